@@ -1,0 +1,26 @@
+# yf_library(NAME SOURCES ... LINKS ...): a static library of the project.
+# Headers are included as "folder/file.h" relative to src/.
+function(yf_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC yf_options ${ARG_LINKS})
+endfunction()
+
+# yf_test_suite(NAME SOURCES ... LINKS ...): a GoogleTest executable whose tests CTest runs
+# one by one, with the project's sanitizer suppressions and test environment.
+set(YF_TEST_ENV
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
+function(yf_test_suite name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE yf_options yf_testsupport GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${YF_TEST_ENV}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+#include "io/binary_archive.h"
+#include "io/byte_source.h"
+
+// Byte source over a pack member: takes the member's plain bytes from the coded block in chunks
+// of 1024 through the archive (which has begun the block). The archive's YFFileException, for a
+// failed check or a block cut short, passes out of Read to the caller.
+class YFPackMemberSource : public yf::BufferedByteSource {
+public:
+    static constexpr int32_t kChunkSize = 1024;
+
+    YFPackMemberSource(YFBinaryArchive& archive, int32_t memberSize)
+        : m_archive(&archive), m_notTakenIn(memberSize) {}
+    int64_t Remaining() const override;
+
+protected:
+    int32_t Refill() override;
+
+private:
+    YFBinaryArchive* m_archive; // not owned
+    int64_t m_notTakenIn;       // member bytes still in the coded block
+};

@@ -3,6 +3,12 @@
 
 #include "io/plain_input_stream.h"
 
+namespace yf {
+// Bytes between the position of a C file and its end, or -1 when the file cannot seek. The end
+// is measured once into *fileEnd (start it at -2): a file does not grow while it is read.
+int64_t RemainingInFile(FILE* file, int64_t* fileEnd);
+} // namespace yf
+
 // Plain input stream over a C file opened for binary reading. The file belongs to its opener,
 // who closes it after the archive is gone; Close does nothing.
 class YFFileInputStream : public yf::PlainInputStream {

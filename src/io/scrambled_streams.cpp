@@ -1,0 +1,326 @@
+#include "io/scrambled_streams.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "io/file_streams.h"
+#include "io/scramble_keys.h"
+
+namespace {
+uint32_t Rotate(uint32_t key) { return key << 1 | key >> 31; }
+
+uint32_t Le32(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void PutLe32(uint8_t* b, uint32_t v) {
+    b[0] = uint8_t(v);
+    b[1] = uint8_t(v >> 8);
+    b[2] = uint8_t(v >> 16);
+    b[3] = uint8_t(v >> 24);
+}
+} // namespace
+
+namespace yf {
+
+void ScrambleBlock(uint8_t* bytes, size_t count, uint32_t* key) {
+    *key = Rotate(*key);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        PutLe32(bytes + i, Le32(bytes + i) ^ *key);
+        *key = Rotate(*key);
+    }
+    for (size_t shift = 0; i < count; ++i, shift += 8)
+        bytes[i] ^= static_cast<uint8_t>(*key >> shift);
+}
+
+uint32_t PlainSum(const uint8_t* bytes, size_t count) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
+} // namespace yf
+
+// ---- reading ----
+
+uint32_t YFScrambledFileInputStream::Advance() { return m_key = Rotate(m_key); }
+
+bool YFScrambledFileInputStream::ReadRaw(void* buffer, size_t count) {
+    return count == 0 || std::fread(buffer, 1, count, m_file) == count;
+}
+
+bool YFScrambledFileInputStream::ReadWord(uint32_t* word) {
+    uint8_t b[4];
+    if (!ReadRaw(b, 4))
+        return false;
+    *word = Le32(b) ^ Advance();
+    return true;
+}
+
+int64_t YFScrambledFileInputStream::Remaining() { return yf::RemainingInFile(m_file, &m_fileEnd); }
+
+int32_t YFScrambledFileInputStream::ReadByte(char* value) {
+    uint8_t b;
+    if (!ReadRaw(&b, 1))
+        return kStreamFailed;
+    *value = static_cast<char>(b ^ static_cast<uint8_t>(Advance()));
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadInt(int32_t* value) {
+    uint32_t word;
+    if (!ReadWord(&word))
+        return kStreamFailed;
+    *value = static_cast<int32_t>(word);
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadFloat(float* value) {
+    uint32_t word;
+    if (!ReadWord(&word))
+        return kStreamFailed;
+    std::memcpy(value, &word, 4);
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadDouble(double* value) {
+    uint8_t b[8];
+    if (!ReadRaw(b, 8))
+        return kStreamFailed;
+    const uint32_t low = Le32(b) ^ Advance();
+    const uint32_t high = Le32(b + 4) ^ Advance();
+    const uint64_t bits = uint64_t(low) | uint64_t(high) << 32;
+    std::memcpy(value, &bits, 8);
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadBool(uint8_t* value) {
+    uint8_t b;
+    if (!ReadRaw(&b, 1))
+        return kStreamFailed;
+    *value = (b ^ static_cast<uint8_t>(Advance())) != 0 ? 1 : 0;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadString(std::string* value, int32_t maxLength) {
+    int32_t length;
+    if (ReadInt(&length) != kStreamOk)
+        return kStreamFailed;
+    if (length == 0) {
+        value->clear();
+        return kStreamOk;
+    }
+    if (length < 0)
+        return kStreamFailed;
+    if (length > maxLength)
+        return kStreamStringTooLong;
+    const int64_t remaining = Remaining();
+    if (remaining >= 0 && length > remaining)
+        return kStreamFailed;
+    char* text = m_scratch;
+    std::unique_ptr<char[]> allocated;
+    if (length >= static_cast<int32_t>(sizeof(m_scratch))) {
+        allocated.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+        if (!allocated)
+            return kStreamFailed;
+        text = allocated.get();
+    }
+    if (!ReadRaw(text, static_cast<size_t>(length)))
+        return kStreamFailed;
+    yf::ScrambleBlock(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(length), &m_key);
+    text[length] = 0;
+    try {
+        value->assign(text);
+    } catch (const std::bad_alloc&) {
+        return kStreamFailed;
+    }
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadBlock(std::vector<uint8_t>* block) {
+    int32_t length;
+    if (ReadInt(&length) != kStreamOk || length < 0)
+        return kStreamFailed;
+    const int64_t remaining = Remaining();
+    if (remaining >= 0 && length > remaining) {
+        block->clear();
+        return kStreamFailed;
+    }
+    try {
+        block->resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        block->clear();
+        return kStreamFailed;
+    }
+    if (!ReadRaw(block->data(), block->size())) {
+        block->clear();
+        return kStreamFailed;
+    }
+    yf::ScrambleBlock(block->data(), block->size(), &m_key);
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadBytes(void* buffer, int32_t count) {
+    if (count < 0 || (count > 0 && !buffer))
+        return kStreamFailed;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    if (!ReadRaw(bytes, static_cast<size_t>(count)))
+        return kStreamFailed;
+    yf::ScrambleBlock(bytes, static_cast<size_t>(count), &m_key);
+    uint32_t stored;
+    if (!ReadWord(&stored) || stored != yf::PlainSum(bytes, static_cast<size_t>(count)))
+        return kStreamFailed;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadCodedBytes(void* buffer, int32_t count) {
+    if (count < 0 || (count > 0 && !buffer))
+        return kStreamFailed;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    if (!ReadRaw(bytes, static_cast<size_t>(count)))
+        return kStreamFailed;
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        bytes[i] = yf::kCodedReadTable[bytes[i]];
+        sum += bytes[i];
+    }
+    uint8_t check[4];
+    if (!ReadRaw(check, 4) || Le32(check) != sum)
+        return kStreamFailed;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::BeginCodedBlock(int32_t count) {
+    if (count < 0)
+        return kStreamFailed;
+    m_codedActive = true;
+    m_codedRemaining = count;
+    m_codedSum = 0;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileInputStream::ReadCodedChunk(void* buffer, int32_t maximum, int32_t* countRead) {
+    if (!m_codedActive || maximum < 0 || (maximum > 0 && !buffer))
+        return kStreamFailed;
+    const int32_t length = m_codedRemaining < maximum ? m_codedRemaining : maximum;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    // A block cut short by the end of the file is damage, not the end of the data.
+    if (!ReadRaw(bytes, static_cast<size_t>(length))) {
+        m_codedActive = false;
+        return kStreamFailed;
+    }
+    const auto& table = yf::kCodedReadTable;
+    uint32_t sum = m_codedSum;
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t plain = table[bytes[i]];
+        bytes[i] = plain;
+        sum += plain;
+    }
+    m_codedSum = sum;
+    m_codedRemaining -= length;
+    if (m_codedRemaining == 0) {
+        m_codedActive = false;
+        uint8_t check[4];
+        if (!ReadRaw(check, 4) || Le32(check) != m_codedSum)
+            return kStreamFailed;
+    }
+    *countRead = length;
+    return kStreamOk;
+}
+
+// ---- writing ----
+
+uint32_t YFScrambledFileOutputStream::Advance() { return m_key = Rotate(m_key); }
+
+bool YFScrambledFileOutputStream::WriteRaw(const void* buffer, size_t count) {
+    return count == 0 || std::fwrite(buffer, 1, count, m_file) == count;
+}
+
+bool YFScrambledFileOutputStream::WriteWord(uint32_t word) {
+    uint8_t b[4];
+    PutLe32(b, word ^ Advance());
+    return WriteRaw(b, 4);
+}
+
+bool YFScrambledFileOutputStream::WriteTransformed(const void* buffer, size_t count) {
+    // The caller's data is never scrambled in place.
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + count);
+    yf::ScrambleBlock(copy.data(), copy.size(), &m_key);
+    return WriteRaw(copy.data(), copy.size());
+}
+
+int32_t YFScrambledFileOutputStream::WriteByte(const char* value) {
+    const uint8_t b = static_cast<uint8_t>(*value) ^ static_cast<uint8_t>(Advance());
+    return WriteRaw(&b, 1) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteInt(const int32_t* value) {
+    return WriteWord(static_cast<uint32_t>(*value)) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteFloat(const float* value) {
+    uint32_t word;
+    std::memcpy(&word, value, 4);
+    return WriteWord(word) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteDouble(const double* value) {
+    uint64_t bits;
+    std::memcpy(&bits, value, 8);
+    uint8_t b[8];
+    PutLe32(b, static_cast<uint32_t>(bits) ^ Advance());
+    PutLe32(b + 4, static_cast<uint32_t>(bits >> 32) ^ Advance());
+    return WriteRaw(b, 8) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteBool(const uint8_t* value) {
+    const uint8_t b = static_cast<uint8_t>((*value != 0 ? 1 : 0) ^ static_cast<uint8_t>(Advance()));
+    return WriteRaw(&b, 1) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteString(const std::string* value) {
+    if (value->size() > 0x7FFFFFFFu)
+        return kStreamFailed;
+    const int32_t length = static_cast<int32_t>(value->size());
+    if (WriteInt(&length) < 1)
+        return kStreamFailed;
+    if (length > 0 && !WriteTransformed(value->data(), value->size()))
+        return kStreamFailed;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileOutputStream::WriteBlock(const std::vector<uint8_t>* block) {
+    if (block->size() > 0x7FFFFFFFu)
+        return kStreamFailed;
+    const int32_t length = static_cast<int32_t>(block->size());
+    if (WriteInt(&length) < 1)
+        return kStreamFailed;
+    return WriteTransformed(block->data(), block->size()) ? kStreamOk : kStreamFailed;
+}
+
+int32_t YFScrambledFileOutputStream::WriteBytes(const void* buffer, int32_t count) {
+    if (count < 0 || (count > 0 && !buffer))
+        return kStreamFailed;
+    const uint32_t sum = yf::PlainSum(static_cast<const uint8_t*>(buffer), static_cast<size_t>(count));
+    if (!WriteTransformed(buffer, static_cast<size_t>(count)) || !WriteWord(sum))
+        return kStreamFailed;
+    return kStreamOk;
+}
+
+int32_t YFScrambledFileOutputStream::WriteCodedBytes(const void* buffer, int32_t count) {
+    if (count < 0 || (count > 0 && !buffer))
+        return kStreamFailed;
+    const auto* plain = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> coded(static_cast<size_t>(count));
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        coded[static_cast<size_t>(i)] = yf::kCodedWriteTable[plain[i]];
+        sum += plain[i];
+    }
+    uint8_t check[4];
+    PutLe32(check, sum);
+    return WriteRaw(coded.data(), coded.size()) && WriteRaw(check, 4) ? kStreamOk : kStreamFailed;
+}

@@ -19,8 +19,11 @@ function(yf_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE yf_options yf_testsupport GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
+  # The environment goes in through `env` as launcher: gtest_discover_tests splits a list-valued
+  # ENVIRONMENT property into separate properties, so only its first variable would arrive.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${YF_TEST_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${YF_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,14 @@
+#pragma once
+
+// Writes a printf-style line to the standard error stream and flushes it, but only once the
+// debug log has been switched on; before that the line is dropped. Callable from any thread.
+void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+namespace yf {
+
+// Switches the debug log on for the rest of the process (the face-configuration loader does
+// this when it begins). Nothing switches it off.
+void EnableDebugLog();
+bool IsDebugLogEnabled();
+
+} // namespace yf

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include <lua.hpp>
+
+// The adapter's emulation of Lua 4.0 tags (one metatable per tag) and its error values.
+namespace yf::lua {
+
+void InitTags(lua_State* L);
+// Registers newtag, tag, settag, settagmethod, gettagmethod and copytagmethods.
+void RegisterTagFunctions(lua_State* L);
+
+// An error that was reported already and is only passed on (4.0's `call` re-raising).
+bool IsReportedError(lua_State* L, int index);
+void PushReportedError(lua_State* L, const std::string& text);
+// The text of an error value of any kind.
+std::string ErrorText(lua_State* L, int index);
+
+} // namespace yf::lua

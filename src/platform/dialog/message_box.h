@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,15 @@ struct MessageBoxRecord {
     std::string caption; // Shift-JIS
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
+    int defaultButton = 0;                            // as given to ShowMessageBox
+    MessageBoxResult result = MessageBoxResult::Ok;  // the answer, once known
 };
+
+// The answers of a button set, left to right: Ok; Ok Cancel; Yes No; Yes No Cancel; Retry Cancel;
+// Abort Retry Ignore.
+std::vector<MessageBoxResult> MessageBoxButtonResults(MessageBoxButtons buttons);
+// The answer of button `defaultButton` (out of range: the first button).
+MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons, int defaultButton);
 
 // Shows a box and waits for the answer. `defaultButton` is the index of the button chosen by
 // Enter and by a headless run (0 = first).
@@ -47,5 +56,12 @@ private:
 // install a RecordingMessageBoxSink at start-up.
 void SetMessageBoxSink(MessageBoxSink* sink);
 MessageBoxSink* GetMessageBoxSink();
+
+// The recording sink that headless runs use when no other sink is set.
+RecordingMessageBoxSink& HeadlessMessageBoxSink();
+
+// Sees every box before it is shown, whatever shows it (the debug log listens here). Texts are
+// Shift-JIS. An empty function removes the observer.
+void SetMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer);
 
 } // namespace yf::platform

@@ -1,0 +1,7 @@
+# Dialogs drawn with Dear ImGui: message boxes, the start / device dialog, the about box, the menu
+# bar of the main window. Debian's libimgui.a already holds the SDL2 and OpenGL2 backends.
+list(APPEND YF_PLATFORM_SOURCES
+  dialog/imgui_host.cpp
+  dialog/message_box.cpp
+  dialog/message_box_window.cpp)
+list(APPEND YF_PLATFORM_LINKS PkgConfig::IMGUI PkgConfig::SDL2 OpenGL::GL)

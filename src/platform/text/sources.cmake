@@ -1,0 +1,5 @@
+# Shift-JIS conversion (iconv, part of glibc) and the Japanese font lookup (fontconfig).
+list(APPEND YF_PLATFORM_SOURCES
+  text/sjis.cpp
+  text/font_locator.cpp)
+list(APPEND YF_PLATFORM_LINKS PkgConfig::FONTCONFIG)

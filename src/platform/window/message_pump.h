@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/window/message.h"
+
+#include <deque>
+#include <mutex>
+
+namespace yf::platform {
+
+class MainWindow;
+class SingleInstance;
+
+// The platform's message queue: the main window's events (as they arrive from the window
+// system) and the messages posted by code, handed out one at a time. How many to take per pass
+// is the caller's choice. Key messages also feed the keyboard (GetKeyboard()) as they are taken.
+// Without a window (headless) only posted messages come out.
+class MessagePump {
+public:
+    // The next message, or false when none is waiting.
+    bool Next(Message& out);
+
+    // Appends a message; callable from any thread.
+    void Post(const Message& message);
+    void PostQuit() { Post(Message::Simple(MessageKind::Quit)); }
+    void PostCloseRequest() { Post(Message::Simple(MessageKind::CloseRequested)); }
+    void PostCommand(int command) { Post(Message::CommandId(command)); }
+
+    // While set, a request of a second start becomes a RaiseRequested message. Not owned.
+    void WatchInstance(SingleInstance* instance);
+
+    // Drops every waiting message (the window system's too).
+    void Clear();
+
+    // Mouse buttons held as far as the messages handed out so far tell (MouseButtonBits).
+    uint32_t HeldButtons() const { return m_heldButtons; }
+
+    // Used by MainWindow.
+    void AttachWindow(MainWindow* window);
+    void DetachWindow(MainWindow* window);
+
+private:
+    void FetchWindowEvents();
+    void Take(const Message& message);
+
+    mutable std::mutex m_mutex;
+    std::deque<Message> m_queue;
+    MainWindow* m_window = nullptr;
+    SingleInstance* m_instance = nullptr;
+    uint32_t m_heldButtons = 0;
+    uint32_t m_sdlHeld = 0; // held as the window system's events say, while translating
+};
+
+MessagePump& GetMessagePump();
+
+} // namespace yf::platform

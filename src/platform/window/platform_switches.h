@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/window/clock.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yf::platform {
+
+// The command-line switches that choose platform backends:
+//   --headless                 no window, no sound device, boxes to the recording sink
+//   --fixed-step=N             fixed-step clock, N ms per frame
+//   --fixed-step-per-query=N   fixed-step clock, N ms per reading of the clock
+// YF_HEADLESS=1 in the environment also selects headless. Other words are left to the caller.
+struct PlatformSwitches {
+    bool headless = false;
+    std::optional<uint32_t> fixedStepMs;
+    FixedStepClock::Mode fixedStepMode = FixedStepClock::Mode::PerFrame;
+    std::vector<std::string> errors; // switches with a bad value, as typed
+};
+
+PlatformSwitches ParsePlatformSwitches(int argc, const char* const* argv);
+
+// Sets headless mode and installs the clock the switches ask for.
+void ApplyPlatformSwitches(const PlatformSwitches& switches);
+
+} // namespace yf::platform

@@ -1,0 +1,45 @@
+#include "platform/window/sdl_video.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace yf::platform::detail {
+namespace {
+int g_users = 0;
+}
+
+bool AcquireVideo(std::string* error) {
+    if (g_users == 0) {
+        // A close request on the last window must reach the game as a close request, not as a
+        // quit: the game decides when to end.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        SDL_StopTextInput();
+    }
+    ++g_users;
+    return true;
+}
+
+void ReleaseVideo() {
+    if (g_users <= 0) return;
+    if (--g_users == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool VideoActive() { return g_users > 0; }
+
+bool VideoIsInteractive() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        const char* env = SDL_getenv("SDL_VIDEODRIVER");
+        driver = env;
+    }
+    if (!driver) return true;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+} // namespace yf::platform::detail

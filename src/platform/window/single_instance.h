@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace yf::platform {
+
+// One running program per user and name. The first start holds an exclusive lock on a lock file
+// (in $XDG_RUNTIME_DIR, else a per-user file in the temporary folder) and listens on an abstract
+// local socket; a second start finds the lock taken, asks the first over the socket to come
+// forward, and is told to end. The kernel frees both when the holder ends, however it ends.
+class SingleInstance {
+public:
+    enum class Status {
+        First,          // this process holds the instance
+        AlreadyRunning, // another process holds it; it was asked to come forward
+        Error,          // the lock file could not be opened
+    };
+
+    // The instance name: $YF_INSTANCE_NAME when set (so that tests can run side by side), else
+    // `fallback`. Characters other than letters, digits, '.', '_' and '-' become '_', so the name
+    // can never reach outside the lock folder.
+    static std::string NameFromEnvironment(const std::string& fallback);
+    static std::string SanitizeName(const std::string& name);
+
+    // Tries to become the instance `name`. On First the returned object holds the lock until it
+    // is destroyed; otherwise it is null.
+    static std::unique_ptr<SingleInstance> Acquire(const std::string& name, Status* status);
+
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True once for each request from a later start to come forward since the last call. Never
+    // blocks for long; the main loop polls it (the message pump does when watching this object).
+    bool PollRaiseRequest();
+
+    const std::string& LockPath() const { return m_lockPath; }
+
+private:
+    SingleInstance() = default;
+
+    int m_lockFd = -1;
+    int m_listenFd = -1;
+    std::string m_lockPath;
+};
+
+} // namespace yf::platform

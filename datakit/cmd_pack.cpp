@@ -96,7 +96,7 @@ int RunPack(const std::vector<std::string>& argsIn) {
     std::string error;
     if (!writer.Write(out.string(), &error))
         return Fail("pack", error);
-    std::printf("%s: %zu members\n", out.string().c_str(), writer.MemberCount());
+    std::printf("%s: %zu member%s\n", out.string().c_str(), writer.MemberCount(), writer.MemberCount() == 1 ? "" : "s");
     return 0;
 }
 
@@ -181,7 +181,7 @@ int RunUnpack(const std::vector<std::string>& args) {
         }
     }
     std::fclose(file);
-    std::printf("%s: %zu members\n", folder.string().c_str(), dir.m_entries.size());
+    std::printf("%s: %zu member%s\n", folder.string().c_str(), dir.m_entries.size(), dir.m_entries.size() == 1 ? "" : "s");
     return 0;
 }
 

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "io/pack_writer.h"
+#include "memory_file.h"
+#include "pack_fixture.h"
+
+using namespace yf::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class DatakitPackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("YF_BINARY_DIR");
+        ASSERT_NE(bin, nullptr) << "YF_BINARY_DIR is set by CTest";
+        m_datakit = std::string(bin) + "/datakit/datakit";
+        ASSERT_TRUE(fs::exists(m_datakit)) << m_datakit;
+    }
+    ToolRun Datakit(const std::string& args) {
+        const std::string out = m_dir.File("stdout.txt"), err = m_dir.File("stderr.txt");
+        const int status = std::system((m_datakit + " " + args + " >" + out + " 2>" + err).c_str());
+        const auto text = [](const std::string& p) {
+            const std::vector<uint8_t> b = ReadWholeFile(p);
+            return std::string(b.begin(), b.end());
+        };
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(out), text(err)};
+    }
+    std::string Q(const std::string& relative) { return "'" + m_dir.File(relative) + "'"; }
+
+    TempDir m_dir;
+    std::string m_datakit;
+};
+
+TEST_F(DatakitPackTest, PackThenUnpackGivesBackEveryByte) {
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"src/empty.txt", {}},
+        {"src/k1024.bin", Pattern(1024)},
+        {"src/k3072.bin", Pattern(3072, 3)},
+        {"src/odd.bin", Pattern(5001, 5)},
+        {"src/ev/init.lua", Text("return function() end\n")},
+        {"src/a/b/c/Deep Name.dat", Pattern(77, 7)},
+    };
+    for (const auto& [name, data] : files)
+        m_dir.Write(name, data);
+    ToolRun r = Datakit("pack " + Q("src") + " " + Q("out.pak"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    r = Datakit("list " + Q("out.pak") + " --check");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("ev\\init.lua"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a\\b\\c\\Deep Name.dat"), std::string::npos) << r.out;
+    // Sorted member order, so that builds are reproducible.
+    EXPECT_LT(r.out.find("a\\b\\c"), r.out.find("empty.txt"));
+
+    r = Datakit("unpack " + Q("out.pak") + " " + Q("back"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& [name, data] : files) {
+        const std::string back = "back" + name.substr(3);
+        ASSERT_TRUE(fs::exists(m_dir.File(back))) << back;
+        EXPECT_EQ(ReadWholeFile(m_dir.File(back)), data) << back;
+    }
+
+    // The same folder packs to the same bytes.
+    ASSERT_EQ(Datakit("pack " + Q("src") + " " + Q("again.pak")).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("out.pak")), ReadWholeFile(m_dir.File("again.pak")));
+}
+
+TEST_F(DatakitPackTest, PrefixNamesTheFolder) {
+    m_dir.Write("ev/init.lua", Text("return function() end"));
+    ASSERT_EQ(Datakit("pack " + Q("ev") + " " + Q("ev.pak") + " --prefix ev").exitCode, 0);
+    ToolRun r = Datakit("list " + Q("ev.pak"));
+    EXPECT_NE(r.out.find("ev\\init.lua"), std::string::npos) << r.out;
+}
+
+TEST_F(DatakitPackTest, DamagedAndForeignFilesGetOneErrorLine) {
+    m_dir.Write("src/m.bin", Pattern(5000));
+    ASSERT_EQ(Datakit("pack " + Q("src") + " " + Q("out.pak")).exitCode, 0);
+    std::vector<uint8_t> pack = ReadWholeFile(m_dir.File("out.pak"));
+    pack[pack.size() - 2000] ^= 0x20;
+    m_dir.Write("damaged.pak", pack);
+    m_dir.Write("foreign.pak", Pattern(300));
+    m_dir.Write("short.pak", std::vector<uint8_t>(pack.begin(), pack.begin() + 30));
+
+    const std::string cases[] = {
+        "list --check " + Q("damaged.pak"), "unpack " + Q("damaged.pak") + " " + Q("x"),
+        "list " + Q("foreign.pak"),         "unpack " + Q("foreign.pak") + " " + Q("x"),
+        "list " + Q("short.pak"),           "list " + Q("missing.pak"),
+        "pack " + Q("nofolder") + " " + Q("o.pak"), "list",
+    };
+    for (const std::string& args : cases) {
+        ToolRun r = Datakit(args);
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("datakit ", 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.File("x/m.bin"))); // nothing half-written from the damaged pack
+}
+
+TEST_F(DatakitPackTest, UnpackRefusesNamesLeavingTheFolder) {
+    for (const char* name : {"..\\evil.txt", "a\\..\\..\\evil.txt", "\\abs.txt", "C:\\evil.txt"}) {
+        yf::PackWriter writer;
+        ASSERT_TRUE(writer.AddMember("fine.txt", Text("ok")));
+        ASSERT_TRUE(writer.AddMember(name, Text("bad")));
+        ASSERT_TRUE(writer.Write(m_dir.File("evil.pak")));
+        ToolRun r = Datakit("unpack " + Q("evil.pak") + " " + Q("out/inner"));
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_NE(r.err.find("refusing"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(m_dir.File("out/evil.txt"))) << name;
+        EXPECT_FALSE(fs::exists(m_dir.File("evil.txt"))) << name;
+        EXPECT_FALSE(fs::exists(m_dir.File("out/inner/fine.txt"))) << name; // refused before writing
+    }
+}
+
+TEST_F(DatakitPackTest, HelpForEachCommand) {
+    for (const char* command : {"pack", "list", "unpack"}) {
+        ToolRun r = Datakit(std::string(command) + " --help");
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find(std::string("usage: datakit ") + command), std::string::npos) << r.out;
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace yf {
+
+// Replaces a file as a whole: the new content goes to a temporary file beside it, which is flushed
+// to disk and then renamed over the target. A crash or a failed write leaves the old file as it
+// was; a file that is not committed is removed.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file for the target path (the target's folder must exist).
+    bool Open(const std::string& targetPath);
+    // The temporary file, open for binary writing; null before Open.
+    FILE* Get() const { return m_file; }
+    // Flushes and syncs the temporary file and renames it over the target. False when any step
+    // failed; the temporary file is then removed and the target untouched.
+    bool Commit();
+    // Closes and removes the temporary file.
+    void Abandon();
+
+private:
+    FILE* m_file = nullptr;
+    std::string m_target;
+    std::string m_temporary;
+};
+
+} // namespace yf

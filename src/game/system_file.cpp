@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include "game/atomic_file.h"
+#include "game/flag_store.h"
+#include "game/save_files.h"
+#include "io/debug_log.h"
+#include "io/file_streams.h"
+#include "io/game_path.h"
+#include "io/pack_or_loose.h"
+#include "io/scrambled_streams.h"
+
+namespace {
+
+void LogOpenFailed() {
+    DebugLog(yf::kLogFileOpenFailed, yf::kSystemFileName);
+}
+
+// Reads the system flags from "system.dat" through the stream that make() builds over the file.
+template <typename MakeStream> int32_t LoadSystemFlags(const MakeStream& make) {
+    FILE* file = yf::OpenGameFile(yf::kSystemFileName, "rb");
+    if (!file) {
+        LogOpenFailed();
+        return -1;
+    }
+    int32_t result = -1;
+    try {
+        auto stream = make(file);
+        YFBinaryArchive archive(stream);
+        result = YFQmFlagStore::Instance().SerializeSystemFlags(archive) > 0 ? 1 : -1;
+    } catch (const YFFileException&) {
+        result = -1;
+    } catch (const std::bad_alloc&) {
+        result = -1;
+    }
+    std::fclose(file);
+    return result;
+}
+
+} // namespace
+
+int32_t WriteSystemFile() {
+    const std::optional<std::string> path = yf::ResolveGamePathForWrite(yf::kSystemFileName);
+    yf::AtomicFileWriter file;
+    if (!path || !file.Open(*path)) {
+        LogOpenFailed();
+        return -1;
+    }
+    bool written = false;
+    try {
+        YFScrambledFileOutputStream stream(file.Get(), yf::kSaveDataStartKey);
+        YFBinaryArchive archive(stream);
+        written = YFQmFlagStore::Instance().SerializeSystemFlags(archive) > 0;
+    } catch (const YFFileException&) {
+        written = false;
+    }
+    // Only a complete file replaces the old one.
+    written = written && file.Commit();
+    if (!written) {
+        file.Abandon();
+        DebugLog(yf::kLogFileSaveFailed, yf::kSystemFileName);
+        DebugLog("\n");
+        return -1;
+    }
+    return 1;
+}
+
+int32_t LoadSystemFile() {
+    return LoadSystemFlags(
+        [](FILE* file) { return YFScrambledFileInputStream(file, yf::kSaveDataStartKey); });
+}
+
+int32_t LoadSystemFilePlain() {
+    return LoadSystemFlags([](FILE* file) { return YFFileInputStream(file); });
+}

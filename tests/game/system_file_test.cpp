@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "byte_builder.h"
+#include "game/flag_store.h"
+#include "game/save_files.h"
+#include "io/debug_log.h"
+#include "io/file_streams.h"
+#include "io/game_path.h"
+#include "io/scrambled_streams.h"
+#include "memory_file.h"
+
+namespace {
+
+using yf::test::ByteBuilder;
+using yf::test::MemoryFile;
+using yf::test::ReadWholeFile;
+using yf::test::TempDir;
+
+// "ファイル<system.dat>をオープンできません\n" in Shift-JIS.
+const std::string kOpenFailedLine =
+    "\x83t\x83@\x83"
+    "C\x83\x8B<system.dat>\x82\xF0\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+// "ファイル<system.dat>のセーブに失敗しました。\n" in Shift-JIS.
+const std::string kSaveFailedLine =
+    "\x83t\x83@\x83"
+    "C\x83\x8B<system.dat>\x82\xCC\x83Z\x81[\x83u\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B\n";
+
+// Each test works in a game folder of its own with empty system flags.
+class SystemFile : public testing::Test {
+protected:
+    void SetUp() override {
+        yf::SetGameRoot(m_dir.Path());
+        Flags().ClearSystemInts();
+        Flags().ClearSystemStrings();
+        yf::EnableDebugLog();
+    }
+    void TearDown() override {
+        yf::SetGameRoot("");
+        Flags().ClearSystemInts();
+        Flags().ClearSystemStrings();
+    }
+
+    static YFQmFlagStore& Flags() { return YFQmFlagStore::Instance(); }
+    std::string SystemPath() const { return m_dir.File("system.dat"); }
+
+    // The system flags as the plain stream stores them: a comparable picture of the maps.
+    static std::vector<uint8_t> SystemFlagBytes() {
+        MemoryFile file = MemoryFile::ForWriting();
+        {
+            YFFileOutputStream stream(file.Get());
+            YFBinaryArchive archive(stream);
+            Flags().SerializeSystemFlags(archive);
+        }
+        return file.Bytes();
+    }
+
+    // Only system.dat may remain in the folder: no temporary file is left behind.
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    void FillSample() {
+        Flags().InitSystemInt("screen_width", 800);
+        Flags().InitSystemInt("volume_adjust_bgm", -12);
+        Flags().InitSystemString("\x83v\x83\x8C\x83"
+                                 "C",
+                                 "\x8d\xcf");
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(SystemFile, RoundTripsScrambledWithTheSharedKey) {
+    FillSample();
+    const std::vector<uint8_t> expected = SystemFlagBytes();
+    EXPECT_EQ(WriteSystemFile(), 1);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
+
+    const std::vector<uint8_t> onDisk = ReadWholeFile(SystemPath());
+    ASSERT_EQ(onDisk.size(), expected.size());
+    EXPECT_NE(onDisk, expected) << "the file is scrambled";
+
+    // The layout under the scrambling: system ints then system strings, no tag or header.
+    MemoryFile file = MemoryFile::ForReading(onDisk);
+    YFScrambledFileInputStream stream(file.Get(), yf::kSaveDataStartKey);
+    int32_t count = 0;
+    std::string name;
+    ASSERT_EQ(stream.ReadInt(&count), 1);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(stream.ReadString(&name, 65535), 1);
+    EXPECT_EQ(name, "screen_width");
+
+    Flags().ClearSystemInts();
+    Flags().SetSystemString("\x83v\x83\x8C\x83"
+                            "C",
+                            "changed");
+    Flags().InitSystemString("later", "gone");
+    EXPECT_EQ(LoadSystemFile(), 1);
+    EXPECT_EQ(SystemFlagBytes(), expected);
+}
+
+TEST_F(SystemFile, PlainReaderLoadsAnUnscrambledFile) {
+    FillSample();
+    const std::vector<uint8_t> plain = SystemFlagBytes();
+    m_dir.Write("system.dat", plain);
+    Flags().ClearSystemInts();
+    Flags().ClearSystemStrings();
+    EXPECT_EQ(LoadSystemFilePlain(), 1);
+    EXPECT_EQ(SystemFlagBytes(), plain);
+}
+
+TEST_F(SystemFile, MissingFileFailsAndChangesNothing) {
+    FillSample();
+    const std::vector<uint8_t> before = SystemFlagBytes();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSystemFile(), -1);
+    EXPECT_EQ(LoadSystemFilePlain(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kOpenFailedLine + kOpenFailedLine);
+    EXPECT_EQ(SystemFlagBytes(), before);
+}
+
+TEST_F(SystemFile, TruncatedFileFailsKeepingWhatWasRead) {
+    Flags().InitSystemInt("a", 1);
+    Flags().InitSystemInt("b", 2);
+    Flags().InitSystemString("s", "value");
+    Flags().InitSystemString("t", "value");
+    ASSERT_EQ(WriteSystemFile(), 1);
+    std::vector<uint8_t> bytes = ReadWholeFile(SystemPath());
+
+    struct Case {
+        const char* label;
+        size_t keep;       // bytes of the file kept
+        bool intsReplaced; // the int map was read completely
+    };
+    // ints: 4 + 2 * (4 + 1 + 4) = 22 bytes; strings: count to 26, "s" to 40, "t" to 54.
+    const Case cases[] = {
+        {"inside the int map", 4 + 9 + 3, false},
+        {"inside the string map", 46, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Flags().ClearSystemInts();
+        Flags().ClearSystemStrings();
+        Flags().InitSystemInt("old", 9);
+        Flags().InitSystemString("keep", "yes");
+        m_dir.Write("system.dat", std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.keep));
+
+        EXPECT_EQ(LoadSystemFile(), -1);
+        EXPECT_FALSE(Flags().IsSystemIntExist("old")) << "the map being read was emptied first";
+        EXPECT_TRUE(Flags().IsSystemIntExist("a"));
+        EXPECT_EQ(Flags().IsSystemIntExist("b"), c.intsReplaced);
+        EXPECT_EQ(Flags().IsSystemStringExist("keep"), !c.intsReplaced)
+            << "a map not reached keeps its content";
+        EXPECT_EQ(Flags().IsSystemStringExist("s"), c.intsReplaced);
+        EXPECT_FALSE(Flags().IsSystemStringExist("t"));
+    }
+}
+
+TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
+    FillSample();
+    ASSERT_EQ(WriteSystemFile(), 1);
+    const std::vector<uint8_t> previous = ReadWholeFile(SystemPath());
+
+    // Too large for the file-size limit: the write itself fails part way.
+    Flags().InitSystemString("big", std::string(256 * 1024, 'x'));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const int32_t result = WriteSystemFile();
+    const std::string log = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(log, kSaveFailedLine);
+    EXPECT_EQ(ReadWholeFile(SystemPath()), previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
+
+    Flags().ClearSystemStrings();
+    Flags().ClearSystemInts();
+    EXPECT_EQ(LoadSystemFile(), 1);
+    EXPECT_TRUE(Flags().IsSystemIntExist("screen_width"));
+    EXPECT_FALSE(Flags().IsSystemStringExist("big"));
+}
+
+TEST_F(SystemFile, WriteIntoMissingFolderFailsWithTheOpenLine) {
+    yf::SetGameRoot(m_dir.File("missing"));
+    FillSample();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSystemFile(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kOpenFailedLine);
+    EXPECT_TRUE(FolderEntries().empty());
+}
+
+TEST_F(SystemFile, StaleTemporaryFileIsReplaced) {
+    m_dir.Write("system.dat.tmp", std::string("left by a crash"));
+    FillSample();
+    EXPECT_EQ(WriteSystemFile(), 1);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
+    Flags().ClearSystemInts();
+    EXPECT_EQ(LoadSystemFile(), 1);
+    EXPECT_TRUE(Flags().IsSystemIntExist("volume_adjust_bgm"));
+}
+
+TEST(SaveHeader, FillTakesLocalTimeAndTwoGameFlags) {
+    YFQmFlagStore& flags = YFQmFlagStore::Instance();
+    flags.ClearGameInts();
+    const auto localNow = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        return std::vector<int32_t>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
+    };
+
+    YFQmSaveHeader header;
+    header.m_scenario = 5;
+    header.m_heroine = 6;
+    const std::vector<int32_t> before = localNow();
+    header.Fill();
+    const std::vector<int32_t> after = localNow();
+    const std::vector<int32_t> filled{header.m_year, header.m_month, header.m_day, header.m_hour,
+                                      header.m_minute};
+    EXPECT_TRUE(filled == before || filled == after);
+    EXPECT_EQ(header.m_scenario, 0) << "absent flags give 0";
+    EXPECT_EQ(header.m_heroine, 0);
+    EXPECT_EQ(header.m_reserved1, 0);
+    EXPECT_EQ(header.m_reserved2, 0);
+
+    flags.InitGameInt("scenario", 250);
+    flags.InitGameInt("heroine", 2);
+    header.Fill();
+    EXPECT_EQ(header.m_scenario, 250);
+    EXPECT_EQ(header.m_heroine, 2);
+    flags.ClearGameInts();
+}
+
+} // namespace

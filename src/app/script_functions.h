@@ -1,0 +1,8 @@
+#pragma once
+#include <lua.hpp>
+
+namespace yf {
+// The engine-level script functions: YFSetNextEvent, YFTestLoop, YFTestMessage, YFTestIntMessage, yfAlert,
+// yfForceException and _ERRORMESSAGE.
+void RegisterEngineScriptFunctions(lua_State* L);
+} // namespace yf

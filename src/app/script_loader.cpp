@@ -1,0 +1,93 @@
+// Loading event scripts by folder and name: the member of the event pack first, the loose file
+// below data second, both through the data layer's pack-then-loose routine.
+#include <string>
+
+#include "app/script_runner.h"
+#include "app/script_texts.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "io/pack_or_loose.h"
+#include "platform/dialog/message_box.h"
+
+namespace {
+
+const char kEventPack[] = "data\\ev.pak";
+
+// Script loading writes no debug-log lines.
+yf::PackOrLoose Place(std::string packPath, std::string memberName, std::string loosePath) {
+    yf::PackOrLoose where;
+    where.packPath = std::move(packPath);
+    where.memberName = std::move(memberName);
+    where.loosePath = std::move(loosePath);
+    where.log.memberOpenFailed = nullptr;
+    where.log.fileOpenFailed = nullptr;
+    return where;
+}
+
+// A script name and folder from data or scripts never lead out of the game's folders.
+bool InsideGameFolders(const std::string& name, const std::string& folder) {
+    return !name.empty() && yf::NormalizeGamePath("data\\" + folder + "\\" + name).has_value();
+}
+
+} // namespace
+
+int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, char* buffer, int32_t capacity,
+                           int32_t& size) {
+    if (!InsideGameFolders(name, folder))
+        return -1;
+    const auto directory = YFPackManager::Instance().GetDirectory(kEventPack);
+    if (!directory)
+        return -1;
+    int32_t index = directory->FindMember(folder + "\\" + name + ".lb");
+    if (index < 0)
+        index = directory->FindMember(folder + "\\" + name + ".lua");
+    if (index < 0)
+        return -6;
+    const YFQmPackFileInfo* entry = directory->m_entries[static_cast<size_t>(index)].get();
+    if (!entry || entry->m_size <= 0 || entry->m_size > capacity - 1)
+        return -1;
+
+    const int32_t memberSize = entry->m_size;
+    const auto where = Place(kEventPack, entry->m_name, std::string());
+    const int32_t result = yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
+        return source.Read(buffer, 1, memberSize) == memberSize ? 1 : -1;
+    });
+    if (result != 1)
+        return -1;
+    size = memberSize;
+    return 1;
+}
+
+int32_t LoadScriptFromFile(const std::string& name, const std::string& folder, char* buffer, int32_t capacity,
+                           int32_t& size) {
+    if (!InsideGameFolders(name, folder) || capacity < 2)
+        return -1;
+    for (const char* extension : {".lb", ".lua"}) {
+        bool opened = false;
+        bool tooLong = false;
+        int32_t count = 0;
+        const auto where = Place(std::string(), std::string(), "data\\" + folder + "\\" + name + extension);
+        const int32_t result = yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
+            opened = true;
+            count = source.Read(buffer, 1, capacity - 1);
+            if (count <= 0)
+                return -1;
+            char extra;
+            if (source.Read(&extra, 1, 1) == 1) {
+                tooLong = true;
+                return -1;
+            }
+            return 1;
+        });
+        if (!opened)
+            continue; // no such file: the next extension
+        if (tooLong)
+            yf::platform::ShowMessageBox(yf::app_text::kTextScriptTooLong);
+        if (result != 1)
+            return -1;
+        buffer[count] = '\0';
+        size = count;
+        return 1;
+    }
+    return -1;
+}

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 
 #include "io/file_streams.h"
@@ -39,6 +42,37 @@ uint32_t PlainSum(const uint8_t* bytes, size_t count) {
     uint32_t sum = 0;
     for (size_t i = 0; i < count; ++i)
         sum += bytes[i];
+    return sum;
+}
+
+uint32_t DecodeCodedBytes(uint8_t* bytes, size_t count) {
+    uint32_t sum = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: subtract, XOR, rotate right (as two masked word shifts).
+    static_assert(DecodeByte(CodeByte(0x5A)) == 0x5A);
+    const __m128i add = _mm_set1_epi8(static_cast<char>(kCodedAdd));
+    const __m128i xorMask = _mm_set1_epi8(static_cast<char>(kCodedXor));
+    const __m128i lowBits = _mm_set1_epi8(static_cast<char>(0xFF >> kCodedRotate));
+    const __m128i highBits = _mm_set1_epi8(static_cast<char>(0xFF << (8 - kCodedRotate)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; i + 16 <= count; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        x = _mm_xor_si128(_mm_sub_epi8(x, add), xorMask);
+        x = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(x, kCodedRotate), lowBits),
+                         _mm_and_si128(_mm_slli_epi16(x, 8 - kCodedRotate), highBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(x, zero));
+    }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    sum = static_cast<uint32_t>(halves[0] + halves[1]);
+#endif
+    for (; i < count; ++i) {
+        bytes[i] = kCodedReadTable[bytes[i]];
+        sum += bytes[i];
+    }
     return sum;
 }
 
@@ -182,11 +216,7 @@ int32_t YFScrambledFileInputStream::ReadCodedBytes(void* buffer, int32_t count) 
     auto* bytes = static_cast<uint8_t*>(buffer);
     if (!ReadRaw(bytes, static_cast<size_t>(count)))
         return kStreamFailed;
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        bytes[i] = yf::kCodedReadTable[bytes[i]];
-        sum += bytes[i];
-    }
+    const uint32_t sum = yf::DecodeCodedBytes(bytes, static_cast<size_t>(count));
     uint8_t check[4];
     if (!ReadRaw(check, 4) || Le32(check) != sum)
         return kStreamFailed;
@@ -212,14 +242,7 @@ int32_t YFScrambledFileInputStream::ReadCodedChunk(void* buffer, int32_t maximum
         m_codedActive = false;
         return kStreamFailed;
     }
-    const auto& table = yf::kCodedReadTable;
-    uint32_t sum = m_codedSum;
-    for (int32_t i = 0; i < length; ++i) {
-        const uint8_t plain = table[bytes[i]];
-        bytes[i] = plain;
-        sum += plain;
-    }
-    m_codedSum = sum;
+    m_codedSum += yf::DecodeCodedBytes(bytes, static_cast<size_t>(length));
     m_codedRemaining -= length;
     if (m_codedRemaining == 0) {
         m_codedActive = false;

@@ -81,5 +81,7 @@ namespace yf {
 void ScrambleBlock(uint8_t* bytes, size_t count, uint32_t* key);
 // Plain sum of bytes, each 0..255, with 32-bit wrap-around.
 uint32_t PlainSum(const uint8_t* bytes, size_t count);
+// Decodes coded bytes in place through the reading table; returns the plain sum of the result.
+uint32_t DecodeCodedBytes(uint8_t* bytes, size_t count);
 
 } // namespace yf

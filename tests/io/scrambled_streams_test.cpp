@@ -182,6 +182,20 @@ TEST(ScrambledStreams, CodedBytesUseTheTableAndAPlainSum) {
     EXPECT_EQ(std::string(plain, 3), "abc");
 }
 
+TEST(ScrambledStreams, FastDecodingMatchesTheTable) {
+    for (size_t n : {size_t{0}, size_t{15}, size_t{16}, size_t{256}, size_t{1000}}) {
+        std::vector<uint8_t> coded(n), plain(n);
+        uint32_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            coded[i] = static_cast<uint8_t>(i * 37 + 11);
+            plain[i] = yf::kCodedReadTable[coded[i]];
+            sum += plain[i];
+        }
+        EXPECT_EQ(yf::DecodeCodedBytes(coded.data(), n), sum) << n;
+        EXPECT_EQ(coded, plain) << n;
+    }
+}
+
 std::vector<uint8_t> CodedBlock(size_t n) {
     std::vector<uint8_t> plain(n);
     for (size_t i = 0; i < n; ++i)

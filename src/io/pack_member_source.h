@@ -11,6 +11,7 @@ public:
 
     YFPackMemberSource(YFBinaryArchive& archive, int32_t memberSize)
         : m_archive(&archive), m_notTakenIn(memberSize) {}
+    int32_t Read(void* buffer, int32_t itemSize, int32_t itemCount) override;
     int64_t Remaining() const override;
 
 protected:

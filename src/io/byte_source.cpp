@@ -20,6 +20,8 @@ uint8_t* BufferedByteSource::AppendSpace(size_t count) {
 }
 
 void BufferedByteSource::Take(uint8_t* out, size_t count) {
+    if (count == 0)
+        return;
     std::memcpy(out, m_buffer.data() + m_head, count);
     m_head += count;
     if (m_head == m_tail)

@@ -1,20 +1,14 @@
 #include "app/time_source.h"
 
 #include <atomic>
-#include <chrono>
+
+#include "platform/window/clock.h"
 
 namespace yf {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point Origin() {
-    static const Clock::time_point origin = Clock::now();
-    return origin;
-}
-
-SteadyTimeSource& DefaultSource() {
-    static SteadyTimeSource source;
+PlatformTimeSource& DefaultSource() {
+    static PlatformTimeSource source;
     return source;
 }
 
@@ -23,13 +17,15 @@ std::atomic<TimeSource*> g_source{nullptr};
 
 } // namespace
 
-uint32_t SteadyTimeSource::Milliseconds() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Origin());
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
-}
+uint32_t PlatformTimeSource::Milliseconds() { return platform::GetClock().Milliseconds(); }
 
-double SteadyTimeSource::Seconds() {
-    return std::chrono::duration<double>(Clock::now() - Origin()).count();
+double PlatformTimeSource::Seconds() {
+    platform::ClockSource& clock = platform::GetClock();
+    const uint64_t frequency = clock.CounterFrequency();
+    const uint64_t counter = clock.Counter();
+    // Whole seconds and the rest apart, so that large counters keep their precision.
+    return static_cast<double>(counter / frequency) +
+           static_cast<double>(counter % frequency) / static_cast<double>(frequency);
 }
 
 void SetTimeSource(TimeSource* source) { g_source.store(source); }

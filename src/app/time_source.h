@@ -3,8 +3,8 @@
 
 namespace yf {
 
-// Where the shell's clocks read the time. The real program uses the steady clock; deterministic
-// runs install the platform's fixed-step clock, tests a fake.
+// Where the shell's clocks read the time. By default the platform's clock (which deterministic
+// runs replace with a fixed-step clock); tests install a fake.
 class TimeSource {
 public:
     virtual ~TimeSource() = default;
@@ -14,15 +14,15 @@ public:
     virtual double Seconds() = 0;
 };
 
-// The steady clock of the machine, counted from the first call.
-class SteadyTimeSource : public TimeSource {
+// The platform's clock in use (yf::platform::GetClock()).
+class PlatformTimeSource : public TimeSource {
 public:
     uint32_t Milliseconds() override;
     double Seconds() override;
 };
 
 // The source every clock of the shell reads unless it was given its own (not owned; null
-// restores the steady clock).
+// restores the platform's clock).
 void SetTimeSource(TimeSource* source);
 TimeSource& GetTimeSource();
 

@@ -3,6 +3,7 @@
 #include "app/stopwatch.h"
 #include "app/timer.h"
 #include "fake_time_source.h"
+#include "platform/window/clock.h"
 
 TEST(Stopwatch, MeasuresSecondsSinceStart) {
     FakeTimeSource clock;
@@ -94,4 +95,19 @@ TEST(TimerCommand, PeriodIsRaisedOnceAndRestored) {
     EXPECT_TRUE(IsTimerPeriodRaised());
     EndTimerPeriod();
     EXPECT_FALSE(IsTimerPeriodRaised());
+}
+
+TEST(Stopwatch, FollowsThePlatformClockByDefault) {
+    yf::platform::FixedStepClock clock(10, yf::platform::FixedStepClock::Mode::PerFrame, 5000000);
+    yf::platform::SetClock(&clock);
+    yf::ResetApplicationTimer();
+    YFStopwatch watch;
+    watch.Start();
+    clock.Advance(250000);
+    watch.Update();
+    const double absolute = ExecuteTimerCommand(4);
+    yf::platform::SetClock(nullptr);
+    yf::ResetApplicationTimer();
+    EXPECT_DOUBLE_EQ(watch.m_dElapsed, 0.25);
+    EXPECT_DOUBLE_EQ(absolute, 5.25);
 }

@@ -100,7 +100,10 @@ bool MainWindow::IsFullscreen() const {
 
 void MainWindow::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-void MainWindow::CaptureMouse(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+void MainWindow::CaptureMouse(bool capture) {
+    m_captureWanted = capture;
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
 
 void MainWindow::CursorPosition(float& x, float& y) const {
     int mx = 0;

@@ -50,6 +50,7 @@ public:
     void ShowCursor(bool show);
     // Keeps mouse messages coming while the pointer is outside the window (buttons held).
     void CaptureMouse(bool capture);
+    bool MouseCaptured() const { return m_captureWanted; }
     // Pointer position in client pixels (may lie outside the client area).
     void CursorPosition(float& x, float& y) const;
 
@@ -71,6 +72,7 @@ private:
     int m_windowedHeight = 600;
     bool m_postQuitOnDestroy = true;
     bool m_videoAcquired = false;
+    bool m_captureWanted = false;
     EventOverlay* m_overlay = nullptr;
 };
 

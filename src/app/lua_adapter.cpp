@@ -162,6 +162,16 @@ int Call(lua_State* L, int nargs, int nresults) {
     return kOk;
 }
 
+int ToInt(lua_Number value) {
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
 void Error(lua_State* L, const std::string& message) {
     lua_pushlstring(L, message.data(), message.size());
     lua_error(L);

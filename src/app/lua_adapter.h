@@ -66,6 +66,10 @@ void* ToUserPointer(lua_State* L, int index);
 int Tag(lua_State* L, int index);
 int NewTag(lua_State* L);
 
+// A number cut toward zero to an int, as 4.0 scripts' integers were; values beyond the int range
+// are held at its ends, NaN reads as 0.
+int ToInt(lua_Number value);
+
 // Raises a script error with the text (Lua 4.0 lua_error): the handler sees it, the running
 // script is abandoned. Does not return.
 [[noreturn]] void Error(lua_State* L, const std::string& message);

@@ -22,14 +22,12 @@ void RunPrelude(lua_State* L, const char* name, const char* text) {
         lua_error(L); // a fault of the prelude itself: the opener fails
 }
 
-lua_Number Truncate(lua_Number x) { return x >= 0 ? static_cast<lua_Number>(static_cast<long long>(x)) : -static_cast<lua_Number>(static_cast<long long>(-x)); }
-
 // 4.0's table size: the field n when it is a number, else the largest numeric key.
 int Getn(lua_State* L, int index) {
     lua_pushliteral(L, "n");
     lua_rawget(L, index);
     if (lua_type(L, -1) == LUA_TNUMBER) {
-        const int n = static_cast<int>(Truncate(lua_tonumber(L, -1)));
+        const int n = ToInt(lua_tonumber(L, -1));
         lua_pop(L, 1);
         return n;
     }
@@ -41,7 +39,7 @@ int Getn(lua_State* L, int index) {
         if (lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) > max)
             max = lua_tonumber(L, -1);
     }
-    return static_cast<int>(Truncate(max));
+    return ToInt(max);
 }
 
 int ScriptGetn(lua_State* L) {

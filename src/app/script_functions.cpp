@@ -35,7 +35,7 @@ int ScriptNoEffect(lua_State*) { return 0; }
 
 // YFTestLoop(n): pumps up to n messages; 0, or -1 when the quit message arrived.
 int ScriptTestLoop(lua_State* L) {
-    const int count = static_cast<int>(lua_tonumber(L, 1));
+    const int count = yf::lua::ToInt(lua_tonumber(L, 1));
     lua_pushnumber(L, GetApp()->PumpMessages(count));
     return 1;
 }

@@ -75,6 +75,7 @@ TEST_F(LuaAdapterTest, PreludeDefinesTheLua40Globals) {
         {"getn({1, 2, 3})", "3"},
         {"getn({n = 7})", "7"},
         {"getn({[1] = 1, [5] = 5})", "5"},
+        {"getn({n = 1e300})", "2147483647"},
         {"floor(2.7) + ceil(2.2) + abs(-1)", "6"},
         {"mod(7, 3)", "1"},
         {"sin(90)", "1"},

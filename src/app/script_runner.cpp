@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "app/event_engine.h"
 #include "app/lua_adapter.h"
@@ -106,8 +107,11 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
 
     const int top = lua_gettop(L);
     if (yf::lua::DoBuffer(L, buffer.data(), static_cast<size_t>(size), name.c_str()) != yf::lua::kOk) {
-        std::string text(yf::app_text::kTextLoadError);
-        text.replace(text.find("%s"), 2, name);
+        const std::string_view format(yf::app_text::kTextLoadError);
+        const size_t at = format.find("%s");
+        std::string text(format.substr(0, at));
+        text += name;
+        text += format.substr(at + 2);
         yf::platform::ShowMessageBox(text);
         return -1;
     }

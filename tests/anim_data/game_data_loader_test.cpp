@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "anim_fixtures.h"
+#include "io/debug_log.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "io/pack_writer.h"
+
+namespace yf::test {
+namespace {
+
+// Counts the loader's calls of the spare operation: one per load attempt.
+class CountingGameData : public YFGameData {
+public:
+    void Spare(int32_t value) override {
+        EXPECT_EQ(value, 0);
+        ++m_spareCalls;
+    }
+    int m_spareCalls = 0;
+};
+
+// A game folder in a temporary directory, with the pack cache emptied before and after.
+class GameDataLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnableDebugLog();
+        SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+    }
+    void TearDown() override {
+        SetGameRoot("");
+        YFPackManager::Instance().Clear();
+    }
+
+    // Data holding one object under the given name.
+    static std::vector<uint8_t> DataNamed(const std::string& objectName) {
+        YFGameData data;
+        auto* object = new YFAnimObject;
+        object->m_name = objectName;
+        data.m_objects.Add(object, objectName);
+        return StoreRecord(data);
+    }
+
+    void WritePack(const std::string& member, std::vector<uint8_t> bytes) {
+        PackWriter writer;
+        ASSERT_TRUE(writer.AddMember(member, std::move(bytes)));
+        std::filesystem::create_directories(m_dir.File("data"));
+        std::string error;
+        ASSERT_TRUE(writer.Write(m_dir.File("data/cfg.pak"), &error)) << error;
+    }
+    void WriteLoose(const std::vector<uint8_t>& bytes) { m_dir.Write("data/dat/cfgmodel.dat", bytes); }
+
+    // Loads with the debug log captured.
+    int32_t Load(YFGameData& data, LoadedFrom* from, std::string* log) {
+        ::testing::internal::CaptureStderr();
+        const int32_t result = LoadGameData(data, from);
+        *log = ::testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(GameDataLoader, PackMemberComesFirst) {
+    WritePack("cfgmodel.dat", DataNamed("from_pack"));
+    WriteLoose(DataNamed("from_loose"));
+    CountingGameData data;
+    LoadedFrom from;
+    std::string log;
+    ASSERT_EQ(Load(data, &from, &log), 1);
+    EXPECT_EQ(from, LoadedFrom::Pack);
+    EXPECT_NE(data.FindObject("from_pack"), nullptr);
+    EXPECT_EQ(data.FindObject("from_loose"), nullptr);
+    EXPECT_EQ(data.m_spareCalls, 1);
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(GameDataLoader, MemberNameIsFoundWithoutRegardToCase) {
+    WritePack("CfgModel.DAT", DataNamed("from_pack"));
+    YFGameData data;
+    LoadedFrom from;
+    std::string log;
+    ASSERT_EQ(Load(data, &from, &log), 1);
+    EXPECT_EQ(from, LoadedFrom::Pack);
+}
+
+TEST_F(GameDataLoader, LooseFileWhenThereIsNoPackOrNoMember) {
+    WriteLoose(DataNamed("from_loose"));
+    for (bool withPack : {false, true}) {
+        if (withPack)
+            WritePack("faceconfig.dat", DataNamed("other"));
+        YFPackManager::Instance().Clear();
+        CountingGameData data;
+        LoadedFrom from;
+        std::string log;
+        ASSERT_EQ(Load(data, &from, &log), 1) << withPack;
+        EXPECT_EQ(from, LoadedFrom::Loose);
+        EXPECT_NE(data.FindObject("from_loose"), nullptr);
+        EXPECT_EQ(data.m_spareCalls, 1); // no attempt was made on the pack
+        EXPECT_EQ(log, "") << "this loader writes no line for a missing member";
+    }
+}
+
+TEST_F(GameDataLoader, DamagedMemberFallsBackToTheLooseFile) {
+    auto damaged = DataNamed("from_pack");
+    damaged.resize(damaged.size() - 3);
+    WritePack("cfgmodel.dat", damaged);
+    WriteLoose(DataNamed("from_loose"));
+    CountingGameData data;
+    LoadedFrom from;
+    std::string log;
+    ASSERT_EQ(Load(data, &from, &log), 1);
+    EXPECT_EQ(from, LoadedFrom::Loose);
+    EXPECT_EQ(data.m_objects.GetCount(), 1);
+    EXPECT_NE(data.FindObject("from_loose"), nullptr);
+    EXPECT_EQ(data.m_spareCalls, 2); // after each attempt
+}
+
+TEST_F(GameDataLoader, DamagedEverywhereFailsAndKeepsWhatTheDataHeld) {
+    YFGameData sample;
+    FillSampleData(sample);
+    auto bytes = StoreRecord(sample);
+    bytes.resize(bytes.size() - 5); // cut in the last marker: the objects before it read whole
+    WritePack("cfgmodel.dat", bytes);
+    WriteLoose(bytes);
+
+    CountingGameData data;
+    auto* kept = new YFAnimObject;
+    data.m_objects.Add(kept, "kept");
+    LoadedFrom from;
+    std::string log;
+    EXPECT_EQ(Load(data, &from, &log), -1);
+    EXPECT_EQ(from, LoadedFrom::Nothing);
+    EXPECT_EQ(data.m_spareCalls, 2);
+    ASSERT_EQ(data.m_objects.GetCount(), 1);
+    EXPECT_EQ(data.FindObject("kept"), kept);
+    EXPECT_EQ(data.FindObject("tam"), nullptr) << "nothing of the damaged file is kept";
+    EXPECT_EQ(data.m_sequences.GetCount(), 0);
+}
+
+TEST_F(GameDataLoader, NothingToReadLogsTheLoosePath) {
+    CountingGameData data;
+    LoadedFrom from;
+    std::string log;
+    EXPECT_EQ(Load(data, &from, &log), -1);
+    EXPECT_EQ(from, LoadedFrom::Nothing);
+    EXPECT_EQ(data.m_spareCalls, 0);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, kLogFileOpenFailed, "data\\dat\\cfgmodel.dat");
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(GameDataLoader, SaveGameDataWritesWhatTheLoaderReads) {
+    YFGameData original;
+    FillSampleData(original);
+    std::filesystem::create_directories(m_dir.File("data/dat"));
+    std::string error;
+    ASSERT_TRUE(SaveGameData(original, m_dir.File("data/dat/cfgmodel.dat"), &error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("data/dat/cfgmodel.dat.tmp")));
+    YFGameData loaded;
+    std::string log;
+    ASSERT_EQ(Load(loaded, nullptr, &log), 1);
+    ExpectSameData(original, loaded);
+
+    EXPECT_FALSE(SaveGameData(original, m_dir.File("no/such/folder/cfgmodel.dat"), &error));
+    EXPECT_NE(error.find("cannot"), std::string::npos);
+}
+
+} // namespace
+} // namespace yf::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "anim_fixtures.h"
@@ -167,6 +168,24 @@ TEST_F(GameDataLoader, SaveGameDataWritesWhatTheLoaderReads) {
 
     EXPECT_FALSE(SaveGameData(original, m_dir.File("no/such/folder/cfgmodel.dat"), &error));
     EXPECT_NE(error.find("cannot"), std::string::npos);
+}
+
+// The demo's game folder, laid out by the build, holds the hero's data in its pack.
+TEST(DemoGameData, LoadsFromTheDemoPack) {
+    const char* binaryDir = std::getenv("YF_BINARY_DIR");
+    ASSERT_NE(binaryDir, nullptr) << "YF_BINARY_DIR is not set";
+    SetGameRoot(std::string(binaryDir) + "/game");
+    YFPackManager::Instance().Clear();
+    YFGameData data;
+    LoadedFrom from = LoadedFrom::Nothing;
+    const int32_t result = LoadGameData(data, &from);
+    SetGameRoot("");
+    YFPackManager::Instance().Clear();
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(from, LoadedFrom::Pack);
+    EXPECT_NE(data.FindObject("tam"), nullptr);
+    ASSERT_NE(data.FindSequence("tam:attack"), nullptr);
+    EXPECT_TRUE(data.FindSequence("tam:attack")->m_markers.at(0)->IsAfterImage());
 }
 
 } // namespace

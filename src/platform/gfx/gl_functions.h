@@ -1,0 +1,19 @@
+#pragma once
+// OpenGL for the device backend only: the fixed-function API of <GL/gl.h> plus the few later entry
+// points, fetched from the context when the device is made.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace yf::gfx {
+
+struct GlFunctions {
+    void(APIENTRY* ActiveTexture)(GLenum) = nullptr;
+    void(APIENTRY* ClientActiveTexture)(GLenum) = nullptr;
+    void(APIENTRY* BlendEquation)(GLenum) = nullptr;
+    void(APIENTRY* WindowPos2i)(GLint, GLint) = nullptr;
+
+    // False when an entry point is missing (the context is older than OpenGL 1.4).
+    bool Load();
+};
+
+} // namespace yf::gfx

@@ -352,6 +352,50 @@ TEST_F(GlDeviceTest, PointLightRangeAndAttenuation) {
     }
 }
 
+// Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,
+// on an unlit white quad at view depth 50 whose corners lie sqrt(40^2 + 40^2 + 50^2) away.
+TEST_F(GlDeviceTest, FogModesAndRangeFog) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 200.0f));
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::FogEnable, 1);
+    d.SetRenderState(RenderState::FogColor, 0xFF000000);
+    const uint32_t white = 0xFFFFFFFF;
+    const LitVertex quad[4] = {{-40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {-40, -40, 50, 0, 0, -1, white, 0, 0},
+                               {40, -40, 50, 0, 0, -1, white, 0, 0}};
+    const double corner = std::sqrt(40.0 * 40 * 2 + 50.0 * 50);
+    const struct {
+        const char* name;
+        uint32_t table, vertex, range;
+        float density;
+        double factor;
+    } cases[] = {
+        {"table linear", kFogLinear, kFogNone, 0, 1.0f, (100 - 50) / 100.0},
+        {"table exp", kFogExp, kFogNone, 0, 0.02f, std::exp(-50 * 0.02)},
+        {"table exp2", kFogExp2, kFogNone, 0, 0.01f, std::exp(-(50 * 0.01) * (50 * 0.01))},
+        {"vertex linear", kFogNone, kFogLinear, 0, 1.0f, (100 - 50) / 100.0},
+        {"vertex linear by range", kFogNone, kFogLinear, 1, 1.0f, (100 - corner) / 100.0},
+        {"table wins over vertex", kFogExp, kFogLinear, 1, 0.02f, std::exp(-50 * 0.02)},
+    };
+    for (const auto& c : cases) {
+        d.SetRenderState(RenderState::FogTableMode, c.table);
+        d.SetRenderState(RenderState::FogVertexMode, c.vertex);
+        d.SetRenderState(RenderState::RangeFogEnable, c.range);
+        d.SetRenderStateFloat(RenderState::FogStart, 0.0f);
+        d.SetRenderStateFloat(RenderState::FogEnd, 100.0f);
+        d.SetRenderStateFloat(RenderState::FogDensity, c.density);
+        ASSERT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        d.SetVertexFormat(kFvfLitVertex);
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
+        d.EndScene();
+        const int v = static_cast<int>(std::lround(255.0 * c.factor));
+        ExpectPixel(At(ReadBack(), 32, 32), Rgb{v, v, v}, c.name);
+    }
+}
+
 // Texture changes reach the screen: a whole re-upload and a partial one.
 TEST_F(GlDeviceTest, LockedTexturesAreSentAgain) {
     Device& d = *m_device;

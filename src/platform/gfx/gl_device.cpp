@@ -91,6 +91,7 @@ void GlApplied::Invalidate() {
     std::fill(std::begin(bound), std::end(bound), 0xFFFFFFFFu);
     std::fill(std::begin(unitEnabled), std::end(unitEnabled), -1);
     std::fill(std::begin(textureMatrixValid), std::end(textureMatrixValid), false);
+    activeUnit = clientUnit = -1;
     normalArray = colorArray = -1;
     std::fill(std::begin(texCoordArray), std::end(texCoordArray), -1);
 }
@@ -241,8 +242,7 @@ bool GlDevice::SupportsTextureFormat(Format format) const {
 }
 
 Result GlDevice::BackendTestCooperativeLevel() {
-    // An OpenGL context is not lost with the display; the device only needs a reset when the
-    // window was resized behind its back (the back buffer no longer matches the drawable).
+    // An OpenGL context is never lost with the display: nothing to wait for or reset.
     return kOk;
 }
 

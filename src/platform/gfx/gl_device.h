@@ -63,6 +63,7 @@ struct GlApplied {
     yf::math::Matrix textureMatrix[kMaxTextureStages];
     bool textureMatrixValid[kMaxTextureStages] = {};
     // Client arrays.
+    int activeUnit = -1, clientUnit = -1;
     int normalArray = -1, colorArray = -1;
     int texCoordArray[kMaxTextureStages];
 

@@ -183,7 +183,12 @@ void GlDevice::SetupArrays(const DrawRequest& draw, const DeviceState& s, uint32
         const uint32_t set =
             s.stageStates[unit][static_cast<uint32_t>(TextureStageState::TexCoordIndex)] & 0xFFFF;
         const bool use = unit < activeUnits && set < sets;
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+        if (!use && m_applied.texCoordArray[unit] == 0)
+            continue;
+        if (m_applied.clientUnit != static_cast<int>(unit)) {
+            m_gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+            m_applied.clientUnit = static_cast<int>(unit);
+        }
         if (m_applied.texCoordArray[unit] != static_cast<int>(use)) {
             if (use)
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -194,7 +199,6 @@ void GlDevice::SetupArrays(const DrawRequest& draw, const DeviceState& s, uint32
         if (use)
             glTexCoordPointer(2, GL_FLOAT, stride, v + offset + static_cast<size_t>(set) * 8);
     }
-    m_gl.ClientActiveTexture(GL_TEXTURE0);
 }
 
 } // namespace yf::gfx

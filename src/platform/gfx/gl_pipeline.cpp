@@ -455,8 +455,13 @@ void GlDevice::ApplyTextureStages(const DeviceState& s) {
     const uint32_t active = ActiveUnits(s);
     const uint32_t factor = s.renderStates[static_cast<uint32_t>(RenderState::TextureFactor)];
     for (uint32_t unit = 0; unit < m_textureUnits; ++unit) {
-        m_gl.ActiveTexture(GL_TEXTURE0 + unit);
         const bool enabled = unit < active;
+        if (!enabled && m_applied.unitEnabled[unit] == 0)
+            continue; // off already: nothing to send
+        if (m_applied.activeUnit != static_cast<int>(unit)) {
+            m_gl.ActiveTexture(GL_TEXTURE0 + unit);
+            m_applied.activeUnit = static_cast<int>(unit);
+        }
         if (m_applied.unitEnabled[unit] != static_cast<int>(enabled)) {
             Enable(GL_TEXTURE_2D, enabled);
             m_applied.unitEnabled[unit] = enabled;
@@ -479,7 +484,6 @@ void GlDevice::ApplyTextureStages(const DeviceState& s) {
             m_applied.textureMatrixValid[unit] = true;
         }
     }
-    m_gl.ActiveTexture(GL_TEXTURE0);
 }
 
 uint32_t GlDevice::ActiveUnits(const DeviceState& s) const {

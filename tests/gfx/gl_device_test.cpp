@@ -11,6 +11,7 @@
 
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
+#include "platform/gfx/recording_device.h"
 #include "platform/gfx/texture_loader.h"
 #include "png_io.h"
 
@@ -463,6 +464,7 @@ TEST_F(GlDeviceTest, ResetKeepsManagedTextures) {
     EXPECT_EQ(d.ResetCount(), 1u);
     EXPECT_EQ(d.GetRenderState(RenderState::Lighting), 1u);
     EXPECT_EQ(d.GetTexture(0), nullptr);
+    d.ResumeAfterForeignDrawing(); // every state is sent again: drawing goes on as before
     ASSERT_EQ(d.BeginScene(), kOk);
     d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
     d.SetTexture(0, texture.get());
@@ -494,4 +496,7 @@ TEST_F(GlDeviceTest, AdaptersFromSdlDisplays) {
     EXPECT_FALSE(m_device->SupportsTextureFormat(Format::P8));
     DisplayMode current;
     EXPECT_EQ(m_device->GetDisplayMode(current), kOk);
+    EXPECT_NE(GlContextOf(*m_device), nullptr);
+    RecordingDevice recording;
+    EXPECT_EQ(GlContextOf(recording), nullptr);
 }

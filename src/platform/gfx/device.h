@@ -157,6 +157,10 @@ public:
 
     const DeviceState& State() const { return m_state; }
 
+    // Other code drew through the device's own drawing context (Dear ImGui over the scene): the
+    // device takes the context back and sends every state anew with the next draw.
+    virtual void ResumeAfterForeignDrawing() {}
+
 protected:
     Device(DeviceType type, uint32_t behavior, const PresentParameters& params, const Caps& caps);
 

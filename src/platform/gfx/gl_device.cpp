@@ -241,6 +241,16 @@ bool GlDevice::SupportsTextureFormat(Format format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
+void GlDevice::ResumeAfterForeignDrawing() {
+    SDL_GL_MakeCurrent(GetPresentParameters().deviceWindow, static_cast<SDL_GLContext>(m_context));
+    m_applied.Invalidate();
+}
+
+void* GlContextOf(const Device& device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(&device);
+    return gl ? gl->Context() : nullptr;
+}
+
 Result GlDevice::BackendTestCooperativeLevel() {
     // An OpenGL context is never lost with the display: nothing to wait for or reset.
     return kOk;

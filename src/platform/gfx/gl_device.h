@@ -79,6 +79,8 @@ public:
 
     Result GetDisplayMode(DisplayMode& out) const override;
     bool SupportsTextureFormat(Format format) const override;
+    void ResumeAfterForeignDrawing() override;
+    void* Context() const { return m_context; }
 
 protected:
     Result BackendTestCooperativeLevel() override;

@@ -18,6 +18,10 @@ namespace yf::gfx {
 // Call before SDL_CreateWindow (some video drivers choose the pixel format with the window).
 void PrepareGlWindowAttributes(uint32_t depthBits = 24, uint32_t stencilBits = 8);
 
+// The SDL_GLContext of an OpenGL device (for Dear ImGui's backends); null for other devices.
+// Call the device's ResumeAfterForeignDrawing after drawing with it.
+void* GlContextOf(const Device& device);
+
 // Initialises SDL's video subsystem (released again when the system goes) and describes its
 // displays. Null, with the reason in `error`, when SDL has no video.
 std::unique_ptr<System> CreateGlSystem(std::string* error = nullptr);

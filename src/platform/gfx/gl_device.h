@@ -11,6 +11,20 @@ struct SDL_Cursor;
 
 namespace yf::gfx {
 
+inline void GlEnable(GLenum cap, bool on) {
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+inline void GlColor(GLfloat* out, const ColorValue& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
 // The device format of an SDL display pixel format (Unknown for ones the device cannot show).
 Format DisplayFormatFromSdl(uint32_t sdlFormat);
 

@@ -77,20 +77,6 @@ GLenum GlBlendEquation(uint32_t v) {
     }
 }
 
-void Enable(GLenum cap, bool on) {
-    if (on)
-        glEnable(cap);
-    else
-        glDisable(cap);
-}
-
-void SetColor4(GLfloat* out, const ColorValue& c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-
 // Clip-space adjustment after the engine's projection: depth 0..1 to OpenGL's -1..1, and half a
 // pixel to the right and down, because the engine's pixel centres lie on integer coordinates
 // while OpenGL's lie halfway between them.
@@ -122,14 +108,6 @@ Matrix TextureMatrix(const Matrix& t) {
     return Matrix(t._11, t._12, 0, 0, t._21, t._22, 0, 0, 0, 0, 1, 0, t._31, t._32, 0, 1);
 }
 
-bool SameLight(const Light& a, const Light& b) {
-    return std::memcmp(&a, &b, sizeof(Light)) == 0;
-}
-
-bool SameMaterial(const Material& a, const Material& b) {
-    return std::memcmp(&a, &b, sizeof(Material)) == 0;
-}
-
 } // namespace
 
 void GlDevice::ApplyRaster(const DeviceState& s) {
@@ -144,27 +122,27 @@ void GlDevice::ApplyRaster(const DeviceState& s) {
     auto value = [&](RenderState r) { return s.renderStates[static_cast<uint32_t>(r)]; };
 
     if (changed(RenderState::ZEnable))
-        Enable(GL_DEPTH_TEST,
-               value(RenderState::ZEnable) != kZFalse && GetPresentParameters().enableAutoDepthStencil);
+        GlEnable(GL_DEPTH_TEST,
+                 value(RenderState::ZEnable) != kZFalse && GetPresentParameters().enableAutoDepthStencil);
     if (changed(RenderState::ZFunc))
         glDepthFunc(GlCompare(value(RenderState::ZFunc)));
     if (changed(RenderState::ZWriteEnable))
         glDepthMask(value(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
     if (changed(RenderState::CullMode)) {
         const uint32_t cull = value(RenderState::CullMode);
-        Enable(GL_CULL_FACE, cull == kCullCw || cull == kCullCcw);
+        GlEnable(GL_CULL_FACE, cull == kCullCw || cull == kCullCcw);
         // Front faces run clockwise (glFrontFace(GL_CW)).
         glCullFace(cull == kCullCw ? GL_FRONT : GL_BACK);
     }
     if (changed(RenderState::AlphaBlendEnable))
-        Enable(GL_BLEND, value(RenderState::AlphaBlendEnable) != 0);
+        GlEnable(GL_BLEND, value(RenderState::AlphaBlendEnable) != 0);
     const bool srcChanged = changed(RenderState::SrcBlend);
     if (changed(RenderState::DestBlend) || srcChanged)
         glBlendFunc(BlendFactor(value(RenderState::SrcBlend)), BlendFactor(value(RenderState::DestBlend)));
     if (changed(RenderState::BlendOp))
         m_gl.BlendEquation(GlBlendEquation(value(RenderState::BlendOp)));
     if (changed(RenderState::AlphaTestEnable))
-        Enable(GL_ALPHA_TEST, value(RenderState::AlphaTestEnable) != 0);
+        GlEnable(GL_ALPHA_TEST, value(RenderState::AlphaTestEnable) != 0);
     const bool refChanged = changed(RenderState::AlphaRef);
     if (changed(RenderState::AlphaFunc) || refChanged) {
         // The reference compares with the fragment's alpha rounded to 8 bits; thresholds halfway
@@ -190,7 +168,7 @@ void GlDevice::ApplyRaster(const DeviceState& s) {
         }
     }
     if (changed(RenderState::DitherEnable))
-        Enable(GL_DITHER, value(RenderState::DitherEnable) != 0);
+        GlEnable(GL_DITHER, value(RenderState::DitherEnable) != 0);
     if (changed(RenderState::ShadeMode))
         glShadeModel(value(RenderState::ShadeMode) == kShadeFlat ? GL_FLAT : GL_SMOOTH);
     if (changed(RenderState::FillMode)) {
@@ -205,11 +183,11 @@ void GlDevice::ApplyRaster(const DeviceState& s) {
     }
     if (changed(RenderState::ZBias)) {
         const auto bias = static_cast<float>(std::min<uint32_t>(value(RenderState::ZBias), 16));
-        Enable(GL_POLYGON_OFFSET_FILL, bias > 0.0f);
+        GlEnable(GL_POLYGON_OFFSET_FILL, bias > 0.0f);
         glPolygonOffset(0.0f, -bias);
     }
     if (changed(RenderState::NormalizeNormals))
-        Enable(GL_NORMALIZE, value(RenderState::NormalizeNormals) != 0);
+        GlEnable(GL_NORMALIZE, value(RenderState::NormalizeNormals) != 0);
 }
 
 void GlDevice::ApplyTransforms(const DeviceState& s, bool pretransformed) {
@@ -244,169 +222,6 @@ void GlDevice::ApplyTransforms(const DeviceState& s, bool pretransformed) {
     m_applied.matricesValid = true;
 }
 
-namespace {
-
-bool Ranged(const Light& light) {
-    // Directional lights, and lights without a usable range, reach everything.
-    return light.type != LightType::Directional && light.range > 0.0f && light.range < 1e18f;
-}
-
-} // namespace
-
-bool GlDevice::WorldBounds(const DrawRequest& draw, const DeviceState& s, Vector3& center, float& radius) {
-    if (!DrawBounds(draw, s, center, radius))
-        return false;
-    const Matrix& world = s.transforms[static_cast<uint32_t>(TransformType::World)];
-    center = yf::math::TransformCoord(center, world);
-    radius *= std::max({yf::math::Length(Vector3(world._11, world._12, world._13)),
-                        yf::math::Length(Vector3(world._21, world._22, world._23)),
-                        yf::math::Length(Vector3(world._31, world._32, world._33))});
-    return true;
-}
-
-void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const DrawRequest& draw) {
-    auto value = [&](RenderState r) { return s.renderStates[static_cast<uint32_t>(r)]; };
-    const bool lit = value(RenderState::Lighting) != 0 && !pretransformed;
-    if (m_applied.lighting != static_cast<int>(lit)) {
-        Enable(GL_LIGHTING, lit);
-        m_applied.lighting = lit;
-    }
-    if (!lit)
-        return;
-
-    // Global model: ambient, local viewer, specular added after texturing.
-    const uint32_t ambient = value(RenderState::Ambient);
-    if (m_applied.rs[static_cast<uint32_t>(RenderState::Ambient)] != ambient) {
-        GLfloat c[4];
-        SetColor4(c, ToColorValue(ambient));
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
-        m_applied.rs[static_cast<uint32_t>(RenderState::Ambient)] = ambient;
-    }
-    const uint32_t localViewer = value(RenderState::LocalViewer);
-    if (m_applied.rs[static_cast<uint32_t>(RenderState::LocalViewer)] != localViewer) {
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer ? GL_TRUE : GL_FALSE);
-        m_applied.rs[static_cast<uint32_t>(RenderState::LocalViewer)] = localViewer;
-    }
-    const uint32_t specular = value(RenderState::SpecularEnable) ? 1u : 0u;
-    if (m_applied.specularEnable != specular) {
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
-        m_applied.materialValid = false;
-    }
-
-    // Material: the vertex colour stands in for the colours whose source is colour 1.
-    const bool vertexColor = value(RenderState::ColorVertex) != 0 && (s.fvf & kFvfDiffuse) != 0;
-    auto fromVertex = [&](RenderState r) { return vertexColor && value(r) == kMaterialSourceColor1; };
-    uint32_t tracked = 0;
-    if (fromVertex(RenderState::DiffuseMaterialSource) && fromVertex(RenderState::AmbientMaterialSource))
-        tracked = GL_AMBIENT_AND_DIFFUSE;
-    else if (fromVertex(RenderState::DiffuseMaterialSource))
-        tracked = GL_DIFFUSE;
-    else if (fromVertex(RenderState::AmbientMaterialSource))
-        tracked = GL_AMBIENT;
-    else if (fromVertex(RenderState::EmissiveMaterialSource))
-        tracked = GL_EMISSION;
-    else if (fromVertex(RenderState::SpecularMaterialSource))
-        tracked = GL_SPECULAR;
-    if (!m_applied.materialValid || m_applied.colorMaterial != tracked ||
-        m_applied.specularEnable != specular || !SameMaterial(m_applied.material, s.material)) {
-        glDisable(GL_COLOR_MATERIAL);
-        GLfloat c[4];
-        SetColor4(c, s.material.diffuse);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
-        SetColor4(c, s.material.ambient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
-        SetColor4(c, specular ? s.material.specular : ColorValue{});
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
-        SetColor4(c, s.material.emissive);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(s.material.power, 0.0f, 128.0f));
-        if (tracked) {
-            glColorMaterial(GL_FRONT_AND_BACK, tracked);
-            glEnable(GL_COLOR_MATERIAL);
-        }
-        m_applied.material = s.material;
-        m_applied.colorMaterial = tracked;
-        m_applied.specularEnable = specular;
-        m_applied.materialValid = true;
-    }
-
-    // Lights are given in world space: their positions go through the view matrix alone.
-    const Matrix& view = s.transforms[static_cast<uint32_t>(TransformType::View)];
-    const bool viewChanged = !m_applied.lightsValid || view != m_applied.lightView;
-    // A light does not reach a draw that lies wholly beyond its range.
-    bool needBounds = false;
-    for (uint32_t i = 0; i < kMaxLights; ++i)
-        needBounds |= s.lightEnabled[i] && Ranged(s.lights[i]);
-    Vector3 center;
-    float radius = 0.0f;
-    const bool bounded = needBounds && WorldBounds(draw, s, center, radius);
-    bool on[kMaxLights];
-    bool send[kMaxLights];
-    bool any = false;
-    for (uint32_t i = 0; i < kMaxLights; ++i) {
-        const Light& l = s.lights[i];
-        on[i] = s.lightEnabled[i] && i < GetDeviceCaps().maxActiveLights &&
-                (!bounded || !Ranged(l) || yf::math::Length(center - l.position) - radius <= l.range);
-        // A light is sent again when it changed, when the view moved, or when it comes back on
-        // (the view may have moved while it was off).
-        send[i] =
-            on[i] && (viewChanged || !m_applied.lightOn[i] || !SameLight(m_applied.lights[i], s.lights[i]));
-        any |= send[i];
-    }
-    if (any) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(view.Data());
-        for (uint32_t i = 0; i < kMaxLights; ++i) {
-            if (!send[i])
-                continue;
-            const Light& l = s.lights[i];
-            const GLenum id = GL_LIGHT0 + i;
-            GLfloat c[4];
-            SetColor4(c, l.diffuse);
-            glLightfv(id, GL_DIFFUSE, c);
-            SetColor4(c, l.specular);
-            glLightfv(id, GL_SPECULAR, c);
-            SetColor4(c, l.ambient);
-            glLightfv(id, GL_AMBIENT, c);
-            if (l.type == LightType::Directional) {
-                const GLfloat p[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
-                glLightfv(id, GL_POSITION, p);
-                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
-            } else {
-                const GLfloat p[4] = {l.position.x, l.position.y, l.position.z, 1.0f};
-                glLightfv(id, GL_POSITION, p);
-                const bool noAttenuation =
-                    l.attenuation0 == 0.0f && l.attenuation1 == 0.0f && l.attenuation2 == 0.0f;
-                glLightf(id, GL_CONSTANT_ATTENUATION, noAttenuation ? 1.0f : l.attenuation0);
-                glLightf(id, GL_LINEAR_ATTENUATION, l.attenuation1);
-                glLightf(id, GL_QUADRATIC_ATTENUATION, l.attenuation2);
-                if (l.type == LightType::Spot) {
-                    const GLfloat d[3] = {l.direction.x, l.direction.y, l.direction.z};
-                    glLightfv(id, GL_SPOT_DIRECTION, d);
-                    // The outer cone bounds the light; the fall-off shapes it roughly.
-                    glLightf(id, GL_SPOT_CUTOFF, std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-                    glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.falloff, 0.0f, 128.0f));
-                } else {
-                    glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-                }
-            }
-            m_applied.lights[i] = l;
-        }
-        glLoadMatrixf(m_applied.modelView.Data());
-    }
-    m_applied.lightView = view;
-    for (uint32_t i = 0; i < kMaxLights; ++i) {
-        if (!m_applied.lightsValid || m_applied.lightOn[i] != on[i]) {
-            Enable(GL_LIGHT0 + i, on[i]);
-            m_applied.lightOn[i] = on[i];
-        }
-    }
-    m_applied.lightsValid = true;
-}
-
 void GlDevice::ApplyFog(const DeviceState& s, bool pretransformed) {
     auto value = [&](RenderState r) { return s.renderStates[static_cast<uint32_t>(r)]; };
     const uint32_t table = value(RenderState::FogTableMode), vertex = value(RenderState::FogVertexMode);
@@ -414,7 +229,7 @@ void GlDevice::ApplyFog(const DeviceState& s, bool pretransformed) {
     const bool fog =
         value(RenderState::FogEnable) != 0 && !pretransformed && (table != kFogNone || vertex != kFogNone);
     if (m_applied.fog != static_cast<int>(fog)) {
-        Enable(GL_FOG, fog);
+        GlEnable(GL_FOG, fog);
         m_applied.fog = fog;
     }
     if (!fog)
@@ -427,7 +242,7 @@ void GlDevice::ApplyFog(const DeviceState& s, bool pretransformed) {
     }
     if (m_applied.fogColor != value(RenderState::FogColor)) {
         GLfloat c[4];
-        SetColor4(c, ToColorValue(value(RenderState::FogColor)));
+        GlColor(c, ToColorValue(value(RenderState::FogColor)));
         glFogfv(GL_FOG_COLOR, c);
         m_applied.fogColor = value(RenderState::FogColor);
     }
@@ -463,7 +278,7 @@ void GlDevice::ApplyTextureStages(const DeviceState& s) {
             m_applied.activeUnit = static_cast<int>(unit);
         }
         if (m_applied.unitEnabled[unit] != static_cast<int>(enabled)) {
-            Enable(GL_TEXTURE_2D, enabled);
+            GlEnable(GL_TEXTURE_2D, enabled);
             m_applied.unitEnabled[unit] = enabled;
         }
         if (!enabled)

@@ -18,6 +18,7 @@ list(APPEND YF_PLATFORM_SOURCES
   gfx/gl_device.cpp
   gfx/gl_draw.cpp
   gfx/gl_functions.cpp
+  gfx/gl_lighting.cpp
   gfx/gl_pipeline.cpp
   gfx/gl_system.cpp
   gfx/gl_textures.cpp

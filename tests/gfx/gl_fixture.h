@@ -1,0 +1,136 @@
+#pragma once
+// The OpenGL device on SDL's offscreen driver (Mesa's software rasteriser), for tests that check
+// its pixels: a 64 x 64 window, a device on it, and helpers to draw and read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/gl_window.h"
+#include "platform/gfx/texture_loader.h"
+
+namespace gfxtest {
+
+using namespace yf::gfx;
+using namespace yf::math;
+
+constexpr uint32_t kSize = 64;
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(LitVertex) == 36);
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Fixed: the offscreen driver and the software rasteriser, so that pixels match everywhere.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        std::string error;
+        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded: leaks
+        // that Mesa keeps by design are then reported under its libraries, whose leaks the
+        // sanitizer's suppressions ignore (an unloaded library leaves them nameless).
+        static GlWindow* const keepDriverLoaded = GlWindow::Create(1, 1).release();
+        ASSERT_NE(keepDriverLoaded, nullptr);
+        m_system = CreateGlSystem(&error);
+        ASSERT_NE(m_system, nullptr) << error;
+        m_window = GlWindow::Create(kSize, kSize, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        PresentParameters p;
+        p.windowed = true;
+        p.deviceWindow = m_window->Handle();
+        p.enableAutoDepthStencil = true;
+        p.autoDepthStencilFormat = Format::D16; // what the game picks first
+        ASSERT_EQ(m_system->CreateDevice(0, DeviceType::Hal,
+                                         kCreateHardwareVertexProcessing | kCreateMultithreaded, p, m_device),
+                  kOk);
+        ASSERT_EQ(p.backBufferWidth, kSize); // taken from the window
+        ASSERT_EQ(p.backBufferHeight, kSize);
+    }
+
+    void TearDown() override {
+        m_device.reset();
+        m_window.reset();
+        m_system.reset();
+    }
+
+    // The back buffer as RGB rows, read through the device.
+    std::vector<uint8_t> ReadBack() {
+        Surface* back = m_device->GetBackBuffer();
+        LockedRect lr;
+        EXPECT_EQ(back->LockRect(lr, nullptr, kLockReadOnly), kOk);
+        std::vector<uint8_t> rgb(kSize * kSize * 3);
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                uint32_t c;
+                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+                rgb[(y * kSize + x) * 3 + 0] = static_cast<uint8_t>(c >> 16);
+                rgb[(y * kSize + x) * 3 + 1] = static_cast<uint8_t>(c >> 8);
+                rgb[(y * kSize + x) * 3 + 2] = static_cast<uint8_t>(c);
+            }
+        back->UnlockRect();
+        return rgb;
+    }
+
+    static Rgb At(const std::vector<uint8_t>& rgb, uint32_t x, uint32_t y) {
+        const size_t i = (y * kSize + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+
+    std::unique_ptr<Texture> MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb) {
+        std::unique_ptr<Texture> t;
+        EXPECT_EQ(m_device->CreateTexture(w, h, 1, 0, Format::A8R8G8B8, Pool::Managed, t), kOk);
+        LockedRect lr;
+        EXPECT_EQ(t->LockRect(0, lr), kOk);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, &argb[y * w], w * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    // A screen-space quad (pre-transformed vertices) from (x0, y0) to (x1, y1) at depth z.
+    void DrawScreenQuad(float x0, float y0, float x1, float y1, float z, uint32_t color) {
+        const ScreenVertex q[4] = {{x0, y0, z, 1, color, 0, 0},
+                                   {x1, y0, z, 1, color, 1, 0},
+                                   {x0, y1, z, 1, color, 0, 1},
+                                   {x1, y1, z, 1, color, 1, 1}};
+        m_device->SetVertexFormat(kFvfScreenVertex);
+        EXPECT_EQ(m_device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, q, sizeof(ScreenVertex)), kOk);
+    }
+
+    std::unique_ptr<System> m_system;
+    std::unique_ptr<GlWindow> m_window;
+    std::unique_ptr<Device> m_device;
+};
+
+inline void ExpectPixel(const Rgb& actual, const Rgb& expected, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, 3) << what;
+    EXPECT_NEAR(actual.g, expected.g, 3) << what;
+    EXPECT_NEAR(actual.b, expected.b, 3) << what;
+}
+
+inline std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+} // namespace gfxtest

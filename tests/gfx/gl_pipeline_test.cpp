@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "platform/gfx/recording_device.h"
+
+// The OpenGL device's lighting, fog, texture uploads, surface copies, reset and adapters.
+using namespace gfxtest;
+
+// A point light reaches only as far as its range; inside it, attenuation and N.L as worked out.
+TEST_F(GlDeviceTest, PointLightRangeAndAttenuation) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 200.0f));
+    Light light;
+    light.type = LightType::Point;
+    light.position = Vector3(0, 0, -100);
+    light.diffuse = ColorValue{1, 1, 1, 1};
+    light.attenuation0 = 1.0f;
+    d.LightEnable(0, true);
+    d.SetRenderState(RenderState::Ambient, 0);
+    d.SetRenderState(RenderState::AmbientMaterialSource, kMaterialSourceColor1);
+    const uint32_t white = 0xFFFFFFFF;
+    const LitVertex quad[4] = {{-40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {-40, -40, 50, 0, 0, -1, white, 0, 0},
+                               {40, -40, 50, 0, 0, -1, white, 0, 0}};
+    // Every corner sees the light at 150 / |(40, 40, 150)| = 0.9357 of full strength.
+    const int lit = static_cast<int>(std::lround(255.0 * 150.0 / std::sqrt(40.0 * 40 * 2 + 150.0 * 150)));
+    for (const float range : {1000.0f, 50.0f}) {
+        light.range = range;
+        d.SetLight(0, light);
+        ASSERT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        d.SetVertexFormat(kFvfLitVertex);
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
+        d.EndScene();
+        const Rgb c = At(ReadBack(), 32, 32);
+        const int expected = range > 200 ? lit : 0; // every vertex lies 160 away
+        ExpectPixel(c, Rgb{expected, expected, expected}, range > 200 ? "in range" : "beyond range");
+    }
+}
+
+// Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,
+// on an unlit white quad at view depth 50 whose corners lie sqrt(40^2 + 40^2 + 50^2) away.
+TEST_F(GlDeviceTest, FogModesAndRangeFog) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 200.0f));
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::FogEnable, 1);
+    d.SetRenderState(RenderState::FogColor, 0xFF000000);
+    const uint32_t white = 0xFFFFFFFF;
+    const LitVertex quad[4] = {{-40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {40, 40, 50, 0, 0, -1, white, 0, 0},
+                               {-40, -40, 50, 0, 0, -1, white, 0, 0},
+                               {40, -40, 50, 0, 0, -1, white, 0, 0}};
+    const double corner = std::sqrt(40.0 * 40 * 2 + 50.0 * 50);
+    const struct {
+        const char* name;
+        uint32_t table, vertex, range;
+        float density;
+        double factor;
+    } cases[] = {
+        {"table linear", kFogLinear, kFogNone, 0, 1.0f, (100 - 50) / 100.0},
+        {"table exp", kFogExp, kFogNone, 0, 0.02f, std::exp(-50 * 0.02)},
+        {"table exp2", kFogExp2, kFogNone, 0, 0.01f, std::exp(-(50 * 0.01) * (50 * 0.01))},
+        {"vertex linear", kFogNone, kFogLinear, 0, 1.0f, (100 - 50) / 100.0},
+        {"vertex linear by range", kFogNone, kFogLinear, 1, 1.0f, (100 - corner) / 100.0},
+        {"table wins over vertex", kFogExp, kFogLinear, 1, 0.02f, std::exp(-50 * 0.02)},
+    };
+    for (const auto& c : cases) {
+        d.SetRenderState(RenderState::FogTableMode, c.table);
+        d.SetRenderState(RenderState::FogVertexMode, c.vertex);
+        d.SetRenderState(RenderState::RangeFogEnable, c.range);
+        d.SetRenderStateFloat(RenderState::FogStart, 0.0f);
+        d.SetRenderStateFloat(RenderState::FogEnd, 100.0f);
+        d.SetRenderStateFloat(RenderState::FogDensity, c.density);
+        ASSERT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        d.SetVertexFormat(kFvfLitVertex);
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
+        d.EndScene();
+        const int v = static_cast<int>(std::lround(255.0 * c.factor));
+        ExpectPixel(At(ReadBack(), 32, 32), Rgb{v, v, v}, c.name);
+    }
+}
+
+// Texture changes reach the screen: a whole re-upload and a partial one.
+TEST_F(GlDeviceTest, LockedTexturesAreSentAgain) {
+    Device& d = *m_device;
+    const auto texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+    auto draw = [&] {
+        EXPECT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+        d.SetTexture(0, texture.get());
+        d.SetRenderState(RenderState::ZEnable, kZFalse);
+        DrawScreenQuad(-0.5f, -0.5f, 63.5f, 63.5f, 0, 0xFFFFFFFF);
+        d.EndScene();
+        return ReadBack();
+    };
+    std::vector<uint8_t> rgb = draw();
+    ExpectPixel(At(rgb, 10, 30), Rgb{255, 0, 0}, "left texel");
+    ExpectPixel(At(rgb, 54, 30), Rgb{0, 255, 0}, "right texel");
+
+    LockedRect lr;
+    const Rect right{1, 0, 2, 1};
+    ASSERT_EQ(texture->LockRect(0, lr, &right), kOk);
+    *static_cast<uint32_t*>(lr.bits) = 0xFF0000FF;
+    texture->UnlockRect(0);
+    rgb = draw();
+    ExpectPixel(At(rgb, 10, 30), Rgb{255, 0, 0}, "left texel kept");
+    ExpectPixel(At(rgb, 54, 30), Rgb{0, 0, 255}, "right texel changed");
+}
+
+// The fixed background's path: a surface copied to the back buffer as it is, whatever the
+// drawing states say.
+TEST_F(GlDeviceTest, CopyRectsIgnoresDrawingStates) {
+    Device& d = *m_device;
+    std::unique_ptr<Surface> picture;
+    ASSERT_EQ(d.CreateImageSurface(kSize, kSize, Format::X8R8G8B8, picture), kOk);
+    LockedRect lr;
+    ASSERT_EQ(picture->LockRect(lr), kOk);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                MakeArgb(255, x * 4, y * 4, 100);
+    picture->UnlockRect();
+    const auto texture = MakeTexture(1, 1, {0x80FF0000});
+    ASSERT_EQ(d.BeginScene(), kOk);
+    d.SetTexture(0, texture.get());
+    d.SetRenderState(RenderState::FogEnable, 1);
+    d.SetRenderState(RenderState::FogTableMode, kFogLinear);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+    DrawScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF); // covered by the copy
+    ASSERT_EQ(d.CopyRects(picture.get(), nullptr, d.GetBackBuffer(), nullptr), kOk);
+    d.EndScene();
+    const std::vector<uint8_t> rgb = ReadBack();
+    for (const auto& [x, y] :
+         {std::pair{0u, 0u}, std::pair{63u, 0u}, std::pair{5u, 40u}, std::pair{63u, 63u}})
+        ExpectPixel(At(rgb, x, y), Rgb{static_cast<int>(x * 4), static_cast<int>(y * 4), 100},
+                    "copied pixel");
+}
+
+// Reset: states return to their defaults, managed textures survive and still draw.
+TEST_F(GlDeviceTest, ResetKeepsManagedTextures) {
+    Device& d = *m_device;
+    const auto texture = MakeTexture(1, 1, {0xFF00FF00});
+    d.SetRenderState(RenderState::Lighting, 0);
+    PresentParameters p = d.GetPresentParameters();
+    ASSERT_EQ(d.Reset(p), kOk);
+    EXPECT_EQ(d.ResetCount(), 1u);
+    EXPECT_EQ(d.GetRenderState(RenderState::Lighting), 1u);
+    EXPECT_EQ(d.GetTexture(0), nullptr);
+    d.ResumeAfterForeignDrawing(); // every state is sent again: drawing goes on as before
+    ASSERT_EQ(d.BeginScene(), kOk);
+    d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    d.SetTexture(0, texture.get());
+    DrawScreenQuad(0, 0, 64, 64, 0.5f, 0xFFFFFFFF);
+    d.EndScene();
+    ExpectPixel(At(ReadBack(), 20, 20), Rgb{0, 255, 0}, "texture after reset");
+    EXPECT_EQ(d.TestCooperativeLevel(), kOk);
+}
+
+// What the system reports of SDL's displays and what a device on them can do.
+TEST_F(GlDeviceTest, AdaptersFromSdlDisplays) {
+    ASSERT_GE(m_system->GetAdapterCount(), 1u);
+    AdapterIdentifier id;
+    ASSERT_EQ(m_system->GetAdapterIdentifier(0, id), kOk);
+    EXPECT_NE(id.description.find("offscreen"), std::string::npos) << id.description;
+    DisplayMode desktop;
+    ASSERT_EQ(m_system->GetAdapterDisplayMode(0, desktop), kOk);
+    EXPECT_EQ(desktop.format, Format::X8R8G8B8);
+    ASSERT_GE(m_system->GetAdapterModeCount(0), 1u);
+    EXPECT_EQ(m_system->CheckDeviceType(0, DeviceType::Hal, desktop.format, desktop.format, true), kOk);
+    EXPECT_EQ(m_system->CheckDeviceType(0, DeviceType::Ref, desktop.format, desktop.format, true),
+              kNotAvailable);
+    EXPECT_EQ(m_system->CheckDeviceFormat(0, DeviceType::Hal, desktop.format, kUsageDepthStencil,
+                                          ResourceType::Surface, Format::D16),
+              kOk);
+    EXPECT_GE(m_device->GetDeviceCaps().maxTextureWidth, 2048u);
+    EXPECT_EQ(m_device->GetDeviceCaps().maxActiveLights, 8u);
+    EXPECT_TRUE(m_device->SupportsTextureFormat(Format::A4R4G4B4));
+    EXPECT_FALSE(m_device->SupportsTextureFormat(Format::P8));
+    DisplayMode current;
+    EXPECT_EQ(m_device->GetDisplayMode(current), kOk);
+    EXPECT_NE(GlContextOf(*m_device), nullptr);
+    RecordingDevice recording;
+    EXPECT_EQ(GlContextOf(recording), nullptr);
+}

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL_version.h>
 
+#include <algorithm>
+
 namespace yf::platform {
 
 std::vector<std::string> PlatformNotices() {
@@ -23,15 +25,17 @@ std::vector<std::string> PlatformNotices() {
 
 void ShowAboutBox(const AboutBoxContent& content) {
     if (!detail::CanShowDialogs()) return;
-    detail::ImGuiHost host;
     std::string product = SjisToUtf8(content.productLine);
     std::vector<std::string> notices;
-    float width = host.MeasureText(product, 0.0f).x;
+    std::string all = product;
     for (const std::string& n : content.notices) {
         notices.push_back(SjisToUtf8(n));
-        width = std::max(width, host.MeasureText(notices.back(), 0.0f).x);
+        all += notices.back();
     }
-    const float lineH = ImGui::GetTextLineHeightWithSpacing();
+    detail::ImGuiHost host(all);
+    float width = host.MeasureText(product, 0.0f).x;
+    for (const std::string& n : notices) width = std::max(width, host.MeasureText(n, 0.0f).x);
+    const float lineH = host.MeasureText("Ag", 0.0f).y + 4.0f;
     const float height = 16.0f + lineH * (2.0f + static_cast<float>(notices.size())) + 16.0f + 26.0f + 16.0f;
     if (!host.Open(SjisToUtf8(content.caption), static_cast<int>(width + 40.0f), static_cast<int>(height), false,
                    nullptr))

@@ -10,7 +10,7 @@ namespace yf::platform {
 namespace {
 
 constexpr int kWidth = 520;
-constexpr int kHeight = 430;
+constexpr int kHeight = 330;
 
 std::string Label(const std::string& sjis) { return SjisToUtf8(StripMnemonic(sjis)); }
 
@@ -116,7 +116,19 @@ void DrawDialog(DeviceDialogModel& model, std::optional<bool>& answer) {
 
 DeviceDialogOutcome RunDeviceDialog(DeviceDialogModel& model) {
     if (!detail::CanShowDialogs()) return model.PressDefault();
-    detail::ImGuiHost host;
+    // Every text the dialog can show, for the font's glyphs.
+    std::string glyphs;
+    const DeviceDialogTexts& t = model.Texts();
+    for (const std::string* s : {&t.caption, &t.okButton, &t.cancelButton, &t.windowRadio, &t.fullscreenRadio,
+                                 &t.renderingGroup, &t.resolutionLabel, &t.resolutionNote, &t.deviceGroup,
+                                 &t.adapterLabel, &t.deviceLabel, &t.multisampleGroup, &t.multisampleLabel,
+                                 &t.multisampleNote, &t.recommendedSuffix, &t.multisampleNone, &t.samplesSuffix})
+        glyphs += SjisToUtf8(*s);
+    for (const DeviceDialogAdapter& a : model.Adapters()) {
+        glyphs += SjisToUtf8(a.description);
+        for (const DeviceDialogDevice& d : a.devices) glyphs += SjisToUtf8(d.name);
+    }
+    detail::ImGuiHost host(glyphs);
     if (!host.Open(SjisToUtf8(model.Texts().caption), kWidth, kHeight, false, nullptr)) return model.PressDefault();
 
     std::optional<bool> answer;

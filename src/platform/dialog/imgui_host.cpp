@@ -48,13 +48,25 @@ bool CanShowDialogs() {
     return !(driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0));
 }
 
-ImFont* LoadJapaneseFont(ImGuiIO& io) {
+ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8) {
+    // Symbol blocks of Shift-JIS beyond the kana and kanji ranges: general punctuation (※),
+    // letterlike symbols, number forms (Roman numerals), arrows, mathematical operators,
+    // technical symbols, enclosed numbers (①), box drawing, geometric shapes, misc symbols.
+    static const ImWchar kSymbols[] = {0x00A0, 0x00FF, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F,
+                                       0x2100, 0x21FF, 0x2200, 0x23FF, 0x2460, 0x24FF, 0x2500, 0x26FF,
+                                       0x3200, 0x33FF, 0xFF00, 0xFFEF, 0};
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+    builder.AddRanges(kSymbols);
+    if (!extraUtf8.empty()) builder.AddText(extraUtf8.c_str(), extraUtf8.c_str() + extraUtf8.size());
+    ranges.clear();
+    builder.BuildRanges(&ranges);
     const std::string& path = JapaneseFontPath();
     ImFont* font = nullptr;
     if (!path.empty()) {
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
-            font = io.Fonts->AddFontFromFileTTF(path.c_str(), 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese());
+            font = io.Fonts->AddFontFromFileTTF(path.c_str(), 14.0f, nullptr, ranges.Data);
         }
     }
     if (!font) font = io.Fonts->AddFontDefault();
@@ -62,7 +74,7 @@ ImFont* LoadJapaneseFont(ImGuiIO& io) {
     return font;
 }
 
-ImGuiHost::ImGuiHost() {
+ImGuiHost::ImGuiHost(const std::string& glyphTextUtf8) {
     m_previousContext = ImGui::GetCurrentContext();
     m_context = ImGui::CreateContext();
     ImGui::SetCurrentContext(m_context);
@@ -74,7 +86,7 @@ ImGuiHost::ImGuiHost() {
     style.WindowRounding = 0.0f;
     style.FrameRounding = 2.0f;
     style.WindowBorderSize = 0.0f;
-    m_font = LoadJapaneseFont(io);
+    m_font = LoadJapaneseFont(io, m_ranges, glyphTextUtf8);
 }
 
 ImGuiHost::~ImGuiHost() {

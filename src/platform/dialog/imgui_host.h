@@ -22,13 +22,16 @@ class GlSurface;
 
 namespace yf::platform::detail {
 
-// Loads the Japanese font (IPA Gothic, 14 px, Japanese glyph ranges) into the current context's
-// atlas; falls back to ImGui's own font when the file is missing.
-ImFont* LoadJapaneseFont(ImGuiIO& io);
+// Loads the Japanese font (IPA Gothic, 14 px) into the current context's atlas, with the common
+// Japanese glyphs, the symbols of Shift-JIS (※, ①, arrows, box drawing ...) and every character
+// of `extraUtf8`; `ranges` must live as long as the atlas. Falls back to ImGui's own font when
+// the file is missing.
+ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8);
 
 class ImGuiHost {
 public:
-    ImGuiHost();
+    // `glyphTextUtf8`: the texts the dialog will show, so that every glyph they need is loaded.
+    explicit ImGuiHost(const std::string& glyphTextUtf8);
     ~ImGuiHost();
     ImGuiHost(const ImGuiHost&) = delete;
     ImGuiHost& operator=(const ImGuiHost&) = delete;
@@ -53,6 +56,7 @@ private:
     ImGuiContext* m_previousContext = nullptr;
     ImGuiContext* m_context = nullptr;
     ImFont* m_font = nullptr;
+    ImVector<ImWchar> m_ranges;
     std::unique_ptr<VideoUse> m_video;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<GlSurface> m_surface;

@@ -27,7 +27,7 @@ public:
         io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
         ImGui::StyleColorsLight();
         ImGui::GetStyle().WindowRounding = 0.0f;
-        m_font = detail::LoadJapaneseFont(io);
+        m_font = detail::LoadJapaneseFont(io, m_ranges, std::string());
         m_height = m_font->FontSize + ImGui::GetStyle().FramePadding.y * 2.0f;
         ImGui::SetCurrentContext(previous);
     }
@@ -182,6 +182,7 @@ private:
 
     ImGuiContext* m_context = nullptr;
     ImFont* m_font = nullptr;
+    ImVector<ImWchar> m_ranges;
     MainWindow* m_window = nullptr;
     bool m_sdlBackend = false;
     bool m_glBackend = false;

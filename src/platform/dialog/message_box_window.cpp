@@ -68,8 +68,8 @@ bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result)
     int focus = box.defaultButton >= 0 && static_cast<size_t>(box.defaultButton) < answers.size() ? box.defaultButton : 0;
     const std::optional<MessageBoxResult> cancel = MessageBoxCancelResult(box.buttons);
 
-    ImGuiHost host;
     const std::string text = SjisToUtf8(box.text);
+    ImGuiHost host(text);
     const ImVec2 textSize = host.MeasureText(text, kWrap);
     const bool hasIcon = box.icon != MessageBoxIcon::None;
     const float iconW = hasIcon ? kIcon + kGap : 0.0f;

@@ -34,6 +34,15 @@ void GlSurface::MakeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
 
 void GlSurface::Present() { SDL_GL_SwapWindow(m_window); }
 
+void GlSurface::Clear(float red, float green, float blue) {
+    int w = 0;
+    int h = 0;
+    GetSize(w, h);
+    glViewport(0, 0, w, h);
+    glClearColor(red, green, blue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void GlSurface::GetSize(int& width, int& height) const { SDL_GL_GetDrawableSize(m_window, &width, &height); }
 
 void GlSurface::ReadPixels(int& width, int& height, std::string& rgba) const {

@@ -17,6 +17,8 @@ public:
 
     void MakeCurrent();
     void Present();
+    // Clears the whole drawable to one colour (components 0..1).
+    void Clear(float red, float green, float blue);
     // Drawable size in pixels.
     void GetSize(int& width, int& height) const;
     // RGBA pixels of the back buffer, top row first (after drawing, before Present).

@@ -3,4 +3,18 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/anim_description.cpp
   engine/anim_object.cpp
   engine/anim_sequence.cpp
-  engine/game_data.cpp)
+  engine/game_data.cpp
+  engine/model_loaders.cpp
+  engine/pic_texture_reader.cpp
+  engine/pixel_texture.cpp
+  engine/primitive_mesh.cpp
+  engine/ref_count_map.cpp
+  engine/render_flags.cpp
+  engine/render_mesh.cpp
+  engine/render_model.cpp
+  engine/render_model_anim_src.cpp
+  engine/render_object.cpp
+  engine/render_object_reference_manager.cpp
+  engine/serial_items.cpp
+  engine/texture_manager.cpp
+  engine/vertex_array.cpp)

@@ -1,5 +1,9 @@
 #include "platform/input/keyboard.h"
 #include "platform/window/message_pump.h"
+#include "platform/window/single_instance.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,28 @@ TEST_F(MessagePumpTest, PostsFromOtherThreadsArrive) {
     EXPECT_EQ(m.kind, MessageKind::CloseRequested);
     EXPECT_EQ(ones, 500);
     EXPECT_EQ(twos, 500);
+}
+
+// A second start's request to come forward arrives as a message while the pump watches.
+TEST_F(MessagePumpTest, SecondStartBecomesARaiseMessage) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("yf_pump_raise_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    const std::string name = "yf-pump-" + std::to_string(getpid());
+    SingleInstance::Status status;
+    auto first = SingleInstance::Acquire(name, &status);
+    ASSERT_NE(first, nullptr);
+    GetMessagePump().WatchInstance(first.get());
+    Message m;
+    EXPECT_FALSE(GetMessagePump().Next(m));
+    EXPECT_EQ(SingleInstance::Acquire(name, &status), nullptr);
+    ASSERT_TRUE(GetMessagePump().Next(m));
+    EXPECT_EQ(m.kind, MessageKind::RaiseRequested);
+    EXPECT_FALSE(GetMessagePump().Next(m));
+    GetMessagePump().WatchInstance(nullptr);
+    first.reset();
+    fs::remove_all(dir);
 }
 
 } // namespace

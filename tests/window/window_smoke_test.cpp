@@ -136,6 +136,10 @@ TEST_F(OffscreenTest, MainWindowEventsBecomeMessages) {
     window->GetClientSize(w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
+    window->Hide();
+    EXPECT_FALSE(window->IsVisible());
+    window->Raise(); // what a second start asks for: shown and in front
+    EXPECT_TRUE(window->IsVisible());
     window->ShowCursor(false);
     window->ShowCursor(true);
     Drain(); // whatever showing the window produced
@@ -278,6 +282,11 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     bar.ReleaseDeviceObjects();
     EXPECT_EQ(frame(), 0); // makes its GL objects again
     bar.ReleaseDeviceObjects();
+
+    // A window destroyed before its bar leaves the bar detached, drawing nothing.
+    gl.reset();
+    window.reset();
+    EXPECT_EQ(bar.Draw(), 0);
 }
 
 } // namespace

@@ -58,6 +58,8 @@ public:
         m_window = nullptr;
     }
 
+    void OnWindowGone() override { Detach(); }
+
     bool OnEvent(const SDL_Event& e) override {
         if (!m_window) return false;
         Uint32 id = m_window->Id();

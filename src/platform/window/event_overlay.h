@@ -9,6 +9,8 @@ public:
     virtual ~EventOverlay() = default;
     // True when the overlay used the event and the game must not see it.
     virtual bool OnEvent(const SDL_Event& event) = 0;
+    // The window is being destroyed: forget it.
+    virtual void OnWindowGone() = 0;
 };
 
 } // namespace yf::platform

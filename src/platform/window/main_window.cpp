@@ -1,6 +1,7 @@
 #include "platform/window/main_window.h"
 
 #include "platform/text/sjis.h"
+#include "platform/window/event_overlay.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/sdl_video.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(const MainWindowDesc& desc, std::
 }
 
 MainWindow::~MainWindow() {
+    if (m_overlay) m_overlay->OnWindowGone();
     GetMessagePump().DetachWindow(this);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_videoAcquired) detail::ReleaseVideo();

@@ -65,7 +65,7 @@ struct Primitive {
     bool clamp = false;
 };
 
-struct ModelSpec {
+struct ModelEntry {
     std::string name;
     std::string parent;
     std::string folder;
@@ -78,7 +78,7 @@ struct Description {
     bool isMap = false;
     std::string name;
     std::vector<std::pair<std::string, int32_t>> anims; // declared order
-    std::vector<ModelSpec> models;
+    std::vector<ModelEntry> models;
     int32_t heightMapModel = -1;     // model and primitive of the ground that is the height map
     int32_t heightMapPrimitive = -1;
 };
@@ -151,13 +151,13 @@ private:
             Fail(std::string("'") + n + "' cannot be a " + what + " (no '/', '\\' or '%')");
         return n;
     }
-    ModelSpec& CurrentModel() {
+    ModelEntry& CurrentModel() {
         if (m_d.models.empty())
             Fail("'" + m_words[0] + "' before the first 'model'");
         return m_d.models.back();
     }
     Primitive& LastGround() {
-        ModelSpec& model = CurrentModel();
+        ModelEntry& model = CurrentModel();
         if (model.primitives.empty() || model.primitives.back().kind != Primitive::Ground)
             Fail("'" + m_words[0] + "' must follow a 'ground' of the same model");
         return model.primitives.back();
@@ -242,10 +242,10 @@ private:
             m_folder = More() ? Word("folder") : std::string();
             End();
         } else if (word == "model") {
-            ModelSpec model;
+            ModelEntry model;
             model.name = Word("model name");
             model.folder = m_folder;
-            for (const ModelSpec& m : m_d.models)
+            for (const ModelEntry& m : m_d.models)
                 if (m.name == model.name)
                     Fail("model '" + model.name + "' is declared twice");
             if (More()) {
@@ -253,7 +253,7 @@ private:
                     Fail("expected 'parent NAME'");
                 model.parent = Word("parent name");
                 bool known = false;
-                for (const ModelSpec& m : m_d.models)
+                for (const ModelEntry& m : m_d.models)
                     known = known || m.name == model.parent;
                 if (!known)
                     Fail("parent '" + model.parent + "' is not declared above");
@@ -265,7 +265,7 @@ private:
             ReadPose(key);
             CurrentModel().base = key.pose;
         } else if (word == "key") {
-            ModelSpec& model = CurrentModel();
+            ModelEntry& model = CurrentModel();
             const std::string anim = Word("animation name");
             int32_t frames = 0;
             for (const auto& declared : m_d.anims)
@@ -282,7 +282,7 @@ private:
                     Fail("frame " + std::to_string(key.frame) + " of '" + anim + "' has a key already");
             keys.push_back(key);
         } else if (word == "box" || word == "cylinder" || word == "plane" || word == "ground") {
-            ModelSpec& model = CurrentModel();
+            ModelEntry& model = CurrentModel();
             Primitive p;
             if (word == "box") {
                 p.kind = Primitive::Box;
@@ -426,28 +426,28 @@ std::unique_ptr<YFRenderMesh> BuildMesh(const Primitive& p, const std::string& f
 
 // The model tree of one file: with the animation's matrix tracks when anim is given.
 std::unique_ptr<YFRenderModel> BuildModel(const Description& d, size_t index, const std::string& anim) {
-    const ModelSpec& spec = d.models[index];
+    const ModelEntry& entry = d.models[index];
     auto model = std::make_unique<YFRenderModel>();
-    model->m_name = spec.name;
-    model->m_textureFolder = spec.folder;
-    model->m_matrices.Set("base", YFMatrixItem(yf::PoseMatrix(spec.base.t, spec.base.r, spec.base.s)));
-    for (const Primitive& p : spec.primitives)
-        model->m_meshes.push_back(BuildMesh(p, spec.folder));
+    model->m_name = entry.name;
+    model->m_textureFolder = entry.folder;
+    model->m_matrices.Set("base", YFMatrixItem(yf::PoseMatrix(entry.base.t, entry.base.r, entry.base.s)));
+    for (const Primitive& p : entry.primitives)
+        model->m_meshes.push_back(BuildMesh(p, entry.folder));
     if (!anim.empty()) {
-        auto keys = spec.keys.find(anim);
-        if (keys != spec.keys.end() && !keys->second.empty()) {
+        auto keys = entry.keys.find(anim);
+        if (keys != entry.keys.end() && !keys->second.empty()) {
             int32_t frames = 1;
             for (const auto& declared : d.anims)
                 if (declared.first == anim)
                     frames = declared.second;
             auto source = std::make_unique<YFRenderModelAnimSrc>();
             source->m_name = anim;
-            source->m_matrices = SampleKeys(keys->second, spec.base, frames);
+            source->m_matrices = SampleKeys(keys->second, entry.base, frames);
             model->m_animSources.Add(source.release(), anim);
         }
     }
     for (size_t i = 0; i < d.models.size(); ++i)
-        if (d.models[i].parent == spec.name)
+        if (d.models[i].parent == entry.name)
             model->m_children.push_back(BuildModel(d, i, anim));
     model->ParseNameFlags();
     return model;

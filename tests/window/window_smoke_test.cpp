@@ -191,6 +191,16 @@ TEST_F(OffscreenTest, MainWindowEventsBecomeMessages) {
     EXPECT_EQ(after.back().kind, MessageKind::Quit);
 }
 
+TEST_F(OffscreenTest, HeadlessRunHasNoWindow) {
+    SetHeadless(true);
+    std::string error;
+    EXPECT_EQ(MainWindow::Create(MainWindowDesc{}, &error), nullptr);
+    EXPECT_EQ(error, "headless run: no window");
+    SetHeadless(false);
+    EXPECT_EQ(MainWindow::Create(MainWindowDesc{"", 0, 600, true, false}, &error), nullptr);
+    EXPECT_EQ(error, "bad client size");
+}
+
 TEST_F(OffscreenTest, FullScreenSwitchRoundTrip) {
     std::string error;
     auto window = MainWindow::Create(MainWindowDesc{"fs", 800, 600, true, false}, &error);

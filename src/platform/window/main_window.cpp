@@ -2,6 +2,7 @@
 
 #include "platform/text/sjis.h"
 #include "platform/window/event_overlay.h"
+#include "platform/window/headless.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/sdl_video.h"
 
@@ -10,6 +11,10 @@
 namespace yf::platform {
 
 std::unique_ptr<MainWindow> MainWindow::Create(const MainWindowDesc& desc, std::string* error) {
+    if (IsHeadless()) {
+        if (error) *error = "headless run: no window";
+        return nullptr;
+    }
     if (desc.clientWidth <= 0 || desc.clientHeight <= 0) {
         if (error) *error = "bad client size";
         return nullptr;

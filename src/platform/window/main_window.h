@@ -20,7 +20,7 @@ struct MainWindowDesc {
 
 // The game's one main window: an OpenGL-capable SDL window, created hidden. The 3D device creates
 // its GL context on Handle(). Its events become messages of the message pump (GetMessagePump()).
-// Main thread only; at most one exists at a time.
+// Main thread only; at most one exists at a time. Headless runs have none: Create refuses.
 class MainWindow {
 public:
     static std::unique_ptr<MainWindow> Create(const MainWindowDesc& desc, std::string* error);

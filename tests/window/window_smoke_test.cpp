@@ -289,6 +289,15 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
         if (m.kind == MessageKind::MouseButtonDown || m.kind == MessageKind::MouseButtonUp) ++clicks;
     EXPECT_EQ(clicks, 2);
 
+    // A message box over the game has its own window, GL and ImGui contexts; afterwards the
+    // game's context is current again and the bar still draws.
+    SetModalFrameHook([](const ModalFrame&) { return ModalHookAction::AnswerDefault; });
+    EXPECT_EQ(ShowMessageBox("over the game", "", MessageBoxButtons::YesNo, MessageBoxIcon::Question, 1),
+              MessageBoxResult::No);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_TRUE(lit(400, barH / 2));
+    EXPECT_FALSE(lit(400, barH + 40));
+
     bar.ReleaseDeviceObjects();
     EXPECT_EQ(frame(), 0); // makes its GL objects again
     bar.ReleaseDeviceObjects();

@@ -96,7 +96,8 @@ int RunPack(const std::vector<std::string>& argsIn) {
     std::string error;
     if (!writer.Write(out.string(), &error))
         return Fail("pack", error);
-    std::printf("%s: %zu member%s\n", out.string().c_str(), writer.MemberCount(), writer.MemberCount() == 1 ? "" : "s");
+    std::printf("%s: %zu member%s\n", out.string().c_str(), writer.MemberCount(),
+                writer.MemberCount() == 1 ? "" : "s");
     return 0;
 }
 
@@ -158,7 +159,8 @@ int RunUnpack(const std::vector<std::string>& args) {
         const auto normal = yf::NormalizeGamePath(entry->m_name);
         if (!normal) {
             std::fclose(file);
-            return Fail("unpack", "refusing member \"" + entry->m_name + "\": its name would leave " + folder.string());
+            return Fail("unpack",
+                        "refusing member \"" + entry->m_name + "\": its name would leave " + folder.string());
         }
         relative.push_back(*normal);
     }
@@ -181,7 +183,8 @@ int RunUnpack(const std::vector<std::string>& args) {
         }
     }
     std::fclose(file);
-    std::printf("%s: %zu member%s\n", folder.string().c_str(), dir.m_entries.size(), dir.m_entries.size() == 1 ? "" : "s");
+    std::printf("%s: %zu member%s\n", folder.string().c_str(), dir.m_entries.size(),
+                dir.m_entries.size() == 1 ? "" : "s");
     return 0;
 }
 

@@ -25,12 +25,11 @@ std::string Reason() {
     return reason ? reason : "unknown error";
 }
 
-const char* kUsage =
-    "usage: datakit pic IN OUT\n"
-    "\n"
-    "Converts the PNG or TGA picture IN into the PIC picture OUT (mixed run-length coded).\n"
-    "Pictures with transparency keep their alpha channel; grey pictures become RGB.\n"
-    "Width and height must be at most 32767.\n";
+const char* kUsage = "usage: datakit pic IN OUT\n"
+                     "\n"
+                     "Converts the PNG or TGA picture IN into the PIC picture OUT (mixed run-length coded).\n"
+                     "Pictures with transparency keep their alpha channel; grey pictures become RGB.\n"
+                     "Width and height must be at most 32767.\n";
 
 int RunPic(const std::vector<std::string>& args) {
     if (args.size() != 2)

@@ -8,8 +8,8 @@ namespace datakit {
 // commands with a static Registrar; main() dispatches on the first word.
 struct Command {
     const char* name;
-    const char* summary; // one line for the overall --help
-    const char* usage;   // the command's own --help text
+    const char* summary;                              // one line for the overall --help
+    const char* usage;                                // the command's own --help text
     int (*run)(const std::vector<std::string>& args); // args after the command word; returns the exit code
 };
 

@@ -23,7 +23,9 @@ void PrintHelp() {
 }
 } // namespace
 
-Registrar::Registrar(const Command& command) { Commands().push_back(command); }
+Registrar::Registrar(const Command& command) {
+    Commands().push_back(command);
+}
 
 int Fail(const char* name, const std::string& message) {
     std::fprintf(stderr, "datakit %s: %s\n", name, message.c_str());

@@ -5,8 +5,7 @@
 #include <vector>
 
 // An owning list of objects in insertion order with an index by name, one object per name.
-template <typename T>
-class YFNamedObjectList {
+template <typename T> class YFNamedObjectList {
 public:
     YFNamedObjectList() = default;
     YFNamedObjectList(const YFNamedObjectList&) = delete;

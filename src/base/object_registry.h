@@ -8,8 +8,7 @@
 // An owning container of long-lived objects under running integer ids, optionally also under a
 // unique name, remembering the order of registration. Ids are never reused in the life of a
 // registry; once the counter wraps around to 0 registration stops for good.
-template <typename T>
-class YFObjectRegistry {
+template <typename T> class YFObjectRegistry {
 public:
     YFObjectRegistry() = default;
     YFObjectRegistry(const YFObjectRegistry&) = delete;

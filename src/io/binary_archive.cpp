@@ -55,7 +55,8 @@ int32_t YFBinaryArchive::SerializeBool(bool* value) {
 int32_t YFBinaryArchive::SerializeString(std::string* value, int32_t maxLength) {
     if (!Usable())
         return -1;
-    return Check(m_storing ? m_output->WriteString(value) : m_input->ReadString(value, maxLength), "a string");
+    return Check(m_storing ? m_output->WriteString(value) : m_input->ReadString(value, maxLength),
+                 "a string");
 }
 
 int32_t YFBinaryArchive::SerializeMatrix(float* matrix16) {
@@ -73,7 +74,8 @@ int32_t YFBinaryArchive::SerializeVector3(float* vector3) {
 int32_t YFBinaryArchive::SerializeBytes(void* buffer, int32_t count) {
     if (!Usable())
         return -1;
-    return Check(m_storing ? m_output->WriteBytes(buffer, count) : m_input->ReadBytes(buffer, count), "bytes");
+    return Check(m_storing ? m_output->WriteBytes(buffer, count) : m_input->ReadBytes(buffer, count),
+                 "bytes");
 }
 
 int32_t YFBinaryArchive::SerializeBlock(std::vector<uint8_t>* block) {
@@ -85,7 +87,8 @@ int32_t YFBinaryArchive::SerializeBlock(std::vector<uint8_t>* block) {
 int32_t YFBinaryArchive::SerializeCodedBytes(void* buffer, int32_t count) {
     if (!Usable())
         return -1;
-    return Check(m_storing ? m_output->WriteCodedBytes(buffer, count) : m_input->ReadCodedBytes(buffer, count),
+    return Check(m_storing ? m_output->WriteCodedBytes(buffer, count)
+                           : m_input->ReadCodedBytes(buffer, count),
                  "coded bytes");
 }
 

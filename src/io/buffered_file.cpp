@@ -32,9 +32,13 @@ std::unique_ptr<BufferedFile> BufferedFile::OpenPath(const std::string& path) {
     return std::unique_ptr<BufferedFile>(new BufferedFile(fd, static_cast<int64_t>(st.st_size)));
 }
 
-BufferedFile::BufferedFile(int fd, int64_t size) : m_fd(fd), m_size(size) { m_buffer.resize(4096); }
+BufferedFile::BufferedFile(int fd, int64_t size) : m_fd(fd), m_size(size) {
+    m_buffer.resize(4096);
+}
 
-BufferedFile::~BufferedFile() { Close(); }
+BufferedFile::~BufferedFile() {
+    Close();
+}
 
 bool BufferedFile::Close() {
     if (m_fd < 0)

@@ -11,9 +11,13 @@ std::atomic<bool> s_debugLogEnabled{false};
 
 namespace yf {
 
-void EnableDebugLog() { s_debugLogEnabled.store(true, std::memory_order_release); }
+void EnableDebugLog() {
+    s_debugLogEnabled.store(true, std::memory_order_release);
+}
 
-bool IsDebugLogEnabled() { return s_debugLogEnabled.load(std::memory_order_acquire); }
+bool IsDebugLogEnabled() {
+    return s_debugLogEnabled.load(std::memory_order_acquire);
+}
 
 } // namespace yf
 

@@ -10,7 +10,8 @@ class YFFileException : public std::exception {
 public:
     static constexpr int kCauseNone = 0;
 
-    explicit YFFileException(std::string reason = "file read or write failed") : m_reason(std::move(reason)) {}
+    explicit YFFileException(std::string reason = "file read or write failed")
+        : m_reason(std::move(reason)) {}
 
     int Cause() const { return kCauseNone; }
     long OsError() const { return -1; }

@@ -34,13 +34,17 @@ int64_t RemainingInFile(FILE* file, int64_t* fileEnd) {
 }
 } // namespace yf
 
-int64_t YFFileInputStream::Remaining() { return yf::RemainingInFile(m_file, &m_fileEnd); }
+int64_t YFFileInputStream::Remaining() {
+    return yf::RemainingInFile(m_file, &m_fileEnd);
+}
 
 bool YFFileOutputStream::WriteRaw(const void* buffer, size_t count) {
     return count == 0 || std::fwrite(buffer, 1, count, m_file) == count;
 }
 
-int32_t YFFileOutputStream::WriteByte(const char* value) { return WriteRaw(value, 1) ? kStreamOk : kStreamFailed; }
+int32_t YFFileOutputStream::WriteByte(const char* value) {
+    return WriteRaw(value, 1) ? kStreamOk : kStreamFailed;
+}
 
 int32_t YFFileOutputStream::WriteInt(const int32_t* value) {
     uint8_t b[4];
@@ -94,4 +98,6 @@ int32_t YFFileOutputStream::WriteString(const std::string* value) {
     return WriteRaw(value->data(), value->size()) ? kStreamOk : kStreamFailed;
 }
 
-int32_t YFFileOutputStream::WriteCodedBytes(const void*, int32_t) { return kStreamFailed; }
+int32_t YFFileOutputStream::WriteCodedBytes(const void*, int32_t) {
+    return kStreamFailed;
+}

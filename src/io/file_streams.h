@@ -21,7 +21,7 @@ protected:
     int64_t Remaining() override;
 
 private:
-    FILE* m_file; // not owned
+    FILE* m_file;           // not owned
     int64_t m_fileEnd = -2; // -2: not measured yet; -1: not seekable
 };
 

@@ -13,7 +13,9 @@ namespace {
 std::mutex s_rootLock;
 std::string s_root;
 
-char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAsciiChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -140,9 +142,13 @@ std::optional<std::string> NormalizeGamePath(std::string_view gamePath) {
     return out;
 }
 
-std::optional<std::string> ResolveGamePath(std::string_view gamePath) { return Resolve(gamePath, false); }
+std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
+    return Resolve(gamePath, false);
+}
 
-std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath) { return Resolve(gamePath, true); }
+std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath) {
+    return Resolve(gamePath, true);
+}
 
 FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
     if (!mode || !*mode)

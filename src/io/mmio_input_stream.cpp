@@ -5,6 +5,10 @@ void YFMmioInputStream::Close() {
         m_file->Close();
 }
 
-int64_t YFMmioInputStream::ReadRaw(void* buffer, int64_t count) { return m_file ? m_file->Read(buffer, count) : 0; }
+int64_t YFMmioInputStream::ReadRaw(void* buffer, int64_t count) {
+    return m_file ? m_file->Read(buffer, count) : 0;
+}
 
-int64_t YFMmioInputStream::Remaining() { return m_file ? m_file->Remaining() : 0; }
+int64_t YFMmioInputStream::Remaining() {
+    return m_file ? m_file->Remaining() : 0;
+}

@@ -91,7 +91,8 @@ int32_t LoadPackDirectory(FILE* file, YFPackDirectory& dir, std::string* error) 
 
 int32_t ReadPackMember(FILE* file, const YFPackDirectory& dir, int32_t index, std::vector<uint8_t>& out,
                        std::string* error) {
-    if (index < 0 || static_cast<size_t>(index) >= dir.m_entries.size() || !dir.m_entries[static_cast<size_t>(index)]) {
+    if (index < 0 || static_cast<size_t>(index) >= dir.m_entries.size() ||
+        !dir.m_entries[static_cast<size_t>(index)]) {
         if (error)
             *error = "no such member";
         return -1;

@@ -34,8 +34,8 @@ int32_t YFPackManager::LoadDirectory(const std::string& packPath, YFPackDirector
     return result;
 }
 
-int32_t YFPackManager::ReadMember(const std::string& packPath, const YFPackDirectory& dir, const std::string& name,
-                                  void* buffer, int32_t* size) {
+int32_t YFPackManager::ReadMember(const std::string& packPath, const YFPackDirectory& dir,
+                                  const std::string& name, void* buffer, int32_t* size) {
     const YFQmPackFileInfo* entry = nullptr;
     for (const auto& candidate : dir.m_entries) {
         if (candidate && candidate->m_name == name) {

@@ -25,8 +25,8 @@ public:
     // Reads one whole member, found by its exact stored name, into buffer (capacity *size):
     // 1 read (size unchanged; 0 for an empty member), -6 no such member, -11 buffer too small
     // (*size set to the member size), -1 the pack cannot be read or the member fails its check.
-    static int32_t ReadMember(const std::string& packPath, const YFPackDirectory& dir, const std::string& name,
-                              void* buffer, int32_t* size);
+    static int32_t ReadMember(const std::string& packPath, const YFPackDirectory& dir,
+                              const std::string& name, void* buffer, int32_t* size);
 
     // Forgets every cached directory; the next access reads them again.
     void Clear();
@@ -35,5 +35,6 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    std::vector<std::pair<std::string, std::shared_ptr<const YFPackDirectory>>> m_directories; // in load order
+    std::vector<std::pair<std::string, std::shared_ptr<const YFPackDirectory>>>
+        m_directories; // in load order
 };

@@ -11,18 +11,18 @@
 namespace yf {
 
 // The debug-log lines of the system's loaders (Shift-JIS text).
-extern const char* const kLogPakOpenFailed;   // "PAK<%s>内のファイル<%s>をオープンできません\n"
-extern const char* const kLogPakLoaded;       // "PAK<%s>内のファイル<%s>のロードに成功しました。\n"
-extern const char* const kLogPakLoadFailed;   // "PAK<%s>内のファイル<%s>のロードに失敗しました。\n"
-extern const char* const kLogFileOpenFailed;  // "ファイル<%s>をオープンできません\n"
-extern const char* const kLogFileLoaded;      // "ファイル<%s>のロードに成功しました。\n"
-extern const char* const kLogFileLoadFailed;  // "ファイル<%s>のロードに失敗しました。\n"
+extern const char* const kLogPakOpenFailed; // "PAK<%s>内のファイル<%s>をオープンできません\n"
+extern const char* const kLogPakLoaded; // "PAK<%s>内のファイル<%s>のロードに成功しました。\n"
+extern const char* const kLogPakLoadFailed; // "PAK<%s>内のファイル<%s>のロードに失敗しました。\n"
+extern const char* const kLogFileOpenFailed; // "ファイル<%s>をオープンできません\n"
+extern const char* const kLogFileLoaded;     // "ファイル<%s>のロードに成功しました。\n"
+extern const char* const kLogFileLoadFailed; // "ファイル<%s>のロードに失敗しました。\n"
 // The same three file lines without a line end (loose map loader, tools).
 extern const char* const kLogFileOpenFailedNoEnd;
 extern const char* const kLogFileLoadedNoEnd;
 extern const char* const kLogFileLoadFailedNoEnd;
-extern const char* const kLogFileSaved;       // "ファイル<%s>のセーブに成功しました。"
-extern const char* const kLogFileSaveFailed;  // "ファイル<%s>のセーブに失敗しました。"
+extern const char* const kLogFileSaved;      // "ファイル<%s>のセーブに成功しました。"
+extern const char* const kLogFileSaveFailed; // "ファイル<%s>のセーブに失敗しました。"
 
 // Which lines a loader writes to the debug log; a null format writes nothing.
 struct PackLoadLog {
@@ -30,9 +30,9 @@ struct PackLoadLog {
     const char* memberLoaded = nullptr;               // (pack path, member name), or (member name)
     const char* memberLoadFailed = nullptr;           //   when memberLinesNameOnly
     bool memberLinesNameOnly = false;
-    const char* fileOpenFailed = kLogFileOpenFailed;  // (loose path)
-    const char* fileLoaded = nullptr;                 // (loose path)
-    const char* fileLoadFailed = nullptr;             // (loose path)
+    const char* fileOpenFailed = kLogFileOpenFailed; // (loose path)
+    const char* fileLoaded = nullptr;                // (loose path)
+    const char* fileLoadFailed = nullptr;            // (loose path)
 };
 
 enum class LooseReader {

@@ -64,7 +64,8 @@ bool PackWriter::Write(const std::string& path, std::string* error) const {
             dir.Serialize(archive);
             archive.SerializeTag("QMPACKHEADEND");
             for (const Member& m : m_members)
-                archive.SerializeCodedBytes(const_cast<uint8_t*>(m.data.data()), static_cast<int32_t>(m.data.size()));
+                archive.SerializeCodedBytes(const_cast<uint8_t*>(m.data.data()),
+                                            static_cast<int32_t>(m.data.size()));
         } catch (const YFFileException&) {
             ok = false;
         }

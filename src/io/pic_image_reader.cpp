@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {0x53, 0x80, 0xF6, 0x34};
 
-uint16_t BigEndian16(const uint8_t* b) { return static_cast<uint16_t>((b[0] << 8) | b[1]); }
+uint16_t BigEndian16(const uint8_t* b) {
+    return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
 
 float BigEndianFloat(const uint8_t* b) {
     uint32_t bits = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
@@ -21,10 +23,14 @@ float BigEndianFloat(const uint8_t* b) {
 // Bytes per value of a packet's mask; 0 for a mask the reader does not take.
 int32_t ValueBytes(uint8_t mask) {
     switch (mask) {
-    case 0xE0: return 3;
-    case 0xF0: return 4;
-    case 0x10: return 1;
-    default: return 0;
+    case 0xE0:
+        return 3;
+    case 0xF0:
+        return 4;
+    case 0x10:
+        return 1;
+    default:
+        return 0;
     }
 }
 

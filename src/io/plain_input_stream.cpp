@@ -119,8 +119,14 @@ int32_t PlainInputStream::ReadString(std::string* value, int32_t maxLength) {
     return kStreamOk;
 }
 
-int32_t PlainInputStream::ReadCodedBytes(void*, int32_t) { return kStreamFailed; }
-int32_t PlainInputStream::BeginCodedBlock(int32_t) { return kStreamFailed; }
-int32_t PlainInputStream::ReadCodedChunk(void*, int32_t, int32_t*) { return kStreamFailed; }
+int32_t PlainInputStream::ReadCodedBytes(void*, int32_t) {
+    return kStreamFailed;
+}
+int32_t PlainInputStream::BeginCodedBlock(int32_t) {
+    return kStreamFailed;
+}
+int32_t PlainInputStream::ReadCodedChunk(void*, int32_t, int32_t*) {
+    return kStreamFailed;
+}
 
 } // namespace yf

@@ -29,8 +29,7 @@ constexpr uint8_t DecodeByte(uint8_t coded) {
 }
 
 namespace detail {
-template <typename F>
-constexpr std::array<uint8_t, 256> MakeTable(F map) {
+template <typename F> constexpr std::array<uint8_t, 256> MakeTable(F map) {
     std::array<uint8_t, 256> table{};
     for (std::size_t i = 0; i < 256; ++i)
         table[i] = map(static_cast<uint8_t>(i));

@@ -11,7 +11,9 @@
 #include "io/scramble_keys.h"
 
 namespace {
-uint32_t Rotate(uint32_t key) { return key << 1 | key >> 31; }
+uint32_t Rotate(uint32_t key) {
+    return key << 1 | key >> 31;
+}
 
 uint32_t Le32(const uint8_t* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -80,7 +82,9 @@ uint32_t DecodeCodedBytes(uint8_t* bytes, size_t count) {
 
 // ---- reading ----
 
-uint32_t YFScrambledFileInputStream::Advance() { return m_key = Rotate(m_key); }
+uint32_t YFScrambledFileInputStream::Advance() {
+    return m_key = Rotate(m_key);
+}
 
 bool YFScrambledFileInputStream::ReadRaw(void* buffer, size_t count) {
     return count == 0 || std::fread(buffer, 1, count, m_file) == count;
@@ -94,7 +98,9 @@ bool YFScrambledFileInputStream::ReadWord(uint32_t* word) {
     return true;
 }
 
-int64_t YFScrambledFileInputStream::Remaining() { return yf::RemainingInFile(m_file, &m_fileEnd); }
+int64_t YFScrambledFileInputStream::Remaining() {
+    return yf::RemainingInFile(m_file, &m_fileEnd);
+}
 
 int32_t YFScrambledFileInputStream::ReadByte(char* value) {
     uint8_t b;
@@ -256,7 +262,9 @@ int32_t YFScrambledFileInputStream::ReadCodedChunk(void* buffer, int32_t maximum
 
 // ---- writing ----
 
-uint32_t YFScrambledFileOutputStream::Advance() { return m_key = Rotate(m_key); }
+uint32_t YFScrambledFileOutputStream::Advance() {
+    return m_key = Rotate(m_key);
+}
 
 bool YFScrambledFileOutputStream::WriteRaw(const void* buffer, size_t count) {
     return count == 0 || std::fwrite(buffer, 1, count, m_file) == count;
@@ -270,7 +278,8 @@ bool YFScrambledFileOutputStream::WriteWord(uint32_t word) {
 
 bool YFScrambledFileOutputStream::WriteTransformed(const void* buffer, size_t count) {
     // The caller's data is never scrambled in place.
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + count);
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(buffer),
+                              static_cast<const uint8_t*>(buffer) + count);
     yf::ScrambleBlock(copy.data(), copy.size(), &m_key);
     return WriteRaw(copy.data(), copy.size());
 }

@@ -93,10 +93,14 @@ TEST_F(DatakitPackTest, DamagedAndForeignFilesGetOneErrorLine) {
     m_dir.Write("short.pak", std::vector<uint8_t>(pack.begin(), pack.begin() + 30));
 
     const std::string cases[] = {
-        "list --check " + Q("damaged.pak"), "unpack " + Q("damaged.pak") + " " + Q("x"),
-        "list " + Q("foreign.pak"),         "unpack " + Q("foreign.pak") + " " + Q("x"),
-        "list " + Q("short.pak"),           "list " + Q("missing.pak"),
-        "pack " + Q("nofolder") + " " + Q("o.pak"), "list",
+        "list --check " + Q("damaged.pak"),
+        "unpack " + Q("damaged.pak") + " " + Q("x"),
+        "list " + Q("foreign.pak"),
+        "unpack " + Q("foreign.pak") + " " + Q("x"),
+        "list " + Q("short.pak"),
+        "list " + Q("missing.pak"),
+        "pack " + Q("nofolder") + " " + Q("o.pak"),
+        "list",
     };
     for (const std::string& args : cases) {
         ToolRun r = Datakit(args);

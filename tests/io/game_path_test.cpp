@@ -13,8 +13,9 @@ protected:
 };
 
 TEST(GamePath, NamesThatWouldLeaveTheGameFolderAreRefused) {
-    const char* refused[] = {"", "\\", "/etc/passwd", "\\data\\x", "C:\\x", "c:x", "..", "data\\..\\..\\x",
-                             "data/../x", "a\\..", "."};
+    const char* refused[] = {"",    "\\", "/etc/passwd",     "\\data\\x", "C:\\x",
+                             "c:x", "..", "data\\..\\..\\x", "data/../x", "a\\..",
+                             "."};
     for (const char* path : refused)
         EXPECT_FALSE(yf::NormalizeGamePath(path)) << path;
     EXPECT_FALSE(yf::NormalizeGamePath(std::string_view("a\0b", 3)));

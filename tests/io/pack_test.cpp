@@ -73,7 +73,8 @@ TEST_F(PackTest, ReadMemberResults) {
     EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "ev\\init.lua", buffer, &size), 1);
     EXPECT_EQ(size, 64); // unchanged
     EXPECT_EQ(std::string(buffer, 21), "return function() end");
-    EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "EV\\INIT.LUA", buffer, &size), -6); // exact names
+    EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "EV\\INIT.LUA", buffer, &size),
+              -6); // exact names
     size = 20;
     EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "ev\\init.lua", buffer, &size), -11);
     EXPECT_EQ(size, 21);
@@ -86,8 +87,10 @@ TEST_F(PackTest, ReadMemberResults) {
 
 TEST_F(PackTest, NamesDifferingInCase) {
     // 0x83 0x41 and 0x83 0x61 differ only in a trail byte that lower-casing folds together.
-    WritePack({{"Same.dat", Text("first")}, {"same.dat", Text("second")},
-               {"\x83\x41.dat", Text("sjis1")}, {"\x83\x61.dat", Text("sjis2")}});
+    WritePack({{"Same.dat", Text("first")},
+               {"same.dat", Text("second")},
+               {"\x83\x41.dat", Text("sjis1")},
+               {"\x83\x61.dat", Text("sjis2")}});
     YFPackMemberReader reader("data\\t.pak");
     YFByteSource* source = reader.Open("SAME.DAT");
     ASSERT_NE(source, nullptr);
@@ -125,7 +128,8 @@ TEST_F(PackTest, DamagedHeadersAreNotRemembered) {
 }
 
 TEST_F(PackTest, NegativeSizesAndOffsetsAreRefused) {
-    for (const RawMember& bad : {RawMember{"a", Text("aaaa"), -4, -1000}, RawMember{"a", Text("aaaa"), -1000, -8}}) {
+    for (const RawMember& bad :
+         {RawMember{"a", Text("aaaa"), -4, -1000}, RawMember{"a", Text("aaaa"), -1000, -8}}) {
         YFPackManager::Instance().Clear();
         WritePack({{"ok", Text("fine")}, bad});
         YFPackDirectory dir;

@@ -37,7 +37,14 @@ TEST(FileStreams, ValuesRoundTrip) {
     }
     const std::vector<uint8_t> bytes = out.Bytes();
     ByteBuilder expected;
-    expected.U8('x').I32(-123456789).F32(1.5f).F64(-2.25).U8(1).Str("hello").I32(3).Raw(std::vector<uint8_t>{1, 2, 3})
+    expected.U8('x')
+        .I32(-123456789)
+        .F32(1.5f)
+        .F64(-2.25)
+        .U8(1)
+        .Str("hello")
+        .I32(3)
+        .Raw(std::vector<uint8_t>{1, 2, 3})
         .Raw(std::vector<uint8_t>{9, 8, 7});
     EXPECT_EQ(bytes, expected.Bytes()); // writing a bool of 2 writes 1
 
@@ -88,7 +95,8 @@ TEST(FileStreams, ReadStringCases) {
         {"cut at a zero byte", ByteBuilder().I32(5).Raw(std::string("ab\0cd", 5)).Bytes(), 10, 1, "ab"},
         {"negative length", ByteBuilder().I32(-1).Bytes(), 10, -1, ""},
         {"length beyond the file", ByteBuilder().I32(10).Raw("abc").Bytes(), 100, -1, ""},
-        {"huge length, nothing allocated", ByteBuilder().I32(0x7FFFFFF0).Raw("abc").Bytes(), 0x7FFFFFFF, -1, ""},
+        {"huge length, nothing allocated", ByteBuilder().I32(0x7FFFFFF0).Raw("abc").Bytes(), 0x7FFFFFFF, -1,
+         ""},
     };
     for (const StringCase& c : cases) {
         MemoryFile in = MemoryFile::ForReading(ByteBuilder().Raw(c.bytes).Raw("tail").Bytes());
@@ -121,8 +129,7 @@ TEST(FileStreams, BlockLengthIsCheckedAgainstTheFile) {
 
 // A value crossing the end of the medium fails and leaves its output untouched, in every
 // plain input stream.
-template <typename Read>
-void ExpectTruncatedReadsFail(const Read& open) {
+template <typename Read> void ExpectTruncatedReadsFail(const Read& open) {
     const std::vector<uint8_t> three = {1, 2, 3};
     {
         auto h = open(three);
@@ -189,7 +196,8 @@ struct FileStreamOver {
 };
 
 TEST(FileStreams, TruncatedValues) {
-    ExpectTruncatedReadsFail([](const std::vector<uint8_t>& b) { return std::make_unique<FileStreamOver>(b); });
+    ExpectTruncatedReadsFail(
+        [](const std::vector<uint8_t>& b) { return std::make_unique<FileStreamOver>(b); });
 }
 
 TEST(FileStreams, OutputHasNoCodedBytes) {
@@ -213,7 +221,8 @@ struct MmioStreamOver {
 };
 
 TEST(MmioInputStream, TruncatedValues) {
-    ExpectTruncatedReadsFail([](const std::vector<uint8_t>& b) { return std::make_unique<MmioStreamOver>(b); });
+    ExpectTruncatedReadsFail(
+        [](const std::vector<uint8_t>& b) { return std::make_unique<MmioStreamOver>(b); });
 }
 
 TEST(MmioInputStream, ReadsAcrossBufferRefillsAndClosesOnce) {
@@ -257,7 +266,8 @@ struct SourceStreamOver {
 };
 
 TEST(SourceInputStream, TruncatedValues) {
-    ExpectTruncatedReadsFail([](const std::vector<uint8_t>& b) { return std::make_unique<SourceStreamOver>(b); });
+    ExpectTruncatedReadsFail(
+        [](const std::vector<uint8_t>& b) { return std::make_unique<SourceStreamOver>(b); });
 }
 
 TEST(SourceInputStream, ReadsValuesThroughASource) {

@@ -20,8 +20,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-template <typename F>
-std::vector<uint8_t> Written(F&& write, uint32_t* keyAfter = nullptr) {
+template <typename F> std::vector<uint8_t> Written(F&& write, uint32_t* keyAfter = nullptr) {
     MemoryFile out = MemoryFile::ForWriting();
     YFScrambledFileOutputStream s(out.Get(), kKey);
     write(s);
@@ -165,8 +164,8 @@ TEST(ScrambledStreams, RawBytesWithAChangedByteFailTheirCheck) {
 
 TEST(ScrambledStreams, CodedBytesUseTheTableAndAPlainSum) {
     uint32_t keyAfter = 0;
-    const std::vector<uint8_t> bytes = Written(
-        [](YFScrambledFileOutputStream& s) { s.WriteCodedBytes("abc", 3); }, &keyAfter);
+    const std::vector<uint8_t> bytes =
+        Written([](YFScrambledFileOutputStream& s) { s.WriteCodedBytes("abc", 3); }, &keyAfter);
     ASSERT_EQ(bytes.size(), 7u);
     EXPECT_EQ(bytes[0], yf::kCodedWriteTable['a']);
     EXPECT_EQ(bytes[2], yf::kCodedWriteTable['c']);
@@ -200,7 +199,8 @@ std::vector<uint8_t> CodedBlock(size_t n) {
     std::vector<uint8_t> plain(n);
     for (size_t i = 0; i < n; ++i)
         plain[i] = static_cast<uint8_t>(i * 7);
-    return Written([&](YFScrambledFileOutputStream& s) { s.WriteCodedBytes(plain.data(), static_cast<int32_t>(n)); });
+    return Written(
+        [&](YFScrambledFileOutputStream& s) { s.WriteCodedBytes(plain.data(), static_cast<int32_t>(n)); });
 }
 
 TEST(ScrambledStreams, CodedBlockInChunks) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -21,7 +21,9 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Runs the built datakit with the arguments; stdout and stderr go to files in dir.
 RunResult RunDatakit(const TempDir& dir, const std::string& args) {
@@ -44,7 +46,8 @@ std::vector<uint8_t> Gradient(int w, int h, int channels) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c)
-                p[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>(c == 3 ? x * 20 : x * 7 + y * 3 + c * 50);
+                p[(static_cast<size_t>(y) * w + x) * channels + c] =
+                    static_cast<uint8_t>(c == 3 ? x * 20 : x * 7 + y * 3 + c * 50);
     return p;
 }
 
@@ -55,7 +58,8 @@ std::vector<uint8_t> ReadPic(const std::string& path, int32_t* packets) {
     if (!reader.Read())
         return {};
     *packets = reader.PacketCount();
-    return std::vector<uint8_t>(reader.Pixels(), reader.Pixels() + reader.ImageWidth() * reader.ImageHeight() * 4);
+    return std::vector<uint8_t>(reader.Pixels(),
+                                reader.Pixels() + reader.ImageWidth() * reader.ImageHeight() * 4);
 }
 
 TEST(DatakitPic, ConvertsPngAndTga) {
@@ -76,7 +80,8 @@ TEST(DatakitPic, ConvertsPngAndTga) {
         const std::vector<uint8_t>* expected;
         int32_t packets;
     };
-    for (const Case& c : {Case{"rgba.png", &rgba, 2}, Case{"rgb.png", &rgbAsRgba, 1}, Case{"rgba.tga", &rgba, 2}}) {
+    for (const Case& c :
+         {Case{"rgba.png", &rgba, 2}, Case{"rgb.png", &rgbAsRgba, 1}, Case{"rgba.tga", &rgba, 2}}) {
         SCOPED_TRACE(c.in);
         RunResult r = RunDatakit(dir, "pic " + Quote(dir.File(c.in)) + " " + Quote(dir.File("out.pic")));
         ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -17,7 +17,8 @@ namespace yf::test {
 // bytes has been asked for, as a pack member whose check fails does.
 class MemoryByteSource : public YFByteSource {
 public:
-    explicit MemoryByteSource(std::vector<uint8_t> data, size_t throwAfter = std::numeric_limits<size_t>::max())
+    explicit MemoryByteSource(std::vector<uint8_t> data,
+                              size_t throwAfter = std::numeric_limits<size_t>::max())
         : m_data(std::move(data)), m_throwAfter(throwAfter) {}
 
     int32_t Read(void* buffer, int32_t itemSize, int32_t itemCount) override {
@@ -43,7 +44,8 @@ private:
 
 // The 104-byte header of a PIC picture followed by its channel packets
 // ({chained, size, type, mask} each); scanline data is appended by the caller.
-inline ByteBuilder PicHeader(int16_t width, int16_t height, const std::vector<std::array<uint8_t, 4>>& packets) {
+inline ByteBuilder PicHeader(int16_t width, int16_t height,
+                             const std::vector<std::array<uint8_t, 4>>& packets) {
     ByteBuilder b;
     b.U8(0x53).U8(0x80).U8(0xF6).U8(0x34).F32BE(3.71f).Fill(0, 80).Raw(std::string("PICT"));
     b.U16BE(static_cast<uint16_t>(width)).U16BE(static_cast<uint16_t>(height)).F32BE(1.0f).U16BE(3).U16BE(0);
@@ -70,7 +72,8 @@ public:
         return static_cast<int32_t>(pixels.size()) != failAtPixel;
     }
     void OnDone() override { ++done; }
-    bool OnBeginImage(const YFPicChannelPacket*, int32_t packetCount, int32_t width, int32_t height) override {
+    bool OnBeginImage(const YFPicChannelPacket*, int32_t packetCount, int32_t width,
+                      int32_t height) override {
         ++begun;
         beginPackets = packetCount;
         beginWidth = width;

@@ -11,7 +11,8 @@ namespace {
 using Pixel = RecordingReader::Pixel;
 
 // Reads bytes with a recording reader; checks that exactly one of OnDone / OnFailed was called.
-std::unique_ptr<RecordingReader> ReadAll(const std::vector<uint8_t>& bytes, bool* ok, int32_t failAtPixel = -1) {
+std::unique_ptr<RecordingReader> ReadAll(const std::vector<uint8_t>& bytes, bool* ok,
+                                         int32_t failAtPixel = -1) {
     auto source = std::make_unique<MemoryByteSource>(bytes);
     auto reader = std::make_unique<RecordingReader>(source.get());
     reader->failAtPixel = failAtPixel;
@@ -87,7 +88,8 @@ TEST(PicImageReader, TenPacketsAreHeld) {
 }
 
 TEST(PicImageReader, UnsupportedMaskOrEncodingFails) {
-    for (auto packet : std::vector<std::array<uint8_t, 4>>{{0, 8, 0, 0xC0}, {0, 8, 3, 0xE0}, {0, 8, 0, 0x80}}) {
+    for (auto packet :
+         std::vector<std::array<uint8_t, 4>>{{0, 8, 0, 0xC0}, {0, 8, 3, 0xE0}, {0, 8, 0, 0x80}}) {
         bool ok;
         auto reader = ReadAll(PicHeader(1, 1, {packet}).Fill(1, 4).Bytes(), &ok);
         EXPECT_FALSE(ok);
@@ -97,8 +99,20 @@ TEST(PicImageReader, UnsupportedMaskOrEncodingFails) {
 
 TEST(PicImageReader, UncompressedValuesKeepChannelOrder) {
     auto bytes = PicHeader(2, 1, {{1, 8, 0x10, 0xE0}, {0, 8, 0, 0xF0}}) // type's high bits are ignored
-                     .U8(1).U8(2).U8(3).U8(4).U8(5).U8(6)
-                     .U8(0x0A).U8(0x14).U8(0x1E).U8(0x28).U8(1).U8(2).U8(3).U8(4)
+                     .U8(1)
+                     .U8(2)
+                     .U8(3)
+                     .U8(4)
+                     .U8(5)
+                     .U8(6)
+                     .U8(0x0A)
+                     .U8(0x14)
+                     .U8(0x1E)
+                     .U8(0x28)
+                     .U8(1)
+                     .U8(2)
+                     .U8(3)
+                     .U8(4)
                      .Bytes();
     bool ok;
     auto reader = ReadAll(bytes, &ok);
@@ -121,11 +135,8 @@ TEST(PicImageReader, MixedRunSetsEveryPixelOfTheRun) {
 
 TEST(PicImageReader, MixedLongRunAndLiterals) {
     // 0x80 0x00 0x05: a run of 5; then a literal of 2; then a short run of 2 (0x81).
-    auto bytes = PicHeader(9, 1, {{0, 8, 2, 0x10}})
-                     .U8(0x80).U16BE(5).U8(9)
-                     .U8(1).U8(7).U8(8)
-                     .U8(0x81).U8(3)
-                     .Bytes();
+    auto bytes =
+        PicHeader(9, 1, {{0, 8, 2, 0x10}}).U8(0x80).U16BE(5).U8(9).U8(1).U8(7).U8(8).U8(0x81).U8(3).Bytes();
     bool ok;
     auto reader = ReadAll(bytes, &ok);
     ASSERT_TRUE(ok);
@@ -177,10 +188,19 @@ TEST(PicImageReader, PureRunOfZeroConsumesItsValue) {
 TEST(PicImageReader, PacketsAlternatePerScanline) {
     // Colour in pure run-length, alpha in mixed run-length, two scanlines of two pixels.
     auto bytes = PicHeader(2, 2, {{1, 8, 1, 0xE0}, {0, 8, 2, 0x10}})
-                     .U8(2).U8(1).U8(1).U8(1)   // colour of scanline 0
-                     .U8(0x81).U8(0xA0)         // alpha of scanline 0
-                     .U8(2).U8(2).U8(2).U8(2)   // colour of scanline 1
-                     .U8(1).U8(0xB0).U8(0xB1)   // alpha of scanline 1
+                     .U8(2)
+                     .U8(1)
+                     .U8(1)
+                     .U8(1) // colour of scanline 0
+                     .U8(0x81)
+                     .U8(0xA0) // alpha of scanline 0
+                     .U8(2)
+                     .U8(2)
+                     .U8(2)
+                     .U8(2) // colour of scanline 1
+                     .U8(1)
+                     .U8(0xB0)
+                     .U8(0xB1) // alpha of scanline 1
                      .Bytes();
     bool ok;
     auto reader = ReadAll(bytes, &ok);
@@ -211,10 +231,24 @@ TEST(PicImageReader, EmptyPicturesBeginAndFinish) {
 // value that was not in the file.
 TEST(PicImageReader, TruncationAnywhereFails) {
     auto full = PicHeader(3, 2, {{1, 8, 1, 0xE0}, {0, 8, 2, 0x10}})
-                    .U8(3).U8(1).U8(2).U8(3)
-                    .U8(0x82).U8(0xFE)
-                    .U8(1).U8(4).U8(5).U8(6).U8(2).U8(7).U8(8).U8(9)
-                    .U8(2).U8(1).U8(2).U8(3)
+                    .U8(3)
+                    .U8(1)
+                    .U8(2)
+                    .U8(3)
+                    .U8(0x82)
+                    .U8(0xFE)
+                    .U8(1)
+                    .U8(4)
+                    .U8(5)
+                    .U8(6)
+                    .U8(2)
+                    .U8(7)
+                    .U8(8)
+                    .U8(9)
+                    .U8(2)
+                    .U8(1)
+                    .U8(2)
+                    .U8(3)
                     .Bytes();
     bool ok;
     auto whole = ReadAll(full, &ok);
@@ -255,7 +289,8 @@ TEST(PicImageReader, NoSourceFails) {
 
 // A pack member whose check fails throws out of its source; the reader reports a failed read.
 TEST(PicImageReader, SourceExceptionBecomesAFailedRead) {
-    auto bytes = PicHeader(4, 2, {{0, 8, 2, 0xE0}}).U8(0x83).U8(1).U8(2).U8(3).U8(0x83).U8(4).U8(5).U8(6).Bytes();
+    auto bytes =
+        PicHeader(4, 2, {{0, 8, 2, 0xE0}}).U8(0x83).U8(1).U8(2).U8(3).U8(0x83).U8(4).U8(5).U8(6).Bytes();
     for (size_t throwAfter : {size_t{2}, size_t{100}, bytes.size() - 3}) {
         SCOPED_TRACE(throwAfter);
         MemoryByteSource source(bytes, throwAfter);
@@ -289,8 +324,16 @@ TEST(PicRgbaReader, FillsMissingChannelsWithFF) {
 
 TEST(PicRgbaReader, RgbaValueAndRowsFromTheTop) {
     auto bytes = PicHeader(1, 2, {{0, 8, 2, 0xF0}})
-                     .U8(0).U8(10).U8(20).U8(30).U8(40)
-                     .U8(0).U8(50).U8(60).U8(70).U8(80)
+                     .U8(0)
+                     .U8(10)
+                     .U8(20)
+                     .U8(30)
+                     .U8(40)
+                     .U8(0)
+                     .U8(50)
+                     .U8(60)
+                     .U8(70)
+                     .U8(80)
                      .Bytes();
     MemoryByteSource source(bytes);
     YFPicRgbaReader reader(&source);

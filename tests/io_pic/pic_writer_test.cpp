@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include "io/byte_source.h"
 #include "io/pic_rgba_reader.h"
@@ -82,7 +82,8 @@ TEST(PicWriter, HeaderAndPackets) {
     std::vector<uint8_t> pic;
     ASSERT_TRUE(EncodePic(p.View(), pic));
     ASSERT_GT(pic.size(), 112u);
-    EXPECT_EQ(std::vector<uint8_t>(pic.begin(), pic.begin() + 4), (std::vector<uint8_t>{0x53, 0x80, 0xF6, 0x34}));
+    EXPECT_EQ(std::vector<uint8_t>(pic.begin(), pic.begin() + 4),
+              (std::vector<uint8_t>{0x53, 0x80, 0xF6, 0x34}));
     EXPECT_EQ(std::memcmp(&pic[88], "PICT", 4), 0);
     EXPECT_EQ(pic[92], 0x01); // width 258, big-endian
     EXPECT_EQ(pic[93], 0x02);
@@ -119,7 +120,7 @@ TEST(PicWriter, EmptyPicturesHaveOnlyTheHeader) {
 TEST(PicWriter, RefusesWhatPicCannotHold) {
     std::vector<uint8_t> pixel(4, 0), pic{1, 2, 3};
     const PicPixels bad[] = {
-        {1, 1, 2, pixel.data()}, {1, 1, 5, pixel.data()}, {-1, 1, 3, pixel.data()},
+        {1, 1, 2, pixel.data()},     {1, 1, 5, pixel.data()},     {-1, 1, 3, pixel.data()},
         {32768, 1, 3, pixel.data()}, {1, 40000, 3, pixel.data()}, {1, 1, 3, nullptr},
     };
     for (const PicPixels& p : bad) {

@@ -18,3 +18,8 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/serial_items.cpp
   engine/texture_manager.cpp
   engine/vertex_array.cpp)
+# The engine root with its clocks and device hooks.
+list(APPEND YF_RUNTIME_SOURCES
+  engine/device_setup.cpp
+  engine/engine.cpp
+  engine/frame_timer.cpp)

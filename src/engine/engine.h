@@ -1,0 +1,134 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/stopwatch.h"
+#include "app/timeline.h"
+#include "engine/frame_timer.h"
+#include "engine/game_data.h"
+#include "platform/math/matrix.h"
+
+namespace yf::gfx {
+class Device;
+}
+class YFD3DAppInterface;
+
+// The base of what the engine's registries own and delete (cameras, characters, the sound
+// controller).
+class YFEngineObject {
+public:
+    virtual ~YFEngineObject() = default;
+};
+
+// Fog parameters; the colour also clears the back buffer every frame.
+struct YFFogSettings {
+    int32_t m_bEnabled = 1;
+    uint32_t m_dwColor = 0;   // ARGB
+    float m_fStart = 10.0f;   // linear fog start distance
+    float m_fEnd = 300.0f;    // linear fog end distance
+    float m_fDensity = 1.0f;  // exponential modes
+    int32_t m_bVertexFog = 0; // vertex fog, else table (pixel) fog
+    int32_t m_nMode = 3;      // 1 exp, 2 exp2, 3 linear
+    int32_t m_bRangeFog = 0;  // range-based vertex fog
+};
+
+// The engine's clocks. The motion clock drives animations, characters, cameras and effects; the
+// game clock drives windows, messages and waits. Both advance once per frame by the averaged
+// frame time (UpdateClocks), never by the wall clock.
+class YF3DEngineBase {
+public:
+    YF3DEngineBase();
+    virtual ~YF3DEngineBase();
+    YF3DEngineBase(const YF3DEngineBase&) = delete;
+    YF3DEngineBase& operator=(const YF3DEngineBase&) = delete;
+
+    virtual double GetMotionTime() const;
+    virtual double GetGameTime() const;
+    virtual uint32_t GetFrameStartTime() const;
+    virtual void MarkFrameStart();
+    virtual void UpdateClocks();
+    virtual void PauseMotionClock();
+    virtual void PauseGameClock();
+    virtual void ResumeMotionClock();
+    virtual void ResumeGameClock();
+
+    // Device hooks, driven by the view's device framework (results 0).
+    virtual int32_t OneTimeSceneInit() = 0;
+    virtual int32_t InitDeviceObjects() = 0;
+    virtual int32_t RestoreDeviceObjects() = 0;
+    virtual int32_t FrameMove() = 0;
+    virtual int32_t Render() = 0;
+    virtual int32_t InvalidateDeviceObjects() = 0;
+    virtual int32_t DeleteDeviceObjects() = 0;
+    virtual int32_t FinalCleanup() = 0;
+    virtual int32_t OnScreenSizeChanged() = 0;
+
+    yf::gfx::Device* m_pDevice = nullptr; // not owned; null until InitDeviceObjects
+    YFStopwatch m_motionClock;
+    YFStopwatch m_gameClock;
+    YFFrameTimer m_frameTimer;
+    float m_fMotionTimeScale = 1.0f;
+    float m_fGameTimeScale = 1.0f;
+    uint32_t m_dwFrameStartTime = 0; // milliseconds; taken after every present
+    bool m_bSpeedUpEnabled = true;   // a held Ctrl key doubles the motion clock's advance
+    float m_fTimeJump = 0.0f;        // seconds both clocks jump at the next UpdateClocks
+};
+
+// The single root of the 3D engine, reached through Get3DEngine().
+class YF3DEngine : public YF3DEngineBase {
+public:
+    YF3DEngine();
+    ~YF3DEngine() override;
+
+    int32_t OneTimeSceneInit() override;
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t FrameMove() override;
+    int32_t Render() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    int32_t FinalCleanup() override;
+    int32_t OnScreenSizeChanged() override;
+
+    // False without a framework interface, else whether the program is in front.
+    bool IsAppActive() const;
+    // Sets the device's fog states from m_fog (nothing without a device).
+    void ApplyFogStates();
+    // The animation game data: the pack member "cfgmodel.dat" of data\cfg.pak, else the loose
+    // file data\dat\cfgmodel.dat. 1 or -1.
+    int32_t LoadGameData();
+
+    YFTimeline m_timeline;         // character and camera items, on the motion clock
+    bool m_bMesSkipEnabled = true; // Return and a held Ctrl skip message typing
+    int32_t m_nCurrentCamera = 0;
+    std::string m_strDebugText; // set by YFTest2DMessage
+    bool m_bModelAnimation = true;
+    bool m_bDebugClear = false; // clear a second time with 0x0000FFFF every frame
+    bool m_bAnimSync = false;
+    bool m_bAnimSpeedAdjust = true;
+    bool m_bSlowWhenInactive = false; // sleep 10 ms more per frame while in the background
+    float m_fFieldOfView = 0.7853982f;
+    yf::math::Matrix m_matView = yf::math::MatrixIdentity();
+    yf::math::Matrix m_matProjection = yf::math::MatrixIdentity();
+    YFGameData m_gameData;
+    YFFogSettings m_fog;
+    float m_fShadowDirection = -0.7853982f;
+    bool m_bDeviceObjectsReady = false; // between InitDeviceObjects and DeleteDeviceObjects
+    bool m_b3DReady = false;            // set at the end of OneTimeSceneInit
+
+private:
+    void Pace(float interval);
+};
+
+// The engine root: null before the start-up creates it and after the run loop deletes it.
+YF3DEngine* Get3DEngine();
+// Makes a new engine root the current one (replacing any earlier one) and returns it.
+YF3DEngine* Create3DEngine();
+// Installs an engine root made elsewhere (a derived engine in tests); null deletes the current.
+void Set3DEngine(std::unique_ptr<YF3DEngine> engine);
+void Delete3DEngine();
+
+// The view framework's interface, stored once by the start-up (not owned).
+void SetD3DAppInterface(YFD3DAppInterface* framework);
+YFD3DAppInterface* GetD3DAppInterface();

@@ -86,6 +86,8 @@ TEST_F(EngineClockTest, HeldControlDoublesOnlyTheMotionClock) {
     engine.UpdateClocks();
     EXPECT_NEAR(engine.GetMotionTime(), 0.06, 1e-6);
     input.OnKeyUp(static_cast<uint8_t>(yf::platform::Key::LeftControl));
+    input.PollKeyboard();
+    EXPECT_FALSE(input.IsKeyDown(9));
 }
 
 TEST_F(EngineClockTest, TimeJumpMovesBothClocksOnceWithoutFrameTime) {

@@ -9,6 +9,7 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/pixel_texture.cpp
   engine/primitive_mesh.cpp
   engine/ref_count_map.cpp
+  engine/render_entry_pool.cpp
   engine/render_flags.cpp
   engine/render_mesh.cpp
   engine/render_model.cpp
@@ -16,6 +17,7 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/render_object.cpp
   engine/render_object_reference_manager.cpp
   engine/serial_items.cpp
+  engine/sin_table.cpp
   engine/texture_manager.cpp
   engine/vertex_array.cpp)
 # The engine root with its clocks and device hooks.

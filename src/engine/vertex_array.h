@@ -37,6 +37,10 @@ public:
     bool m_indexed = false;
     std::vector<uint8_t> m_indexData;
     int32_t m_indexDataLength = 0;          // copy taken when the record is read
+    // Runtime only, filled by the renderer the first time it splits the array per triangle: the
+    // indices of the opaque triangles (three per triangle) and their length in bytes.
+    std::vector<uint16_t> m_opaqueIndices;
+    int32_t m_opaqueIndexLength = 0;
 };
 
 // The frames of one vertex animation, frame 0 first. Record "YFVERTEXARRAYANIM".

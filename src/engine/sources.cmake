@@ -25,3 +25,13 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/device_setup.cpp
   engine/engine.cpp
   engine/frame_timer.cpp)
+# Scene nodes, cameras, sky with lens flare, fixed background.
+list(APPEND YF_RUNTIME_SOURCES
+  engine/background.cpp
+  engine/camera.cpp
+  engine/camera_advancer.cpp
+  engine/camera_registry.cpp
+  engine/camera_timeline_item.cpp
+  engine/lens_flare.cpp
+  engine/scene_node.cpp
+  engine/sky.cpp)

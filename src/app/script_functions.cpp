@@ -7,6 +7,7 @@
 #include "app/script_args.h"
 #include "app/task_queue.h"
 #include "app/yrfviewer_app.h"
+#include "engine/engine.h"
 #include "io/game_path.h"
 #include "platform/dialog/message_box.h"
 
@@ -31,7 +32,18 @@ int ScriptSetNextEvent(lua_State* L) {
     return 0;
 }
 
-int ScriptNoEffect(lua_State*) { return 0; }
+int ScriptNoEffect(lua_State*) {
+    return 0;
+}
+
+// YFTest2DMessage(text): the engine's on-screen debug text.
+int ScriptTest2DMessage(lua_State* L) {
+    size_t len = 0;
+    const char* text = lua_tolstring(L, 1, &len);
+    if (YF3DEngine* engine = Get3DEngine())
+        engine->m_strDebugText.assign(text ? text : "", text ? len : 0);
+    return 0;
+}
 
 // YFTestLoop(n): pumps up to n messages; 0, or -1 when the quit message arrived.
 int ScriptTestLoop(lua_State* L) {
@@ -64,6 +76,7 @@ void RegisterEngineScriptFunctions(lua_State* L) {
     lua_register(L, "YFSetNextEvent", ScriptSetNextEvent);
     lua_register(L, "YFTestLoop", ScriptTestLoop);
     lua_register(L, "YFTestMessage", ScriptNoEffect);
+    lua_register(L, "YFTest2DMessage", ScriptTest2DMessage);
     lua_register(L, "YFTestIntMessage", ScriptNoEffect);
     lua_register(L, "yfAlert", ScriptAlert);
     lua_register(L, "yfForceException", ScriptForceException);

@@ -2,7 +2,7 @@
 #include <lua.hpp>
 
 namespace yf {
-// The engine-level script functions: YFSetNextEvent, YFTestLoop, YFTestMessage, YFTestIntMessage, yfAlert,
-// yfForceException and _ERRORMESSAGE.
+// The engine-level script functions: YFSetNextEvent, YFTestLoop, YFTestMessage, YFTest2DMessage,
+// YFTestIntMessage, yfAlert, yfForceException and _ERRORMESSAGE.
 void RegisterEngineScriptFunctions(lua_State* L);
 } // namespace yf

@@ -1,13 +1,161 @@
 #include "app/yrfviewer_app.h"
 
+#include <cstdlib>
+#include <new>
+
+#include "app/event_engine.h"
+#include "app/main_frame.h"
+#include "app/script_registration.h"
+#include "app/script_runner.h"
+#include "app/task_queue.h"
+#include "app/yrfviewer_view.h"
+#include "battle/battle_state.h"
+#include "engine/engine.h"
+#include "engine/sin_table.h"
+#include "platform/dialog/message_box.h"
+#include "platform/text/sjis.h"
+#include "platform/window/clock.h"
 #include "platform/window/message_pump.h"
+#include "platform/window/single_instance.h"
+
+using yf::platform::Sjis;
 
 CYrfviewerApp* GetApp() {
     static CYrfviewerApp app;
     return &app;
 }
 
+CYrfviewerView* GetView() {
+    return GetApp()->m_pView;
+}
+
+CMainFrame* GetMainFrame() {
+    return GetApp()->m_pMainWnd.get();
+}
+
+std::string ProgramInstanceName() {
+    return yf::platform::SingleInstance::NameFromEnvironment("yrfviewer");
+}
+
+CYrfviewerApp::CYrfviewerApp() = default;
+
+CYrfviewerApp::~CYrfviewerApp() = default;
+
+bool CYrfviewerApp::FailStart(const std::string& text) {
+    if (!text.empty())
+        yf::platform::ShowMessageBox(text);
+    NoteFailure(2);
+    return false;
+}
+
+bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
+    // 1. One running program: a second start asks the first to come forward and ends quietly.
+    yf::platform::SingleInstance::Status status = yf::platform::SingleInstance::Status::Error;
+    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status);
+    if (!m_pInstance)
+        return false;
+
+    // 2. The start task.
+    std::unique_ptr<YFScriptTask> start(new (std::nothrow) YFScriptTask("init", "ev"));
+    if (!start)
+        return FailStart(Sjis("Quen Moor : スクリプトタスクの生成に失敗しました。"));
+
+    // 3. The script engine, and the script that defines the script class Vector3.
+    if (!GetEventEngine())
+        CreateEventEngine(RegisterScriptFunctions);
+    if (GetEventEngine())
+        RunScript("vector3", "ev"); // a failure has shown its own boxes; start-up goes on
+
+    // 4.
+    GetTaskQueue().PushBack(std::move(start));
+
+    // 5. "preinit" runs at once with the application as its argument.
+    const int preinit = RunScript("preinit", "ev", this);
+    if (preinit == -7)
+        return false;
+    if (preinit < 1)
+        return FailStart(Sjis("Error: スクリプト< ev / preinit >が実行できません。"));
+
+    // 6. The engine root.
+    if (!Create3DEngine())
+        return FailStart(Sjis("Quen Moor : 3Dエンジンの初期化に失敗しました。"));
+
+    // 7. The battle module.
+    if (YFQmBattleState::Instance().CreateBattleObjects() <= 0)
+        return FailStart(Sjis("Quen Moor : 戦闘モジュールの初期化に失敗しました。"));
+
+    // 8.
+    FillSinTable();
+
+    // 10, 11. Command line; main frame and view.
+    ParseCommandLine(args, m_cmdInfo);
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    std::string error;
+    if (!m_pMainWnd->Create(&error)) {
+        m_pMainWnd.reset();
+        return FailStart(error);
+    }
+    CMainFrame* frame = m_pMainWnd.get();
+    SetMessageHandler([frame](const yf::platform::Message& message) { frame->OnMessage(message); });
+
+    // 12. The view meets the engine.
+    m_pView = frame->GetView();
+    if (!m_pView->m_pEngine)
+        m_pView->m_pEngine = Get3DEngine();
+    SetD3DAppInterface(m_pView);
+    m_pView->m_bCmdWindow = m_cmdInfo.window;
+    m_pView->m_bCmdFullscreen = m_cmdInfo.fullscreen;
+    m_pView->m_bCmdNoStartDialog = m_cmdInfo.nostartdialog;
+    if (m_systemFactory)
+        m_pView->SetGraphicsSystemFactory(m_systemFactory);
+    if (m_dialogRunner)
+        m_pView->SetDeviceDialogRunner(m_dialogRunner);
+
+    // 13. From now on a later start finds this one.
+    yf::platform::GetMessagePump().WatchInstance(m_pInstance.get());
+
+    // 14. The first paint builds the device, the scene and the start dialog's choice.
+    frame->ShowWindow();
+    frame->UpdateWindow();
+    return true;
+}
+
+int CYrfviewerApp::Run() {
+    if (!m_pView || !m_pView->HasDirect3D()) {
+        Shutdown();
+        return 0;
+    }
+    const int result = GetTaskQueue().RunTasks();
+    if (result != -7)
+        NoteFailure(1);
+    Shutdown();
+    return 0;
+}
+
+void CYrfviewerApp::Shutdown() {
+    // The view releases its device while the engine still exists.
+    if (m_pMainWnd)
+        m_pMainWnd->Close();
+    SetMessageHandler(nullptr);
+    DeleteEventEngine();
+    SetD3DAppInterface(nullptr);
+    Delete3DEngine();
+    m_pMainWnd.reset();
+    GetTaskQueue().Clear();
+}
+
+int CYrfviewerApp::RenderOneFrame() {
+    if (!m_pView)
+        return 0;
+    // A fixed-step clock moves once per frame step, so that the first step of a run and frames
+    // skipped while the device is lost still let time pass.
+    yf::platform::NotifyFrame();
+    return m_pView->Render3DEnvironment();
+}
+
 int CYrfviewerApp::PumpMessages(int count) {
+    if (m_bQuit)
+        return -1;
     yf::platform::MessagePump& pump = yf::platform::GetMessagePump();
     for (int i = 0; i < count; ++i) {
         yf::platform::Message message;

@@ -2,3 +2,7 @@
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
   world/height_map.cpp)
+# Script functions of the 3D block: waits, nested events and time.
+list(APPEND YF_RUNTIME_SOURCES
+  world/script_3d_functions.cpp
+  world/script_time_functions.cpp)

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The program's whole run, as main calls it. Besides the platform switches (--headless,
+// --fixed-step=N, --fixed-step-per-query=N) and the game's own words (/window, /fullscreen,
+// /nostartdialog) it takes:
+//   --game-dir=DIR   the game folder (default: the current directory)
+//   --run-log=FILE   writes the run log (message boxes, frames, device events) to FILE
+//   --debug-log      switches the debug log on from the start
+namespace yf {
+
+struct ProgramOptions {
+    std::string gameDir;
+    std::string runLog;
+    bool debugLog = false;
+    std::vector<std::string> errors; // options with a bad value, as typed
+};
+
+ProgramOptions ParseProgramOptions(int argc, const char* const* argv);
+
+// Returns the exit status (see CYrfviewerApp::ExitCode).
+int RunProgram(int argc, const char* const* argv);
+
+} // namespace yf

@@ -1,0 +1,229 @@
+#include "app/yrfviewer_view.h"
+
+#include <cstdio>
+
+#include "app/input_device.h"
+#include "app/main_frame.h"
+#include "app/run_log.h"
+#include "app/timer.h"
+#include "app/yrfviewer_app.h"
+#include "engine/engine.h"
+#include "platform/window/main_window.h"
+
+CYrfviewerView::CYrfviewerView(CMainFrame* frame) {
+    SetMainFrame(frame);
+}
+
+CYrfviewerView::~CYrfviewerView() {
+    if (GetApp()->m_pView == this)
+        GetApp()->m_pView = nullptr;
+}
+
+// ---- Window messages ----
+
+void CYrfviewerView::OnPaint() {
+    if (!m_bFirstPaint)
+        return; // frames come from the frame step
+    m_bFirstPaint = false;
+    CreateDeviceEnvironment();
+}
+
+void CYrfviewerView::OnSize(YFSizeKind kind, int width, int height) {
+    m_bActive = kind != YFSizeKind::Minimized && kind != YFSizeKind::MaxHide;
+    ExecuteTimerCommand(1);
+    if (!GetDevice() || !m_bActive || !m_bWindowed || !m_bReady)
+        return;
+    if (width > 0 && height > 0 &&
+        (static_cast<uint32_t>(width) != m_params.backBufferWidth ||
+         static_cast<uint32_t>(height) != m_params.backBufferHeight)) {
+        m_nClientWidth = width;
+        m_nClientHeight = height;
+        m_params.backBufferWidth = static_cast<uint32_t>(width);
+        m_params.backBufferHeight = static_cast<uint32_t>(height);
+        m_bReady = false;
+        if (yf::gfx::Failed(Resize3DEnvironment())) {
+            ShowDeviceError(kD3DAppErrResetFailed, 1);
+            return;
+        }
+        m_bReady = true;
+    }
+    OnScreenSizeChanged();
+}
+
+void CYrfviewerView::OnDestroy() {
+    Cleanup3DEnvironment();
+}
+
+bool CYrfviewerView::OnCommand(int command) {
+    switch (command) {
+    case kCmdDeviceSelect:
+        if (m_bActive && m_bReady)
+            RunPaused([this] { return UserSelectNewDevice(); });
+        return true;
+    case kCmdToggleFullscreen:
+        if (m_bActive && m_bReady && m_bEnumerationOk)
+            RunPaused([this] { return ToggleFullscreen(); });
+        return true;
+    case kCmdToggleStats:
+        if (m_bActive && m_bReady)
+            m_bShowStats = !m_bShowStats;
+        return true;
+    case kCmdSlowWhenInactive:
+        if (m_pEngine) {
+            m_pEngine->m_bSlowWhenInactive = !m_pEngine->m_bSlowWhenInactive;
+            if (m_pMainFrame)
+                m_pMainFrame->SetSlowWhenInactiveChecked(m_pEngine->m_bSlowWhenInactive);
+        }
+        return true;
+    case 32771:
+    case 32772:
+    case 32773:
+    case 32774:
+        return true; // the developer tool windows: none in this build
+    default:
+        return false;
+    }
+}
+
+// ---- Mouse ----
+
+void CYrfviewerView::SetCapture(bool capture) {
+    if (m_pMainFrame && m_pMainFrame->Window())
+        m_pMainFrame->Window()->CaptureMouse(capture);
+}
+
+void CYrfviewerView::OnLButtonDown(uint32_t flags, float x, float y) {
+    if (!m_bLButtonDown && !m_bMButtonDown && !m_bRButtonDown)
+        SetCapture(true);
+    m_bLButtonDown = true;
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kLButtonDown, flags, x, y);
+}
+
+void CYrfviewerView::OnLButtonUp(uint32_t flags, float x, float y) {
+    m_bLButtonDown = false;
+    if (!m_bRButtonDown)
+        SetCapture(false);
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kLButtonUp, flags, x, y);
+}
+
+void CYrfviewerView::OnRButtonDown(uint32_t flags, float x, float y) {
+    if (!m_bLButtonDown && !m_bMButtonDown && !m_bRButtonDown)
+        SetCapture(true);
+    m_bRButtonDown = true;
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kRButtonDown, flags, x, y);
+}
+
+void CYrfviewerView::OnRButtonUp(uint32_t flags, float x, float y) {
+    m_bRButtonDown = false;
+    if (!m_bLButtonDown)
+        SetCapture(false);
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kRButtonUp, flags, x, y);
+}
+
+void CYrfviewerView::OnLButtonDblClk(uint32_t flags, float x, float y) {
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kLButtonDblClk, flags, x, y);
+}
+
+void CYrfviewerView::OnRButtonDblClk(uint32_t flags, float x, float y) {
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kRButtonDblClk, flags, x, y);
+}
+
+void CYrfviewerView::OnMouseMove(uint32_t flags, float x, float y) {
+    GetInputDevice().QueueMouseEvent(YFInputEvent::kMouseMove, flags, x, y);
+}
+
+void CYrfviewerView::OnMouseWheel(uint32_t flags, int delta, float x, float y) {
+    GetInputDevice().QueueWheelEvent(flags, delta, x, y);
+}
+
+// ---- Device hooks: forwarded to the engine ----
+
+int32_t CYrfviewerView::OneTimeSceneInit() {
+    return m_pEngine ? m_pEngine->OneTimeSceneInit() : 0;
+}
+
+int32_t CYrfviewerView::InitDeviceObjects() {
+    if (!m_pEngine)
+        return 0;
+    m_pEngine->m_pDevice = GetDevice();
+    return m_pEngine->InitDeviceObjects();
+}
+
+int32_t CYrfviewerView::RestoreDeviceObjects() {
+    return m_pEngine ? m_pEngine->RestoreDeviceObjects() : 0;
+}
+
+int32_t CYrfviewerView::FrameMove() {
+    return m_pEngine ? m_pEngine->FrameMove() : 0;
+}
+
+int32_t CYrfviewerView::Render() {
+    if (!m_pEngine || !GetDevice())
+        return 0;
+    const yf::math::Matrix view = GetDevice()->GetTransform(yf::gfx::TransformType::View);
+    const int32_t hr = m_pEngine->Render();
+    GetDevice()->SetTransform(yf::gfx::TransformType::View, view);
+    return hr;
+}
+
+int32_t CYrfviewerView::InvalidateDeviceObjects() {
+    return m_pEngine ? m_pEngine->InvalidateDeviceObjects() : 0;
+}
+
+int32_t CYrfviewerView::DeleteDeviceObjects() {
+    if (m_pMainFrame)
+        m_pMainFrame->ReleaseMenuDeviceObjects();
+    if (!m_pEngine)
+        return 0;
+    const int32_t hr = m_pEngine->DeleteDeviceObjects();
+    m_pEngine->m_pDevice = nullptr; // the device goes next
+    return hr;
+}
+
+int32_t CYrfviewerView::FinalCleanup() {
+    GetInputDevice().Release();
+    return m_pEngine ? m_pEngine->FinalCleanup() : 0;
+}
+
+void CYrfviewerView::OnScreenSizeChanged() {
+    if (m_pEngine)
+        m_pEngine->OnScreenSizeChanged();
+}
+
+void CYrfviewerView::UpdateEngineClocks() {
+    if (m_pEngine)
+        m_pEngine->UpdateClocks();
+}
+
+void CYrfviewerView::MarkEngineFrameStart() {
+    if (m_pEngine)
+        m_pEngine->MarkFrameStart();
+}
+
+void CYrfviewerView::PauseEngineClocks(bool pause) {
+    if (!m_pEngine)
+        return;
+    if (pause) {
+        m_pEngine->PauseMotionClock();
+        m_pEngine->PauseGameClock();
+    } else {
+        m_pEngine->ResumeMotionClock();
+        m_pEngine->ResumeGameClock();
+    }
+}
+
+void CYrfviewerView::DrawOverlay() {
+    if (m_pMainFrame && GetDevice())
+        m_pMainFrame->DrawMenuBar(*GetDevice());
+}
+
+void CYrfviewerView::OnFramePresented() {
+    ++m_nFramesPresented;
+    if (!yf::IsRunLogOpen())
+        return;
+    char line[128];
+    std::snprintf(line, sizeof line, "frame %llu motion=%.4f game=%.4f",
+                  static_cast<unsigned long long>(m_nFramesPresented),
+                  m_pEngine ? m_pEngine->GetMotionTime() : 0.0, m_pEngine ? m_pEngine->GetGameTime() : 0.0);
+    yf::WriteRunLog(line);
+}

@@ -1,0 +1,3 @@
+# Battle flow and battle screen states.
+list(APPEND YF_RUNTIME_SOURCES
+  battle/battle_state.cpp)

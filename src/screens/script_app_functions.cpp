@@ -1,0 +1,43 @@
+// Script functions of the screen block that end the game: game over, ending and quit.
+#include "app/main_frame.h"
+#include "app/yrfviewer_app.h"
+#include "platform/window/clock.h"
+#include "platform/window/message_pump.h"
+#include "screens/script_gui_functions.h"
+
+namespace {
+
+// Asks the main frame to close and draws frames until the quit message has arrived. Before the
+// main frame exists (a "preinit" that quits) there is nothing to close: quit is asked at once.
+void RequestQuitAndWait() {
+    CYrfviewerApp* app = GetApp();
+    if (CMainFrame* frame = GetMainFrame(); frame && !frame->IsDestroyed())
+        frame->PostCloseCommand();
+    else if (!app->m_bQuit)
+        yf::platform::GetMessagePump().PostQuit();
+    for (;;) {
+        app->RenderOneFrame();
+        if (app->PumpMessages(100) != 0)
+            return;
+        yf::platform::SleepMilliseconds(0);
+    }
+}
+
+// yfQmGameOver() and yfAppQuit(): the game ends; the script runner then reports quit.
+int ScriptQuit(lua_State*) {
+    RequestQuitAndWait();
+    return 0;
+}
+
+// yfQmEnding(): nothing to do.
+int ScriptEnding(lua_State*) {
+    return 0;
+}
+
+} // namespace
+
+void RegisterScriptGuiFunctions(lua_State* L) {
+    lua_register(L, "yfQmGameOver", ScriptQuit);
+    lua_register(L, "yfQmEnding", ScriptEnding);
+    lua_register(L, "yfAppQuit", ScriptQuit);
+}

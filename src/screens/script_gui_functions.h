@@ -1,0 +1,7 @@
+#pragma once
+#include <lua.hpp>
+
+// The screen block of script functions ("gui"): title, choices, game over, ending and quit,
+// movies, load list, click waits, memories, options and difficulty. Functions not in this build
+// are absent.
+void RegisterScriptGuiFunctions(lua_State* L);

@@ -1,0 +1,3 @@
+# Title, world map and system screens, and their script functions.
+list(APPEND YF_RUNTIME_SOURCES
+  screens/script_app_functions.cpp)

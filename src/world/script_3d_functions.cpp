@@ -1,0 +1,5 @@
+#include "world/script_3d_functions.h"
+
+void RegisterScript3DFunctions(lua_State* L) {
+    RegisterScriptTimeFunctions(L);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <lua.hpp>
+
+// The 3D block of script functions: maps, background, fog, water, characters, cameras, waits,
+// events and time. Each group registers itself here; groups not in this build are absent.
+void RegisterScript3DFunctions(lua_State* L);
+
+// yfWait, yfWait3DReady, yfCallEvent, yfTimeGetMotionTime, yfTimeGetGameTime,
+// yfTimeEnableSpeedUpMotion and yfTimeDisableSpeedUpMotion.
+void RegisterScriptTimeFunctions(lua_State* L);

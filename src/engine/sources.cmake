@@ -16,6 +16,8 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/render_model_anim_src.cpp
   engine/render_object.cpp
   engine/render_object_reference_manager.cpp
+  engine/scene_renderer.cpp
+  engine/scene_renderer_draw.cpp
   engine/serial_items.cpp
   engine/sin_table.cpp
   engine/texture_manager.cpp

@@ -12,33 +12,15 @@ int32_t LoadBackgroundPicture(const std::string& name, const std::string& folder
                               gfx::Device* device) {
     if (!surface || !device)
         return -1;
-    std::string folder = folderIn;
-    if (folder.rfind(".\\", 0) == 0)
-        folder.erase(0, 2);
-
+    const std::string folder = yf::PictureFolder(folderIn);
     yf::PackOrLoose where;
     where.packPath = YFTextureManager::kPicturePack;
-    if (folder.empty())
-        where.memberName = name;
-    else if (folder.back() == '\\')
-        where.memberName = folder + name;
-    else
-        where.memberName = folder + "\\" + name;
+    where.memberName = yf::PictureMemberName(folder, name);
     // Without a folder only the pack is asked.
     if (!folder.empty())
-        where.loosePath =
-            std::string(YFTextureManager::kLooseFolder) + folder + (folder.back() == '\\' ? "" : "\\") + name;
-    where.log = yf::PackLoadLog{nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr};
-
-    std::unique_ptr<YFPicTextureReader> reader;
-    const int32_t read = yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
-        reader = std::make_unique<YFPicTextureReader>(&source);
-        if (reader->Read())
-            return 1;
-        reader.reset();
-        return -1;
-    });
-    if (read < 1 || !reader)
+        where.loosePath = std::string(YFTextureManager::kLooseFolder) + yf::PictureMemberName(folder, name);
+    std::unique_ptr<YFPicTextureReader> reader = yf::ReadPicture(where);
+    if (!reader)
         return -1;
 
     const uint8_t* tga = nullptr;

@@ -51,3 +51,30 @@ bool YFPicTextureReader::MakeTga(const uint8_t** bytes, int32_t* size) {
     *size = m_tgaSize;
     return true;
 }
+
+namespace yf {
+
+std::string PictureFolder(const std::string& folder) {
+    return folder.rfind(".\\", 0) == 0 ? folder.substr(2) : folder;
+}
+
+std::string PictureMemberName(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+std::unique_ptr<YFPicTextureReader> ReadPicture(PackOrLoose where) {
+    where.log = PackLoadLog{nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr};
+    std::unique_ptr<YFPicTextureReader> reader;
+    const int32_t read = ReadFromPackOrLoose(where, [&](YFByteSource& source) {
+        reader = std::make_unique<YFPicTextureReader>(&source);
+        if (reader->Read())
+            return 1;
+        reader.reset();
+        return -1;
+    });
+    return read < 1 ? nullptr : std::move(reader);
+}
+
+} // namespace yf

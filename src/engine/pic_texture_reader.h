@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "io/pack_or_loose.h"
 #include "io/pic_rgba_reader.h"
 
 // The PIC reader of the texture loaders: collects the picture as RGBA bytes and turns it into
@@ -23,3 +25,15 @@ private:
     std::unique_ptr<uint8_t[]> m_tga;
     int32_t m_tgaSize = 0;
 };
+
+namespace yf {
+
+// A picture folder as records and scripts give it, without a leading ".\".
+std::string PictureFolder(const std::string& folder);
+// The picture's member name in the picture pack: "folder\name", or the name alone without a folder.
+std::string PictureMemberName(const std::string& folder, const std::string& name);
+// Reads a picture through the one pack-then-loose routine, quietly (a missing picture is the
+// caller's to report). Null when no copy decodes.
+std::unique_ptr<YFPicTextureReader> ReadPicture(PackOrLoose where);
+
+} // namespace yf

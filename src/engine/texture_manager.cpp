@@ -19,38 +19,22 @@ void YFTextureRecord::ReleaseDeviceTexture() {
 }
 
 std::unique_ptr<gfx::Texture> YFTextureManager::LoadPicture(gfx::Device* device, const std::string& name,
-                                                           const std::string& folderIn, int32_t format, bool* alpha,
-                                                           int32_t* width, int32_t* height) const {
+                                                            const std::string& folderIn, int32_t format,
+                                                            bool* alpha, int32_t* width,
+                                                            int32_t* height) const {
     if (!device)
         return nullptr;
-    std::string folder = folderIn;
-    if (folder.rfind(".\\", 0) == 0)
-        folder.erase(0, 2);
-
+    const std::string folder = yf::PictureFolder(folderIn);
     yf::PackOrLoose where;
     where.packPath = kPicturePack;
-    if (folder.empty())
-        where.memberName = name;
-    else if (folder.back() == '\\')
-        where.memberName = folder + name;
-    else
-        where.memberName = folder + "\\" + name;
+    where.memberName = yf::PictureMemberName(folder, name);
     std::string directory = std::string(kLooseFolder) + (folder.empty() ? m_baseFolder : folder);
     if (directory.back() != '\\')
         directory += '\\';
     where.loosePath = directory + name;
     // Pictures are looked for quietly: a missing texture only draws untextured.
-    where.log = yf::PackLoadLog{nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr};
-
-    std::unique_ptr<YFPicTextureReader> reader;
-    const int32_t read = yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
-        reader = std::make_unique<YFPicTextureReader>(&source);
-        if (reader->Read())
-            return 1;
-        reader.reset();
-        return -1;
-    });
-    if (read < 1 || !reader)
+    std::unique_ptr<YFPicTextureReader> reader = yf::ReadPicture(where);
+    if (!reader)
         return nullptr;
 
     const bool hasAlpha = reader->HasSeparateAlpha();
@@ -87,7 +71,8 @@ int32_t YFTextureManager::LoadTexture(const std::string& name, const std::string
     }
     bool alpha = false;
     int32_t width = 0, height = 0;
-    std::unique_ptr<gfx::Texture> texture = LoadPicture(m_pDevice, name, folder, format, &alpha, &width, &height);
+    std::unique_ptr<gfx::Texture> texture =
+        LoadPicture(m_pDevice, name, folder, format, &alpha, &width, &height);
     if (!texture)
         return 0;
     auto record = std::make_unique<YFTextureRecord>();

@@ -3,6 +3,7 @@
 #include "app/device_errors.h"
 #include "app/input_device.h"
 #include "app/main_frame.h"
+#include "app/run_log.h"
 #include "app/timer.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
@@ -169,6 +170,14 @@ void YFD3DFramework::ReadBackBufferDesc() {
     m_backBufferDesc.size = p.backBufferWidth * p.backBufferHeight * yf::gfx::FormatBytes(p.backBufferFormat);
 }
 
+void YFD3DFramework::LogDevice(const char* what) const {
+    if (!yf::IsRunLogOpen())
+        return;
+    yf::WriteRunLog(std::string(what) + " " + std::to_string(m_params.backBufferWidth) + "x" +
+                    std::to_string(m_params.backBufferHeight) +
+                    (m_params.windowed ? " window" : " full screen"));
+}
+
 void YFD3DFramework::BuildDeviceStats() {
     const YFD3DAdapterInfo* adapter = CurrentAdapter();
     const YFD3DDeviceInfo* device = CurrentDevice();
@@ -214,6 +223,7 @@ int32_t YFD3DFramework::Initialize3DEnvironment() {
             hr = RestoreDeviceObjects();
             if (yf::gfx::Succeeded(hr)) {
                 m_bActive = true;
+                LogDevice("device created");
                 return 0;
             }
         }
@@ -247,6 +257,7 @@ int32_t YFD3DFramework::Resize3DEnvironment() {
     if (yf::gfx::Failed(hr))
         return hr;
     ReadBackBufferDesc();
+    LogDevice("device reset");
     return RestoreDeviceObjects();
 }
 

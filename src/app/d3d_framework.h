@@ -129,6 +129,8 @@ private:
     void FillPresentParameters();
     void PlaceWindowAfterCreate();
     void BuildDeviceStats();
+    // A line of the run log about the device and its back buffer.
+    void LogDevice(const char* what) const;
     void ReadBackBufferDesc();
     // Releases the device after the hooks let go of it; false when resources were left over.
     bool ReleaseDevice();

@@ -87,13 +87,19 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
     // 8.
     FillSinTable();
 
-    // 10, 11. Command line; main frame and view.
+    // 10, 11. Command line; then main frame and view, and the first paint.
     ParseCommandLine(args, m_cmdInfo);
-    m_pMainWnd = std::make_unique<CMainFrame>();
     std::string error;
-    if (!m_pMainWnd->Create(&error)) {
-        m_pMainWnd.reset();
+    if (!CreateMainFrame(&error))
         return FailStart(error);
+    return true;
+}
+
+bool CYrfviewerApp::CreateMainFrame(std::string* error) {
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->Create(error)) {
+        m_pMainWnd.reset();
+        return false;
     }
     CMainFrame* frame = m_pMainWnd.get();
     SetMessageHandler([frame](const yf::platform::Message& message) { frame->OnMessage(message); });
@@ -112,7 +118,8 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
         m_pView->SetDeviceDialogRunner(m_dialogRunner);
 
     // 13. From now on a later start finds this one.
-    yf::platform::GetMessagePump().WatchInstance(m_pInstance.get());
+    if (m_pInstance)
+        yf::platform::GetMessagePump().WatchInstance(m_pInstance.get());
 
     // 14. The first paint builds the device, the scene and the start dialog's choice.
     frame->ShowWindow();

@@ -36,6 +36,9 @@ public:
     int Run();
     // Releases what a failed start-up left (main frame, script engine, engine root, tasks).
     void Shutdown();
+    // Start-up's last steps: main frame and view, linked to the engine root and given the
+    // command-line flags, shown, and the first paint. False with the reason.
+    bool CreateMainFrame(std::string* error);
 
     // One frame step of the view: 0 when there is no view or no frame was due, else the device's
     // result. Callers ignore it.
@@ -59,6 +62,7 @@ public:
     // The program's exit status: 0 after a normal end (quit, the start dialog's quit, a second
     // start handed over), 1 after a run-time error box, 2 after a failed start-up.
     int ExitCode() const { return m_nExitCode; }
+    void ClearExitCode() { m_nExitCode = 0; }
     // Keeps the first failure.
     void NoteFailure(int code) {
         if (m_nExitCode == 0)

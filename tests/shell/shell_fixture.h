@@ -1,0 +1,166 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/event_engine.h"
+#include "app/input_device.h"
+#include "app/main_frame.h"
+#include "app/script_registration.h"
+#include "app/script_runner.h"
+#include "app/task_queue.h"
+#include "app/yrfviewer_app.h"
+#include "app/yrfviewer_view.h"
+#include "engine/engine.h"
+#include "game/flag_store.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "memory_file.h"
+#include "platform/dialog/message_box.h"
+#include "platform/gfx/recording_device.h"
+#include "platform/text/sjis.h"
+#include "platform/window/clock.h"
+#include "platform/window/headless.h"
+#include "platform/window/message_pump.h"
+
+// An engine root that notes every device hook it receives, in order.
+class HookLogEngine : public YF3DEngine {
+public:
+    explicit HookLogEngine(std::vector<std::string>* log) : m_log(log) {}
+    int32_t OneTimeSceneInit() override { return Note("OneTimeSceneInit", YF3DEngine::OneTimeSceneInit()); }
+    int32_t InitDeviceObjects() override {
+        return Note("InitDeviceObjects", YF3DEngine::InitDeviceObjects());
+    }
+    int32_t RestoreDeviceObjects() override {
+        return Note("RestoreDeviceObjects", YF3DEngine::RestoreDeviceObjects());
+    }
+    int32_t InvalidateDeviceObjects() override {
+        return Note("InvalidateDeviceObjects", YF3DEngine::InvalidateDeviceObjects());
+    }
+    int32_t DeleteDeviceObjects() override {
+        return Note("DeleteDeviceObjects", YF3DEngine::DeleteDeviceObjects());
+    }
+    int32_t FinalCleanup() override { return Note("FinalCleanup", YF3DEngine::FinalCleanup()); }
+    int32_t OnScreenSizeChanged() override {
+        return Note("OnScreenSizeChanged", YF3DEngine::OnScreenSizeChanged());
+    }
+    int32_t Render() override {
+        if (m_failRender)
+            return yf::gfx::kFail;
+        m_renderedAt.push_back(GetMotionTime());
+        return YF3DEngine::Render();
+    }
+
+    bool m_failRender = false;
+    std::vector<double> m_renderedAt; // the motion time of every frame drawn
+
+private:
+    int32_t Note(const char* name, int32_t result) {
+        m_log->push_back(name);
+        return result;
+    }
+    std::vector<std::string>* m_log;
+};
+
+// The application set up in this process as the start-up does, without a window: headless, a
+// fixed-step clock, the game folder in a temporary directory, the script engine with the game's
+// functions, an engine root that logs its hooks, and the main frame with its view after the
+// first paint on a recording device. Message boxes are recorded.
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yf::platform::SetHeadless(true);
+        yf::platform::SetClock(&m_clock);
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        yf::platform::SetMessageBoxSink(&m_sink);
+        yf::platform::GetMessagePump().Clear();
+        YFQmFlagStore::Instance().ClearSystemInts();
+        YFQmFlagStore::Instance().ClearSystemStrings();
+        GetApp()->m_bQuit = false;
+        GetApp()->m_cmdInfo = YFCommandLineInfo{};
+        GetApp()->ClearExitCode();
+        GetTaskQueue().Clear();
+        GetApp()->SetGraphicsSystemFactory([this](std::string*) {
+            auto system = std::make_unique<yf::gfx::RecordingSystem>(m_adapters);
+            m_system = system.get();
+            return std::unique_ptr<yf::gfx::System>(std::move(system));
+        });
+        GetApp()->SetDeviceDialogRunner([this](yf::platform::DeviceDialogModel& model) {
+            ++m_dialogs;
+            if (m_dialogAnswer)
+                return m_dialogAnswer(model);
+            return model.PressDefault();
+        });
+    }
+
+    void TearDown() override {
+        GetApp()->Shutdown();
+        GetApp()->SetGraphicsSystemFactory(nullptr);
+        GetApp()->SetDeviceDialogRunner(nullptr);
+        GetApp()->m_bQuit = false;
+        GetApp()->m_cmdInfo = YFCommandLineInfo{};
+        yf::platform::GetMessagePump().Clear();
+        YFQmFlagStore::Instance().ClearSystemInts();
+        YFQmFlagStore::Instance().ClearSystemStrings();
+        GetInputDevice().Release();
+        GetInputDevice().ClearEvents();
+        yf::platform::SetMessageBoxSink(nullptr);
+        YFPackManager::Instance().Clear();
+        yf::SetGameRoot("");
+        yf::platform::SetClock(nullptr);
+        yf::platform::SetHeadless(false);
+    }
+
+    // The script engine, the engine root and the main frame with its first paint. False when
+    // the first paint left no device.
+    bool Start() {
+        CreateEventEngine(RegisterScriptFunctions);
+        L = GetEventEngine() ? GetEventEngine()->m_pLuaState : nullptr;
+        Set3DEngine(std::make_unique<HookLogEngine>(&m_hooks));
+        std::string error;
+        EXPECT_TRUE(GetApp()->CreateMainFrame(&error)) << error;
+        return View() && View()->GetDevice();
+    }
+
+    CYrfviewerView* View() const { return GetView(); }
+    HookLogEngine* Engine() const { return static_cast<HookLogEngine*>(Get3DEngine()); }
+    yf::gfx::RecordingDevice* Device() const {
+        return View() ? dynamic_cast<yf::gfx::RecordingDevice*>(View()->GetDevice()) : nullptr;
+    }
+    uint64_t Presents() const { return Device() ? Device()->TotalCount(yf::gfx::Call::Present) : 0; }
+
+    // Runs a script text as an event function: 1, -1 or -7.
+    int Exec(const std::string& text) {
+        std::string output;
+        return YFEventEngine::ExecEventText(text, output);
+    }
+    // Runs a script text through the file runner, as a task would: 1, -1 or -7.
+    int RunScriptText(const std::string& body) {
+        Loose("ev/script_text.lua", "return function()\n" + body + "\nend\n");
+        return RunScript("script_text", "ev");
+    }
+    void Loose(const std::string& relative, const std::string& text) {
+        m_dir.Write("data/" + relative, text);
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& record : m_sink.Records())
+            texts.push_back(record.text);
+        return texts;
+    }
+    static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
+
+    yf::test::TempDir m_dir;
+    yf::platform::RecordingMessageBoxSink m_sink;
+    yf::platform::FixedStepClock m_clock{16, yf::platform::FixedStepClock::Mode::PerFrame, 1000000};
+    std::vector<yf::gfx::AdapterDescription> m_adapters{yf::gfx::RecordingSystem::DefaultAdapter()};
+    yf::gfx::RecordingSystem* m_system = nullptr;
+    std::function<yf::platform::DeviceDialogOutcome(yf::platform::DeviceDialogModel&)> m_dialogAnswer;
+    int m_dialogs = 0;
+    std::vector<std::string> m_hooks;
+    lua_State* L = nullptr;
+};

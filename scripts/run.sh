@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and the demo data ("release" preset) and runs the
-# program in the demo's game folder.
+# program in the demo's game folder: in a real window where a display exists, headless (no window,
+# recording device, message boxes on the terminal) where none does. Extra words go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,9 +9,14 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 game_dir=build/release/game
-if [ ! -x build/release/src/yrfviewer ]; then
+program=build/release/src/yrfviewer
+if [ ! -x "$program" ]; then
   echo "run: the program itself is not built yet; the demo data set was built and checked in $game_dir"
   exit 0
 fi
 cd "$game_dir"
-exec ../src/yrfviewer "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ../src/yrfviewer "$@"
+fi
+echo "run: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless"
+exec ../src/yrfviewer --headless "$@"

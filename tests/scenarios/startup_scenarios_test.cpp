@@ -1,0 +1,166 @@
+// Start-up end to end: "preinit" and its failures, the command-line words, the remembered screen
+// mode, a second start, and bad options.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "memory_file.h"
+#include "platform/window/single_instance.h"
+#include "program_runner.h"
+
+namespace {
+
+using scenario::RunGame;
+using scenario::RunResult;
+using Texts = std::vector<std::string>;
+
+class StartupScenario : public ::testing::Test {
+protected:
+    void SetUp() override { Script("init", "yfAppQuit()"); }
+    void Script(const std::string& name, const std::string& body) {
+        m_dir.Write("data/ev/" + name + ".lua", "return function(arg)\n" + body + "\nend\n");
+    }
+    RunResult Run(std::vector<std::string> args = {}) {
+        scenario::RunOptions options;
+        options.args = std::move(args);
+        return RunGame(m_dir.Path(), std::move(options));
+    }
+
+    yf::test::TempDir m_dir;
+};
+
+TEST_F(StartupScenario, PreinitGetsTheApplicationAndMayLoadTheSystemFile) {
+    Script("preinit", "yfAlert(type(arg) .. ' ' .. yfQmSystemFlagLoad()) return 0");
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    // No system.dat on a first start: "failed", and the start goes on.
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: userdata failed"});
+    EXPECT_EQ(r.Lines("device created").size(), 1u);
+}
+
+TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.Boxes(), Texts{"Error: スクリプト< ev / preinit >が実行できません。"});
+    EXPECT_TRUE(r.Lines("device").empty()); // the window and the device never came
+}
+
+TEST_F(StartupScenario, PreinitErrorShowsTheScriptBoxesThenThePreinitBox) {
+    Script("preinit", "error('no settings')");
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 2);
+    const Texts boxes = r.Boxes();
+    ASSERT_EQ(boxes.size(), 3u) << r.stderrText;
+    EXPECT_NE(boxes[0].find("no settings"), std::string::npos);
+    EXPECT_EQ(boxes[1].rfind("Script ランタイムエラー : ", 0), 0u);
+    EXPECT_EQ(boxes[2], "Error: スクリプト< ev / preinit >が実行できません。");
+}
+
+TEST_F(StartupScenario, PreinitThatQuitsEndsSilently) {
+    for (const char* body : {"return -1", "yfAppQuit()"}) {
+        Script("preinit", body);
+        const RunResult r = Run();
+        EXPECT_EQ(r.exitCode, 0) << body;
+        EXPECT_TRUE(r.Boxes().empty()) << body;
+        EXPECT_TRUE(r.Lines("device").empty()) << body;
+    }
+}
+
+TEST_F(StartupScenario, Vector3IsDefinedBeforePreinit) {
+    m_dir.Write("data/ev/vector3.lua", "Vector3 = { new = function() return { x = 0, y = 0, z = 0 } end }\n"
+                                       "return function() return 0 end\n");
+    Script("preinit", "yfAlert(type(Vector3)) return 0");
+    const RunResult r = Run();
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: table"});
+}
+
+TEST_F(StartupScenario, CommandLineWordsChooseWindowOrFullScreen) {
+    Script("preinit", "return 0");
+    struct Case {
+        std::vector<std::string> words;
+        const char* device;
+    };
+    const Case cases[] = {
+        {{}, "device created 800x600 window"},
+        {{"/fullscreen"}, "device created 800x600 full screen"},
+        {{"-fullscreen", "/window"}, "device created 800x600 window"}, // window wins
+        {{"/FULLSCREEN", "fullscreen", "/fullscreened", "readme.txt"}, "device created 800x600 window"},
+        {{"/nostartdialog", "-fullscreen"}, "device created 800x600 full screen"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.words);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(r.Lines("device created"), Texts{c.device}) << (c.words.empty() ? "" : c.words[0]);
+    }
+}
+
+TEST_F(StartupScenario, RememberedScreenModeIsUsedByTheNextStart) {
+    // A first start stores a full-screen mode as the start dialog would, and saves it.
+    Script("preinit", "yfQmSystemFlagLoad() "
+                      "yfQmSystemFlagInitInt('screen_width', 1024) "
+                      "yfQmSystemFlagInitInt('screen_height', 768) "
+                      "yfQmSystemFlagInitInt('screen_depth', 16) "
+                      "yfAlert(yfQmSystemFlagSave()) return 0");
+    RunResult r = Run({"/nostartdialog"});
+    ASSERT_EQ(r.Boxes(), Texts{"LUA Alert: success"});
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"});
+
+    Script("preinit", "yfAlert(yfQmSystemFlagLoad()) return 0");
+    r = Run({"/nostartdialog", "/fullscreen"});
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: success"});
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 1024x768 full screen"});
+}
+
+TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
+    const std::string name = scenario::UniqueInstanceName();
+    yf::platform::SingleInstance::Status status;
+    auto first = yf::platform::SingleInstance::Acquire(name, &status);
+    ASSERT_NE(first, nullptr);
+    Script("preinit", "yfAlert('must not run') return 0");
+    scenario::RunOptions options;
+    options.env = {{"YF_INSTANCE_NAME", name}};
+    const RunResult r = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty());
+    bool raised = false;
+    for (int i = 0; i < 100 && !raised; ++i) {
+        raised = first->PollRaiseRequest();
+        if (!raised)
+            usleep(10000);
+    }
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgain) {
+    Script("preinit", "return 0");
+    Script("init", "yfWait(60)");
+    const std::string name = scenario::UniqueInstanceName();
+    scenario::RunOptions options;
+    options.args = {"--real-clock"};
+    options.env = {{"YF_INSTANCE_NAME", name}};
+    scenario::RunningProgram first(m_dir.Path(), options);
+    ASSERT_TRUE(first.WaitForLine("device created 800x600 window", std::chrono::seconds(30)));
+
+    options.args = {};
+    const RunResult second = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_TRUE(second.Lines("device").empty());
+    EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));
+    first.Stop();
+}
+
+TEST_F(StartupScenario, BadOptionValuesAreRefused) {
+    for (const char* bad : {"--fixed-step=0", "--run-log=", "--game-dir="}) {
+        const RunResult r = Run({bad});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.stderrText.find("bad option"), std::string::npos) << bad;
+    }
+    scenario::RunOptions options;
+    const RunResult r = RunGame(m_dir.Path() + "/no/such/folder", options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("cannot enter the game folder"), std::string::npos);
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include "app/time_source.h"
 #include "app/timer.h"
 #include "engine/device_setup.h"
+#include "engine/render_object_reference_manager.h"
+#include "engine/texture_manager.h"
 #include "platform/gfx/device.h"
 #include "platform/window/clock.h"
 
@@ -97,6 +99,13 @@ int32_t YF3DEngine::OneTimeSceneInit() {
 }
 
 int32_t YF3DEngine::InitDeviceObjects() {
+    // The reference manager passes the device on to the texture manager; loaded objects make
+    // their device resources again.
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    references.SetDevice(m_pDevice);
+    YFNamedObjectList<YFRenderObject>& objects = references.GetObjects();
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        objects.GetAt(i)->Restore();
     m_bDeviceObjectsReady = true;
     return 0;
 }
@@ -147,11 +156,23 @@ int32_t YF3DEngine::InvalidateDeviceObjects() {
 }
 
 int32_t YF3DEngine::DeleteDeviceObjects() {
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    YFNamedObjectList<YFRenderObject>& objects = references.GetObjects();
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        objects.GetAt(i)->Release();
+    if (YFTextureManager* textures = references.GetTextureManager())
+        textures->ReleaseAllDeviceTextures();
+    // The device goes next: nothing may keep it.
+    references.SetDevice(nullptr);
     m_bDeviceObjectsReady = false;
     return 0;
 }
 
 int32_t YF3DEngine::FinalCleanup() {
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    references.UnloadAll();
+    if (YFTextureManager* textures = references.GetTextureManager())
+        textures->DestroyAll();
     return 0;
 }
 

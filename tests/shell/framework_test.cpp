@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "app/device_errors.h"
+#include "engine/render_object_reference_manager.h"
+#include "engine/texture_manager.h"
 #include "game/save_files.h"
 #include "shell_fixture.h"
 
@@ -198,6 +200,29 @@ TEST_F(FrameworkTest, ToggleFullscreenRecreatesTheDeviceAndBack) {
     GetApp()->PumpMessages(100);
     EXPECT_TRUE(Device()->GetPresentParameters().windowed);
     EXPECT_EQ(Engine()->m_pDevice, View()->GetDevice());
+}
+
+TEST_F(FrameworkTest, ModelCodeGetsEachNewDeviceAndLetsGoOfTheOldOne) {
+    ASSERT_TRUE(Start());
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    EXPECT_EQ(references.GetDevice(), View()->GetDevice());
+    YFTextureManager* textures = references.GetTextureManager();
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(textures->GetDevice(), View()->GetDevice());
+    const int32_t id = textures->CreatePixelTexture(4, 4, 0xFFFFFFFFu);
+    textures->AddDeviceRef(id);
+    ASSERT_NE(textures->GetD3DTexture(id), nullptr);
+
+    // The old device is released without resources left over: no fatal box.
+    View()->OnCommand(kCmdToggleFullscreen);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(m_system->CreateDeviceCount(), 2u);
+    EXPECT_EQ(references.GetDevice(), View()->GetDevice());
+    EXPECT_EQ(textures->GetD3DTexture(id), nullptr);
+
+    GetMainFrame()->Close();
+    EXPECT_EQ(references.GetDevice(), nullptr);
+    EXPECT_EQ(textures->GetCount(), 0); // deleted by the final clean-up
 }
 
 TEST_F(FrameworkTest, DeviceMenuOkWithoutChangeKeepsTheDevice) {

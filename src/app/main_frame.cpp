@@ -6,6 +6,7 @@
 #include "app/run_log.h"
 #include "app/yrfviewer_app.h"
 #include "app/yrfviewer_view.h"
+#include "engine/engine.h"
 #include "platform/dialog/about_box.h"
 #include "platform/dialog/menu_bar.h"
 #include "platform/gfx/device.h"
@@ -183,6 +184,17 @@ bool CMainFrame::OnCommand(int command) {
         content.productLine = "Quen Moor ver 2003.2.11";
         content.notices = yf::platform::PlatformNotices();
         yf::platform::ShowAboutBox(content);
+        return true;
+    }
+    case kCmdMotionScaleStop:
+    case kCmdMotionScaleHalf:
+    case kCmdMotionScaleNormal:
+    case kCmdMotionScaleDouble:
+    case kCmdMotionScaleFourfold: {
+        // Sent only by the developer dialog bar.
+        static const float kScales[] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f};
+        if (YF3DEngine* engine = Get3DEngine())
+            engine->m_fMotionTimeScale = kScales[command - kCmdMotionScaleStop];
         return true;
     }
     default:

@@ -21,6 +21,12 @@ constexpr int kCmdSlowWhenInactive = 32777;
 constexpr int kCmdToggleFullscreen = 40003;
 constexpr int kCmdAppAbout = 57664;
 constexpr int kCmdAppExit = 57665;
+// Motion time scales 0, 0.5, 1, 2 and 4 (the developer dialog bar's speed buttons).
+constexpr int kCmdMotionScaleStop = 1134;
+constexpr int kCmdMotionScaleHalf = 1135;
+constexpr int kCmdMotionScaleNormal = 1136;
+constexpr int kCmdMotionScaleDouble = 1137;
+constexpr int kCmdMotionScaleFourfold = 1138;
 
 // The main frame: the window around the view, with its short menu, the accelerators, the close
 // and the answer to a second start. Without a display (headless) it keeps its state without a

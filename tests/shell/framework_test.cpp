@@ -365,6 +365,17 @@ TEST_F(FrameworkTest, MouseCaptureLastsWhileAnyButtonIsHeld) {
     EXPECT_EQ(kinds, (std::vector<int>{3, 7, 4, 8, 13, 12}));
 }
 
+TEST_F(FrameworkTest, SpeedCommandsSetTheMotionTimeScale) {
+    ASSERT_TRUE(Start());
+    const std::pair<int, float> cases[] = {
+        {1134, 0.0f}, {1135, 0.5f}, {1137, 2.0f}, {1138, 4.0f}, {1136, 1.0f}};
+    for (auto [command, scale] : cases) {
+        yf::platform::GetMessagePump().PostCommand(command);
+        GetApp()->PumpMessages(100);
+        EXPECT_EQ(Engine()->m_fMotionTimeScale, scale) << command;
+    }
+}
+
 TEST_F(FrameworkTest, SlowWhenInactiveCommandTogglesTheEngineFlag) {
     ASSERT_TRUE(Start());
     yf::platform::GetMessagePump().PostCommand(kCmdSlowWhenInactive);

@@ -40,6 +40,15 @@ TEST_F(StartupScenario, PreinitGetsTheApplicationAndMayLoadTheSystemFile) {
     EXPECT_EQ(r.Lines("device created").size(), 1u);
 }
 
+TEST_F(StartupScenario, BattleModuleSaysWhatItSkippedInTheDebugLog) {
+    Script("preinit", "return 0");
+    RunResult r = Run({"--debug-log"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.stderrText.find("CreateBattleObjects: skipped"), std::string::npos) << r.stderrText;
+    r = Run(); // the debug log is off by default
+    EXPECT_EQ(r.stderrText.find("CreateBattleObjects"), std::string::npos);
+}
+
 TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 2);

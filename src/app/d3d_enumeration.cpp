@@ -8,29 +8,6 @@
 using yf::gfx::DeviceType;
 using yf::gfx::Format;
 
-uint32_t FormatBitsPerPixel(Format format) {
-    switch (format) {
-    case Format::R8G8B8:
-        return 24;
-    case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-        return 32;
-    case Format::R5G6B5:
-    case Format::X1R5G5B5:
-    case Format::A1R5G5B5:
-    case Format::A4R4G4B4:
-    case Format::A8R3G3B2:
-    case Format::X4R4G4B4:
-        return 16;
-    case Format::R3G3B2:
-    case Format::A8P8:
-    case Format::P8:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 int32_t ConfirmDevice(const yf::gfx::Caps& caps, uint32_t behavior, Format) {
     if (behavior & yf::gfx::kCreatePureDevice)
         return yf::gfx::kFail;
@@ -103,14 +80,14 @@ uint32_t ChooseCurrentMode(const std::vector<YFD3DModeInfo>& modes, const YFPref
             return m.width == static_cast<uint32_t>(preferred.width) &&
                    m.height == static_cast<uint32_t>(preferred.height) &&
                    (preferred.depth < 1 ||
-                    FormatBitsPerPixel(m.format) == static_cast<uint32_t>(preferred.depth));
+                    yf::gfx::FormatBits(m.format) == static_cast<uint32_t>(preferred.depth));
         });
         if (i >= 0)
             return static_cast<uint32_t>(i);
     }
     for (uint32_t bits : {32u, 16u}) {
         const int64_t i = find([&](const YFD3DModeInfo& m) {
-            return m.width == 800 && m.height == 600 && FormatBitsPerPixel(m.format) == bits;
+            return m.width == 800 && m.height == 600 && yf::gfx::FormatBits(m.format) == bits;
         });
         if (i >= 0)
             return static_cast<uint32_t>(i);

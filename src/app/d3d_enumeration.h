@@ -53,9 +53,6 @@ struct YFDeviceRequirements {
     uint32_t minStencilBits = 0;
 };
 
-// Bits per pixel of a display format (0 for any other).
-uint32_t FormatBitsPerPixel(yf::gfx::Format format);
-
 // Accepts a device unless it is a pure device; the caps must offer alpha textures.
 int32_t ConfirmDevice(const yf::gfx::Caps& caps, uint32_t behavior, yf::gfx::Format format);
 

@@ -438,7 +438,7 @@ yf::platform::DeviceDialogSetup YFD3DFramework::BuildDialogSetup(yf::platform::D
             for (const YFD3DModeInfo& mode : device.modes)
                 d.modes.push_back(yf::platform::DeviceDialogMode{
                     static_cast<int>(mode.width), static_cast<int>(mode.height),
-                    static_cast<int>(FormatBitsPerPixel(mode.format)), accepted(mode.format, false)});
+                    static_cast<int>(yf::gfx::FormatBits(mode.format)), accepted(mode.format, false)});
             d.windowedMultisampleTypes = accepted(adapter.desktopMode.format, true);
             entry.devices.push_back(std::move(d));
         }

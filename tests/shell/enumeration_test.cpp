@@ -182,11 +182,11 @@ TEST(Enumeration, DepthStencilChoiceAndDeviceConfirmation) {
     caps.textureCaps = 0;
     EXPECT_NE(ConfirmDevice(caps, yf::gfx::kCreateSoftwareVertexProcessing, Format::X8R8G8B8), 0);
 
-    EXPECT_EQ(FormatBitsPerPixel(Format::R8G8B8), 24u);
-    EXPECT_EQ(FormatBitsPerPixel(Format::A8R8G8B8), 32u);
-    EXPECT_EQ(FormatBitsPerPixel(Format::X4R4G4B4), 16u);
-    EXPECT_EQ(FormatBitsPerPixel(Format::P8), 8u);
-    EXPECT_EQ(FormatBitsPerPixel(Format::D16), 0u);
+    EXPECT_EQ(yf::gfx::FormatBits(Format::R8G8B8), 24u);
+    EXPECT_EQ(yf::gfx::FormatBits(Format::A8R8G8B8), 32u);
+    EXPECT_EQ(yf::gfx::FormatBits(Format::X4R4G4B4), 16u);
+    EXPECT_EQ(yf::gfx::FormatBits(Format::P8), 8u);
+    EXPECT_EQ(yf::gfx::FormatBits(Format::D16), 0u);
 }
 
 TEST(Enumeration, PureDeviceCapsStillGiveHardwareProcessing) {

@@ -5,7 +5,7 @@ namespace {
 struct ApplicationTimer {
     yf::TimeSource* source = nullptr;
     bool stopped = false;
-    double stopTime = 0.0;     // 0 while running
+    double stopTime = 0.0; // the moment of the stop; read only while stopped (it may be 0)
     double lastElapsed = 0.0;
     double base = 0.0;
     bool initialised = false;
@@ -35,7 +35,7 @@ double ExecuteTimerCommand(int command) {
 
     double now = Now(t);
     // A stopped timer reads as the moment it stopped, except for starting and absolute time.
-    if (t.stopTime != 0.0 && command != 1 && command != 4)
+    if (t.stopped && command != 1 && command != 4)
         now = t.stopTime;
 
     switch (command) {
@@ -59,8 +59,9 @@ double ExecuteTimerCommand(int command) {
             t.stopped = true;
         }
         return 0.0;
-    case 3: // advance
-        t.stopTime += 0.1;
+    case 3: // advance: moves a stopped timer only
+        if (t.stopped)
+            t.stopTime += 0.1;
         return 0.0;
     case 4: // absolute time
         return now;

@@ -89,6 +89,24 @@ TEST(TimerCommand, StopHoldsApplicationTimeAndStartResumesIt) {
     yf::ResetApplicationTimer();
 }
 
+// A timer stopped at clock time 0 is still stopped, and advancing moves only a stopped timer.
+TEST(TimerCommand, StopAtTimeZeroHoldsAndAdvanceLeavesARunningTimerAlone) {
+    FakeTimeSource clock; // starts at 0 s, as a fixed-step clock may
+    yf::ResetApplicationTimer(&clock);
+    ExecuteTimerCommand(0);
+    ExecuteTimerCommand(2); // stop at 0.0
+    clock.seconds = 5.0;
+    EXPECT_DOUBLE_EQ(ExecuteTimerCommand(5), 0.0);
+    EXPECT_DOUBLE_EQ(ExecuteTimerCommand(6), 0.0);
+    ExecuteTimerCommand(1); // start: the five stopped seconds are not counted
+    EXPECT_DOUBLE_EQ(ExecuteTimerCommand(5), 0.0);
+    ExecuteTimerCommand(3); // advancing a running timer changes nothing
+    clock.seconds = 6.0;
+    EXPECT_DOUBLE_EQ(ExecuteTimerCommand(5), 1.0);
+    EXPECT_DOUBLE_EQ(ExecuteTimerCommand(4), 6.0);
+    yf::ResetApplicationTimer();
+}
+
 TEST(TimerCommand, PeriodIsRaisedOnceAndRestored) {
     BeginTimerPeriod();
     BeginTimerPeriod();

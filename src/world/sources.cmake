@@ -6,3 +6,7 @@ list(APPEND YF_RUNTIME_SOURCES
 list(APPEND YF_RUNTIME_SOURCES
   world/script_3d_functions.cpp
   world/script_time_functions.cpp)
+# The map with its grid and selection, and the movie layer.
+list(APPEND YF_RUNTIME_SOURCES
+  world/landscape.cpp
+  world/movie_player.cpp)

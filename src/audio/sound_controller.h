@@ -1,0 +1,88 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/stopwatch.h"
+#include "app/timeline.h"
+#include "engine/engine.h"
+
+class YFSoundCommand;
+
+// The thread-safe front end of the audio system: requests become timed sound commands that the
+// controller's command thread runs against the sound manager; queries run at once under the
+// state lock.
+class YFSoundController : public YFEngineObject {
+public:
+    static YFSoundController& Instance();
+
+    YFSoundController();
+    // Stops the thread; deletes the commands still waiting.
+    ~YFSoundController() override;
+    YFSoundController(const YFSoundController&) = delete;
+    YFSoundController& operator=(const YFSoundController&) = delete;
+
+    // Starts the clock and the command thread; a second call restarts both, discarding the
+    // commands that were waiting.
+    void StartThread();
+    // Asks the command thread to quit, waits for it and deletes the commands still posted.
+    void StopThread();
+    bool IsStarted() const { return m_bStarted; }
+
+    // A new command due at `time` on the controller's clock; null when out of memory.
+    YFSoundCommand* NewCommand(double time, int32_t channel, int32_t operation);
+    // Hands the command to the command thread (which owns it from then on); null does nothing.
+    void Post(YFSoundCommand* command);
+    // The clock's reading of the command thread's last pass (seconds).
+    double ClockNow() const { return m_dClockNow.load(); }
+
+    // Posting operations: each is due `delay` seconds after the clock's last reading.
+    void PlayBGM(float delay, const std::string& folder, const std::string& fileName, int32_t mode);
+    void SetBGMVolume(float delay, float volume);
+    void StopBGM(float delay, float target, float fadeTime);
+    void FadeBGM(float delay, float target, float fadeTime);
+    void PlayVoice(float delay, const std::string& folder, const std::string& fileName);
+    void StopVoice(float delay);
+    void SetVoiceVolume(float delay, float volume);
+    void SetVoicePosition(float delay, float x, float y, float z, bool headRelative);
+    void PlaySE(float delay, const std::string& folder, const std::string& fileName, float volume, float x,
+                float y, float z, bool headRelative);
+    void StopAllSE(float delay);
+    void PlayLoopSE(float delay, const std::string& folder, const std::string& fileName, float startVolume,
+                    float targetVolume, float fadeTime);
+    void HaltLoopSE(float delay);
+    void SetLoopSEVolume(float delay, float volume);
+    void StopLoopSE(float delay, float target, float fadeTime);
+
+    // Immediate query: set when a BGM start command ran, cleared by a BGM stop command.
+    bool IsBGMPlaying();
+
+    // The number of commands waiting in the posting queue and in the timeline (tests, tools).
+    size_t PendingCommandCount();
+
+    std::atomic<bool> m_bBGMPlaying{false};
+    float m_fMovieVolumeAdjust = 0.0f; // written by the volume script function, read by movies
+
+private:
+    void ThreadMain();
+    // One pass of the command thread: moves posted commands to the timeline and runs due ones.
+    // Returns the next wait in milliseconds.
+    int32_t RunPass();
+    YFSoundCommand* NewPostingCommand(float delay, int32_t channel, int32_t operation);
+
+    bool m_bStarted = false;
+    YFStopwatch m_clock;
+    std::atomic<double> m_dClockNow{0.0};
+    YFTimeline m_timeline;
+    std::deque<YFSoundCommand*> m_posted; // owned
+    std::mutex m_stateLock;
+    std::mutex m_postLock;
+    std::condition_variable m_wake;
+    bool m_bWakeSignalled = false; // auto-reset event, under m_postLock
+    bool m_bQuit = false;          // under m_postLock
+    std::thread m_thread;
+};

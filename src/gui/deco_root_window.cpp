@@ -1,0 +1,42 @@
+#include "gui/deco_root_window.h"
+
+#include "gui/window_manager.h"
+
+YFDecoRootWindow::~YFDecoRootWindow() { ClearImageTables(); }
+
+void YFDecoRootWindow::UpdateLayout() {
+    // Script coordinates stay in the design space whatever the screen size.
+    YFGuiRect rect;
+    const YFGuiWindow* root = YFWindowManager::Instance().GetRootWindow();
+    if (root && root->GetScreenRect(&rect) > 0) {
+        m_fLocalScaleX = rect.width / m_fDesignWidth;
+        m_fLocalScaleY = rect.height / m_fDesignHeight;
+    }
+    YFGuiWindow::UpdateLayout();
+}
+
+int32_t YFDecoRootWindow::FindImageId(const std::string& imageName) const {
+    auto it = m_imageTable.find(imageName);
+    return it == m_imageTable.end() ? 0 : it->second;
+}
+
+YFGuiWindow* YFDecoRootWindow::FindImageWindow(const std::string& imageName) const {
+    return YFWindowManager::Instance().FindWindow(FindImageId(imageName));
+}
+
+int32_t YFDecoRootWindow::RemoveImage(const std::string& imageName) {
+    auto it = m_imageTable.find(imageName);
+    if (it == m_imageTable.end())
+        return -6;
+    const int32_t id = it->second;
+    m_imageTable.erase(it);
+    YFWindowManager::Instance().DestroyWindow(id);
+    return 1;
+}
+
+void YFDecoRootWindow::ClearImageTables() {
+    const std::map<std::string, int32_t> table = std::move(m_imageTable);
+    m_imageTable.clear();
+    for (const auto& entry : table)
+        YFWindowManager::Instance().DestroyWindow(entry.second);
+}

@@ -1,0 +1,10 @@
+# The 2D interface: windows, window manager, sprites and fonts, decoration root, message manager
+# with its face configuration.
+list(APPEND YF_RUNTIME_SOURCES
+  gui/deco_root_window.cpp
+  gui/face_config.cpp
+  gui/font.cpp
+  gui/gui_window.cpp
+  gui/message_manager.cpp
+  gui/sprite_manager.cpp
+  gui/window_manager.cpp)

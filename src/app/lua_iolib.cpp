@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/lua_adapter.h"
+#include "app/lua_tags.h"
 #include "io/game_path.h"
 
 namespace yf::lua {
@@ -42,17 +43,7 @@ int ScriptDoFile(lua_State* L) {
     } else {
         ReportError(L, std::string("cannot open ") + name);
     }
-    if (status == kOk) {
-        if (lua_gettop(L) > oldTop)
-            return lua_gettop(L) - oldTop;
-        lua_pushlightuserdata(L, nullptr);
-        return 1;
-    }
-    static const char* const kNames[] = {"ok", "run-time error", "file error", "syntax error", "memory error",
-                                         "error in error handling"};
-    lua_pushnil(L);
-    lua_pushstring(L, status > 0 && status <= kErrErr ? kNames[status] : "unknown error");
-    return 2;
+    return PassResults(L, status, oldTop);
 }
 
 const char* const kIoPrelude = R"lua(

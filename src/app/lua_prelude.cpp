@@ -85,6 +85,8 @@ int ScriptCall(lua_State* L) {
     return lua_gettop(L) - oldTop;
 }
 
+} // namespace
+
 // The results of a 4.0 dostring/dofile: what the chunk returned (at least one value), or nil
 // and the name of the error.
 int PassResults(lua_State* L, int status, int oldTop) {
@@ -101,6 +103,8 @@ int PassResults(lua_State* L, int status, int oldTop) {
     lua_pushstring(L, status >= 0 && status <= kErrErr ? kNames[status] : "unknown error");
     return 2;
 }
+
+namespace {
 
 int ScriptDoString(lua_State* L) {
     size_t len = 0;

@@ -16,4 +16,8 @@ void PushReportedError(lua_State* L, const std::string& text);
 // The text of an error value of any kind.
 std::string ErrorText(lua_State* L, int index);
 
+// The results of a 4.0 dostring/dofile run with that status from the stack height oldTop: what
+// the chunk returned (at least one value), or nil and the name of the error. Returns their count.
+int PassResults(lua_State* L, int status, int oldTop);
+
 } // namespace yf::lua

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lua_adapter.h"
@@ -117,6 +118,20 @@ TEST_F(TaskQueueTest, IoFunctionsStayInsideTheGameFolder) {
         << output;
     lua_getglobal(L, "text");
     EXPECT_STREQ(lua_tostring(L, -1), "hello 42");
+    lua_pop(L, 1);
+
+    // dofile runs a script of the game folder and passes its results on, as dostring does.
+    m_dir.Write("ev/lib.lua", "libValue = 7 return 1, 'two'");
+    ASSERT_EQ(YFEventEngine::ExecEventText("a, b = dofile('EV\\\\LIB.LUA') c, d = dofile('ev\\\\none.lua')", output), 1)
+        << output;
+    for (const auto& [name, expected] : std::vector<std::pair<const char*, const char*>>{
+             {"a", "1"}, {"b", "two"}, {"libValue", "7"}, {"d", "file error"}}) {
+        lua_getglobal(L, name);
+        EXPECT_STREQ(lua_tostring(L, -1), expected) << name;
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "c");
+    EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
 
     for (const char* code : {"f = openfile('/etc/passwd', 'r') ok = (f == nil)",

@@ -2,14 +2,9 @@
 
 #include <cstring>
 
-namespace {
-void PutLe32(uint8_t* b, uint32_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-    b[2] = uint8_t(v >> 16);
-    b[3] = uint8_t(v >> 24);
-}
-} // namespace
+#include "io/stream_bytes.h"
+
+using yf::PutLe32;
 
 int64_t YFFileInputStream::ReadRaw(void* buffer, int64_t count) {
     if (count <= 0)

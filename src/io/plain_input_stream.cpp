@@ -1,20 +1,13 @@
 #include "io/plain_input_stream.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
+
+#include "io/stream_bytes.h"
 
 namespace yf {
 namespace {
-uint32_t Le32(const uint8_t* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
+void NoDecode(uint8_t*, size_t) {}
 } // namespace
-
-bool PlainInputStream::LengthFits(int32_t length) {
-    const int64_t remaining = Remaining();
-    return remaining < 0 || length <= remaining;
-}
 
 int32_t PlainInputStream::ReadByte(char* value) {
     char b;
@@ -66,57 +59,22 @@ int32_t PlainInputStream::ReadBytes(void* buffer, int32_t count) {
 
 int32_t PlainInputStream::ReadBlock(std::vector<uint8_t>* block) {
     int32_t length;
-    if (ReadInt(&length) != kStreamOk || length < 0)
+    if (ReadInt(&length) != kStreamOk)
         return kStreamFailed;
-    // A length the medium cannot deliver is damage: refuse it before allocating.
-    if (!LengthFits(length)) {
-        block->clear();
-        return kStreamFailed;
-    }
-    try {
-        block->resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-        block->clear();
-        return kStreamFailed;
-    }
-    if (!ReadExactly(block->data(), length)) {
-        block->clear();
-        return kStreamFailed;
-    }
-    return kStreamOk;
+    return ReadBlockBody(
+        length, block, [this] { return Remaining(); },
+        [this](void* bytes, size_t count) { return ReadExactly(bytes, static_cast<int64_t>(count)); },
+        NoDecode);
 }
 
 int32_t PlainInputStream::ReadString(std::string* value, int32_t maxLength) {
     int32_t length;
     if (ReadInt(&length) != kStreamOk)
         return kStreamFailed;
-    if (length == 0) {
-        value->clear();
-        return kStreamOk;
-    }
-    if (length < 0)
-        return kStreamFailed;
-    if (length > maxLength)
-        return kStreamStringTooLong;
-    if (!LengthFits(length))
-        return kStreamFailed;
-    char* text = m_scratch;
-    std::unique_ptr<char[]> allocated;
-    if (length >= static_cast<int32_t>(sizeof(m_scratch))) {
-        allocated.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
-        if (!allocated)
-            return kStreamFailed;
-        text = allocated.get();
-    }
-    if (!ReadExactly(text, length))
-        return kStreamFailed;
-    text[length] = 0;
-    try {
-        value->assign(text); // up to the first zero byte
-    } catch (const std::bad_alloc&) {
-        return kStreamFailed;
-    }
-    return kStreamOk;
+    return ReadStringBody(
+        length, maxLength, m_scratch, value, [this] { return Remaining(); },
+        [this](void* bytes, size_t count) { return ReadExactly(bytes, static_cast<int64_t>(count)); },
+        NoDecode);
 }
 
 int32_t PlainInputStream::ReadCodedBytes(void*, int32_t) {

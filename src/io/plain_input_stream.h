@@ -29,7 +29,6 @@ protected:
 
 private:
     bool ReadExactly(void* buffer, int64_t count) { return ReadRaw(buffer, count) == count; }
-    bool LengthFits(int32_t length);
 
     char m_scratch[256];
 };

@@ -9,22 +9,15 @@
 
 #include "io/file_streams.h"
 #include "io/scramble_keys.h"
+#include "io/stream_bytes.h"
 
 namespace {
 uint32_t Rotate(uint32_t key) {
     return key << 1 | key >> 31;
 }
 
-uint32_t Le32(const uint8_t* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-void PutLe32(uint8_t* b, uint32_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-    b[2] = uint8_t(v >> 16);
-    b[3] = uint8_t(v >> 24);
-}
+using yf::Le32;
+using yf::PutLe32;
 } // namespace
 
 namespace yf {
@@ -149,58 +142,20 @@ int32_t YFScrambledFileInputStream::ReadString(std::string* value, int32_t maxLe
     int32_t length;
     if (ReadInt(&length) != kStreamOk)
         return kStreamFailed;
-    if (length == 0) {
-        value->clear();
-        return kStreamOk;
-    }
-    if (length < 0)
-        return kStreamFailed;
-    if (length > maxLength)
-        return kStreamStringTooLong;
-    const int64_t remaining = Remaining();
-    if (remaining >= 0 && length > remaining)
-        return kStreamFailed;
-    char* text = m_scratch;
-    std::unique_ptr<char[]> allocated;
-    if (length >= static_cast<int32_t>(sizeof(m_scratch))) {
-        allocated.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
-        if (!allocated)
-            return kStreamFailed;
-        text = allocated.get();
-    }
-    if (!ReadRaw(text, static_cast<size_t>(length)))
-        return kStreamFailed;
-    yf::ScrambleBlock(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(length), &m_key);
-    text[length] = 0;
-    try {
-        value->assign(text);
-    } catch (const std::bad_alloc&) {
-        return kStreamFailed;
-    }
-    return kStreamOk;
+    return yf::ReadStringBody(
+        length, maxLength, m_scratch, value, [this] { return Remaining(); },
+        [this](void* bytes, size_t count) { return ReadRaw(bytes, count); },
+        [this](uint8_t* bytes, size_t count) { yf::ScrambleBlock(bytes, count, &m_key); });
 }
 
 int32_t YFScrambledFileInputStream::ReadBlock(std::vector<uint8_t>* block) {
     int32_t length;
-    if (ReadInt(&length) != kStreamOk || length < 0)
+    if (ReadInt(&length) != kStreamOk)
         return kStreamFailed;
-    const int64_t remaining = Remaining();
-    if (remaining >= 0 && length > remaining) {
-        block->clear();
-        return kStreamFailed;
-    }
-    try {
-        block->resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-        block->clear();
-        return kStreamFailed;
-    }
-    if (!ReadRaw(block->data(), block->size())) {
-        block->clear();
-        return kStreamFailed;
-    }
-    yf::ScrambleBlock(block->data(), block->size(), &m_key);
-    return kStreamOk;
+    return yf::ReadBlockBody(
+        length, block, [this] { return Remaining(); },
+        [this](void* bytes, size_t count) { return ReadRaw(bytes, count); },
+        [this](uint8_t* bytes, size_t count) { yf::ScrambleBlock(bytes, count, &m_key); });
 }
 
 int32_t YFScrambledFileInputStream::ReadBytes(void* buffer, int32_t count) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "io/scramble_keys.h"
 #include "io/scrambled_streams.h"
 #include "memory_file.h"
@@ -130,6 +133,36 @@ TEST(ScrambledStreams, EmptyStringAndEmptyBlock) {
         &keyAfter);
     EXPECT_EQ(bytes.size(), 4u);
     EXPECT_EQ(keyAfter, Rot(kKey, 2)); // the block transform still advances once
+}
+
+// Strings of 255 and 256 bytes (scratch buffer and allocation), one cut at a zero byte, and an
+// empty block all read back with the key in step for the value after them.
+TEST(ScrambledStreams, LongStringsAndEmptyBlocksKeepTheKeyInStep) {
+    std::string withZero(300, 'z');
+    withZero[100] = '\0';
+    const std::vector<std::string> texts = {std::string(255, 'a'), std::string(256, 'b'), withZero};
+    std::vector<uint8_t> bytes = Written([&](YFScrambledFileOutputStream& s) {
+        const std::vector<uint8_t> empty;
+        for (const std::string& text : texts) {
+            s.WriteString(&text);
+            s.WriteBlock(&empty);
+        }
+        const int32_t last = 0x12345678;
+        s.WriteInt(&last);
+    });
+    MemoryFile in = MemoryFile::ForReading(bytes);
+    YFScrambledFileInputStream s(in.Get(), kKey);
+    for (const std::string& text : texts) {
+        std::string read;
+        std::vector<uint8_t> block{1, 2, 3};
+        ASSERT_EQ(s.ReadString(&read, 0xFFFF), 1);
+        EXPECT_EQ(read, text.substr(0, text.find('\0')));
+        ASSERT_EQ(s.ReadBlock(&block), 1);
+        EXPECT_TRUE(block.empty());
+    }
+    int32_t last = 0;
+    ASSERT_EQ(s.ReadInt(&last), 1);
+    EXPECT_EQ(last, 0x12345678);
 }
 
 TEST(ScrambledStreams, WritingNeverChangesTheCallersData) {

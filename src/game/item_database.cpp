@@ -127,3 +127,17 @@ int YFQmItemDatabase::GetScrollField(int index, int field) const {
     if (index < 0 || index >= kScrollCount || !ValidField(field)) return 0;
     return m_scrolls[index].m_fields[field];
 }
+
+void YFQmItemDatabase::SetField(Category category, int index, int field, int value) {
+    if (!ValidField(field) || index < 0) return;
+    int16_t* fields = nullptr;
+    switch (category) {
+    case kConsumable: if (index < kConsumableCount) fields = m_consumables[index].m_fields; break;
+    case kWeapon: if (index < kWeaponCount) fields = m_weapons[index].m_fields; break;
+    case kArmor: if (index < kArmorCount) fields = m_armors[index].m_fields; break;
+    case kJewel: if (index < kJewelCount) fields = m_jewels[index].m_fields; break;
+    case kAccessory: if (index < kAccessoryCount) fields = m_accessories[index].m_fields; break;
+    case kScroll: if (index < kScrollCount) fields = m_scrolls[index].m_fields; break;
+    }
+    if (fields) fields[field] = static_cast<int16_t>(value);
+}

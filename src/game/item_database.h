@@ -26,6 +26,8 @@ public:
         int16_t m_fields[kFieldCount];
     };
 
+    enum Category { kConsumable, kWeapon, kArmor, kJewel, kAccessory, kScroll };
+
     YFQmItemDatabase(); // all tables zeroed
 
     // Builds all tables from the game's content.
@@ -45,6 +47,9 @@ public:
     void GetJewelName(int index, char* buffer) const;
     int GetJewelField(int index, int field) const;
     int GetScrollField(int index, int field) const;
+
+    // Changes one field, for the developer tools and test fixtures; out of range does nothing.
+    void SetField(Category category, int index, int field, int value);
 
 private:
     ShortRecord m_consumables[kConsumableCount];

@@ -64,6 +64,34 @@ TEST_F(PackTest, MembersReadBackWholeAtEverySize) {
     EXPECT_EQ(reader.Open("absent.dat"), nullptr);
 }
 
+// Requests of every shape on one member: whole chunks straight to the caller, then the rest
+// through the buffer, whole items only, and nothing past the end.
+TEST_F(PackTest, MemberReadsOfMixedSizesGiveTheBytesInOrder) {
+    const std::vector<uint8_t> data = Pattern(2510, 7);
+    WritePack({{"m.dat", data}});
+    YFPackMemberReader reader("data\\t.pak");
+    YFByteSource* source = reader.Open("m.dat");
+    ASSERT_NE(source, nullptr);
+    std::vector<uint8_t> got(data.size() + 16);
+    size_t at = 0;
+    struct Step {
+        int32_t size, count, expected;
+    };
+    for (const Step& step : {Step{1, 2000, 2000}, Step{4, 30, 30}, Step{1, 380, 380}, Step{4, 3, 2}}) {
+        EXPECT_EQ(source->Read(got.data() + at, step.size, step.count), step.expected)
+            << step.size << " x " << step.count;
+        at += static_cast<size_t>(step.size * step.expected);
+    }
+    EXPECT_FALSE(source->IsEnd()) << "two bytes of an incomplete item stay";
+    EXPECT_EQ(source->Remaining(), 2);
+    EXPECT_EQ(source->Read(got.data() + at, 1, 2), 2);
+    at += 2;
+    got.resize(at);
+    EXPECT_EQ(got, data);
+    EXPECT_TRUE(source->IsEnd());
+    EXPECT_EQ(source->Read(got.data(), 1, 1), 0);
+}
+
 TEST_F(PackTest, ReadMemberResults) {
     WritePack({{"ev\\init.lua", Text("return function() end")}, {"empty", {}}});
     auto dir = YFPackManager::Instance().GetDirectory("data\\t.pak");

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/random.h"
 #include "game/battle_field.h"
 
 namespace yf::test {

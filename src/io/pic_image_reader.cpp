@@ -1,5 +1,6 @@
 #include "io/pic_image_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/byte_source.h"
@@ -59,6 +60,8 @@ bool YFPicImageReader::Decode() {
         return false;
     if (m_packets[0].size != 8)
         return false;
+    if (!ScanlinesCanFit())
+        return false;
     if (!OnBeginImage(m_packets, m_packetCount, m_width, m_height))
         return false;
     for (int32_t y = 0; y < m_height; ++y)
@@ -66,6 +69,21 @@ bool YFPicImageReader::Decode() {
             if (!DecodeScanline(j, y))
                 return false;
     return true;
+}
+
+// Every scanline of a packet takes at least a byte per pixel value uncoded, or a count and a
+// value run-length coded. A damaged header whose size the source cannot hold is refused here,
+// before the subclass allocates for it.
+bool YFPicImageReader::ScanlinesCanFit() const {
+    const int64_t remaining = m_source->Remaining();
+    if (remaining < 0 || m_width == 0)
+        return true;
+    int64_t perScanline = 0;
+    for (int32_t j = 0; j < m_packetCount; ++j) {
+        const int64_t d = std::max<int32_t>(ValueBytes(m_packets[j].mask), 1);
+        perScanline += (m_packets[j].type & 0x0F) == kUncompressed ? m_width * d : 1 + d;
+    }
+    return perScanline * m_height <= remaining;
 }
 
 bool YFPicImageReader::ReadExact(void* buffer, int32_t count) {

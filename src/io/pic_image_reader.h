@@ -53,6 +53,7 @@ private:
     bool Decode();
     bool ReadHeader();
     bool ReadPackets();
+    bool ScanlinesCanFit() const;
     bool DecodeScanline(int32_t packetIndex, int32_t y);
     bool ReadExact(void* buffer, int32_t count);
     bool ReadValue(int32_t bytes, uint32_t* value);

@@ -63,6 +63,10 @@ TEST(PicImageReader, DamagedHeadersFail) {
         {"eleven packets", PicHeader(1, 1, eleven).Fill(0, 11).Bytes()},
         {"packets never end", PicHeader(1, 1, {{1, 8, 0, 0xE0}}).Bytes()},
         {"empty file", {}},
+        // A damaged size must not reach OnBeginImage (whose subclass allocates for it) when the
+        // data cannot hold its scanlines: at least a count and a value each.
+        {"size beyond the data", PicHeader(30000, 30000, {{0, 8, 2, 0xF0}}).U8(0x83).Fill(1, 4).Bytes()},
+        {"uncoded rows beyond the data", PicHeader(4, 2, {{0, 8, 0, 0x10}}).Fill(1, 7).Bytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

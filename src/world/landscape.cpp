@@ -304,12 +304,14 @@ void YFLandscape::SetSelectedCells(const uint8_t* values) {
         selected += values[k] != 0 ? 1 : 0;
     const int32_t n = 4 * selected;
     const size_t bytes = static_cast<size_t>(n) * 3 * yf::kLitVertexSize;
-    if (array->m_vertexData.size() != bytes) {
+    // No selection leaves the node as it is, whatever the array held before.
+    if (n == 0) {
         array->m_vertexData.clear();
         array->m_vertexDataLength = 0;
         mesh->m_triangleCount = 0;
-        if (n == 0)
-            return;
+        return;
+    }
+    if (array->m_vertexData.size() != bytes) {
         array->m_vertexData.assign(bytes, 0);
         array->m_vertexDataLength = static_cast<int32_t>(bytes);
     }

@@ -46,20 +46,12 @@ int YFInputDevice::LogicalKey(uint8_t code) {
     }
 }
 
-void YFInputDevice::OnKeyDown(uint8_t code) {
+void YFInputDevice::OnKey(uint8_t code, bool down) {
     if (!m_bKeyboard)
         return;
-    m_liveState[code] = 0x80;
+    m_liveState[code] = down ? 0x80 : 0;
     if (!m_bLost && m_keyBuffer.size() < kKeyBufferSize)
-        m_keyBuffer.push_back({code, true});
-}
-
-void YFInputDevice::OnKeyUp(uint8_t code) {
-    if (!m_bKeyboard)
-        return;
-    m_liveState[code] = 0;
-    if (!m_bLost && m_keyBuffer.size() < kKeyBufferSize)
-        m_keyBuffer.push_back({code, false});
+        m_keyBuffer.push_back({code, down});
 }
 
 void YFInputDevice::OnKeyboardLost() {
@@ -121,6 +113,7 @@ bool YFInputDevice::IsKeyDown(int key) const {
 void YFInputDevice::QueueMouseEvent(int kind, uint32_t flags, float x, float y) {
     YFInputEvent event;
     event.kind = kind;
+    // Each of the five flag bits carries the left button.
     event.flags = (flags & kLeftButtonFlag) ? 0x1F : 0;
     event.x = x;
     event.y = y;
@@ -128,11 +121,6 @@ void YFInputDevice::QueueMouseEvent(int kind, uint32_t flags, float x, float y) 
 }
 
 void YFInputDevice::QueueWheelEvent(uint32_t flags, int delta, float x, float y) {
-    YFInputEvent event;
-    event.kind = YFInputEvent::kMouseWheel;
-    event.flags = (flags & kLeftButtonFlag) ? 0x1F : 0;
-    event.x = x;
-    event.y = y;
-    event.wheel = static_cast<float>(delta) * (1.0f / 120.0f);
-    m_events.push_back(event);
+    QueueMouseEvent(YFInputEvent::kMouseWheel, flags, x, y);
+    m_events.back().wheel = static_cast<float>(delta) * (1.0f / 120.0f);
 }

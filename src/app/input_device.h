@@ -56,8 +56,8 @@ public:
 
     // Keyboard feed of the platform, by key code: the PC scan code, extended keys with 0x80 added
     // (yf::platform::Key).
-    void OnKeyDown(uint8_t code);
-    void OnKeyUp(uint8_t code);
+    void OnKeyDown(uint8_t code) { OnKey(code, true); }
+    void OnKeyUp(uint8_t code) { OnKey(code, false); }
     // The window lost the keyboard (focus gone): the next poll fails and re-acquires.
     void OnKeyboardLost();
 
@@ -71,6 +71,8 @@ public:
     float m_fPointerY = 0.0f;
 
 private:
+    void OnKey(uint8_t code, bool down);
+
     struct KeyRecord {
         uint8_t code;
         bool down;

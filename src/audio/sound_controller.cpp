@@ -12,7 +12,8 @@ class SteadyTimeSource : public yf::TimeSource {
 public:
     uint32_t Milliseconds() override {
         using namespace std::chrono;
-        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        return static_cast<uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
     double Seconds() override {
         using namespace std::chrono;
@@ -138,7 +139,8 @@ YFSoundCommand* YFSoundController::NewPostingCommand(float delay, int32_t channe
     return NewCommand(ClockNow() + static_cast<double>(delay), channel, operation);
 }
 
-void YFSoundController::PlayBGM(float delay, const std::string& folder, const std::string& fileName, int32_t mode) {
+void YFSoundController::PlayBGM(float delay, const std::string& folder, const std::string& fileName,
+                                int32_t mode) {
     if (YFSoundCommand* c = NewPostingCommand(delay, kSoundChannelBGM, kSoundOpPlay)) {
         c->m_strFolder = folder;
         c->m_strFileName = fileName;
@@ -178,7 +180,9 @@ void YFSoundController::PlayVoice(float delay, const std::string& folder, const 
     }
 }
 
-void YFSoundController::StopVoice(float delay) { Post(NewPostingCommand(delay, kSoundChannelVoice, kSoundOpStop)); }
+void YFSoundController::StopVoice(float delay) {
+    Post(NewPostingCommand(delay, kSoundChannelVoice, kSoundOpStop));
+}
 
 void YFSoundController::SetVoiceVolume(float delay, float volume) {
     if (YFSoundCommand* c = NewPostingCommand(delay, kSoundChannelVoice, kSoundOpVolume)) {
@@ -197,8 +201,8 @@ void YFSoundController::SetVoicePosition(float delay, float x, float y, float z,
     }
 }
 
-void YFSoundController::PlaySE(float delay, const std::string& folder, const std::string& fileName, float volume,
-                               float x, float y, float z, bool headRelative) {
+void YFSoundController::PlaySE(float delay, const std::string& folder, const std::string& fileName,
+                               float volume, float x, float y, float z, bool headRelative) {
     if (YFSoundCommand* c = NewPostingCommand(delay, kSoundChannelSE, kSoundOpPlay)) {
         c->m_strFolder = folder;
         c->m_strFileName = fileName;
@@ -211,7 +215,9 @@ void YFSoundController::PlaySE(float delay, const std::string& folder, const std
     }
 }
 
-void YFSoundController::StopAllSE(float delay) { Post(NewPostingCommand(delay, kSoundChannelSE, kSoundOpStopAll)); }
+void YFSoundController::StopAllSE(float delay) {
+    Post(NewPostingCommand(delay, kSoundChannelSE, kSoundOpStopAll));
+}
 
 void YFSoundController::PlayLoopSE(float delay, const std::string& folder, const std::string& fileName,
                                    float startVolume, float targetVolume, float fadeTime) {
@@ -225,7 +231,9 @@ void YFSoundController::PlayLoopSE(float delay, const std::string& folder, const
     }
 }
 
-void YFSoundController::HaltLoopSE(float delay) { Post(NewPostingCommand(delay, kSoundChannelLoopSE, kSoundOpStop)); }
+void YFSoundController::HaltLoopSE(float delay) {
+    Post(NewPostingCommand(delay, kSoundChannelLoopSE, kSoundOpStop));
+}
 
 void YFSoundController::SetLoopSEVolume(float delay, float volume) {
     if (YFSoundCommand* c = NewPostingCommand(delay, kSoundChannelLoopSE, kSoundOpVolume)) {

@@ -2,7 +2,9 @@
 
 #include "gui/window_manager.h"
 
-YFDecoRootWindow::~YFDecoRootWindow() { ClearImageTables(); }
+YFDecoRootWindow::~YFDecoRootWindow() {
+    ClearImageTables();
+}
 
 void YFDecoRootWindow::UpdateLayout() {
     // Script coordinates stay in the design space whatever the screen size.

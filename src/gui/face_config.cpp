@@ -4,7 +4,9 @@
 
 namespace {
 
-int32_t ArchiveResult(const YFBinaryArchive& archive) { return archive.IsFailed() ? -1 : 1; }
+int32_t ArchiveResult(const YFBinaryArchive& archive) {
+    return archive.IsFailed() ? -1 : 1;
+}
 
 // A counted list of chips; reading replaces the list.
 void SerializeChipList(YFBinaryArchive& archive, std::vector<std::unique_ptr<YFFaceChip>>& chips) {

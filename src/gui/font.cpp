@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) || (c >= 0xFA && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) || (c >= 0xFA && c <= 0xFC);
+}
 
 // The first `limit` codes: all for 0, negative or more than there are.
 std::u16string FirstCodes(const std::u16string& codes, int32_t limit) {
@@ -40,7 +42,9 @@ std::u16string SjisToCodes(const std::string& bytes, int32_t maxBytes) {
     return codes;
 }
 
-YFFont::~YFFont() { DeleteAllTexts(); }
+YFFont::~YFFont() {
+    DeleteAllTexts();
+}
 
 void YFFont::Configure(int32_t glyphWidth, int32_t glyphHeight, int32_t cellWidth, int32_t cellHeight,
                        int32_t textureWidth, int32_t textureHeight, bool supersampling, bool bold) {
@@ -63,10 +67,15 @@ void YFFont::RestoreTexture(yf::gfx::Device* device) {
     if (!m_bConfigured)
         return;
     m_pDevice = device;
+    m_bHasTexture = device != nullptr;
+    // The new texture receives every cached glyph at the next frame.
     m_bTextureDirty = true;
 }
 
-void YFFont::ReleaseTexture() {}
+void YFFont::ReleaseTexture() {
+    if (m_bConfigured)
+        m_bHasTexture = false;
+}
 
 int32_t YFFont::CreateText(float x, float y, float charWidth, float charHeight, float spacing, float rotation,
                            uint32_t colour, const std::u16string& codes, int32_t maxCodes) {

@@ -27,8 +27,8 @@ struct YFFontText {
 };
 
 // A bitmap font whose glyphs are drawn into the cells of one texture, with the texts drawn in
-// it. The glyph cache and drawing come with the 2D renderer; this holds the geometry and the
-// texts.
+// it. Holds the glyph and texture geometry and the texts; glyphs are not rasterised yet, so the
+// texture is only accounted for.
 class YFFont {
 public:
     YFFont() = default;
@@ -47,6 +47,7 @@ public:
     // uploads them again.
     void RestoreTexture(yf::gfx::Device* device);
     void ReleaseTexture();
+    bool HasTexture() const { return m_bHasTexture; }
     bool IsTextureDirty() const { return m_bTextureDirty; }
 
     // The new text's id, 0 when not configured or no id is left. Holds the first maxCodes codes
@@ -76,6 +77,7 @@ public:
 private:
     bool m_bConfigured = false;
     bool m_bTextureDirty = true;
+    bool m_bHasTexture = false; // between RestoreTexture on a device and ReleaseTexture
     yf::gfx::Device* m_pDevice = nullptr;
     std::vector<YFFontText*> m_texts; // creation order; owned by the registry
     YFObjectRegistry<YFFontText> m_textRegistry;

@@ -27,11 +27,17 @@ bool YFGuiWindow::OnButtonDown(float x, float y, int32_t, int32_t) {
     return (m_nFlags & WF_INPUT_TRANSPARENT) == 0;
 }
 
-bool YFGuiWindow::OnButtonUp(float, float, int32_t, int32_t) { return (m_nFlags & WF_INPUT_TRANSPARENT) == 0; }
+bool YFGuiWindow::OnButtonUp(float, float, int32_t, int32_t) {
+    return (m_nFlags & WF_INPUT_TRANSPARENT) == 0;
+}
 
-bool YFGuiWindow::OnPointerMove(float, float, int32_t) { return (m_nFlags & WF_INPUT_TRANSPARENT) == 0; }
+bool YFGuiWindow::OnPointerMove(float, float, int32_t) {
+    return (m_nFlags & WF_INPUT_TRANSPARENT) == 0;
+}
 
-bool YFGuiWindow::OnWheel(float, float, float, int32_t) { return (m_nFlags & WF_INPUT_TRANSPARENT) == 0; }
+bool YFGuiWindow::OnWheel(float, float, float, int32_t) {
+    return (m_nFlags & WF_INPUT_TRANSPARENT) == 0;
+}
 
 void YFGuiWindow::UpdateLayout() {
     YFWindowManager& manager = YFWindowManager::Instance();
@@ -98,9 +104,13 @@ void YFGuiWindow::SetDepth(double base, double range) {
     }
 }
 
-bool YFGuiWindow::OnNotify(const YFWindowEvent&) { return true; }
+bool YFGuiWindow::OnNotify(const YFWindowEvent&) {
+    return true;
+}
 
-YFGuiWindow* YFGuiWindow::GetParent() const { return YFWindowManager::Instance().FindWindow(m_nParentId); }
+YFGuiWindow* YFGuiWindow::GetParent() const {
+    return YFWindowManager::Instance().FindWindow(m_nParentId);
+}
 
 bool YFGuiWindow::IsShownInTree() const {
     const YFGuiWindow* window = this;

@@ -38,7 +38,8 @@ int32_t YFMessageManager::LoadFaceConfig() {
     where.log.fileOpenFailed = nullptr;
     // Read in place: a failed read leaves what the archive left.
     YFFaceConfig* config = m_pFaceConfig.get();
-    return yf::LoadFromPackOrLoose(where, [config](YFBinaryArchive& archive) { return config->Serialize(archive); });
+    return yf::LoadFromPackOrLoose(where,
+                                   [config](YFBinaryArchive& archive) { return config->Serialize(archive); });
 }
 
 int32_t YFMessageManager::AddWait(float seconds) {

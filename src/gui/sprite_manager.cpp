@@ -106,7 +106,9 @@ int32_t YFSpriteManager::RegisterFont(YFFont* font, const std::string& name) {
     return m_fonts.Register(font, name);
 }
 
-int32_t YFSpriteManager::FindFont(const std::string& name) const { return m_fonts.FindIdByName(name); }
+int32_t YFSpriteManager::FindFont(const std::string& name) const {
+    return m_fonts.FindIdByName(name);
+}
 
 int32_t YFSpriteManager::GetFontCellSize(int32_t fontId, float* cellWidth, float* cellHeight) const {
     const YFFont* font = fontId == 0 ? nullptr : m_fonts.FindById(fontId);
@@ -136,8 +138,9 @@ int32_t YFSpriteManager::AddSprite(YFSprite* sprite, const char* name) {
 }
 
 int32_t YFSpriteManager::CreateImageSprite(const char* name, float x, float y, float width, float height,
-                                           float rotation, float srcX, float srcY, float srcWidth, float srcHeight,
-                                           float srcRotation, uint32_t colour, int32_t textureId, double depth) {
+                                           float rotation, float srcX, float srcY, float srcWidth,
+                                           float srcHeight, float srcRotation, uint32_t colour,
+                                           int32_t textureId, double depth) {
     auto* sprite = new YFImageSprite();
     sprite->m_fX = x;
     sprite->m_fY = y;
@@ -156,19 +159,21 @@ int32_t YFSpriteManager::CreateImageSprite(const char* name, float x, float y, f
 }
 
 int32_t YFSpriteManager::CreateTextSprite(int32_t fontId, float x, float y, float charWidth, float charHeight,
-                                          float spacing, float rotation, uint32_t colour, const std::string& text,
-                                          int32_t maxBytes, double depth) {
+                                          float spacing, float rotation, uint32_t colour,
+                                          const std::string& text, int32_t maxBytes, double depth) {
     return CreateTextSpriteFromCodes(fontId, x, y, charWidth, charHeight, spacing, rotation, colour,
                                      SjisToCodes(text, maxBytes), 0, depth);
 }
 
 int32_t YFSpriteManager::CreateTextSpriteFromCodes(int32_t fontId, float x, float y, float charWidth,
-                                                   float charHeight, float spacing, float rotation, uint32_t colour,
-                                                   const std::u16string& codes, int32_t maxCodes, double depth) {
+                                                   float charHeight, float spacing, float rotation,
+                                                   uint32_t colour, const std::u16string& codes,
+                                                   int32_t maxCodes, double depth) {
     YFFont* font = m_fonts.FindById(fontId);
     if (!font)
         return 0;
-    const int32_t textId = font->CreateText(x, y, charWidth, charHeight, spacing, rotation, colour, codes, maxCodes);
+    const int32_t textId =
+        font->CreateText(x, y, charWidth, charHeight, spacing, rotation, colour, codes, maxCodes);
     if (textId == 0)
         return 0;
     auto* sprite = new YFTextSprite();

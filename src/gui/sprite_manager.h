@@ -76,8 +76,8 @@ public:
     yf::gfx::Device* GetDevice() const { return m_pDevice; }
 
     // ---- Textures (0 or nothing without a texture manager) ----
-    int32_t AcquireTexture(const std::string& fileName, const std::string& group, const std::string& bindingName,
-                           int32_t format);
+    int32_t AcquireTexture(const std::string& fileName, const std::string& group,
+                           const std::string& bindingName, int32_t format);
     int32_t CreatePixelTexture(int32_t width, int32_t height, uint32_t fill);
     YFPixelTexture* GetPixelTexture(int32_t textureId) const;
     int32_t FindTextureByName(const std::string& bindingName) const;
@@ -99,12 +99,12 @@ public:
                               float srcX, float srcY, float srcWidth, float srcHeight, float srcRotation,
                               uint32_t colour, int32_t textureId, double depth);
     // The Shift-JIS text's first maxBytes bytes (all for 0, negative or not less than its length).
-    int32_t CreateTextSprite(int32_t fontId, float x, float y, float charWidth, float charHeight, float spacing,
-                             float rotation, uint32_t colour, const std::string& text, int32_t maxBytes,
-                             double depth);
+    int32_t CreateTextSprite(int32_t fontId, float x, float y, float charWidth, float charHeight,
+                             float spacing, float rotation, uint32_t colour, const std::string& text,
+                             int32_t maxBytes, double depth);
     int32_t CreateTextSpriteFromCodes(int32_t fontId, float x, float y, float charWidth, float charHeight,
-                                      float spacing, float rotation, uint32_t colour, const std::u16string& codes,
-                                      int32_t maxCodes, double depth);
+                                      float spacing, float rotation, uint32_t colour,
+                                      const std::u16string& codes, int32_t maxCodes, double depth);
     void DeleteSprite(int32_t id);
     YFSprite* FindSprite(int32_t id) const { return m_sprites.FindById(id); }
     int32_t GetSpriteCount() const { return m_sprites.GetCount(); }

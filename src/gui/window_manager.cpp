@@ -13,7 +13,9 @@ YFWindowManager& YFWindowManager::Instance() {
     return manager;
 }
 
-YFWindowManager::~YFWindowManager() { DestroyAllWindows(); }
+YFWindowManager::~YFWindowManager() {
+    DestroyAllWindows();
+}
 
 int32_t YFWindowManager::CreateRootWindow(float width, float height) {
     const int32_t id = CreateWindow("desktop");
@@ -30,7 +32,9 @@ int32_t YFWindowManager::CreateRootWindow(float width, float height) {
     return 1;
 }
 
-YFGuiWindow* YFWindowManager::GetRootWindow() const { return FindWindow(m_nRootId); }
+YFGuiWindow* YFWindowManager::GetRootWindow() const {
+    return FindWindow(m_nRootId);
+}
 
 int32_t YFWindowManager::CreateWindow(const std::string& name) {
     auto* window = new YFGuiWindow();
@@ -53,7 +57,9 @@ int32_t YFWindowManager::RegisterWindow(YFGuiWindow* window, const std::string& 
     return id;
 }
 
-YFGuiWindow* YFWindowManager::FindWindow(int32_t id) const { return id == 0 ? nullptr : m_windows.FindById(id); }
+YFGuiWindow* YFWindowManager::FindWindow(int32_t id) const {
+    return id == 0 ? nullptr : m_windows.FindById(id);
+}
 
 void YFWindowManager::DestroyWindow(int32_t id) {
     YFGuiWindow* window = FindWindow(id);
@@ -124,13 +130,14 @@ void YFWindowManager::SortWindowsByDepth() {
         if (window->m_bPlaced)
             m_sortedWindows.push_back(window);
     }
-    std::stable_sort(m_sortedWindows.begin(), m_sortedWindows.end(), [](const YFGuiWindow* a, const YFGuiWindow* b) {
-        if (!a || !b)
-            return a != nullptr && b == nullptr;
-        if (a->m_dDepth != b->m_dDepth)
-            return a->m_dDepth > b->m_dDepth;
-        return a->m_nId > b->m_nId;
-    });
+    std::stable_sort(m_sortedWindows.begin(), m_sortedWindows.end(),
+                     [](const YFGuiWindow* a, const YFGuiWindow* b) {
+                         if (!a || !b)
+                             return a != nullptr && b == nullptr;
+                         if (a->m_dDepth != b->m_dDepth)
+                             return a->m_dDepth > b->m_dDepth;
+                         return a->m_nId > b->m_nId;
+                     });
 }
 
 YFGuiWindow* YFWindowManager::GetSortedWindow(int32_t index) const {
@@ -171,8 +178,8 @@ bool YFWindowManager::UpdateDrag(const YFInputEvent& event) {
     return true;
 }
 
-void YFWindowManager::PostEvent(int32_t target, int32_t sender, int32_t code, int32_t p1, int32_t p2, int32_t p3,
-                                int32_t p4) {
+void YFWindowManager::PostEvent(int32_t target, int32_t sender, int32_t code, int32_t p1, int32_t p2,
+                                int32_t p3, int32_t p4) {
     PushEvent(YFWindowEvent{sender, target, code, p1, p2, p3, p4});
 }
 
@@ -199,6 +206,31 @@ int32_t YFWindowManager::DispatchEvents() {
         }
     }
     return 1;
+}
+
+void YFWindowManager::SetStateWindow(YFGuiWindow* window) {
+    if (window == m_pStateWindow)
+        return;
+    if (m_pStateWindow) {
+        YFGuiWindow* root = GetRootWindow();
+        if (root && FindWindow(m_nStateWindowId)) {
+            root->RemoveChild(m_nStateWindowId);
+            PushEvent(YFWindowEvent{m_nStateWindowId, m_nStateWindowId, WE_DESTROY, 0, 0, 0, 0});
+        }
+        m_nStateWindowId = 0;
+    }
+    m_pStateWindow = window;
+    if (!window)
+        return;
+    m_nStateWindowId = RegisterWindow(window, "state_win");
+    if (m_nStateWindowId == 0) {
+        // Nobody else would own it.
+        delete window;
+        m_pStateWindow = nullptr;
+        return;
+    }
+    if (YFGuiWindow* root = GetRootWindow())
+        root->AddChild(m_nStateWindowId, 0.0f, 0.0f);
 }
 
 void YFWindowManager::SetScreenSize(int32_t width, int32_t height) {

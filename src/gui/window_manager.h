@@ -60,6 +60,11 @@ public:
     // Delivers the queue, including events posted while delivering: 1.
     int32_t DispatchEvents();
 
+    // Makes the window (null for none) the current state window: the previous one leaves the
+    // root and is destroyed at the next dispatch; the new one is registered as "state_win" and
+    // becomes a child of the root at (0, 0).
+    void SetStateWindow(YFGuiWindow* window);
+
     // Stores the size and gives the root exactly the rectangle (0, 0, width, height).
     void SetScreenSize(int32_t width, int32_t height);
 
@@ -86,4 +91,6 @@ private:
 };
 
 // The window-system values the engine sets, in the names the rest of the system reads.
-inline YFWindowManager& GetWindowManager() { return YFWindowManager::Instance(); }
+inline YFWindowManager& GetWindowManager() {
+    return YFWindowManager::Instance();
+}

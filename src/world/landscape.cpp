@@ -34,9 +34,13 @@ std::string MapFileName(const std::string& name) {
     return file;
 }
 
-YFRenderObjectReferenceManager& References() { return YFRenderObjectReferenceManager::Instance(); }
+YFRenderObjectReferenceManager& References() {
+    return YFRenderObjectReferenceManager::Instance();
+}
 
-int32_t LandscapeCategory() { return References().GetLandscapeCategory(); }
+int32_t LandscapeCategory() {
+    return References().GetLandscapeCategory();
+}
 
 // Drops the reference of ("name", "base") in the landscape category, which unloads the object.
 void Unreference(const std::string& name) {
@@ -188,7 +192,8 @@ int32_t YFLandscape::LoadFromPack(YFRenderObject* object, const std::string& nam
     where.log.memberLoaded = yf::kLogPakLoaded;
     where.log.memberLoadFailed = yf::kLogPakLoadFailed;
     where.log.fileOpenFailed = nullptr;
-    return yf::LoadFromPackOrLoose(where, [object](YFBinaryArchive& archive) { return object->Serialize(archive); });
+    return yf::LoadFromPackOrLoose(where,
+                                   [object](YFBinaryArchive& archive) { return object->Serialize(archive); });
 }
 
 int32_t YFLandscape::LoadFromFile(const std::string& name) {
@@ -205,8 +210,8 @@ int32_t YFLandscape::LoadFromFile(const std::string& name) {
         where.log.fileLoaded = yf::kLogFileLoadedNoEnd;
         where.log.fileLoadFailed = yf::kLogFileLoadFailedNoEnd;
         YFRenderObject* target = object.get();
-        if (yf::LoadFromPackOrLoose(where, [target](YFBinaryArchive& archive) { return target->Serialize(archive); }) !=
-            1)
+        if (yf::LoadFromPackOrLoose(
+                where, [target](YFBinaryArchive& archive) { return target->Serialize(archive); }) != 1)
             return -1;
     }
     object->Restore();
@@ -247,7 +252,8 @@ void YFLandscape::BuildGrid() {
             const float xc = static_cast<float>(i) * kCellSize + 7.5f - 240.0f;
             const float zc = 240.0f - static_cast<float>(j) * kCellSize - 7.5f;
             const QuadCorners corners{xc - kHalfCell, xc + kHalfCell, zc - kHalfCell, zc + kHalfCell};
-            out = WriteQuad(out, corners, heights, CellColour(state, m_dwGridColor), true, array->m_triangleCentres);
+            out = WriteQuad(out, corners, heights, CellColour(state, m_dwGridColor), true,
+                            array->m_triangleCentres);
             triangles += 4;
         }
     }
@@ -263,7 +269,9 @@ void YFLandscape::BuildGrid() {
     Install(std::move(object), kGridName);
 }
 
-YFRenderObject* YFLandscape::FindSelectionObject() const { return References().FindObject(kSelectionName); }
+YFRenderObject* YFLandscape::FindSelectionObject() const {
+    return References().FindObject(kSelectionName);
+}
 
 void YFLandscape::BuildSelection() {
     auto object = std::make_unique<YFRenderObject>();
@@ -342,7 +350,9 @@ YFSceneNode* YFLandscape::ShowSelection(bool show) {
     return m_pSelectionNode.get();
 }
 
-void YFLandscape::SetVisible(bool show) { m_pMapNode->m_bVisible = show; }
+void YFLandscape::SetVisible(bool show) {
+    m_pMapNode->m_bVisible = show;
+}
 
 yf::math::Vector3 YFLandscape::GetCellPosition(int32_t i, int32_t j, bool withHeight) const {
     yf::math::Vector3 p{static_cast<float>(i - 16) * kCellSize + 7.5f, 0.0f,

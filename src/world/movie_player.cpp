@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-YFMoviePlayer::~YFMoviePlayer() { Stop(); }
+YFMoviePlayer::~YFMoviePlayer() {
+    Stop();
+}
 
 int32_t YFMoviePlayer::Play(const std::string&, int32_t x, int32_t y, int32_t width, int32_t height) {
     Stop();
@@ -15,7 +17,9 @@ int32_t YFMoviePlayer::Play(const std::string&, int32_t x, int32_t y, int32_t wi
     return -1;
 }
 
-void YFMoviePlayer::Stop() { m_bPlaying = false; }
+void YFMoviePlayer::Stop() {
+    m_bPlaying = false;
+}
 
 void YFMoviePlayer::Draw() {
     // Quads exist only while a movie plays, and none can play before a decoder is built in.
@@ -26,13 +30,17 @@ void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {
     m_nScreenHeight = height;
 }
 
-void YFMoviePlayer::InvalidateDeviceObjects() { m_pDevice = nullptr; }
+void YFMoviePlayer::InvalidateDeviceObjects() {
+    m_pDevice = nullptr;
+}
 
-void YFMoviePlayer::RestoreDeviceObjects(yf::gfx::Device* device) { m_pDevice = device; }
+void YFMoviePlayer::RestoreDeviceObjects(yf::gfx::Device* device) {
+    m_pDevice = device;
+}
 
 std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                     int32_t screenWidth, int32_t screenHeight, int32_t videoWidth,
-                                                     int32_t videoHeight) {
+                                                     int32_t screenWidth, int32_t screenHeight,
+                                                     int32_t videoWidth, int32_t videoHeight) {
     std::vector<YFMovieQuad> quads;
     if (videoWidth <= 0 || videoHeight <= 0)
         return quads;

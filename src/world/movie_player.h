@@ -41,8 +41,8 @@ public:
     // video up to 256 pixels wide, two (split at column 256, shown up to column 512) otherwise;
     // none for an empty video.
     static std::vector<YFMovieQuad> ComputeQuads(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                 int32_t screenWidth, int32_t screenHeight, int32_t videoWidth,
-                                                 int32_t videoHeight);
+                                                 int32_t screenWidth, int32_t screenHeight,
+                                                 int32_t videoWidth, int32_t videoHeight);
     // The soundtrack volume for the movie volume adjustment, hundredths of a decibel.
     static int32_t MovieVolume(float adjustment);
 

@@ -41,7 +41,8 @@ std::vector<uint8_t> FlatMapBytes(float h) {
 }
 
 const yf::LitVertex* Vertices(const YFRenderObject* object) {
-    return reinterpret_cast<const yf::LitVertex*>(object->m_models[0]->m_meshes[0]->m_pVertexArray->m_vertexData.data());
+    return reinterpret_cast<const yf::LitVertex*>(
+        object->m_models[0]->m_meshes[0]->m_pVertexArray->m_vertexData.data());
 }
 
 class LandscapeTest : public ::testing::Test {
@@ -58,7 +59,8 @@ TEST_F(LandscapeTest, CellPositionsAndCellsUnderPoints) {
         int32_t i, j;
         float x, z;
     };
-    for (const Pos& p : {Pos{0, 0, -232.5f, 232.5f}, Pos{31, 31, 232.5f, -232.5f}, Pos{16, 16, 7.5f, -7.5f}}) {
+    for (const Pos& p :
+         {Pos{0, 0, -232.5f, 232.5f}, Pos{31, 31, 232.5f, -232.5f}, Pos{16, 16, 7.5f, -7.5f}}) {
         const yf::math::Vector3 v = land.GetCellPosition(p.i, p.j, false);
         EXPECT_FLOAT_EQ(v.x, p.x);
         EXPECT_FLOAT_EQ(v.y, 0.0f);
@@ -69,10 +71,12 @@ TEST_F(LandscapeTest, CellPositionsAndCellsUnderPoints) {
         bool inside;
         int32_t i, j;
     };
-    for (const At& a : {At{-240.0f, 240.0f, true, 0, 0}, At{0.0f, 0.0f, true, 16, 16}, At{240.0f, 0.0f, false, 0, 0},
-                        At{-240.01f, 0.0f, false, 0, 0}, At{1e30f, 0.0f, false, 0, 0}}) {
+    for (const At& a :
+         {At{-240.0f, 240.0f, true, 0, 0}, At{0.0f, 0.0f, true, 16, 16}, At{240.0f, 0.0f, false, 0, 0},
+          At{-240.01f, 0.0f, false, 0, 0}, At{1e30f, 0.0f, false, 0, 0}}) {
         int32_t i = -7, j = -7;
-        EXPECT_EQ(YFLandscape::GetCellAt(yf::math::Vector3{a.x, 3.0f, a.z}, &i, &j), a.inside) << a.x << "," << a.z;
+        EXPECT_EQ(YFLandscape::GetCellAt(yf::math::Vector3{a.x, 3.0f, a.z}, &i, &j), a.inside)
+            << a.x << "," << a.z;
         EXPECT_EQ(i, a.inside ? a.i : -7);
         EXPECT_EQ(j, a.inside ? a.j : -7);
     }

@@ -204,14 +204,15 @@ TEST(MessageManagerTest, SkippedVoiceRestIsCappedAndIgnoredWhenShort) {
         float length, dv, rest;
     };
     const Case cases[] = {
-        {10.0f, 2.0f, 8.0f},   // the rest of the voice
-        {10.0f, 9.6f, 0.0f},   // 0.4 s left: no jump
-        {47.0f, 2.0f, 30.0f},  // at most 30 s
-        {0.0f, 0.0f, 0.0f},    // no voice
-        {5.0f, 6.0f, 0.0f},    // already over
+        {10.0f, 2.0f, 8.0f},  // the rest of the voice
+        {10.0f, 9.6f, 0.0f},  // 0.4 s left: no jump
+        {47.0f, 2.0f, 30.0f}, // at most 30 s
+        {0.0f, 0.0f, 0.0f},   // no voice
+        {5.0f, 6.0f, 0.0f},   // already over
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(YFMessageManager::SkippedVoiceRest(c.length, c.dv), c.rest) << c.length << " " << c.dv;
+        EXPECT_FLOAT_EQ(YFMessageManager::SkippedVoiceRest(c.length, c.dv), c.rest)
+            << c.length << " " << c.dv;
 }
 
 } // namespace

@@ -47,8 +47,11 @@ public:
     ServiceGameFolder(const ServiceGameFolder&) = delete;
     ServiceGameFolder& operator=(const ServiceGameFolder&) = delete;
 
-    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const { m_dir.Write(relative, bytes); }
-    void WritePack(const std::string& relative, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+        m_dir.Write(relative, bytes);
+    }
+    void WritePack(const std::string& relative,
+                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
         PackWriter writer;
         for (const auto& [name, data] : members)
             writer.AddMember(name, data);

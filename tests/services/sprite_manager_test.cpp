@@ -5,6 +5,7 @@
 #include "gui/font.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
+#include "platform/gfx/recording_device.h"
 
 namespace {
 
@@ -98,6 +99,30 @@ TEST(SpriteManagerTest, TextSpriteCanBeShownHiddenAndRewritten) {
     EXPECT_TRUE(f.sprites.GetDrawList().empty());
 }
 
+TEST(SpriteManagerTest, FontTexturesFollowTheDeviceObjects) {
+    EngineFonts f;
+    yf::gfx::RecordingDevice device;
+    f.sprites.SetDevice(&device);
+    YFFont* font = f.sprites.GetFont(f.id16);
+    EXPECT_FALSE(font->HasTexture());
+    f.sprites.RestoreDeviceObjects();
+    EXPECT_TRUE(font->HasTexture());
+    EXPECT_TRUE(font->IsTextureDirty());
+    EXPECT_EQ(font->GetDevice(), &device);
+    f.sprites.InvalidateDeviceObjects();
+    EXPECT_FALSE(font->HasTexture());
+    // Nothing is drawn yet; the draw list is kept in draw order.
+    const int32_t late =
+        f.sprites.CreateImageSprite(nullptr, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFFFF, 0, 2.0);
+    const int32_t early =
+        f.sprites.CreateImageSprite(nullptr, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFFFF, 0, 1.0);
+    f.sprites.Render(800, 600);
+    ASSERT_EQ(f.sprites.GetDrawList().size(), 2u);
+    EXPECT_EQ(f.sprites.GetDrawList()[0]->m_nId, early);
+    EXPECT_EQ(f.sprites.GetDrawList()[1]->m_nId, late);
+    f.sprites.SetDevice(nullptr);
+}
+
 TEST(SpriteManagerTest, TextSpritesNeedAConfiguredFont) {
     YFSpriteManager sprites;
     EXPECT_EQ(sprites.CreateTextSprite(1, 0, 0, 16, 16, 0, 0, 0xFFFFFFFF, "a", 0, 0.0), 0);
@@ -148,9 +173,9 @@ TEST(SjisToCodesTest, LeadBytesPairWithTheirTrailBytes) {
         std::u16string codes;
     };
     const Case cases[] = {
-        {"\x41\x82", 0, u"\x0041\x8145"},  // a cut character becomes a middle dot
+        {"\x41\x82", 0, u"\x0041\x8145"}, // a cut character becomes a middle dot
         {"\x82\xA0", 0, u"\x82A0"},
-        {"\xF0\x41", 0, u"\x00F0\x0041"},  // 0xF0 is no lead byte
+        {"\xF0\x41", 0, u"\x00F0\x0041"}, // 0xF0 is no lead byte
         {"\x82\xA0", 1, u"\x8145"},
         {"\xFA\x40x", 0, u"\xFA40x"},
         {"abc", 5, u"abc"},

@@ -284,6 +284,41 @@ TEST_F(WindowManagerTest, UpdateWindowsPlacesShownWindowsAndUpdatesEveryWindow) 
     EXPECT_FLOAT_EQ(hidden->lastTime, 2.5f);
 }
 
+TEST_F(WindowManagerTest, ReplacingTheStateWindowTwiceDestroysBothOlderOnesInOrder) {
+    auto* first = new CountingWindow();
+    auto* second = new CountingWindow();
+    auto* third = new CountingWindow();
+    wm.SetStateWindow(first);
+    const int32_t firstId = first->m_nId;
+    EXPECT_NE(first->m_strName.find(":state_win"), std::string::npos);
+    EXPECT_EQ(first->GetParent(), root);
+    wm.SetStateWindow(first); // the same window: nothing
+    EXPECT_EQ(root->GetChildCount(), 1);
+
+    wm.SetStateWindow(second);
+    const int32_t secondId = second->m_nId;
+    wm.SetStateWindow(third);
+    EXPECT_EQ(wm.m_pStateWindow, third);
+    EXPECT_NE(wm.FindWindow(firstId), nullptr); // destroyed at the next dispatch
+    YFWindowEvent event;
+    ASSERT_TRUE(wm.PopEvent(&event));
+    EXPECT_EQ(event.target, firstId);
+    ASSERT_TRUE(wm.PopEvent(&event));
+    EXPECT_EQ(event.target, secondId);
+    wm.PushEvent(YFWindowEvent{firstId, firstId, WE_DESTROY, 0, 0, 0, 0});
+    wm.PushEvent(YFWindowEvent{secondId, secondId, WE_DESTROY, 0, 0, 0, 0});
+    wm.DispatchEvents();
+    EXPECT_EQ(wm.FindWindow(firstId), nullptr);
+    EXPECT_EQ(wm.FindWindow(secondId), nullptr);
+    EXPECT_EQ(wm.FindWindow(third->m_nId), third);
+    EXPECT_EQ(root->GetChildCount(), 1);
+
+    wm.SetStateWindow(nullptr);
+    wm.DispatchEvents();
+    EXPECT_EQ(wm.m_pStateWindow, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 0);
+}
+
 TEST_F(WindowManagerTest, DecorationRootScalesToTheRootAndForgetsItsImages) {
     auto* deco = new YFDecoRootWindow();
     const int32_t id = wm.RegisterWindow(deco, "decoroot");

@@ -119,6 +119,9 @@ void YFQmBattleField::ApplyDamage(int unit, int damage) {
         }
         if (u.m_lastStand && oldHp != 1) {
             u.m_hp = 1;
+        } else if (!u.m_alive) {
+            // A unit dies once: damage to the dead gives no second award or drop.
+            u.m_hp = 0;
         } else {
             PushBattleEvent(unit, kDied, 0);
             u.m_hp = 0;

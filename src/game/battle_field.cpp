@@ -184,7 +184,8 @@ void YFQmBattleField::TickStatusCounters(int commander) {
                 regen.m_flag = 1;
                 regen.m_turns = 1;
             }
-            if (regen.m_turns > 0) {
+            // A unit that the poison has just killed gets no HP back.
+            if (regen.m_turns > 0 && u.m_alive) {
                 --regen.m_turns;
                 regen.m_flag = 1;
                 const int old = u.m_hp;

@@ -184,6 +184,33 @@ TEST_F(DamageTest, LastStandLeavesOneHpUnlessTheUnitHadOne) {
     EXPECT_EQ(DrainEvents(), (std::vector<Event>{{0, ev::kDamage, 50}, {0, ev::kDamage, 50}, {0, ev::kDied, 0}}));
 }
 
+TEST_F(DamageTest, PoisonThenACursedWeaponKillOnlyOnce) {
+    U(18).m_onField = 1;
+    U(18).m_hp = 2;
+    U(18).m_poisonTurns = 2;
+    U(18).m_poisonDamage = 3;
+    U(18).m_expValue = 40;
+    U(18).m_dropChance = 100;
+    U(18).m_dropItem = 1;
+    U(18).m_states[YFQmUnitParam::kRegeneration].m_turns = 2;
+    Weapon(18, 9, {{26, 2}});
+    U(0).m_onField = 1;
+    U(0).m_jewel = 1;
+    ScriptedRolls rolls;
+    rolls.Add({0});
+    m_field.TickStatusCounters(18);
+    EXPECT_FALSE(m_field.IsAlive(18));
+    EXPECT_EQ(U(18).m_hp, 0);
+    EXPECT_EQ(m_field.GetJewelExp(1), 40);
+    EXPECT_EQ(m_field.GetConsumableCount(1), 1);
+    int deaths = 0;
+    for (const Event& e : DrainEvents()) {
+        EXPECT_NE(e.code, ev::kHpRestored);
+        if (e.code == ev::kDied) ++deaths;
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(DamageTest, DeathTakesTheUnitOffTheGridAndEndsItsTurn) {
     Place(4, 6, 6);
     U(4).m_acted = 0;

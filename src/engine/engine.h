@@ -5,6 +5,8 @@
 
 #include "app/stopwatch.h"
 #include "app/timeline.h"
+#include "base/object_registry.h"
+#include "engine/camera_advancer.h"
 #include "engine/frame_timer.h"
 #include "engine/game_data.h"
 #include "platform/math/matrix.h"
@@ -12,7 +14,14 @@
 namespace yf::gfx {
 class Device;
 }
+class YFBGSky;
+class YFCamera;
 class YFD3DAppInterface;
+class YFFixedBackground;
+class YFHeightMap;
+class YFRenderObject;
+class YFSceneNode;
+class YFSceneRenderer;
 
 // The base of what the engine's registries own and delete (cameras, characters, the sound
 // controller).
@@ -75,7 +84,9 @@ public:
     float m_fTimeJump = 0.0f;        // seconds both clocks jump at the next UpdateClocks
 };
 
-// The single root of the 3D engine, reached through Get3DEngine().
+// The single root of the 3D engine, reached through Get3DEngine(). It owns the scene's objects
+// (cameras, placed objects, sky, fixed background, scene renderer, game data) and draws one frame
+// in a fixed order of passes. Main thread only.
 class YF3DEngine : public YF3DEngineBase {
 public:
     YF3DEngine();
@@ -93,16 +104,56 @@ public:
 
     // False without a framework interface, else whether the program is in front.
     bool IsAppActive() const;
-    // Sets the device's fog states from m_fog (nothing without a device).
+    // Sets the device's fog states from m_fog (nothing without a device); the distances move out
+    // by the current camera's equal-scale distance.
     void ApplyFogStates();
     // The animation game data: the pack member "cfgmodel.dat" of data\cfg.pak, else the loose
     // file data\dat\cfgmodel.dat. 1 or -1.
     int32_t LoadGameData();
 
+    // ---- Cameras ----
+    // 1; -8 name taken; -3 out of memory; -1 the registry refused it.
+    int32_t CreateCamera(const std::string& name);
+    // 1, or -6 when no camera has the name.
+    int32_t SetCurrentCamera(const std::string& name);
+    // 1; -6 no camera of that name; -1 when it has no object or is the last camera. Deleting the
+    // current camera makes "default" (else another camera) current first.
+    int32_t DeleteCamera(const std::string& name);
+    YFCamera* GetCamera(const std::string& name) const;
+    // Null only while there is no camera at all (before the scene set-up, after the clean-up).
+    YFCamera* GetCurrentCamera() const;
+
+    // ---- Sky and lens flare (angles of SetBGSky in degrees, of SetLenzFlareAngles in radians) ----
+    int32_t SetBGSky(const std::string& folder, const std::string& file, float firstAngle, float secondAngle,
+                     float repeatCount);
+    void HideBGSky();
+    void SetSkyVisible(bool visible);
+    int32_t SetBGLenzFlare(const std::string& folder, const std::string& file);
+    void SetLenzFlareAngles(float yaw, float pitch);
+    void HideBGLenzFlare();
+    void DrawSky();
+    void DrawLensFlare();
+
+    // ---- Fixed background ----
+    void SetBGFixedPicture(const std::string& name, const std::string& folder);
+    void HideBGFixedPicture();
+
+    // Hands a node to the scene renderer's traversal of this frame (visible); nothing without one.
+    void QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix);
+
+    // The screen size the sky and the lens flare draw at (the window manager's).
+    void GetScreenSize(int32_t& w, int32_t& h) const;
+
+    std::unique_ptr<YFFixedBackground> m_pFixedBackground;
     YFTimeline m_timeline;         // character and camera items, on the motion clock
     bool m_bMesSkipEnabled = true; // Return and a held Ctrl skip message typing
+    YFObjectRegistry<YFCamera> m_cameras;
     int32_t m_nCurrentCamera = 0;
-    std::string m_strDebugText; // set by YFTest2DMessage
+    YFCameraAdvancer m_cameraAdvancer;
+    YFHeightMap* m_pHeightMap = nullptr; // the loaded map's, refreshed every frame; not owned
+    std::string m_strDebugText;          // set by YFTest2DMessage
+    YFObjectRegistry<YFRenderObject> m_placedObjects;
+    std::unique_ptr<YFSceneRenderer> m_pSceneRenderer;
     bool m_bModelAnimation = true;
     bool m_bDebugClear = false; // clear a second time with 0x0000FFFF every frame
     bool m_bAnimSync = false;
@@ -113,11 +164,19 @@ public:
     yf::math::Matrix m_matProjection = yf::math::MatrixIdentity();
     YFGameData m_gameData;
     YFFogSettings m_fog;
+    std::unique_ptr<YFBGSky> m_pSky;
     float m_fShadowDirection = -0.7853982f;
     bool m_bDeviceObjectsReady = false; // between InitDeviceObjects and DeleteDeviceObjects
     bool m_b3DReady = false;            // set at the end of OneTimeSceneInit
 
+    // The placed objects' animation frame and the motion time it counts from.
+    int32_t m_nFrameCounter = 0;
+    float m_fCounterBaseTime = 0.0f;
+
 private:
+    void SetUpProjection(float aspect);
+    void AdvanceFrameCounter(float t);
+    void SubmitPlacedObjects();
     void Pace(float interval);
 };
 

@@ -41,6 +41,9 @@ public:
     // The local matrix for a frame of the animation: the animation source's, else the matrix
     // map's for the name, "base" or "default". False when none applies: the model is not drawn.
     bool GetFrameMatrix(const std::string& anim, int32_t frame, yf::math::Matrix* out) const;
+    // Frames this model and its children have for the animation: the largest matrix-track or
+    // vertex-animation length; 0 when no part has the animation.
+    int32_t GetFrameCount(const std::string& anim) const;
 
     int32_t m_cullSelector = 1; // 2 "sc", 3 "sd"; not read by the drawing
     int32_t m_blendMode = 1;    // 1 normal, 2 additive ("gw"), 3 multiplicative ("gb")

@@ -14,6 +14,7 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/render_mesh.cpp
   engine/render_model.cpp
   engine/render_model_anim_src.cpp
+  engine/render_model_frame_count.cpp
   engine/render_object.cpp
   engine/render_object_reference_manager.cpp
   engine/scene_renderer.cpp
@@ -26,6 +27,12 @@ list(APPEND YF_RUNTIME_SOURCES
 list(APPEND YF_RUNTIME_SOURCES
   engine/device_setup.cpp
   engine/engine.cpp
+  engine/engine_backdrop.cpp
+  engine/engine_cameras.cpp
+  engine/engine_device_hooks.cpp
+  engine/engine_frame_move.cpp
+  engine/engine_render.cpp
+  engine/engine_scene_setup.cpp
   engine/frame_timer.cpp)
 # Scene nodes, cameras, sky with lens flare, fixed background.
 list(APPEND YF_RUNTIME_SOURCES

@@ -5,6 +5,9 @@
 // events and time. Each group registers itself here; groups not in this build are absent.
 void RegisterScript3DFunctions(lua_State* L);
 
+// The 18 camera functions: yfCameraCreateNew ... yfCameraTimingSetStopCamera.
+void RegisterScriptCameraFunctions(lua_State* L);
+
 // yfWait, yfWait3DReady, yfCallEvent, yfTimeGetMotionTime, yfTimeGetGameTime,
 // yfTimeEnableSpeedUpMotion and yfTimeDisableSpeedUpMotion.
 void RegisterScriptTimeFunctions(lua_State* L);

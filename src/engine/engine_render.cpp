@@ -1,0 +1,160 @@
+// One frame's drawing in its fixed order of passes, and the frame pacing that ends it.
+#include <algorithm>
+
+#include "app/d3d_app_interface.h"
+#include "app/time_source.h"
+#include "engine/background.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/render_object.h"
+#include "engine/scene_node.h"
+#include "engine/scene_renderer.h"
+#include "platform/gfx/device.h"
+#include "platform/window/clock.h"
+#include "world/height_map.h"
+
+namespace {
+
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
+constexpr float kNearPlaneMinimum = 15.0f;
+constexpr float kFarPlane = 2000.0f;
+
+// Objects that lie on the ground by their own geometry: the map, its grid and the shadows.
+bool KeepsItsHeight(const std::string& name) {
+    if (name == "grid" || name == "shadow")
+        return true;
+    const std::string head = name.substr(0, 3);
+    return head == "map" || head == "MAP" || head == "qmm" || head == "QMM";
+}
+
+// The highest of four ground samples around (x, z); a sample off the map counts 0.
+float GroundHeight(YFHeightMap& map, float x, float z) {
+    float highest = 0.0f;
+    bool first = true;
+    for (const float dx : {-3.0f, 3.0f})
+        for (const float dz : {-3.0f, 3.0f}) {
+            float h = 0.0f;
+            if (!map.GetHeight(x + dx, z + dz, h))
+                h = 0.0f;
+            highest = first ? h : std::max(highest, h);
+            first = false;
+        }
+    return highest;
+}
+
+} // namespace
+
+// The projection of this frame from the current camera: the near plane lies 10 units in front of
+// the equal-scale distance, never nearer than 15.
+void YF3DEngine::SetUpProjection(float aspect) {
+    const YFCamera* camera = GetCurrentCamera();
+    // Without any camera the engine's own field of view keeps the projection finite.
+    const float fovy = camera ? camera->m_fFieldOfView : m_fFieldOfView;
+    const float d = camera ? camera->m_fEqualScaleDistance - 10.0f : 0.0f;
+    const float zn = d > kNearPlaneMinimum ? d : kNearPlaneMinimum;
+    m_matProjection = yf::math::MatrixPerspectiveFovLH(fovy, aspect, zn, kFarPlane);
+    m_pDevice->SetTransform(yf::gfx::TransformType::Projection, m_matProjection);
+}
+
+void YF3DEngine::AdvanceFrameCounter(float t) {
+    if (t - m_fCounterBaseTime < 0.0f)
+        m_fCounterBaseTime = t;
+    if (!m_bModelAnimation)
+        return;
+    if (m_bAnimSpeedAdjust)
+        m_nFrameCounter = static_cast<int32_t>((t - m_fCounterBaseTime) * 30.0f);
+    else
+        ++m_nFrameCounter;
+}
+
+void YF3DEngine::SubmitPlacedObjects() {
+    for (int32_t i = 0; i < m_placedObjects.GetCount(); ++i) {
+        YFRenderObject* object = m_placedObjects.GetAt(i);
+        if (!object)
+            continue;
+        yf::math::Matrix m = object->m_worldMatrix.m_matrix;
+        int32_t frame = 0;
+        if (m_bAnimSync) {
+            frame = m_nFrameCounter % 100;
+        } else {
+            int32_t n = 0;
+            for (const auto& model : object->m_models)
+                n = std::max(n, model->GetFrameCount("base"));
+            frame = n > 0 ? m_nFrameCounter % n : 0;
+        }
+        if (m_pHeightMap && !KeepsItsHeight(object->m_name))
+            m._42 = GroundHeight(*m_pHeightMap, m._41, m._43);
+        m_pSceneRenderer->SubmitObject(object, "base", m, frame);
+    }
+}
+
+void YF3DEngine::QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix) {
+    if (m_pSceneRenderer)
+        m_pSceneRenderer->SubmitNode(node, matrix, true);
+}
+
+int32_t YF3DEngine::Render() {
+    const YFD3DAppInterface* framework = GetD3DAppInterface();
+    if (!m_pSceneRenderer || !m_pDevice || !framework)
+        return kFail;
+    const yf::gfx::PresentParameters* params = framework->GetPresentParameters();
+    const yf::gfx::SurfaceDesc* desc = framework->GetBackBufferDesc();
+    if (!params || !desc)
+        return kFail;
+    yf::gfx::Device& d = *m_pDevice;
+    if (yf::gfx::Failed(d.BeginScene()))
+        return kFail;
+    const float interval = m_frameTimer.GetAverage();
+
+    d.Clear(0, nullptr, yf::gfx::kClearTarget | yf::gfx::kClearZBuffer, m_fog.m_dwColor, 1.0f, 0);
+    if (m_bDebugClear)
+        d.Clear(0, nullptr, yf::gfx::kClearTarget, 0x0000FFFFu, 1.0f, 0);
+    if (m_pFixedBackground)
+        m_pFixedBackground->Draw();
+
+    // Projection and camera.
+    const auto t = static_cast<float>(GetMotionTime());
+    YFCamera* camera = GetCurrentCamera();
+    if (camera)
+        camera->Update(GetMotionTime());
+    const float aspect =
+        desc->height > 0 ? static_cast<float>(desc->width) / static_cast<float>(desc->height) : 1.0f;
+    SetUpProjection(aspect);
+    const yf::math::Matrix view = d.GetTransform(yf::gfx::TransformType::View);
+
+    AdvanceFrameCounter(t);
+    m_pSceneRenderer->BeginFrame(view, camera ? camera->m_vEye : yf::math::Vector3());
+    m_matView = view;
+
+    // The sky lies behind everything and takes no fog.
+    d.SetRenderState(yf::gfx::RenderState::FogEnable, 0);
+    DrawSky();
+    ApplyFogStates();
+
+    SubmitPlacedObjects();
+    ResetSceneNodes();
+
+    m_pSceneRenderer->SortQueues();
+    m_pSceneRenderer->DrawQueues(GetMotionTime());
+    DrawLensFlare();
+
+    // The 2D layer is drawn over the scene without depth conflicts.
+    d.Clear(0, nullptr, yf::gfx::kClearZBuffer, 0, 1.0f, 0);
+    d.EndScene();
+    Pace(interval);
+    return 0;
+}
+
+// Holds back 70 % of the average frame time, at least 5 ms a frame; the sleep belongs to the
+// next sample, so the pacing follows the machine's own frame rate.
+void YF3DEngine::Pace(float interval) {
+    const float elapsed =
+        static_cast<float>(static_cast<int32_t>(yf::TimeGetTime() - m_dwFrameStartTime)) * 0.001f;
+    const float target = interval * 0.7f;
+    if (elapsed < target)
+        yf::platform::SleepMilliseconds(static_cast<uint32_t>((target - elapsed) * 1000.0f));
+    else
+        yf::platform::SleepMilliseconds(5);
+    if (m_bSlowWhenInactive && !IsAppActive())
+        yf::platform::SleepMilliseconds(10);
+}

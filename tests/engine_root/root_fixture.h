@@ -1,0 +1,176 @@
+#pragma once
+// The engine root on a recording device: a framework interface of its own, a fixed-step clock,
+// a game folder in a temporary directory, a reference manager of its own, and the device hooks
+// driven in the order the view drives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app_interface.h"
+#include "app/input_device.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/primitive_mesh.h"
+#include "engine/render_object.h"
+#include "engine/render_object_reference_manager.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "io/pack_writer.h"
+#include "io/pic_writer.h"
+#include "memory_file.h"
+#include "platform/gfx/recording_device.h"
+#include "platform/window/clock.h"
+
+namespace roottest {
+
+namespace gfx = yf::gfx;
+namespace math = yf::math;
+
+// What the view's framework tells the engine; the test sets every answer.
+class FakeFramework : public YFD3DAppInterface {
+public:
+    FakeFramework() {
+        params.backBufferWidth = 800;
+        params.backBufferHeight = 600;
+        params.backBufferFormat = gfx::Format::X8R8G8B8;
+        desc.format = gfx::Format::X8R8G8B8;
+        desc.width = 800;
+        desc.height = 600;
+    }
+    const gfx::PresentParameters* GetPresentParameters() const override { return hasSizes ? &params : nullptr; }
+    const gfx::SurfaceDesc* GetBackBufferDesc() const override { return hasSizes ? &desc : nullptr; }
+    const gfx::Caps* GetDeviceCaps() const override { return &caps; }
+    void GetFrameStats(std::string& out) const override { out = "stats"; }
+    void GetDeviceStats(std::string& out) const override { out = "device"; }
+    float GetFPS() const override { return fps; }
+    bool IsStatsVisible() const override { return statsVisible; }
+    bool IsAppForeground() const override { return foreground; }
+
+    gfx::PresentParameters params;
+    gfx::SurfaceDesc desc;
+    gfx::Caps caps;
+    float fps = 59.94f;
+    bool statsVisible = false;
+    bool foreground = true;
+    bool hasSizes = true;
+};
+
+// A float render state as the device holds it.
+inline float RenderStateFloat(const gfx::Device& device, gfx::RenderState state) {
+    const uint32_t bits = device.GetRenderState(state);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A PIC picture of w x h pixels of one RGB colour, written by the system's writer.
+inline std::vector<uint8_t> SolidPic(int32_t w, int32_t h, uint32_t rgb) {
+    std::vector<uint8_t> pixels;
+    for (int32_t i = 0; i < w * h; ++i)
+        pixels.insert(pixels.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                     static_cast<uint8_t>(rgb)});
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(yf::EncodePic(yf::PicPixels{w, h, 3, pixels.data()}, out));
+    return out;
+}
+
+// A render object of one box, built in code.
+inline std::unique_ptr<YFRenderObject> BoxObject(const std::string& name, const std::string& modelName,
+                                                 uint32_t color, const math::Vector3& at) {
+    auto model = std::make_unique<YFRenderModel>();
+    model->m_name = modelName;
+    model->ParseNameFlags();
+    model->m_matrices.Set("base", YFMatrixItem(math::MatrixIdentity()));
+    model->m_meshes.push_back(yf::BuildBox(4.0f, 4.0f, 4.0f, color).MakeMesh());
+    auto object = std::make_unique<YFRenderObject>();
+    object->m_name = name;
+    object->m_animNames.emplace_back("base");
+    object->m_models.push_back(std::move(model));
+    object->m_worldMatrix.m_matrix = math::MatrixTranslation(at.x, at.y, at.z);
+    return object;
+}
+
+class EngineRootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yf::platform::SetClock(&m_clock);
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        SetD3DAppInterface(&m_framework);
+        gfx::RecordingOptions options;
+        options.captureGeometry = true;
+        m_device = std::make_unique<gfx::RecordingDevice>(gfx::RecordingDevice::DefaultParameters(), options);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        m_engine = Get3DEngine();
+    }
+
+    void TearDown() override {
+        if (m_engine) {
+            if (m_started) {
+                m_engine->InvalidateDeviceObjects();
+                m_engine->DeleteDeviceObjects();
+                m_engine->m_pDevice = nullptr;
+                m_engine->FinalCleanup();
+            }
+            Delete3DEngine();
+        }
+        SetD3DAppInterface(nullptr);
+        GetInputDevice().ClearEvents();
+        YFPackManager::Instance().Clear();
+        yf::SetGameRoot("");
+        yf::platform::SetClock(nullptr);
+    }
+
+    // The device comes: the hooks of the first paint, in the view's order.
+    void Start() {
+        m_engine->m_pDevice = m_device.get();
+        m_engine->InitDeviceObjects();
+        m_engine->RestoreDeviceObjects();
+        m_engine->OnScreenSizeChanged();
+        m_engine->OneTimeSceneInit();
+        m_started = true;
+    }
+
+    // One frame step as the frame step runs it; the log then holds this frame's calls only.
+    int32_t Frame(uint32_t ms = 20) {
+        m_clock.Advance(static_cast<uint64_t>(ms) * 1000);
+        m_engine->UpdateClocks();
+        m_engine->FrameMove();
+        m_device->ClearLog();
+        const int32_t hr = m_engine->Render();
+        m_engine->MarkFrameStart();
+        return hr;
+    }
+
+    // A picture in data\pic.pak under folder\name.
+    void WritePicturePack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+        yf::PackWriter writer;
+        for (const auto& [name, bytes] : members)
+            ASSERT_TRUE(writer.AddMember(name, bytes));
+        m_dir.Write("data/.keep", std::string());
+        std::string error;
+        ASSERT_TRUE(writer.Write(m_dir.File("data/pic.pak"), &error)) << error;
+        YFPackManager::Instance().Clear();
+    }
+
+    // Places an object in the scene (the engine owns it).
+    YFRenderObject* Place(std::unique_ptr<YFRenderObject> object) {
+        YFRenderObject* raw = object.release();
+        raw->Restore();
+        EXPECT_NE(m_engine->m_placedObjects.Register(raw, raw->m_name), 0);
+        return raw;
+    }
+
+    yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
+    yf::test::TempDir m_dir;
+    yf::ScopedReferenceManager m_refs;
+    FakeFramework m_framework;
+    std::unique_ptr<gfx::RecordingDevice> m_device;
+    YF3DEngine* m_engine = nullptr;
+    bool m_started = false;
+};
+
+} // namespace roottest

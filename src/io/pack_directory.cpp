@@ -89,6 +89,47 @@ int32_t LoadPackDirectory(FILE* file, YFPackDirectory& dir, std::string* error) 
     return result;
 }
 
+namespace {
+
+// Places the file at the member's coded block, refusing a member that claims more than the file
+// holds before anything is allocated or read.
+bool SeekMember(FILE* file, const YFPackDirectory& dir, const YFQmPackFileInfo& entry, std::string* error) {
+    if (fseeko(file, dir.m_dataStart + entry.m_offset, SEEK_SET) != 0) {
+        if (error)
+            *error = "cannot seek to member \"" + entry.m_name + "\"";
+        return false;
+    }
+    int64_t fileEnd = -2;
+    const int64_t remaining = RemainingInFile(file, &fileEnd);
+    if (remaining >= 0 && int64_t(entry.m_size) + 4 > remaining) {
+        if (error)
+            *error = "member \"" + entry.m_name + "\" is cut short by the end of the file";
+        return false;
+    }
+    return true;
+}
+
+// Decodes the coded block at the file position into buffer and verifies its check.
+bool DecodeMember(FILE* file, const YFQmPackFileInfo& entry, void* buffer, std::string* error) {
+    YFScrambledFileInputStream stream(file, kPackDirectoryStartKey);
+    YFBinaryArchive archive(stream);
+    try {
+        archive.SerializeCodedBytes(buffer, entry.m_size);
+    } catch (const YFFileException&) {
+        if (error)
+            *error = "member \"" + entry.m_name + "\" is damaged or cut short";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t ReadPackMemberInto(FILE* file, const YFPackDirectory& dir, const YFQmPackFileInfo& entry,
+                           void* buffer, std::string* error) {
+    return SeekMember(file, dir, entry, error) && DecodeMember(file, entry, buffer, error) ? 1 : -1;
+}
+
 int32_t ReadPackMember(FILE* file, const YFPackDirectory& dir, int32_t index, std::vector<uint8_t>& out,
                        std::string* error) {
     if (index < 0 || static_cast<size_t>(index) >= dir.m_entries.size() ||
@@ -98,32 +139,17 @@ int32_t ReadPackMember(FILE* file, const YFPackDirectory& dir, int32_t index, st
         return -1;
     }
     const YFQmPackFileInfo& entry = *dir.m_entries[static_cast<size_t>(index)];
-    if (fseeko(file, dir.m_dataStart + entry.m_offset, SEEK_SET) != 0) {
-        if (error)
-            *error = "cannot seek to member \"" + entry.m_name + "\"";
+    if (!SeekMember(file, dir, entry, error))
         return -1;
-    }
-    // A member that claims more than the file holds is refused before anything is allocated.
-    int64_t fileEnd = -2;
-    const int64_t remaining = RemainingInFile(file, &fileEnd);
-    if (remaining >= 0 && int64_t(entry.m_size) + 4 > remaining) {
-        if (error)
-            *error = "member \"" + entry.m_name + "\" is cut short by the end of the file";
-        return -1;
-    }
-    YFScrambledFileInputStream stream(file, kPackDirectoryStartKey);
-    YFBinaryArchive archive(stream);
     try {
         out.resize(static_cast<size_t>(entry.m_size));
-        archive.SerializeCodedBytes(out.data(), entry.m_size);
-    } catch (const YFFileException&) {
-        if (error)
-            *error = "member \"" + entry.m_name + "\" is damaged or cut short";
-        out.clear();
-        return -1;
     } catch (const std::bad_alloc&) {
         if (error)
             *error = "member \"" + entry.m_name + "\" is too large to read";
+        out.clear();
+        return -1;
+    }
+    if (!DecodeMember(file, entry, out.data(), error)) {
         out.clear();
         return -1;
     }

@@ -42,6 +42,11 @@ std::string LowerAscii(const std::string& text);
 // (and the reason in *error when given). Refuses entries with a negative size or offset.
 int32_t LoadPackDirectory(FILE* file, YFPackDirectory& dir, std::string* error = nullptr);
 
+// Reads the whole member entry of dir from the open pack file into buffer (room for the member's
+// size), verifying its check: 1, or -1 (reason in *error). The file position is moved.
+int32_t ReadPackMemberInto(FILE* file, const YFPackDirectory& dir, const YFQmPackFileInfo& entry,
+                           void* buffer, std::string* error = nullptr);
+
 // Reads the whole member at position index of dir from the open pack file, verifying its check:
 // 1, or -1 (reason in *error). The file position is moved.
 int32_t ReadPackMember(FILE* file, const YFPackDirectory& dir, int32_t index, std::vector<uint8_t>& out,

@@ -1,10 +1,6 @@
 #include "io/pack_manager.h"
 
-#include <new>
-
 #include "io/game_path.h"
-#include "io/scramble_keys.h"
-#include "io/scrambled_streams.h"
 
 YFPackManager& YFPackManager::Instance() {
     static YFPackManager s_instance;
@@ -58,18 +54,7 @@ int32_t YFPackManager::ReadMember(const std::string& packPath, const YFPackDirec
     FILE* file = yf::OpenGameFile(packPath, "rb");
     if (!file)
         return -1;
-    int32_t result = 1;
-    if (fseeko(file, dir.m_dataStart + entry->m_offset, SEEK_SET) != 0) {
-        result = -1;
-    } else {
-        YFScrambledFileInputStream stream(file, yf::kPackDirectoryStartKey);
-        YFBinaryArchive archive(stream);
-        try {
-            archive.SerializeCodedBytes(buffer, entry->m_size);
-        } catch (const YFFileException&) {
-            result = -1;
-        }
-    }
+    const int32_t result = yf::ReadPackMemberInto(file, dir, *entry, buffer);
     std::fclose(file);
     return result;
 }

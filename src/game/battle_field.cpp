@@ -8,8 +8,7 @@
 using namespace yf::battle_event;
 
 YFQmBattleField::YFQmBattleField()
-    : m_layers(kUnitCount),
-      m_scratchCost(YFQmBattleMapGrid::kCells, -1),
+    : m_layers(kUnitCount), m_scratchCost(YFQmBattleMapGrid::kCells, -1),
       m_scratchMark(YFQmBattleMapGrid::kCells, 0) {
     std::memset(m_consumables, 0, sizeof(m_consumables));
     std::memset(m_weapons, 0, sizeof(m_weapons));
@@ -81,7 +80,8 @@ void YFQmBattleField::ResetUnitsForBattle() {
             u.m_states[state].m_turns = 0;
         }
         u.m_alive = 1;
-        if (u.m_lastStand == 1) u.m_lastStandInBattle = 1;
+        if (u.m_lastStand == 1)
+            u.m_lastStandInBattle = 1;
         u.m_commander = static_cast<int16_t>((i / 3) * 3);
         m_waitTurns[i] = 0;
         m_actionCounts[i] = 0;
@@ -96,20 +96,25 @@ void YFQmBattleField::PlaceUnit(int unit) {
     u.m_y = u.m_startY;
     const int size = u.m_large ? 3 : 1;
     for (int dx = 0; dx < size; ++dx)
-        for (int dy = 0; dy < size; ++dy) m_grid->SetUnitAt(u.m_x + dx, u.m_y + dy, unit);
+        for (int dy = 0; dy < size; ++dy)
+            m_grid->SetUnitAt(u.m_x + dx, u.m_y + dy, unit);
 }
 
 void YFQmBattleField::PlaceUnitsOnField() {
-    if (!m_grid) return;
+    if (!m_grid)
+        return;
     m_grid->ClearUnits();
     for (int i = 0; i < kUnitCount; ++i)
-        if (m_units[i].m_onField) PlaceUnit(i);
+        if (m_units[i].m_onField)
+            PlaceUnit(i);
 }
 
 void YFQmBattleField::PlaceAllUnits() {
-    if (!m_grid) return;
+    if (!m_grid)
+        return;
     m_grid->ClearUnits();
-    for (int i = 0; i < kUnitCount; ++i) PlaceUnit(i);
+    for (int i = 0; i < kUnitCount; ++i)
+        PlaceUnit(i);
 }
 
 // --- turn order ---
@@ -118,8 +123,10 @@ int YFQmBattleField::NextActingCommander() {
     int best = -1;
     for (int i = 0; i < kUnitCount; ++i) {
         const YFQmUnitParam& u = m_units[i];
-        if (u.m_commander != i || u.m_onField != 1 || u.m_charge <= 1000) continue;
-        if (best < 0 || u.m_charge > m_units[best].m_charge) best = i;
+        if (u.m_commander != i || u.m_onField != 1 || u.m_charge <= 1000)
+            continue;
+        if (best < 0 || u.m_charge > m_units[best].m_charge)
+            best = i;
     }
     if (best < 0) {
         for (int i = 0; i < kUnitCount; ++i) {
@@ -131,7 +138,8 @@ int YFQmBattleField::NextActingCommander() {
     }
     TickStatusCounters(best);
     for (int i = 0; i < kUnitCount; ++i)
-        if (m_units[i].m_acted == 0) ++m_actionCounts[i];
+        if (m_units[i].m_acted == 0)
+            ++m_actionCounts[i];
     m_units[best].m_charge = static_cast<int16_t>(m_units[best].m_charge - 1000);
     return best;
 }
@@ -142,7 +150,8 @@ void YFQmBattleField::TickTimedState(int unit, int state, int wearOffEvent) {
         --s.m_turns;
         s.m_flag = 1;
     } else {
-        if (s.m_flag == 1 && wearOffEvent != 0) PushBattleEvent(unit, wearOffEvent, 0);
+        if (s.m_flag == 1 && wearOffEvent != 0)
+            PushBattleEvent(unit, wearOffEvent, 0);
         s.m_flag = 0;
     }
 }
@@ -150,7 +159,8 @@ void YFQmBattleField::TickTimedState(int unit, int state, int wearOffEvent) {
 void YFQmBattleField::TickStatusCounters(int commander) {
     for (int i = 0; i < kUnitCount; ++i) {
         YFQmUnitParam& u = m_units[i];
-        if (u.m_commander != commander) continue;
+        if (u.m_commander != commander)
+            continue;
         if (u.m_alive && u.m_onField) {
             u.m_moved = 0;
             u.m_acted = 0;
@@ -167,16 +177,20 @@ void YFQmBattleField::TickStatusCounters(int commander) {
                 u.m_poisoned = 1;
                 ApplyDamage(i, u.m_poisonDamage);
             } else {
-                if (u.m_poisoned == 1) PushBattleEvent(i, kPoisonWoreOff, 0);
+                if (u.m_poisoned == 1)
+                    PushBattleEvent(i, kPoisonWoreOff, 0);
                 u.m_poisoned = 0;
             }
             TickTimedState(i, YFQmUnitParam::kBarrier, 0);
             YFQmUnitState& immunity = u.m_states[YFQmUnitParam::kStatusImmunity];
-            if (immunity.m_turns > 0) --immunity.m_turns;
+            if (immunity.m_turns > 0)
+                --immunity.m_turns;
             TickTimedState(i, YFQmUnitParam::kCharm, kCharmWoreOff);
 
-            if (u.m_magicCapable || u.m_large) u.m_mp = static_cast<int16_t>(u.m_mp + (HasSkill(i, 14) ? 2 : 1));
-            if (u.m_mp > u.m_maxMp) u.m_mp = u.m_maxMp;
+            if (u.m_magicCapable || u.m_large)
+                u.m_mp = static_cast<int16_t>(u.m_mp + (HasSkill(i, 14) ? 2 : 1));
+            if (u.m_mp > u.m_maxMp)
+                u.m_mp = u.m_maxMp;
 
             YFQmUnitState& regen = u.m_states[YFQmUnitParam::kRegeneration];
             if (HasSkill(i, 3) || ArmorField(i, yf::item_field::kRegeneration) == 1 ||
@@ -195,9 +209,11 @@ void YFQmBattleField::TickStatusCounters(int commander) {
             } else {
                 regen.m_flag = 0;
             }
-            if (HasSkill(i, 4)) u.m_states[YFQmUnitParam::kBarrier].m_flag = 1;
+            if (HasSkill(i, 4))
+                u.m_states[YFQmUnitParam::kBarrier].m_flag = 1;
             const int curse = WeaponField(i, yf::item_field::kCurse);
-            if (curse > 0) ApplyDamage(i, curse);
+            if (curse > 0)
+                ApplyDamage(i, curse);
         } else if (!u.m_alive && u.m_onField) {
             YFQmUnitState& revival = u.m_states[YFQmUnitParam::kRevival];
             if (revival.m_flag == 1 && revival.m_turns > 0) {
@@ -217,7 +233,8 @@ bool YFQmBattleField::CheckBattleEnd(bool* victory) const {
     for (int i = 0; i < kUnitCount; ++i) {
         const YFQmUnitParam& u = m_units[i];
         if (u.m_side == 1 && u.m_commander == i && u.m_onField && !u.m_alive) {
-            if (victory) *victory = false;
+            if (victory)
+                *victory = false;
             return true;
         }
     }
@@ -234,34 +251,40 @@ bool YFQmBattleField::CheckBattleEnd(bool* victory) const {
         over = true;
         for (int i = 0; i < kUnitCount; ++i) {
             const YFQmUnitParam& u = m_units[i];
-            if (u.m_side != 1 || u.m_commander != i || !u.m_alive || !u.m_onField) continue;
-            if (!m_grid || m_grid->GetEscapeValue(u.m_x, u.m_y) == 0) over = false;
+            if (u.m_side != 1 || u.m_commander != i || !u.m_alive || !u.m_onField)
+                continue;
+            if (!m_grid || m_grid->GetEscapeValue(u.m_x, u.m_y) == 0)
+                over = false;
         }
         break;
     default:
         break;
     }
-    if (over && victory) *victory = true;
+    if (over && victory)
+        *victory = true;
     return over;
 }
 
 bool YFQmBattleField::IsGroupDone(int commander) const {
     for (int i = 0; i < kUnitCount; ++i) {
         const YFQmUnitParam& u = m_units[i];
-        if (u.m_commander == commander && u.m_alive && u.m_onField && u.m_acted == 0) return false;
+        if (u.m_commander == commander && u.m_alive && u.m_onField && u.m_acted == 0)
+            return false;
     }
     return true;
 }
 
 int YFQmBattleField::FindUncontrolledUnit() const {
     for (int i = 0; i < kUnitCount; ++i)
-        if (m_units[i].m_acted == 0 && IsUncontrolled(i)) return i;
+        if (m_units[i].m_acted == 0 && IsUncontrolled(i))
+            return i;
     return -1;
 }
 
 bool YFQmBattleField::IsUncontrolled(int unit) const {
     const YFQmUnitParam* u = Unit(unit);
-    return u && (u->m_states[YFQmUnitParam::kConfusion].m_flag == 1 || u->m_states[YFQmUnitParam::kCharm].m_flag == 1);
+    return u && (u->m_states[YFQmUnitParam::kConfusion].m_flag == 1 ||
+                 u->m_states[YFQmUnitParam::kCharm].m_flag == 1);
 }
 
 bool YFQmBattleField::IsAlive(int unit) const {
@@ -286,7 +309,8 @@ bool YFQmBattleField::IsActiveOnField(int unit) const {
 
 void YFQmBattleField::Defend(int unit) {
     YFQmUnitParam* u = Unit(unit);
-    if (!u) return;
+    if (!u)
+        return;
     u->m_guarding = 1;
     u->m_moved = 1;
     u->m_acted = 1;
@@ -294,7 +318,8 @@ void YFQmBattleField::Defend(int unit) {
 
 void YFQmBattleField::MarkMovedAndActed(int unit) {
     YFQmUnitParam* u = Unit(unit);
-    if (!u) return;
+    if (!u)
+        return;
     u->m_moved = 1;
     u->m_acted = 1;
 }
@@ -318,30 +343,42 @@ void YFQmBattleField::PushBattleEvent(int unit, int code, int value) {
 }
 
 bool YFQmBattleField::PopBattleEvent(int* unit, int* code, int* value) {
-    if (m_events[0].m_code == 0) return false;
-    if (unit) *unit = m_events[0].m_unit;
-    if (code) *code = m_events[0].m_code;
-    if (value) *value = m_events[0].m_value;
+    if (m_events[0].m_code == 0)
+        return false;
+    if (unit)
+        *unit = m_events[0].m_unit;
+    if (code)
+        *code = m_events[0].m_code;
+    if (value)
+        *value = m_events[0].m_value;
     std::move(m_events.begin() + 1, m_events.end(), m_events.begin());
     m_events.back().m_code = 0;
     return true;
 }
 
 void YFQmBattleField::SetVictoryCondition(int type) {
-    if (type >= 0 && type <= 4) m_victoryType = type;
+    if (type >= 0 && type <= 4)
+        m_victoryType = type;
 }
 
 // --- inventory ---
 
 void YFQmBattleField::AddItem(int number) {
     int32_t* counter = nullptr;
-    if (number >= 0 && number <= 7) counter = &m_consumables[number];
-    else if (number >= 10 && number <= 56) counter = &m_weapons[number - 10];
-    else if (number >= 60 && number <= 75) counter = &m_armors[number - 60];
-    else if (number >= 80 && number <= 96) counter = &m_accessories[number - 80];
-    else if (number >= 100 && number <= 115) counter = &m_consumables[number - 92];
-    else if (number >= 120 && number <= 127) counter = &m_jewels[number - 120];
-    if (counter) *counter = std::min(*counter + 1, 99);
+    if (number >= 0 && number <= 7)
+        counter = &m_consumables[number];
+    else if (number >= 10 && number <= 56)
+        counter = &m_weapons[number - 10];
+    else if (number >= 60 && number <= 75)
+        counter = &m_armors[number - 60];
+    else if (number >= 80 && number <= 96)
+        counter = &m_accessories[number - 80];
+    else if (number >= 100 && number <= 115)
+        counter = &m_consumables[number - 92];
+    else if (number >= 120 && number <= 127)
+        counter = &m_jewels[number - 120];
+    if (counter)
+        *counter = std::min(*counter + 1, 99);
 }
 
 int YFQmBattleField::GetJewelExp(int jewel) const {
@@ -349,14 +386,25 @@ int YFQmBattleField::GetJewelExp(int jewel) const {
 }
 
 void YFQmBattleField::SetJewelExp(int jewel, int value) {
-    if (jewel >= 0 && jewel < 20) m_jewelExp[jewel] = value;
+    if (jewel >= 0 && jewel < 20)
+        m_jewelExp[jewel] = value;
 }
 
-int YFQmBattleField::GetConsumableCount(int index) const { return (index >= 0 && index < 30) ? m_consumables[index] : 0; }
-int YFQmBattleField::GetWeaponCount(int index) const { return (index >= 0 && index < 100) ? m_weapons[index] : 0; }
-int YFQmBattleField::GetArmorCount(int index) const { return (index >= 0 && index < 30) ? m_armors[index] : 0; }
-int YFQmBattleField::GetAccessoryCount(int index) const { return (index >= 0 && index < 30) ? m_accessories[index] : 0; }
-int YFQmBattleField::GetJewelCount(int index) const { return (index >= 0 && index < 20) ? m_jewels[index] : 0; }
+int YFQmBattleField::GetConsumableCount(int index) const {
+    return (index >= 0 && index < 30) ? m_consumables[index] : 0;
+}
+int YFQmBattleField::GetWeaponCount(int index) const {
+    return (index >= 0 && index < 100) ? m_weapons[index] : 0;
+}
+int YFQmBattleField::GetArmorCount(int index) const {
+    return (index >= 0 && index < 30) ? m_armors[index] : 0;
+}
+int YFQmBattleField::GetAccessoryCount(int index) const {
+    return (index >= 0 && index < 30) ? m_accessories[index] : 0;
+}
+int YFQmBattleField::GetJewelCount(int index) const {
+    return (index >= 0 && index < 20) ? m_jewels[index] : 0;
+}
 
 // --- equipment fields ---
 

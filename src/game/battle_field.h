@@ -205,7 +205,8 @@ private:
 
     void MoveFlood(int unit, int x, int y, int points, int direction, int side, int moveClass);
     void LargeMoveFlood(int unit, int x, int y, int points, int direction);
-    void RangeFlood(int unit, int32_t* cost, int32_t* mark, int x, int y, int range, int direction, bool start);
+    void RangeFlood(int unit, int32_t* cost, int32_t* mark, int x, int y, int range, int direction,
+                    bool start);
     void LargeRing(int unit, int32_t* mark, int x, int y);
     void AttackRangeInto(int unit, int32_t* cost, int32_t* mark, int range, int x, int y, bool fromCell);
     bool IsTargetOf(int unit, int other, bool start) const;

@@ -5,7 +5,8 @@
 YFQmBattleMapGrid::YFQmBattleMapGrid() {
     std::memset(m_terrain, 0, sizeof(m_terrain));
     // No unit stands anywhere before placement.
-    for (int16_t& cell : m_units) cell = kNoUnit;
+    for (int16_t& cell : m_units)
+        cell = kNoUnit;
     std::memset(m_rangeMarks, 0, sizeof(m_rangeMarks));
     std::memset(m_escape, 0, sizeof(m_escape));
     std::memset(m_unitFlags, 0, sizeof(m_unitFlags));
@@ -16,7 +17,8 @@ int YFQmBattleMapGrid::GetTerrain(int x, int y) const {
 }
 
 void YFQmBattleMapGrid::SetTerrain(int x, int y, int value) {
-    if (!InGrid(x, y)) return;
+    if (!InGrid(x, y))
+        return;
     m_terrain[Index(x, y)] = static_cast<int16_t>(value);
     m_changed = true;
 }
@@ -26,8 +28,10 @@ int YFQmBattleMapGrid::GetUnitAt(int x, int y) const {
 }
 
 void YFQmBattleMapGrid::SetUnitAt(int x, int y, int unit) {
-    if (!InGrid(x, y)) return;
-    if ((unit < 0 || unit >= kUnitCount) && unit != kNoUnit) return;
+    if (!InGrid(x, y))
+        return;
+    if ((unit < 0 || unit >= kUnitCount) && unit != kNoUnit)
+        return;
     m_units[Index(x, y)] = static_cast<int16_t>(unit);
     m_changed = true;
 }
@@ -37,7 +41,8 @@ int YFQmBattleMapGrid::GetRangeMark(int x, int y) const {
 }
 
 void YFQmBattleMapGrid::SetRangeMark(int x, int y, int value) {
-    if (!InGrid(x, y)) return;
+    if (!InGrid(x, y))
+        return;
     m_rangeMarks[Index(x, y)] = static_cast<int16_t>(value);
     m_changed = true;
 }
@@ -52,7 +57,8 @@ int YFQmBattleMapGrid::GetEscapeValue(int x, int y) const {
 }
 
 void YFQmBattleMapGrid::SetEscapeValue(int x, int y, int value) {
-    if (!InGrid(x, y)) return;
+    if (!InGrid(x, y))
+        return;
     m_escape[Index(x, y)] = static_cast<int16_t>(value);
     m_changed = true;
 }
@@ -62,7 +68,8 @@ int YFQmBattleMapGrid::GetUnitFlag(int unit) const {
 }
 
 void YFQmBattleMapGrid::SetUnitFlag(int unit, int value) {
-    if (unit < 0 || unit >= kUnitCount) return;
+    if (unit < 0 || unit >= kUnitCount)
+        return;
     for (int i = 0; i < kCells; ++i) {
         if (m_units[i] == unit) {
             m_unitFlags[unit] = static_cast<uint8_t>(value);
@@ -76,6 +83,7 @@ void YFQmBattleMapGrid::ClearUnitFlags() {
 }
 
 void YFQmBattleMapGrid::ClearUnits() {
-    for (int16_t& cell : m_units) cell = kNoUnit;
+    for (int16_t& cell : m_units)
+        cell = kNoUnit;
     m_changed = true;
 }

@@ -18,17 +18,17 @@ public:
 
     int GetTerrain(int x, int y) const;
     void SetTerrain(int x, int y, int value);
-    int GetUnitAt(int x, int y) const;              // 40 for none
-    void SetUnitAt(int x, int y, int unit);         // only 0..35 or 40
+    int GetUnitAt(int x, int y) const;      // 40 for none
+    void SetUnitAt(int x, int y, int unit); // only 0..35 or 40
     int GetRangeMark(int x, int y) const;
     void SetRangeMark(int x, int y, int value);
     void ClearRangeMarks();
     int GetEscapeValue(int x, int y) const;
     void SetEscapeValue(int x, int y, int value);
-    int GetUnitFlag(int unit) const;                // 0 outside 0..35
-    void SetUnitFlag(int unit, int value);          // only for a unit standing on the grid
+    int GetUnitFlag(int unit) const;       // 0 outside 0..35
+    void SetUnitFlag(int unit, int value); // only for a unit standing on the grid
     void ClearUnitFlags();
-    void ClearUnits();                              // every cell := 40
+    void ClearUnits(); // every cell := 40
 
     // Set whenever the grid's layers are written; the map display clears it once drawn.
     bool IsChanged() const { return m_changed; }

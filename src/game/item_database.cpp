@@ -27,7 +27,8 @@ bool ValidField(int field) {
 template <typename Record>
 void Build(Record* table, int count, std::span<const yf::items::ItemEntry> entries) {
     for (const yf::items::ItemEntry& entry : entries) {
-        if (entry.index < 0 || entry.index >= count) continue;
+        if (entry.index < 0 || entry.index >= count)
+            continue;
         Record& record = table[entry.index];
         SetName(record.m_name, entry.name);
         if constexpr (std::is_same_v<Record, YFQmItemDatabase::LongRecord>) {
@@ -36,8 +37,10 @@ void Build(Record* table, int count, std::span<const yf::items::ItemEntry> entri
         for (const yf::items::ItemField& field : entry.fields) {
             // Unused slots of the list are all zero: field 0 with value 0 changes nothing that
             // the placeholder step did not already set to 0.
-            if (field.field == 0 && field.value == 0) continue;
-            if (ValidField(field.field)) record.m_fields[field.field] = field.value;
+            if (field.field == 0 && field.value == 0)
+                continue;
+            if (ValidField(field.field))
+                record.m_fields[field.field] = field.value;
         }
     }
 }
@@ -75,12 +78,15 @@ void YFQmItemDatabase::Fill() {
         SetName(record.m_name, yf::items::kPlaceholderName);
         record.m_fields[kDef] = 2;
     }
-    for (LongRecord& record : m_accessories) SetName(record.m_name, yf::items::kPlaceholderName);
-    for (ShortRecord& record : m_jewels) SetName(record.m_name, yf::items::kPlaceholderName);
+    for (LongRecord& record : m_accessories)
+        SetName(record.m_name, yf::items::kPlaceholderName);
+    for (ShortRecord& record : m_jewels)
+        SetName(record.m_name, yf::items::kPlaceholderName);
 
     Build(m_consumables, kConsumableCount, yf::items::Consumables());
     Build(m_scrolls, kScrollCount, yf::items::Scrolls());
-    for (int i = 0; i < kScrollCount; ++i) m_scrolls[i].m_fields[kScrollIndex] = static_cast<int16_t>(i);
+    for (int i = 0; i < kScrollCount; ++i)
+        m_scrolls[i].m_fields[kScrollIndex] = static_cast<int16_t>(i);
     Build(m_weapons, kWeaponCount, yf::items::Weapons());
     Build(m_armors, kArmorCount, yf::items::Armours());
     Build(m_accessories, kAccessoryCount, yf::items::Accessories());
@@ -92,14 +98,16 @@ void YFQmItemDatabase::Fill() {
     std::memset(m_accessories[0].m_fields, 0, sizeof(m_accessories[0].m_fields));
 }
 
-#define YF_ITEM_ACCESSORS(Category, table, count)                                    \
-    void YFQmItemDatabase::Get##Category##Name(int index, char* buffer) const {      \
-        if (index < 0 || index >= count || buffer == nullptr) return;                \
-        CopyName(table[index].m_name, buffer);                                       \
-    }                                                                                \
-    int YFQmItemDatabase::Get##Category##Field(int index, int field) const {         \
-        if (index < 0 || index >= count || !ValidField(field)) return 0;             \
-        return table[index].m_fields[field];                                         \
+#define YF_ITEM_ACCESSORS(Category, table, count)                                                            \
+    void YFQmItemDatabase::Get##Category##Name(int index, char* buffer) const {                              \
+        if (index < 0 || index >= count || buffer == nullptr)                                                \
+            return;                                                                                          \
+        CopyName(table[index].m_name, buffer);                                                               \
+    }                                                                                                        \
+    int YFQmItemDatabase::Get##Category##Field(int index, int field) const {                                 \
+        if (index < 0 || index >= count || !ValidField(field))                                               \
+            return 0;                                                                                        \
+        return table[index].m_fields[field];                                                                 \
     }
 
 YF_ITEM_ACCESSORS(Consumable, m_consumables, kConsumableCount)
@@ -110,12 +118,14 @@ YF_ITEM_ACCESSORS(Jewel, m_jewels, kJewelCount)
 #undef YF_ITEM_ACCESSORS
 
 void YFQmItemDatabase::GetWeaponBrand(int index, char* buffer) const {
-    if (index < 0 || index >= kWeaponCount || buffer == nullptr) return;
+    if (index < 0 || index >= kWeaponCount || buffer == nullptr)
+        return;
     CopyName(m_weapons[index].m_brand, buffer);
 }
 
 void YFQmItemDatabase::GetArmorBrand(int index, char* buffer) const {
-    if (index < 0 || index >= kArmorCount || buffer == nullptr) return;
+    if (index < 0 || index >= kArmorCount || buffer == nullptr)
+        return;
     CopyName(m_armors[index].m_brand, buffer);
 }
 
@@ -124,20 +134,41 @@ int YFQmItemDatabase::GetWeaponKind(int index) const {
 }
 
 int YFQmItemDatabase::GetScrollField(int index, int field) const {
-    if (index < 0 || index >= kScrollCount || !ValidField(field)) return 0;
+    if (index < 0 || index >= kScrollCount || !ValidField(field))
+        return 0;
     return m_scrolls[index].m_fields[field];
 }
 
 void YFQmItemDatabase::SetField(Category category, int index, int field, int value) {
-    if (!ValidField(field) || index < 0) return;
+    if (!ValidField(field) || index < 0)
+        return;
     int16_t* fields = nullptr;
     switch (category) {
-    case kConsumable: if (index < kConsumableCount) fields = m_consumables[index].m_fields; break;
-    case kWeapon: if (index < kWeaponCount) fields = m_weapons[index].m_fields; break;
-    case kArmor: if (index < kArmorCount) fields = m_armors[index].m_fields; break;
-    case kJewel: if (index < kJewelCount) fields = m_jewels[index].m_fields; break;
-    case kAccessory: if (index < kAccessoryCount) fields = m_accessories[index].m_fields; break;
-    case kScroll: if (index < kScrollCount) fields = m_scrolls[index].m_fields; break;
+    case kConsumable:
+        if (index < kConsumableCount)
+            fields = m_consumables[index].m_fields;
+        break;
+    case kWeapon:
+        if (index < kWeaponCount)
+            fields = m_weapons[index].m_fields;
+        break;
+    case kArmor:
+        if (index < kArmorCount)
+            fields = m_armors[index].m_fields;
+        break;
+    case kJewel:
+        if (index < kJewelCount)
+            fields = m_jewels[index].m_fields;
+        break;
+    case kAccessory:
+        if (index < kAccessoryCount)
+            fields = m_accessories[index].m_fields;
+        break;
+    case kScroll:
+        if (index < kScrollCount)
+            fields = m_scrolls[index].m_fields;
+        break;
     }
-    if (fields) fields[field] = static_cast<int16_t>(value);
+    if (fields)
+        fields[field] = static_cast<int16_t>(value);
 }

@@ -62,8 +62,8 @@ private:
 
 // Item field numbers as the rules read them.
 namespace yf::item_field {
-constexpr int kHpHealed = 0;       // consumable; jewel: max HP growth
-constexpr int kStr = 2;            // weapon: attack power / ranged damage
+constexpr int kHpHealed = 0; // consumable; jewel: max HP growth
+constexpr int kStr = 2;      // weapon: attack power / ranged damage
 constexpr int kDef = 3;
 constexpr int kAgl = 4;
 constexpr int kMag = 5;

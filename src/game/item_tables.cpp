@@ -6,6 +6,7 @@ namespace yf::items {
 
 namespace {
 
+// clang-format off
 const ItemEntry kConsumables[] = {
     {0, "\x83n\x81\x5B\x83u", nullptr, {{0, 20}, {25, 10}}}, // ハーブ
     {1, "\x96\xF2\x91\x90", nullptr, {{0, 40}, {25, 30}}}, // 薬草
@@ -214,23 +215,36 @@ const char* const kSkillNameTexts[] = {
     "\x96\x82\x96\x40\x91\xCF\x90\xAB", // 魔法耐性
     "\x90\xAC\x92\xB7", // 成長
 };
+// clang-format on
 
-template <size_t N>
-std::span<const ItemEntry> Span(const ItemEntry (&table)[N]) {
+template <size_t N> std::span<const ItemEntry> Span(const ItemEntry (&table)[N]) {
     return {table, N};
 }
 
 } // namespace
 
-std::span<const ItemEntry> Consumables() { return Span(kConsumables); }
-std::span<const ItemEntry> Scrolls() { return Span(kScrolls); }
-std::span<const ItemEntry> Weapons() { return Span(kWeapons); }
-std::span<const ItemEntry> Armours() { return Span(kArmours); }
-std::span<const ItemEntry> Accessories() { return Span(kAccessories); }
-std::span<const ItemEntry> Jewels() { return Span(kJewels); }
+std::span<const ItemEntry> Consumables() {
+    return Span(kConsumables);
+}
+std::span<const ItemEntry> Scrolls() {
+    return Span(kScrolls);
+}
+std::span<const ItemEntry> Weapons() {
+    return Span(kWeapons);
+}
+std::span<const ItemEntry> Armours() {
+    return Span(kArmours);
+}
+std::span<const ItemEntry> Accessories() {
+    return Span(kAccessories);
+}
+std::span<const ItemEntry> Jewels() {
+    return Span(kJewels);
+}
 
 const char* SkillNameText(int skill) {
-    if (skill < 0 || skill > 16) return nullptr;
+    if (skill < 0 || skill > 16)
+        return nullptr;
     return kSkillNameTexts[skill];
 }
 

@@ -14,8 +14,10 @@ std::function<int(int)>& Source() {
 } // namespace
 
 int RandomInt(int n) {
-    if (n <= 0) return 0;
-    if (Source()) return Source()(n);
+    if (n <= 0)
+        return 0;
+    if (Source())
+        return Source()(n);
     const int r = yf::GameRandom().Next();
     return static_cast<int>(static_cast<double>(r) * n / 32768.0);
 }

@@ -43,19 +43,19 @@ struct YFQmUnitParam {
     int16_t m_startY;
     int16_t m_x;
     int16_t m_y;
-    uint8_t m_large;        // covers 3 x 3 cells from (x, y) and flies
-    uint8_t m_side;         // 1 player's side, 0 enemy side
+    uint8_t m_large; // covers 3 x 3 cells from (x, y) and flies
+    uint8_t m_side;  // 1 player's side, 0 enemy side
     uint8_t m_alive;
     uint8_t m_onField;
-    int16_t m_commander;    // slot of the unit's commander; a commander holds its own slot
-    int16_t m_expValue;     // experience this unit gives when it dies
+    int16_t m_commander; // slot of the unit's commander; a commander holds its own slot
+    int16_t m_expValue;  // experience this unit gives when it dies
     uint8_t m_magicCapable;
-    uint8_t m_options[20];  // carried unchanged
+    uint8_t m_options[20]; // carried unchanged
     uint8_t m_pad113;
     int16_t m_spells[10];
     uint8_t m_lastStand;
     uint8_t m_lastStandInBattle;
-    int16_t m_charge;       // turn-order counter
+    int16_t m_charge; // turn-order counter
     int16_t m_class;
     int16_t m_weaponKind;
     uint8_t m_guarding;

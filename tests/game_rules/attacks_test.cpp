@@ -26,7 +26,8 @@ protected:
         int crit = -1;
         const int damage = m_field.ResolveAttack(0, 18, &crit);
         EXPECT_EQ(scripted.Left(), 0u) << "rolls left over";
-        if (critical) *critical = crit;
+        if (critical)
+            *critical = crit;
         return damage;
     }
     using Event = FieldTest::Event;
@@ -124,8 +125,10 @@ TEST_F(AttackTest, AilmentsRollInOrderAndLastFiveOrThreeTurns) {
     Weapon(0, 30, {{2, 1}, {14, 200}, {15, 3}, {17, 50}, {18, 50}, {19, 50}, {20, 50}, {21, 50}});
     // poison, sleep, charm, confusion, fear: every second roll succeeds.
     EXPECT_EQ(Attack({0, 99, 49, 50, 10, 50, 0}), 1);
-    EXPECT_EQ(DrainEvents(), (std::vector<Event>{{18, ev::kDamage, 1}, {18, ev::kPoisoned, 1},
-                                                 {18, ev::kCharmed, 1}, {18, ev::kFrightened, 1}}));
+    EXPECT_EQ(
+        DrainEvents(),
+        (std::vector<Event>{
+            {18, ev::kDamage, 1}, {18, ev::kPoisoned, 1}, {18, ev::kCharmed, 1}, {18, ev::kFrightened, 1}}));
     EXPECT_EQ(U(18).m_poisoned, 1);
     EXPECT_EQ(U(18).m_poisonTurns, 5);
     EXPECT_EQ(U(18).m_states[YFQmUnitParam::kCharm].m_turns, 5);
@@ -181,7 +184,8 @@ TEST_F(DamageTest, LastStandLeavesOneHpUnlessTheUnitHadOne) {
     m_field.ApplyDamage(0, 50);
     EXPECT_FALSE(m_field.IsAlive(0));
     EXPECT_EQ(U(0).m_hp, 0);
-    EXPECT_EQ(DrainEvents(), (std::vector<Event>{{0, ev::kDamage, 50}, {0, ev::kDamage, 50}, {0, ev::kDied, 0}}));
+    EXPECT_EQ(DrainEvents(),
+              (std::vector<Event>{{0, ev::kDamage, 50}, {0, ev::kDamage, 50}, {0, ev::kDied, 0}}));
 }
 
 TEST_F(DamageTest, PoisonThenACursedWeaponKillOnlyOnce) {
@@ -206,7 +210,8 @@ TEST_F(DamageTest, PoisonThenACursedWeaponKillOnlyOnce) {
     int deaths = 0;
     for (const Event& e : DrainEvents()) {
         EXPECT_NE(e.code, ev::kHpRestored);
-        if (e.code == ev::kDied) ++deaths;
+        if (e.code == ev::kDied)
+            ++deaths;
     }
     EXPECT_EQ(deaths, 1);
 }
@@ -233,7 +238,8 @@ TEST_F(DamageTest, ArmourThatSavesFromALethalHitSkipsTheWaitReset) {
 }
 
 TEST_F(DamageTest, HitsTakenStopAtFiveAndNegativeDamageIsIgnored) {
-    for (int i = 0; i < 7; ++i) m_field.ApplyDamage(0, 0);
+    for (int i = 0; i < 7; ++i)
+        m_field.ApplyDamage(0, 0);
     EXPECT_EQ(U(0).m_hitsTaken, 5);
     DrainEvents();
     m_field.ApplyDamage(0, -4);

@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         FieldTest::SetUp();
         // Two commanders on the field: 0 (player) and 18 (enemy), each with one subordinate.
-        for (int slot : {0, 1, 18, 19}) Place(slot, slot % 18, slot < 18 ? 0 : 10);
+        for (int slot : {0, 1, 18, 19})
+            Place(slot, slot % 18, slot < 18 ? 0 : 10);
         m_field.ResetUnitsForBattle();
     }
     using Event = FieldTest::Event;
@@ -237,10 +238,12 @@ TEST_F(TurnOrderTest, GroupDoneAndUncontrolledUnits) {
 }
 
 TEST_F(FieldTest, EventQueueKeepsOrderAndDropsThe51st) {
-    for (int i = 0; i < 51; ++i) m_field.PushBattleEvent(i % 36, 8, i);
+    for (int i = 0; i < 51; ++i)
+        m_field.PushBattleEvent(i % 36, 8, i);
     const auto events = DrainEvents();
     ASSERT_EQ(events.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(events[i].value, i);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(events[i].value, i);
     int unit = -5;
     EXPECT_FALSE(m_field.PopBattleEvent(&unit, nullptr, nullptr));
     EXPECT_EQ(unit, -5);
@@ -260,17 +263,20 @@ TEST_F(FieldTest, AddItemByItemNumber) {
     EXPECT_EQ(m_field.GetWeaponCount(0), 1);
     EXPECT_EQ(m_field.GetAccessoryCount(16), 1);
     EXPECT_EQ(m_field.GetJewelCount(7), 1);
-    for (int n : {57, 98, 128, 9, -1}) m_field.AddItem(n);
+    for (int n : {57, 98, 128, 9, -1})
+        m_field.AddItem(n);
     EXPECT_EQ(m_field.GetWeaponCount(47), 0);
     EXPECT_EQ(m_field.GetConsumableCount(6), 0);
-    for (int i = 0; i < 120; ++i) m_field.AddItem(60);
+    for (int i = 0; i < 120; ++i)
+        m_field.AddItem(60);
     EXPECT_EQ(m_field.GetArmorCount(0), 99);
 }
 
 TEST(RandomIntTest, ScalesTheGeneratorAndReplaysUnderASeed) {
     yf::GameRandom().Seed(1234);
     std::vector<int> first;
-    for (int i = 0; i < 20; ++i) first.push_back(RandomInt(100));
+    for (int i = 0; i < 20; ++i)
+        first.push_back(RandomInt(100));
     yf::GameRandom().Seed(1234);
     yf::Random reference(1234);
     for (int i = 0; i < 20; ++i) {

@@ -70,8 +70,8 @@ TEST_F(BonusTest, EnemiesGetOnlyTheCommandBonus) {
     U(19).m_hitsTaken = 5;
     U(19).m_class = U(18).m_class = 3;
     Weapon(19, 11, {{2, 5}, {3, 5}, {4, 5}, {5, 5}});
-    for (auto bonus : {&YFQmBattleField::GetStrBonus, &YFQmBattleField::GetDefBonus, &YFQmBattleField::GetAglBonus,
-                       &YFQmBattleField::GetMagBonus})
+    for (auto bonus : {&YFQmBattleField::GetStrBonus, &YFQmBattleField::GetDefBonus,
+                       &YFQmBattleField::GetAglBonus, &YFQmBattleField::GetMagBonus})
         EXPECT_EQ((m_field.*bonus)(19), 10);
     EXPECT_EQ(m_field.GetStrBonus(18), 0);
 }
@@ -96,7 +96,8 @@ TEST_F(BonusTest, CommandRangeGrowsWithTheTotal) {
     struct Case {
         int total, distance, bonus;
     };
-    for (const Case& c : {Case{8, 6, 8}, Case{14, 7, 0}, Case{15, 7, 15}, Case{21, 8, 0}, Case{22, 8, 22}, Case{22, 9, 0}}) {
+    for (const Case& c :
+         {Case{8, 6, 8}, Case{14, 7, 0}, Case{15, 7, 15}, Case{21, 8, 0}, Case{22, 8, 22}, Case{22, 9, 0}}) {
         U(0).m_comLv = static_cast<int16_t>(c.total);
         U(1).m_x = static_cast<int16_t>(10 + c.distance);
         EXPECT_EQ(m_field.GetCommandBonus(1), c.bonus) << c.total << "/" << c.distance;

@@ -81,18 +81,24 @@ protected:
 
     // Gives a unit a weapon number with the listed fields (all its other fields 0).
     void Weapon(int slot, int number, std::initializer_list<std::pair<int, int>> fields) {
-        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f) Items().SetField(YFQmItemDatabase::kWeapon, number, f, 0);
-        for (auto [f, v] : fields) Items().SetField(YFQmItemDatabase::kWeapon, number, f, v);
+        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f)
+            Items().SetField(YFQmItemDatabase::kWeapon, number, f, 0);
+        for (auto [f, v] : fields)
+            Items().SetField(YFQmItemDatabase::kWeapon, number, f, v);
         U(slot).m_weapon = static_cast<int16_t>(number);
     }
     void Armor(int slot, int number, std::initializer_list<std::pair<int, int>> fields) {
-        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f) Items().SetField(YFQmItemDatabase::kArmor, number, f, 0);
-        for (auto [f, v] : fields) Items().SetField(YFQmItemDatabase::kArmor, number, f, v);
+        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f)
+            Items().SetField(YFQmItemDatabase::kArmor, number, f, 0);
+        for (auto [f, v] : fields)
+            Items().SetField(YFQmItemDatabase::kArmor, number, f, v);
         U(slot).m_armor = static_cast<int16_t>(number);
     }
     void Accessory(int slot, int number, std::initializer_list<std::pair<int, int>> fields) {
-        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f) Items().SetField(YFQmItemDatabase::kAccessory, number, f, 0);
-        for (auto [f, v] : fields) Items().SetField(YFQmItemDatabase::kAccessory, number, f, v);
+        for (int f = 0; f < YFQmItemDatabase::kFieldCount; ++f)
+            Items().SetField(YFQmItemDatabase::kAccessory, number, f, 0);
+        for (auto [f, v] : fields)
+            Items().SetField(YFQmItemDatabase::kAccessory, number, f, v);
         U(slot).m_accessory = static_cast<int16_t>(number);
     }
 
@@ -106,7 +112,8 @@ protected:
     std::vector<Event> DrainEvents() {
         std::vector<Event> events;
         Event e{};
-        while (m_field.PopBattleEvent(&e.unit, &e.code, &e.value)) events.push_back(e);
+        while (m_field.PopBattleEvent(&e.unit, &e.code, &e.value))
+            events.push_back(e);
         return events;
     }
 

@@ -55,15 +55,22 @@ TEST_F(ItemDatabaseTest, PotionsAndBooks) {
         bool cures[5]; // fields 17..21: poison, fear, sleep, charm, confusion
     };
     const Potion potions[8] = {
-        {20, {}}, {40, {}}, {80, {}}, {200, {true, true, true, true, true}},
-        {0, {false, true, false, false, true}}, {0, {false, false, true, true, false}},
-        {0, {true, false, false, false, false}}, {0, {true, true, true, true, true}},
+        {20, {}},
+        {40, {}},
+        {80, {}},
+        {200, {true, true, true, true, true}},
+        {0, {false, true, false, false, true}},
+        {0, {false, false, true, true, false}},
+        {0, {true, false, false, false, false}},
+        {0, {true, true, true, true, true}},
     };
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(m_db.GetConsumableField(i, 0), potions[i].heal) << i;
-        for (int c = 0; c < 5; ++c) EXPECT_EQ(m_db.GetConsumableField(i, 17 + c) != 0, potions[i].cures[c]) << i << "/" << c;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(m_db.GetConsumableField(i, 17 + c) != 0, potions[i].cures[c]) << i << "/" << c;
     }
-    for (int book = 8; book <= 23; ++book) EXPECT_EQ(m_db.GetConsumableField(book, 28), book - 7) << book;
+    for (int book = 8; book <= 23; ++book)
+        EXPECT_EQ(m_db.GetConsumableField(book, 28), book - 7) << book;
     EXPECT_EQ(m_db.GetConsumableField(24, 28), 0);
 }
 
@@ -79,11 +86,14 @@ TEST_F(ItemDatabaseTest, PlaceholdersStayWhereNoBuilderWrites) {
         const int kind = m_db.GetWeaponKind(w);
         EXPECT_GE(kind, 1) << w;
         EXPECT_LE(kind, 5) << w;
-        if (kind != 4) EXPECT_EQ(m_db.GetWeaponField(w, 15), 1) << w;
-        else EXPECT_GE(m_db.GetWeaponField(w, 15), 2) << w;
+        if (kind != 4)
+            EXPECT_EQ(m_db.GetWeaponField(w, 15), 1) << w;
+        else
+            EXPECT_GE(m_db.GetWeaponField(w, 15), 2) << w;
         EXPECT_GT(m_db.GetWeaponField(w, 25), 0) << w;
     }
-    for (int s = 0; s < 30; ++s) EXPECT_EQ(m_db.GetScrollField(s, 30), s);
+    for (int s = 0; s < 30; ++s)
+        EXPECT_EQ(m_db.GetScrollField(s, 30), s);
     EXPECT_GT(m_db.GetScrollField(18, 25), 0);
     EXPECT_EQ(m_db.GetScrollField(19, 25), 0);
 }

@@ -47,12 +47,14 @@ protected:
         std::vector<std::pair<int, int>> cells;
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 32; ++y)
-                if (Grid().GetRangeMark(x, y) != 0) cells.emplace_back(x, y);
+                if (Grid().GetRangeMark(x, y) != 0)
+                    cells.emplace_back(x, y);
         return cells;
     }
     static bool Has(const std::vector<std::pair<int, int>>& cells, int x, int y) {
         for (auto [cx, cy] : cells)
-            if (cx == x && cy == y) return true;
+            if (cx == x && cy == y)
+                return true;
         return false;
     }
 };
@@ -74,7 +76,8 @@ TEST_F(MovementTest, AWalkerReachesEveryOpenCellWithinItsPoints) {
 
 TEST_F(MovementTest, TerrainByMovementClass) {
     // A wall of terrain 2 with a gap of terrain 1 at y = 12.
-    for (int y = 0; y < 32; ++y) Grid().SetTerrain(11, y, y == 12 ? 1 : 2);
+    for (int y = 0; y < 32; ++y)
+        Grid().SetTerrain(11, y, y == 12 ? 1 : 2);
     Place(0, 10, 10);
     auto cells = Destinations(0);
     EXPECT_FALSE(Has(cells, 12, 10));
@@ -282,7 +285,8 @@ TEST_F(RangeTest, SimultaneousAttackers) {
     Place(1, 12, 11);
     Place(2, 14, 14);
     Place(18, 12, 10);
-    for (int slot : {0, 1, 2}) Weapon(slot, 4, {{15, 1}});
+    for (int slot : {0, 1, 2})
+        Weapon(slot, 4, {{15, 1}});
     U(1).m_acted = 0;
     U(2).m_acted = 0;
     EXPECT_EQ(m_field.PopSimultaneousAttacker(), 40);

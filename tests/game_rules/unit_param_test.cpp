@@ -21,8 +21,8 @@ TEST_F(UnitParamTest, SetParamClampsThenCapsAndReturnsTheStoredValue) {
         int kind, value, stored;
     };
     const Case cases[] = {
-        {1, 1200, 500}, {4, 1200, 999}, {5, -3, 0}, {3, 9, 5}, {17, 25, 20}, {19, 31, 30},
-        {68, 9, 5}, {7, 81, 80}, {60, 45, 45}, {28, 999, 999},
+        {1, 1200, 500}, {4, 1200, 999}, {5, -3, 0},  {3, 9, 5},    {17, 25, 20},
+        {19, 31, 30},   {68, 9, 5},     {7, 81, 80}, {60, 45, 45}, {28, 999, 999},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_field.SetParam(4, c.kind, c.value), c.stored) << c.kind;
@@ -57,7 +57,8 @@ TEST_F(UnitParamTest, FlagKinds) {
     EXPECT_TRUE(m_field.GetParamFlag(7, 46));
     EXPECT_FALSE(m_field.GetParamFlag(7, 32));
     EXPECT_FALSE(m_field.GetParamFlag(7, 45));
-    for (int unlisted : {34, 35, 37, 40, 41, 43, 44, 29, 53, 0}) EXPECT_TRUE(m_field.GetParamFlag(7, unlisted)) << unlisted;
+    for (int unlisted : {34, 35, 37, 40, 41, 43, 44, 29, 53, 0})
+        EXPECT_TRUE(m_field.GetParamFlag(7, unlisted)) << unlisted;
 }
 
 // Unchecked in the original access: a wrong slot must not reach past the 36 records.
@@ -116,7 +117,8 @@ TEST_F(UnitParamTest, WaitTurnsAndKeyUnits) {
     EXPECT_EQ(m_field.GetKeyman(2), 20);
     m_field.SetKeyman(6, 3);
     m_field.SetKeyman(-1, 3);
-    for (int slot : {0, 1, 3, 4, 5}) EXPECT_EQ(m_field.GetKeyman(slot), -1);
+    for (int slot : {0, 1, 3, 4, 5})
+        EXPECT_EQ(m_field.GetKeyman(slot), -1);
 }
 
 TEST_F(UnitParamTest, EquipmentPropertiesAndAilmentImmunity) {
@@ -162,7 +164,8 @@ void LoadSet(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
 TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {
     for (int i = 0; i < YFQmBattleField::kUnitCount; ++i) {
         auto* bytes = reinterpret_cast<uint8_t*>(&U(i));
-        for (size_t b = 0; b < sizeof(YFQmUnitParam); ++b) bytes[b] = static_cast<uint8_t>(i * 7 + b);
+        for (size_t b = 0; b < sizeof(YFQmUnitParam); ++b)
+            bytes[b] = static_cast<uint8_t>(i * 7 + b);
     }
     const std::vector<uint8_t> stored = StoreSet(m_field);
     ASSERT_EQ(stored.size(), 4u + 7u + 36u * 226u);

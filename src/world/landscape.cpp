@@ -385,6 +385,8 @@ int32_t YFLandscape::Update() {
     m_pMapNode->m_pRenderObject = refs.FindObject(kLandscapeName);
     m_pGridNode->m_pRenderObject = refs.FindObject(kGridName);
     m_pSelectionNode->m_pRenderObject = refs.FindObject(kSelectionName);
+    if (YF3DEngine* engine = Get3DEngine())
+        engine->QueueSceneNode(m_pMapNode.get(), yf::math::MatrixIdentity());
     return 1;
 }
 

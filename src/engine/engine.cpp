@@ -7,8 +7,14 @@
 #include "engine/background.h"
 #include "engine/camera.h"
 #include "engine/render_object.h"
+#include "engine/render_object_reference_manager.h"
 #include "engine/scene_renderer.h"
 #include "engine/sky.h"
+#include "engine/texture_manager.h"
+#include "gui/font.h"
+#include "gui/window_manager.h"
+#include "world/landscape.h"
+#include "world/movie_player.h"
 
 namespace {
 
@@ -81,14 +87,53 @@ YF3DEngine::YF3DEngine()
       m_pSceneRenderer(std::make_unique<YFSceneRenderer>()), m_pSky(std::make_unique<YFBGSky>()) {
     // The camera items of a due time find every camera advanced to it; the characters follow.
     m_timeline.AddListener(&m_cameraAdvancer);
+    YFTextureManager* textures = YFRenderObjectReferenceManager::Instance().GetTextureManager();
+    if (!textures)
+        return;
+    m_fog = YFFogSettings();
+    m_sprites.SetTextureManager(textures);
+    CreateFonts();
+    m_pLandscape = std::make_unique<YFLandscape>();
+    m_pMoviePlayer = std::make_unique<YFMoviePlayer>();
 }
 
-// The scene renderer, sky and fixed background go first; the registries then delete their
-// objects before the timeline, whose items point at cameras and characters.
+// The windows go first, then the sprite layer forgets the texture manager; the scene renderer,
+// sky, fixed background and movie player follow, and the members go in reverse order: the
+// registries delete their objects before the timeline, whose items point at cameras.
 YF3DEngine::~YF3DEngine() {
+    YFWindowManager& windows = GetWindowManager();
+    windows.DestroyAllWindows();
+    if (windows.m_pSprites == &m_sprites)
+        windows.m_pSprites = nullptr;
+    m_sprites.SetTextureManager(nullptr);
     m_pSceneRenderer.reset();
     m_pSky.reset();
     m_pFixedBackground.reset();
+    m_pMoviePlayer.reset();
+}
+
+// "16dot" (the default), "12dot" and "14dot"; a font the sprite layer refuses is dropped.
+void YF3DEngine::CreateFonts() {
+    struct FontSetup {
+        const char* name;
+        int32_t glyph, cellWidth, cellHeight, textureWidth, textureHeight;
+        bool bold;
+    };
+    static const FontSetup kFonts[] = {
+        {"16dot", 16, 17, 18, 256, 256, true},
+        {"12dot", 12, 12, 14, 256, 128, false},
+        {"14dot", 14, 14, 16, 128, 128, false},
+    };
+    for (const FontSetup& f : kFonts) {
+        auto font = std::make_unique<YFFont>();
+        font->Configure(f.glyph, f.glyph, f.cellWidth, f.cellHeight, f.textureWidth, f.textureHeight, false, f.bold);
+        const int32_t id = m_sprites.RegisterFont(font.get(), f.name);
+        if (id == 0)
+            continue;
+        font.release(); // the sprite layer owns it now
+        if (f.name == kFonts[0].name)
+            m_nDefaultFontId = id;
+    }
 }
 
 bool YF3DEngine::IsAppActive() const {

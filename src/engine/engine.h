@@ -9,6 +9,7 @@
 #include "engine/camera_advancer.h"
 #include "engine/frame_timer.h"
 #include "engine/game_data.h"
+#include "gui/sprite_manager.h"
 #include "platform/math/matrix.h"
 
 namespace yf::gfx {
@@ -18,7 +19,11 @@ class YFBGSky;
 class YFCamera;
 class YFD3DAppInterface;
 class YFFixedBackground;
+class YFGuiWindow;
 class YFHeightMap;
+class YFLandscape;
+class YFMessageManager;
+class YFMoviePlayer;
 class YFRenderObject;
 class YFSceneNode;
 class YFSceneRenderer;
@@ -134,7 +139,11 @@ public:
     void DrawSky();
     void DrawLensFlare();
 
-    // ---- Fixed background ----
+    // ---- Map, grid and fixed background ----
+    // The landscape's map load and its result; -1 without a landscape.
+    int32_t LoadMap(const std::string& name);
+    void EnableGrid(bool visible);
+    void CreateGrid();
     void SetBGFixedPicture(const std::string& name, const std::string& folder);
     void HideBGFixedPicture();
 
@@ -145,8 +154,14 @@ public:
     void GetScreenSize(int32_t& w, int32_t& h) const;
 
     std::unique_ptr<YFFixedBackground> m_pFixedBackground;
-    YFTimeline m_timeline;         // character and camera items, on the motion clock
-    bool m_bMesSkipEnabled = true; // Return and a held Ctrl skip message typing
+    YFTimeline m_timeline; // character and camera items, on the motion clock
+    int32_t m_nDefaultFontId = 0; // "16dot"
+    YFSpriteManager m_sprites;    // the 2D layer of every window
+    std::unique_ptr<YFLandscape> m_pLandscape;
+    YFMessageManager* m_pMessageManager = nullptr; // "mesmgr"; owned by the window manager
+    bool m_bMesSkipEnabled = true;                 // Return and a held Ctrl skip message typing
+    YFGuiWindow* m_pDecoRoot = nullptr;            // "decoroot"; owned by the window manager
+    std::unique_ptr<YFMoviePlayer> m_pMoviePlayer;
     YFObjectRegistry<YFCamera> m_cameras;
     int32_t m_nCurrentCamera = 0;
     YFCameraAdvancer m_cameraAdvancer;
@@ -165,6 +180,7 @@ public:
     YFGameData m_gameData;
     YFFogSettings m_fog;
     std::unique_ptr<YFBGSky> m_pSky;
+    int32_t m_nFpsTextSprite = 0; // the frame-rate text in m_sprites
     float m_fShadowDirection = -0.7853982f;
     bool m_bDeviceObjectsReady = false; // between InitDeviceObjects and DeleteDeviceObjects
     bool m_b3DReady = false;            // set at the end of OneTimeSceneInit
@@ -174,6 +190,11 @@ public:
     float m_fCounterBaseTime = 0.0f;
 
 private:
+    void CreateFonts();
+    void CreateFrameRateText();
+    // The pointer events of this frame, front-most window first; true when Return asked to skip.
+    bool DispatchInputEvents();
+    void UpdateFrameRateText();
     void SetUpProjection(float aspect);
     void AdvanceFrameCounter(float t);
     void SubmitPlacedObjects();

@@ -1,10 +1,11 @@
-// The engine's forwards to what lies behind and in front of the scene: the sky with its lens
-// flare and the fixed background picture.
-#include "app/d3d_app_interface.h"
+// The engine's forwards to what lies behind, under and in front of the scene: the sky with its
+// lens flare, the fixed background picture, and the map with its grid.
 #include "engine/background.h"
 #include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/sky.h"
+#include "gui/window_manager.h"
+#include "world/landscape.h"
 
 namespace {
 
@@ -74,12 +75,21 @@ void YF3DEngine::HideBGFixedPicture() {
 }
 
 void YF3DEngine::GetScreenSize(int32_t& w, int32_t& h) const {
-    w = 800;
-    h = 600;
-    const YFD3DAppInterface* framework = GetD3DAppInterface();
-    const yf::gfx::PresentParameters* params = framework ? framework->GetPresentParameters() : nullptr;
-    if (params && params->backBufferWidth > 0 && params->backBufferHeight > 0) {
-        w = static_cast<int32_t>(params->backBufferWidth);
-        h = static_cast<int32_t>(params->backBufferHeight);
-    }
+    const YFWindowManager& windows = GetWindowManager();
+    w = windows.m_nScreenWidth;
+    h = windows.m_nScreenHeight;
+}
+
+int32_t YF3DEngine::LoadMap(const std::string& name) {
+    return m_pLandscape ? m_pLandscape->LoadFromFile(name) : -1;
+}
+
+void YF3DEngine::EnableGrid(bool visible) {
+    if (m_pLandscape)
+        SetGridObjectVisible(visible);
+}
+
+void YF3DEngine::CreateGrid() {
+    if (m_pLandscape)
+        m_pLandscape->BuildGrid();
 }

@@ -9,7 +9,23 @@
 #include "engine/render_object_reference_manager.h"
 #include "engine/sky.h"
 #include "engine/texture_manager.h"
+#include "gui/font.h"
+#include "gui/window_manager.h"
 #include "platform/gfx/device.h"
+#include "world/landscape.h"
+#include "world/movie_player.h"
+
+namespace {
+
+// The sprite layer and every font in it draw on the device (null: the device goes).
+void SetSpriteDevice(YFSpriteManager& sprites, yf::gfx::Device* device) {
+    sprites.SetDevice(device);
+    for (int32_t i = 0; i < sprites.GetFontCount(); ++i)
+        if (YFFont* font = sprites.GetFontAt(i))
+            font->SetDevice(device);
+}
+
+} // namespace
 
 int32_t YF3DEngine::InitDeviceObjects() {
     const YFD3DAppInterface* framework = GetD3DAppInterface();
@@ -24,6 +40,7 @@ int32_t YF3DEngine::InitDeviceObjects() {
     // The reference manager passes the device on to the texture manager.
     YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
     references.SetDevice(m_pDevice);
+    SetSpriteDevice(m_sprites, m_pDevice);
     for (int32_t i = 0; i < m_placedObjects.GetCount(); ++i)
         if (YFRenderObject* object = m_placedObjects.GetAt(i))
             object->Restore();
@@ -32,6 +49,9 @@ int32_t YF3DEngine::InitDeviceObjects() {
         objects.GetAt(i)->Restore();
     if (m_pSky)
         m_pSky->AddDeviceRefs(references.GetTextureManager());
+    m_sprites.RestoreDeviceObjects();
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->RestoreDeviceObjects(m_pDevice);
     m_bDeviceObjectsReady = true;
     return 0;
 }
@@ -82,6 +102,8 @@ int32_t YF3DEngine::InvalidateDeviceObjects() {
 }
 
 int32_t YF3DEngine::DeleteDeviceObjects() {
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->InvalidateDeviceObjects();
     YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
     for (int32_t i = 0; i < m_placedObjects.GetCount(); ++i)
         if (YFRenderObject* object = m_placedObjects.GetAt(i))
@@ -89,6 +111,7 @@ int32_t YF3DEngine::DeleteDeviceObjects() {
     YFNamedObjectList<YFRenderObject>& objects = references.GetObjects();
     for (int32_t i = 0; i < objects.GetCount(); ++i)
         objects.GetAt(i)->Release();
+    m_sprites.InvalidateDeviceObjects();
     if (YFTextureManager* textures = references.GetTextureManager()) {
         if (m_pSky)
             m_pSky->ReleaseDeviceRefs(textures);
@@ -99,15 +122,21 @@ int32_t YF3DEngine::DeleteDeviceObjects() {
         // The device goes next: nothing may keep it.
         m_pFixedBackground->SetDevice(nullptr);
     }
+    SetSpriteDevice(m_sprites, nullptr);
     references.SetDevice(nullptr);
     m_bDeviceObjectsReady = false;
     return 0;
 }
 
 int32_t YF3DEngine::FinalCleanup() {
-    m_placedObjects.DeleteAll();
+    // The message manager and the decoration root go with the windows.
+    GetWindowManager().DestroyAllWindows();
+    m_pMessageManager = nullptr;
+    m_pDecoRoot = nullptr;
+    m_pLandscape.reset();
     m_cameras.DeleteAll();
     m_nCurrentCamera = 0;
+    m_placedObjects.DeleteAll();
     YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
     references.UnloadAll();
     if (YFTextureManager* textures = references.GetTextureManager())
@@ -127,8 +156,11 @@ int32_t YF3DEngine::OnScreenSizeChanged() {
         return 0;
     const auto w = static_cast<int32_t>(params->backBufferWidth);
     const auto h = static_cast<int32_t>(params->backBufferHeight);
+    GetWindowManager().SetScreenSize(w, h);
     if (m_pFixedBackground)
         m_pFixedBackground->Resize(w, h);
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->SetScreenSize(w, h);
     return 0;
 }
 

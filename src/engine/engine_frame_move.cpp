@@ -1,19 +1,131 @@
-// One frame's move: the timeline of character and camera items, the input events, and the view
-// of the current camera.
+// One frame's move: the message commands, the timeline of character and camera items, the input
+// events handed to the windows front-most first, the windows' update and the view of the
+// current camera.
 #include "app/input_device.h"
+#include "app/main_frame.h"
+#include "app/yrfviewer_app.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "gui/message_manager.h"
+#include "gui/window_manager.h"
+#include "platform/window/main_window.h"
+#include "world/landscape.h"
+
+namespace {
+
+constexpr int32_t kReturnKey = 5;
+constexpr int32_t kEitherCtrl = 9;
+
+// The pointer in client pixels, where there is a main window (headless runs have none).
+void UpdatePointerPosition(YFInputDevice& input) {
+    CMainFrame* frame = GetMainFrame();
+    const yf::platform::MainWindow* window = frame ? frame->Window() : nullptr;
+    if (window)
+        window->CursorPosition(input.m_fPointerX, input.m_fPointerY);
+}
+
+// Hands one pointer event to the first window under it that takes it, front-most first.
+void DispatchPointerEvent(YFWindowManager& windows, int32_t count, const YFInputEvent& event) {
+    using E = YFInputEvent;
+    const int32_t button = (event.kind == E::kRButtonDown || event.kind == E::kRButtonUp ||
+                            event.kind == E::kRButtonDblClk)
+                               ? 2
+                               : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        YFGuiWindow* window = windows.GetSortedWindow(i);
+        if (!window || !window->IsShownInTree())
+            continue;
+        float x = event.x;
+        float y = event.y;
+        if (window->ScreenToLocal(&x, &y) <= 0 || !window->HitTest(x, y))
+            continue;
+        bool handled = false;
+        switch (event.kind) {
+        case E::kLButtonDown:
+        case E::kRButtonDown:
+        case E::kLButtonDblClk:
+        case E::kRButtonDblClk:
+            handled = window->OnButtonDown(x, y, button, event.flags);
+            break;
+        case E::kLButtonUp:
+        case E::kRButtonUp:
+            handled = window->OnButtonUp(x, y, button, event.flags);
+            break;
+        case E::kMouseMove:
+            handled = window->OnPointerMove(x, y, event.flags);
+            break;
+        case E::kMouseWheel:
+            handled = window->OnWheel(x, y, event.wheel, event.flags);
+            break;
+        default:
+            return;
+        }
+        if (handled)
+            return;
+    }
+}
+
+bool IsPointerEvent(int32_t kind) {
+    using E = YFInputEvent;
+    switch (kind) {
+    case E::kLButtonDown:
+    case E::kLButtonUp:
+    case E::kRButtonDown:
+    case E::kRButtonUp:
+    case E::kMouseMove:
+    case E::kLButtonDblClk:
+    case E::kRButtonDblClk:
+    case E::kMouseWheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool YF3DEngine::DispatchInputEvents() {
+    YFWindowManager& windows = GetWindowManager();
+    windows.SortWindowsByDepth();
+    const int32_t count = windows.GetSortedWindowCount();
+    YFInputDevice& input = GetInputDevice();
+    UpdatePointerPosition(input);
+
+    bool skip = false;
+    YFInputEvent event;
+    while (input.PopMouseEvent(event)) {
+        // Key events reach no window; a pressed Return may skip the message typing.
+        if (event.kind == YFInputEvent::kKeyDown && event.key == kReturnKey && m_bMesSkipEnabled)
+            skip = true;
+        if (IsPointerEvent(event.kind)) {
+            if (windows.IsDragging())
+                windows.UpdateDrag(event);
+            else
+                DispatchPointerEvent(windows, count, event);
+        }
+        windows.DispatchEvents();
+    }
+    return skip;
+}
 
 int32_t YF3DEngine::FrameMove() {
+    if (m_pMessageManager)
+        m_pMessageManager->Update();
+    m_pHeightMap = m_pLandscape ? GetLandscapeHeightMap() : nullptr;
     const double t = GetMotionTime();
     m_timeline.SetNow(t);
     m_timeline.Advance();
 
+    YFWindowManager& windows = GetWindowManager();
+    windows.m_fGuiTime = static_cast<float>(GetGameTime());
     YFInputDevice& input = GetInputDevice();
     input.PollKeyboard();
-    YFInputEvent event;
-    while (input.PopMouseEvent(event)) {
-    }
+    const bool skip = DispatchInputEvents();
+    // Holding Ctrl skips the typing in every frame.
+    if (m_pMessageManager && ((input.IsKeyDown(kEitherCtrl) && m_bMesSkipEnabled) || skip))
+        m_pMessageManager->SkipTyping();
+    windows.DispatchEvents();
+    windows.UpdateWindows();
 
     if (YFCamera* camera = GetCurrentCamera()) {
         camera->m_fNow = static_cast<float>(t);

@@ -9,9 +9,12 @@
 #include "engine/render_object.h"
 #include "engine/scene_node.h"
 #include "engine/scene_renderer.h"
+#include "io/text_format.h"
 #include "platform/gfx/device.h"
 #include "platform/window/clock.h"
 #include "world/height_map.h"
+#include "world/landscape.h"
+#include "world/movie_player.h"
 
 namespace {
 
@@ -88,6 +91,21 @@ void YF3DEngine::SubmitPlacedObjects() {
     }
 }
 
+// Shown with the framework's frames per second while the statistics display is on.
+void YF3DEngine::UpdateFrameRateText() {
+    if (m_nFpsTextSprite == 0)
+        return;
+    const YFD3DAppInterface* framework = GetD3DAppInterface();
+    if (framework && framework->IsStatsVisible()) {
+        std::string text;
+        FormatText(text, 100, "%5.1f fps", static_cast<double>(framework->GetFPS()));
+        m_sprites.SetSpriteVisible(m_nFpsTextSprite, true);
+        m_sprites.SetSpriteText(m_nFpsTextSprite, text);
+    } else {
+        m_sprites.SetSpriteVisible(m_nFpsTextSprite, false);
+    }
+}
+
 void YF3DEngine::QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix) {
     if (m_pSceneRenderer)
         m_pSceneRenderer->SubmitNode(node, matrix, true);
@@ -101,6 +119,7 @@ int32_t YF3DEngine::Render() {
     const yf::gfx::SurfaceDesc* desc = framework->GetBackBufferDesc();
     if (!params || !desc)
         return kFail;
+    m_pHeightMap = m_pLandscape ? GetLandscapeHeightMap() : nullptr;
     yf::gfx::Device& d = *m_pDevice;
     if (yf::gfx::Failed(d.BeginScene()))
         return kFail;
@@ -133,13 +152,20 @@ int32_t YF3DEngine::Render() {
 
     SubmitPlacedObjects();
     ResetSceneNodes();
+    // The map queues its nodes.
+    if (m_pLandscape)
+        m_pLandscape->Update();
 
     m_pSceneRenderer->SortQueues();
     m_pSceneRenderer->DrawQueues(GetMotionTime());
     DrawLensFlare();
+    UpdateFrameRateText();
 
-    // The 2D layer is drawn over the scene without depth conflicts.
+    // The 2D layer is drawn over the scene without depth conflicts; the movie over everything.
     d.Clear(0, nullptr, yf::gfx::kClearZBuffer, 0, 1.0f, 0);
+    m_sprites.Render(static_cast<int32_t>(params->backBufferWidth), static_cast<int32_t>(params->backBufferHeight));
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->Draw();
     d.EndScene();
     Pace(interval);
     return 0;

@@ -3,3 +3,11 @@ list(APPEND YF_RUNTIME_SOURCES
   audio/sound_command.cpp
   audio/sound_controller.cpp
   audio/sound_manager.cpp)
+# Sound device, sound buffers, streaming buffer, music reader, wave records.
+list(APPEND YF_RUNTIME_SOURCES
+  audio/sound.cpp
+  audio/sound_device.cpp
+  audio/streaming_sound.cpp
+  audio/wave_file.cpp
+  audio/wave_sound.cpp
+  audio/wma_reader_callback.cpp)

@@ -1,0 +1,32 @@
+#pragma once
+// Shared FFmpeg helpers of the codec area (platform-internal).
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+#include <cstdint>
+#include <vector>
+
+namespace yf::codec {
+
+// Resamples decoded frames into interleaved PCM of a fixed rate, channel count and 8/16 bits.
+class PcmResampler {
+public:
+    PcmResampler(int rate, int channels, int bits) : m_rate(rate), m_channels(channels), m_bits(bits) {}
+    ~PcmResampler();
+    PcmResampler(const PcmResampler&) = delete;
+    PcmResampler& operator=(const PcmResampler&) = delete;
+
+    // Appends the frame's samples (null frame: what the resampler still holds). False on failure.
+    bool Append(const AVFrame* frame, std::vector<uint8_t>* out);
+
+private:
+    bool Setup(const AVFrame* frame);
+    int m_rate, m_channels, m_bits;
+    SwrContext* m_swr = nullptr;
+};
+
+} // namespace yf::codec

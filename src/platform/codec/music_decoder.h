@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codec/wave_format.h"
+
+namespace yf::codec {
+
+// Decodes a music file (WMA or anything libavformat reads) from its start to PCM of 44,100 Hz,
+// 16 bits, with the file's channel count (more than two are mixed down to two).
+class MusicDecoder {
+public:
+    static constexpr uint32_t kOutputRate = 44100;
+
+    // Null with a reason when the file cannot be opened or holds no decodable audio.
+    static std::unique_ptr<MusicDecoder> Open(const std::string& path, std::string* error);
+    ~MusicDecoder();
+    MusicDecoder(const MusicDecoder&) = delete;
+    MusicDecoder& operator=(const MusicDecoder&) = delete;
+
+    const WaveFormat& OutputFormat() const { return m_format; }
+
+    // Replaces *pcm with the next decoded piece (one packet's worth, possibly empty).
+    // 1 more may follow, 0 the stream has ended (*pcm holds the last samples), -1 a failure.
+    int ReadPiece(std::vector<uint8_t>* pcm);
+
+    struct Impl;
+
+private:
+    explicit MusicDecoder(std::unique_ptr<Impl> impl, WaveFormat format);
+    std::unique_ptr<Impl> m_impl;
+    WaveFormat m_format;
+};
+
+// The file's description text: the "Description" attribute of a Windows Media file, which
+// libavformat gives under the metadata key "comment". False when the file cannot be read or
+// has no description.
+bool ReadMediaDescription(const std::string& path, std::string* text);
+
+} // namespace yf::codec

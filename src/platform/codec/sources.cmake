@@ -1,0 +1,9 @@
+# Decoding through FFmpeg: compressed wave data to PCM by wave format tag, music files streamed
+# as PCM, and the music files' description text.
+list(APPEND YF_PLATFORM_SOURCES
+  codec/ffmpeg_audio.cpp
+  codec/media_reader.cpp
+  codec/music_decoder.cpp
+  codec/wave_converter.cpp
+  codec/wave_format.cpp)
+list(APPEND YF_PLATFORM_LINKS PkgConfig::FFMPEG)

@@ -1,0 +1,326 @@
+// The sound device over OpenAL Soft: each buffer is a streaming source fed piece by piece from
+// the buffer's ring, so the play cursor moves as OpenAL plays the pieces.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/sound/sound_system.h"
+
+namespace yf::sound {
+namespace {
+
+constexpr uint32_t kPieceFrames = 1024;
+constexpr uint32_t kSlots = 4;
+constexpr uint32_t kRenderSlice = 256;
+
+using SetThreadContextFn = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+
+class AlDevice;
+
+class AlVoice final : public Voice {
+public:
+    AlVoice(AlDevice* device, const BufferDesc& desc);
+    ~AlVoice() override;
+    void Start() override { m_started = true; }
+    void Halt() override;
+    uint32_t TakeConsumed() override;
+    uint32_t FreeSlots() override { return static_cast<uint32_t>(m_free.size()); }
+    uint32_t PieceBytes() override { return m_pieceBytes; }
+    void Feed(const uint8_t* data, uint32_t bytes) override;
+    void SetGain(float gain) override;
+    void SetPosition(float x, float y, float z) override;
+    void SetHeadRelative(bool relative) override;
+    void SetRolloff(float factor) override;
+
+private:
+    uint32_t Unqueue();
+    AlDevice* m_device;
+    bool m_3d;
+    ALuint m_source = 0;
+    ALuint m_buffers[kSlots] = {};
+    std::vector<ALuint> m_free;
+    std::deque<std::pair<ALuint, uint32_t>> m_queued;
+    ALenum m_format;
+    ALsizei m_rate;
+    uint32_t m_pieceBytes;
+    uint32_t m_consumedAhead = 0;
+    bool m_started = false;
+};
+
+class AlListener final : public Listener {
+public:
+    explicit AlListener(AlDevice* device) : m_device(device) {}
+    Result SetPosition(float x, float y, float z) override;
+    Result SetOrientation(float fx, float fy, float fz, float tx, float ty, float tz) override;
+    Result SetDistanceFactor(float metersPerUnit) override;
+    Result SetRolloffFactor(float factor) override;
+
+private:
+    AlDevice* m_device;
+};
+
+class AlDevice final : public Device {
+public:
+    AlDevice(DeviceKind kind, ALCdevice* device, ALCcontext* context)
+        : Device(kind), m_device(device), m_context(context), m_listener(this) {
+        m_setThreadContext =
+            reinterpret_cast<SetThreadContextFn>(alcGetProcAddress(device, "alcSetThreadContext"));
+        if (kind == DeviceKind::Loopback)
+            m_render =
+                reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
+        m_efx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
+        Current();
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        if (kind == DeviceKind::Real)
+            StartPumpThread();
+    }
+    ~AlDevice() override {
+        StopPumpThread();
+        if (m_setThreadContext)
+            m_setThreadContext(nullptr);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(m_context);
+        alcCloseDevice(m_device);
+    }
+
+    // Makes this device's context the calling thread's (every AL call runs under the device lock).
+    void Current() {
+        if (m_setThreadContext)
+            m_setThreadContext(m_context);
+        else
+            alcMakeContextCurrent(m_context);
+    }
+
+    Listener* GetListener() override { return &m_listener; }
+
+    void Render(float* out, uint32_t frames) override {
+        if (!m_render)
+            return Device::Render(out, frames);
+        std::lock_guard lock(Mutex());
+        Current();
+        while (frames > 0) {
+            uint32_t n = std::min(frames, kRenderSlice);
+            PumpLocked();
+            m_render(m_device, out, static_cast<ALCsizei>(n));
+            out += n * m_channels;
+            frames -= n;
+        }
+        PumpLocked();
+    }
+
+    bool HasEfx() const { return m_efx; }
+    uint32_t m_channels = 2;
+
+protected:
+    std::unique_ptr<Voice> NewVoice(const BufferDesc& desc) override {
+        Current();
+        return std::make_unique<AlVoice>(this, desc);
+    }
+
+private:
+    ALCdevice* m_device;
+    ALCcontext* m_context;
+    AlListener m_listener;
+    SetThreadContextFn m_setThreadContext = nullptr;
+    LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    bool m_efx = false;
+};
+
+AlVoice::AlVoice(AlDevice* device, const BufferDesc& desc)
+    : m_device(device), m_3d((desc.flags & DSBCAPS_CTRL3D) != 0),
+      m_rate(static_cast<ALsizei>(desc.format.samplesPerSec)),
+      m_pieceBytes(kPieceFrames * desc.format.blockAlign) {
+    bool stereo = desc.format.channels == 2;
+    bool wide = desc.format.bitsPerSample == 16;
+    m_format = stereo ? (wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8)
+                      : (wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8);
+    alGenSources(1, &m_source);
+    alGenBuffers(kSlots, m_buffers);
+    m_free.assign(m_buffers, m_buffers + kSlots);
+    alSourcef(m_source, AL_REFERENCE_DISTANCE, 1.0f);
+    alSourcef(m_source, AL_MAX_DISTANCE, 1.0e9f);
+    if (!m_3d) {
+        // A plain buffer plays as it is: centred, unattenuated, its channels straight out.
+        alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(m_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcef(m_source, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    }
+}
+
+AlVoice::~AlVoice() {
+    m_device->Current();
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alDeleteSources(1, &m_source);
+    alDeleteBuffers(kSlots, m_buffers);
+}
+
+void AlVoice::Halt() {
+    m_device->Current();
+    m_started = false;
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    m_free.assign(m_buffers, m_buffers + kSlots);
+    m_queued.clear();
+    m_consumedAhead = 0;
+}
+
+uint32_t AlVoice::Unqueue() {
+    ALint processed = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    uint32_t bytes = 0;
+    for (ALint i = 0; i < processed && !m_queued.empty(); ++i) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(m_source, 1, &b);
+        bytes += m_queued.front().second;
+        m_queued.pop_front();
+        m_free.push_back(b);
+    }
+    return bytes;
+}
+
+uint32_t AlVoice::TakeConsumed() {
+    m_device->Current();
+    uint32_t bytes = Unqueue() + m_consumedAhead;
+    m_consumedAhead = 0;
+    return bytes;
+}
+
+void AlVoice::Feed(const uint8_t* data, uint32_t bytes) {
+    if (m_free.empty() || bytes == 0)
+        return;
+    m_device->Current();
+    ALuint b = m_free.back();
+    m_free.pop_back();
+    alBufferData(b, m_format, data, static_cast<ALsizei>(bytes), m_rate);
+    alSourceQueueBuffers(m_source, 1, &b);
+    m_queued.emplace_back(b, bytes);
+    if (!m_started)
+        return;
+    ALint state = 0;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        // Ran dry: what it played before stopping is counted, then it restarts on the new piece.
+        if (state == AL_STOPPED) {
+            m_consumedAhead += Unqueue();
+        }
+        alSourcePlay(m_source);
+    }
+}
+
+void AlVoice::SetGain(float gain) {
+    m_device->Current();
+    alSourcef(m_source, AL_GAIN, gain);
+}
+
+// The game's 3D space is left-handed (z into the screen); OpenAL's is right-handed.
+void AlVoice::SetPosition(float x, float y, float z) {
+    if (!m_3d)
+        return;
+    m_device->Current();
+    alSource3f(m_source, AL_POSITION, x, y, -z);
+}
+
+void AlVoice::SetHeadRelative(bool relative) {
+    if (!m_3d)
+        return;
+    m_device->Current();
+    alSourcei(m_source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+}
+
+void AlVoice::SetRolloff(float factor) {
+    if (!m_3d)
+        return;
+    m_device->Current();
+    alSourcef(m_source, AL_ROLLOFF_FACTOR, factor);
+}
+
+Result AlListener::SetPosition(float x, float y, float z) {
+    std::lock_guard lock(m_device->Mutex());
+    m_device->Current();
+    alListener3f(AL_POSITION, x, y, -z);
+    return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
+}
+
+Result AlListener::SetOrientation(float fx, float fy, float fz, float tx, float ty, float tz) {
+    std::lock_guard lock(m_device->Mutex());
+    m_device->Current();
+    const ALfloat values[6] = {fx, fy, -fz, tx, ty, -tz};
+    alListenerfv(AL_ORIENTATION, values);
+    return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
+}
+
+Result AlListener::SetDistanceFactor(float metersPerUnit) {
+    std::lock_guard lock(m_device->Mutex());
+    if (!m_device->HasEfx())
+        return S_OK; // distances then stay in the game's units
+    m_device->Current();
+    alListenerf(AL_METERS_PER_UNIT, metersPerUnit);
+    return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
+}
+
+Result AlListener::SetRolloffFactor(float factor) {
+    // Roll-off is a listener setting here but a source setting in OpenAL: every 3D voice takes it.
+    std::lock_guard lock(m_device->Mutex());
+    m_device->Current();
+    m_device->ApplyRolloffLocked(factor);
+    return S_OK;
+}
+
+} // namespace
+
+std::unique_ptr<Device> OpenNullDeviceQuietly(bool manualClock);
+
+std::unique_ptr<Device> OpenDefaultDevice(bool forceNull) {
+    if (!forceNull) {
+        if (ALCdevice* device = alcOpenDevice(nullptr)) {
+            if (ALCcontext* context = alcCreateContext(device, nullptr))
+                return std::make_unique<AlDevice>(DeviceKind::Real, device, context);
+            alcCloseDevice(device);
+        }
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "sound: no sound device could be opened; running without sound\n");
+        }
+    }
+    return OpenNullDeviceQuietly(false);
+}
+
+std::unique_ptr<Device> OpenLoopbackDevice(uint32_t rate, uint16_t channels) {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
+        return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    if (!open)
+        return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (!device)
+        return nullptr;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 static_cast<ALCint>(rate),
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    auto result = std::make_unique<AlDevice>(DeviceKind::Loopback, device, context);
+    result->m_channels = channels == 1 ? 1 : 2;
+    return result;
+}
+
+} // namespace yf::sound

@@ -1,0 +1,116 @@
+#include "media_fixtures.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "memory_file.h"
+#include "platform/codec/music_decoder.h"
+
+extern char** environ;
+
+namespace yf::test {
+
+bool RunFfmpeg(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool ReadWaveFile(const std::string& path, codec::WaveFormat* format, std::vector<uint8_t>* data) {
+    std::vector<uint8_t> file = ReadWholeFile(path);
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+        return false;
+    bool haveFormat = false, haveData = false;
+    size_t pos = 12;
+    while (pos + 8 <= file.size()) {
+        uint32_t size =
+            file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16) | (uint32_t(file[pos + 7]) << 24);
+        size_t body = pos + 8;
+        size_t end = std::min(file.size(), body + size);
+        if (std::memcmp(file.data() + pos, "fmt ", 4) == 0) {
+            haveFormat = codec::WaveFormat::FromBytes(
+                std::vector<uint8_t>(file.begin() + body, file.begin() + end), format);
+        } else if (std::memcmp(file.data() + pos, "data", 4) == 0) {
+            data->assign(file.begin() + body, file.begin() + end);
+            haveData = true;
+        }
+        pos = body + size + (size & 1);
+    }
+    return haveFormat && haveData;
+}
+
+std::vector<uint8_t> DecodeWholeMusic(const std::string& path) {
+    std::vector<uint8_t> all, piece;
+    auto decoder = codec::MusicDecoder::Open(path, nullptr);
+    if (!decoder)
+        return all;
+    for (;;) {
+        int rc = decoder->ReadPiece(&piece);
+        all.insert(all.end(), piece.begin(), piece.end());
+        if (rc <= 0)
+            break;
+    }
+    return all;
+}
+
+std::vector<uint8_t> SampleBytes(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> out;
+    for (int16_t s : samples) {
+        out.push_back(static_cast<uint8_t>(s & 0xFF));
+        out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF));
+    }
+    return out;
+}
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8))));
+    return out;
+}
+
+} // namespace yf::test
+
+#include <chrono>
+#include <thread>
+
+namespace yf::test {
+
+bool MakeMusic(const std::string& path, double seconds, const std::string& description) {
+    std::vector<std::string> args = {
+        "-f",   "lavfi",
+        "-i",   "aevalsrc=0.3*sin(330*2*PI*t)|0.2*sin(550*2*PI*t):s=44100:d=" + std::to_string(seconds),
+        "-c:a", "wmav2",
+        "-b:a", "128k"};
+    if (!description.empty()) {
+        args.push_back("-metadata");
+        args.push_back("comment=" + description);
+    }
+    args.push_back(path);
+    return RunFfmpeg(args);
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return true;
+}
+
+} // namespace yf::test

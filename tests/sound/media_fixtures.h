@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/codec/wave_format.h"
+
+namespace yf::test {
+
+// Runs the ffmpeg command line with the arguments (quiet, overwriting); true when it succeeded.
+bool RunFfmpeg(const std::vector<std::string>& args);
+
+// The format header and data of a RIFF wave file; false when it is not one.
+bool ReadWaveFile(const std::string& path, codec::WaveFormat* format, std::vector<uint8_t>* data);
+
+// The whole music file decoded as the music reader decodes it.
+std::vector<uint8_t> DecodeWholeMusic(const std::string& path);
+
+// 16-bit little-endian samples to bytes and back.
+std::vector<uint8_t> SampleBytes(const std::vector<int16_t>& samples);
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes);
+
+} // namespace yf::test
+
+#include <functional>
+
+namespace yf::test {
+// Makes a stereo 44.1 kHz WMA of a tone at `path`, with the description text when given.
+bool MakeMusic(const std::string& path, double seconds, const std::string& description);
+// Polls the condition every few milliseconds until it holds or 30 s have passed.
+bool WaitUntil(const std::function<bool()>& condition);
+} // namespace yf::test

@@ -1,0 +1,147 @@
+// The sound device and wave sounds on the null device (manual clock) and the loopback device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/sound_device.h"
+#include "audio/wave_file.h"
+#include "audio/wave_sound.h"
+#include "media_fixtures.h"
+
+using namespace yf::sound;
+using yf::codec::WaveFormat;
+
+namespace {
+
+const WaveFormat kMono16 = WaveFormat::Pcm(1, 44100, 16);
+constexpr uint32_t kFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+
+std::unique_ptr<YFWaveFile> ToneRecord(double seconds, int amplitude) {
+    std::vector<int16_t> s(static_cast<size_t>(44100 * seconds));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(amplitude * std::sin(static_cast<double>(i) * 0.05));
+    auto record = std::make_unique<YFWaveFile>();
+    record->SetData(kMono16, yf::test::SampleBytes(s));
+    return record;
+}
+
+} // namespace
+
+TEST(SoundDevice, NullDeviceKeepsPlayingInTime) {
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.CreateOn(OpenNullDevice(true), 2, 44100, 16));
+    ASSERT_NE(nullptr, device.GetListener());
+    ASSERT_NE(nullptr, device.GetKeepAliveBuffer());
+    uint32_t status = 0;
+    ASSERT_EQ(0, device.GetKeepAliveBuffer()->GetStatus(&status));
+    EXPECT_EQ(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING, status);
+    EXPECT_TRUE(device.IsNullDevice());
+
+    // 3D with a virtualisation the device does not offer: made anyway, and said so.
+    std::unique_ptr<YFWaveSound> sound;
+    EXPECT_EQ(DS_NO_VIRTUALIZATION, device.CreateSound(&sound, 88200, &kMono16, nullptr,
+                                                       kFlags | DSBCAPS_CTRL3D, Algorithm3D::HrtfFull));
+    ASSERT_NE(nullptr, sound);
+    EXPECT_NE(nullptr, sound->Get3DBuffer(0));
+    EXPECT_EQ(nullptr, sound->GetBuffer(1));
+    EXPECT_EQ(E_INVALIDARG,
+              device.CreateSound(nullptr, 88200, &kMono16, nullptr, kFlags, Algorithm3D::Default));
+
+    YFSoundDevice none;
+    EXPECT_EQ(CO_E_NOTINITIALIZED,
+              none.CreateSound(&sound, 88200, &kMono16, nullptr, kFlags, Algorithm3D::Default));
+    EXPECT_EQ(CO_E_NOTINITIALIZED, none.SetPrimaryBufferFormat(2, 44100, 16));
+}
+
+TEST(SoundDevice, HeadlessDefaultIsTheNullDevice) {
+    std::unique_ptr<Device> device = OpenDefaultDevice(true);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(DeviceKind::Null, device->Kind());
+}
+
+TEST(WaveSound, FinishesHalfASecondAfterItsAudio) {
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.CreateOn(OpenNullDevice(true), 2, 44100, 16));
+    std::unique_ptr<YFWaveFile> record = ToneRecord(1.0, 10000);
+    std::unique_ptr<YFWaveSound> sound;
+    ASSERT_EQ(0, device.CreateSound(&sound, 88200 * 3, &kMono16, nullptr, kFlags, Algorithm3D::Default));
+    EXPECT_TRUE(sound->HasFinished()); // no source
+    sound->SetSource(record.get());
+    EXPECT_EQ(1, record->m_nUseCount);
+    ASSERT_EQ(0, sound->FillFirstBuffer(false));
+    EXPECT_EQ(88200u, sound->GetFilledBytes());
+    ASSERT_EQ(0, sound->Play(0, 0));
+
+    // Just started, the cursor still at 0: playing, not finished.
+    EXPECT_FALSE(sound->HasFinished());
+    EXPECT_TRUE(sound->IsSoundPlaying());
+    device.GetDevice()->Advance(1200);
+    EXPECT_TRUE(sound->IsSoundPlaying());
+    device.GetDevice()->Advance(400); // 1.6 s: more than 44,100 bytes past the audio
+    EXPECT_TRUE(sound->HasFinished());
+    EXPECT_FALSE(sound->IsSoundPlaying());
+    uint32_t status = 0;
+    sound->GetBuffer(0)->GetStatus(&status);
+    EXPECT_TRUE(status & DSBSTATUS_PLAYING); // the buffer itself still plays silence
+    device.GetDevice()->Advance(1500);       // past its end: stopped and rewound
+    sound->GetBuffer(0)->GetStatus(&status);
+    EXPECT_FALSE(status & DSBSTATUS_PLAYING);
+    EXPECT_TRUE(sound->HasFinished());
+
+    // Looping never finishes.
+    ASSERT_EQ(0, sound->Play(0, DSBPLAY_LOOPING));
+    device.GetDevice()->Advance(4000);
+    EXPECT_TRUE(sound->IsSoundPlaying());
+    EXPECT_FALSE(sound->HasFinished());
+
+    sound->SetSource(nullptr);
+    EXPECT_EQ(0, record->m_nUseCount);
+    EXPECT_FALSE(sound->IsSoundPlaying()); // detaching stopped it
+}
+
+TEST(WaveSound, LostBufferIsRestoredAndRefilledOnPlay) {
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.CreateOn(OpenNullDevice(true), 2, 44100, 16));
+    std::unique_ptr<YFWaveFile> record = ToneRecord(0.5, 12000);
+    std::unique_ptr<YFWaveSound> sound;
+    ASSERT_EQ(0, device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags, Algorithm3D::Default));
+    ASSERT_EQ(0, sound->FillFirstBuffer(false));
+    Buffer* buffer = sound->GetBuffer(0);
+    buffer->MarkLost();
+    void* data = nullptr;
+    uint32_t bytes = 0;
+    EXPECT_EQ(DSERR_BUFFERLOST, buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, true));
+    ASSERT_EQ(0, sound->Play(0, 0));
+    ASSERT_EQ(0, buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, true));
+    EXPECT_TRUE(
+        std::equal(record->m_dataBlock.begin(), record->m_dataBlock.end(), static_cast<uint8_t*>(data)));
+    buffer->Unlock();
+    sound.reset();
+    EXPECT_EQ(0, record->m_nUseCount);
+}
+
+// On the loopback device: a plain mono buffer at -20 dB renders at a tenth of full level.
+TEST(WaveSound, VolumeIsInHundredthsOfADecibel) {
+    auto render = [](int32_t volume) {
+        YFSoundDevice device;
+        EXPECT_EQ(0, device.CreateOn(OpenLoopbackDevice(44100, 2), 2, 44100, 16));
+        std::unique_ptr<YFWaveFile> record = ToneRecord(0.5, 20000);
+        std::unique_ptr<YFWaveSound> sound;
+        EXPECT_EQ(0, device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags, Algorithm3D::Default));
+        sound->FillFirstBuffer(false);
+        sound->GetBuffer(0)->SetVolume(volume);
+        sound->Play(0, 0);
+        std::vector<float> out(2 * 8192);
+        device.GetDevice()->Render(out.data(), 8192);
+        sound.reset();
+        return out;
+    };
+    std::vector<float> full = render(0), quiet = render(-2000), silent = render(DSBVOLUME_MIN);
+    double peak = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        peak = std::max(peak, std::fabs(static_cast<double>(full[i])));
+        ASSERT_NEAR(full[i] * 0.1, quiet[i], 1e-4) << i;
+        ASSERT_EQ(0.0f, silent[i]) << i;
+    }
+    EXPECT_GT(peak, 0.3);
+}

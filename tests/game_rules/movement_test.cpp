@@ -186,6 +186,24 @@ TEST_F(MovementTest, ALargeUnitsCornerStaysWithinTheGridAndOnlyHighTerrainStopsI
     EXPECT_NE(Grid().GetRangeMark(0, 2), 0);
 }
 
+// Records from files may hold any cell: a unit off the grid reaches nothing and writes nowhere.
+TEST_F(MovementTest, AUnitOffTheGridReachesNothing) {
+    U(0).m_x = -10;
+    U(0).m_y = 40;
+    Weapon(0, 4, {{15, 1}});
+    m_field.ComputeMoveRange(0);
+    m_field.MarkAttackRange(0);
+    m_field.ComputeCounterRange(0, 3);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y) {
+            EXPECT_EQ(m_field.GetRangeMarkOf(0, x, y), 0);
+            EXPECT_EQ(m_field.GetScratchMark(x, y), 0);
+        }
+    int steps[20];
+    m_field.GetMovePath(0, 0, 0, steps);
+    EXPECT_EQ(steps[0], 0);
+}
+
 TEST_F(MovementTest, MovingRewritesTheUnitLayer) {
     U(0).m_large = 1;
     Place(0, 5, 5);

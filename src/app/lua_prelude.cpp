@@ -1,5 +1,6 @@
 // The Lua 4.0 libraries on top of Lua 5.1: each opener opens the 5.1 library and defines the
 // 4.0 global names that the event scripts are written against.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -146,7 +147,8 @@ int ScriptRandom(lua_State* L) {
         const int l = static_cast<int>(luaL_checkinteger(L, 1));
         const int u = static_cast<int>(luaL_checkinteger(L, 2));
         luaL_argcheck(L, l <= u, 2, "interval is empty");
-        lua_pushnumber(L, static_cast<int>(r * (u - l + 1)) + l);
+        // In doubles: the width of a range spanning the whole int range does not fit an int.
+        lua_pushnumber(L, std::floor(r * (static_cast<double>(u) - l + 1.0)) + l);
         return 1;
     }
     default:

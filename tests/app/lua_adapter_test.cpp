@@ -115,6 +115,13 @@ TEST_F(LuaAdapterTest, RandomUsesTheRangeItIsGiven) {
               lua::kOk);
     EXPECT_EQ(Eval("ok"), "1");
     EXPECT_EQ(Eval("math.random == random"), "nil") << "booleans do not convert";
+    // The widest range a script can ask for stays inside it.
+    ASSERT_EQ(lua::DoString(L, "ok = 1 for i = 1, 50 do\n"
+                               "  local v = random(-2147483648, 2147483647)\n"
+                               "  if v < -2147483648 or v > 2147483647 or v ~= floor(v) then ok = 0 end\n"
+                               "end"),
+              lua::kOk);
+    EXPECT_EQ(Eval("ok"), "1");
 }
 
 TEST_F(LuaAdapterTest, ALua40StyleScriptRuns) {

@@ -3,12 +3,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "memory_file.h"
 #include "platform/codec/music_decoder.h"
 
 extern char** environ;
+
+namespace {
+// No sound card here: OpenAL's default device is its null output (read when OpenAL starts).
+[[maybe_unused]] const int kNullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+} // namespace
 
 namespace yf::test {
 

@@ -145,3 +145,27 @@ TEST(WaveSound, VolumeIsInHundredthsOfADecibel) {
     }
     EXPECT_GT(peak, 0.3);
 }
+
+// The real device path over OpenAL's null output (what CI has): buffers play in real time.
+TEST(SoundDevice, RealDeviceOnOpenAlsNullOutputPlays) {
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.Create(nullptr, DSSCL_PRIORITY, 2, 44100, 16));
+    ASSERT_NE(nullptr, device.GetDevice());
+    EXPECT_EQ(DeviceKind::Real, device.GetDevice()->Kind());
+    std::unique_ptr<YFWaveFile> record = ToneRecord(0.3, 10000);
+    std::unique_ptr<YFWaveSound> sound;
+    ASSERT_GE(device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags | DSBCAPS_CTRL3D,
+                                 Algorithm3D::Default),
+              0);
+    ASSERT_EQ(0, sound->FillFirstBuffer(false));
+    EXPECT_EQ(0, sound->Get3DBuffer(0)->Set3DPosition(1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(0, device.GetListener()->SetOrientation(0, 0, 1, 0, 1, 0));
+    EXPECT_EQ(0, device.GetListener()->SetRolloffFactor(2.0f));
+    ASSERT_EQ(0, sound->Play(0, 0));
+    EXPECT_TRUE(yf::test::WaitUntil([&] {
+        uint32_t play = 0;
+        sound->GetBuffer(0)->GetCurrentPosition(&play, nullptr);
+        return play > 0;
+    }));
+    EXPECT_TRUE(yf::test::WaitUntil([&] { return !sound->IsSoundPlaying(); }));
+}

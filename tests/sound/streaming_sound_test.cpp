@@ -43,9 +43,10 @@ bool ReadyToRefill(YFStreamingSound& sound, uint32_t block) {
     return next->m_nQueuedBytes >= block || next->GetState() == YFWmaReaderCallback::kEnded;
 }
 
-// Plays the music to its self-stop on the loopback device; the rendered stereo samples.
-std::vector<int16_t> PlayToEnd(const std::string& path, int32_t playCount, double loopStart, double loopEnd,
-                               size_t maxFrames) {
+// Plays the music on the loopback device until it stops itself or maxFrames are rendered; the
+// rendered stereo samples.
+std::vector<int16_t> PlayFor(const std::string& path, int32_t playCount, double loopStart, double loopEnd,
+                             size_t maxFrames) {
     YFSoundDevice device;
     EXPECT_EQ(0, device.CreateOn(OpenLoopbackDevice(44100, 2), 2, 44100, 16));
     auto reader = std::make_unique<YFWmaReaderCallback>();
@@ -91,8 +92,14 @@ std::vector<int16_t> PlayToEnd(const std::string& path, int32_t playCount, doubl
             EXPECT_EQ(0, sound->HandleNotification(0));
         }
     }
-    EXPECT_FALSE(sound->IsSoundPlaying()) << "the music did not stop itself";
     EXPECT_FALSE(sound->IsSilent() && !sound->HasEnded()) << "a refill ran short";
+    return rendered;
+}
+
+std::vector<int16_t> PlayToEnd(const std::string& path, int32_t playCount, double loopStart, double loopEnd,
+                               size_t maxFrames) {
+    std::vector<int16_t> rendered = PlayFor(path, playCount, loopStart, loopEnd, maxFrames);
+    EXPECT_LT(rendered.size(), maxFrames * 2) << "the music did not stop itself";
     return rendered;
 }
 
@@ -176,4 +183,49 @@ TEST(StreamingSoundDevice, RefusesMissingArguments) {
               device.CreateStreamingSound(&sound, dir.File("missing.wma").c_str(), 1, 0, 9999, kMusicFlags,
                                           Algorithm3D::Default, 6, 58800, &event, nullptr));
     EXPECT_EQ(nullptr, sound);
+}
+
+TEST_F(StreamingSound, PlayCountZeroLoopsWithoutEnd) {
+    // Render a fixed stretch: pass 0 and three loop passes, the readers alternating.
+    std::vector<int16_t> expected = Part(0.0, 4.0);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<int16_t> loop = Part(2.2, 4.0);
+        expected.insert(expected.end(), loop.begin(), loop.end());
+    }
+    size_t frames = expected.size() / 2;
+    std::vector<int16_t> rendered = PlayFor(s_music, 0, 2.2, 4.0, frames + kSliceFrames);
+    ASSERT_GE(rendered.size(), expected.size());
+    rendered.resize(expected.size());
+    size_t bad = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (std::abs(rendered[i] - expected[i]) > 1 && bad++ < 5)
+            ADD_FAILURE() << "sample " << i << ": " << rendered[i] << " != " << expected[i];
+}
+
+TEST_F(StreamingSound, StarvedNotificationLeavesTheBlockUnwritten) {
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.CreateOn(OpenLoopbackDevice(44100, 2), 2, 44100, 16));
+    auto reader = std::make_unique<YFWmaReaderCallback>();
+    ASSERT_EQ(0, reader->Open(s_music.c_str()));
+    NotifyEvent event;
+    std::unique_ptr<YFStreamingSound> sound;
+    ASSERT_EQ(0, device.CreateStreamingSound(&sound, s_music.c_str(), 1, 0.0, 9999.0, kMusicFlags,
+                                             Algorithm3D::Default, 6, 58800, &event, std::move(reader)));
+    YFWmaReaderCallback* current = sound->GetCurrentReader();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(current->m_lock);
+        return current->m_nQueuedBytes >= 6 * 58800;
+    }));
+    ASSERT_EQ(0, sound->Reset());
+    ASSERT_EQ(0, sound->FillBuffer(sound->GetBuffer(0), false));
+    EXPECT_EQ(0u, sound->GetNextWriteOffset()); // a full ring
+    ASSERT_EQ(0, sound->Play(0, DSBPLAY_LOOPING));
+    std::vector<float> slice(kSliceFrames * 2);
+    while (!event.Wait(0))
+        device.GetDevice()->Render(slice.data(), kSliceFrames);
+    current->ClearQueue(); // less than a block queued
+    if (current->GetState() != YFWmaReaderCallback::kEnded) {
+        EXPECT_EQ(0, sound->HandleNotification(0));
+        EXPECT_EQ(0u, sound->GetNextWriteOffset());
+    }
 }

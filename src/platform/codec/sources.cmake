@@ -5,5 +5,6 @@ list(APPEND YF_PLATFORM_SOURCES
   codec/media_reader.cpp
   codec/music_decoder.cpp
   codec/wave_converter.cpp
+  codec/wave_encoder.cpp
   codec/wave_format.cpp)
 list(APPEND YF_PLATFORM_LINKS PkgConfig::FFMPEG)

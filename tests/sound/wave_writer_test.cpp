@@ -1,0 +1,116 @@
+// The wave record writer: PCM compressed to ADPCM records that decode back to the sound.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/wave_file.h"
+#include "io/file_streams.h"
+#include "media_fixtures.h"
+#include "memory_file.h"
+#include "platform/codec/wave_encoder.h"
+
+using yf::codec::WaveFormat;
+
+namespace {
+
+const WaveFormat kMono16 = WaveFormat::Pcm(1, 44100, 16);
+
+std::vector<int16_t> Tone(size_t count) {
+    std::vector<int16_t> s(count);
+    for (size_t i = 0; i < count; ++i)
+        s[i] = static_cast<int16_t>(9000 * std::sin(static_cast<double>(i) * 0.0627));
+    return s;
+}
+
+// Signal-to-noise ratio in decibels of the decoded against the original.
+double Snr(const std::vector<int16_t>& original, const std::vector<int16_t>& decoded) {
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < original.size(); ++i) {
+        signal += double(original[i]) * original[i];
+        double d = double(original[i]) - decoded[i];
+        noise += d * d;
+    }
+    return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+} // namespace
+
+class WaveWriter : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(WaveWriter, EncodedRecordDecodesBackToTheSound) {
+    std::vector<int16_t> tone = Tone(10000);
+    WaveFormat format;
+    std::vector<uint8_t> data;
+    std::string error;
+    ASSERT_TRUE(
+        yf::codec::EncodeWave(kMono16, yf::test::SampleBytes(tone), GetParam(), &format, &data, &error))
+        << error;
+    EXPECT_EQ(GetParam(), format.formatTag);
+    ASSERT_GT(format.blockAlign, 0);
+    EXPECT_EQ(0u, data.size() % format.blockAlign);
+
+    YFWaveFile record;
+    record.SetData(format, data);
+    std::vector<uint8_t> pcm(40000);
+    uint32_t written = 0;
+    ASSERT_EQ(0, record.DecodeToPcm(pcm.data(), static_cast<uint32_t>(pcm.size()), &kMono16, &written));
+    ASSERT_GE(written, 20000u); // the last block is padded
+    pcm.resize(20000);
+    if (GetParam() == yf::codec::kWaveFormatPcm)
+        EXPECT_EQ(tone, yf::test::Samples(pcm));
+    else
+        EXPECT_GT(Snr(tone, yf::test::Samples(pcm)), 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WaveWriter,
+                         ::testing::Values(yf::codec::kWaveFormatPcm, yf::codec::kWaveFormatMsAdpcm,
+                                           yf::codec::kWaveFormatImaAdpcm));
+
+TEST(WaveWriterFormats, RefusesWhatItCannotWrite) {
+    WaveFormat format;
+    std::vector<uint8_t> data;
+    std::string error;
+    EXPECT_FALSE(yf::codec::EncodeWave(kMono16, {0, 0}, 0x0055, &format, &data, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(yf::codec::EncodeWave(WaveFormat::Pcm(1, 44100, 8), {0, 0}, yf::codec::kWaveFormatPcm,
+                                       &format, &data, &error));
+}
+
+// datakit wave writes a record that loads and decodes as the game loads it.
+TEST(DatakitWave, WritesALoadableRecord) {
+    const char* bin = std::getenv("YF_BINARY_DIR");
+    ASSERT_NE(nullptr, bin) << "YF_BINARY_DIR is set by CTest";
+    std::string datakit = std::string(bin) + "/datakit/datakit";
+    yf::test::TempDir dir;
+    std::string wav = dir.File("voice.wav"), wvc = dir.File("voice.wvc");
+    ASSERT_TRUE(yf::test::RunFfmpeg(
+        {"-f", "lavfi", "-i", "sine=frequency=300:duration=0.5:sample_rate=22050", "-ac", "2", wav}));
+    std::string command = "'" + datakit + "' wave --codec ms --mono '" + wav + "' '" + wvc + "'";
+    ASSERT_EQ(0, std::system(command.c_str()));
+
+    YFWaveFile record;
+    {
+        yf::test::MemoryFile file = yf::test::MemoryFile::ForReading(yf::test::ReadWholeFile(wvc));
+        YFFileInputStream stream(file.Get());
+        YFBinaryArchive archive(stream);
+        ASSERT_EQ(1, record.Serialize(archive));
+    }
+    WaveFormat format;
+    ASSERT_TRUE(WaveFormat::FromBytes(record.m_formatBlock, &format));
+    EXPECT_EQ(yf::codec::kWaveFormatMsAdpcm, format.formatTag);
+    EXPECT_EQ(1, format.channels);
+    EXPECT_EQ(44100u, format.samplesPerSec);
+    uint32_t size = 0;
+    ASSERT_EQ(0, record.GetDecodedSize(&kMono16, &size));
+    EXPECT_NEAR(44100.0, size, 2500.0); // half a second, give or take the padded block and trim
+
+    // A missing input fails with a message and writes nothing.
+    std::string bad =
+        "'" + datakit + "' wave '" + dir.File("missing.wav") + "' '" + dir.File("x.wvc") + "' 2>/dev/null";
+    int status = std::system(bad.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    EXPECT_TRUE(yf::test::ReadWholeFile(dir.File("x.wvc")).empty());
+}

@@ -25,8 +25,9 @@ uint16_t MeshGeometry::AddVertex(const LitVertex& v) {
 void MeshGeometry::AddTriangle(uint16_t a, uint16_t b, uint16_t c, const math::Vector3& normal) {
     const math::Vector3 pa = Position(m_vertices[a]);
     const math::Vector3 face = math::Cross(Position(m_vertices[b]) - pa, Position(m_vertices[c]) - pa);
-    // Clockwise from the front means the edge cross product points along the normal.
-    if (math::Dot(face, normal) < 0.0f)
+    // Counter-clockwise from the front (left-handed) means the edge cross product points
+    // against the normal.
+    if (math::Dot(face, normal) > 0.0f)
         std::swap(b, c);
     m_indices.insert(m_indices.end(), {a, b, c});
 }

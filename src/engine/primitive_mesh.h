@@ -9,9 +9,10 @@
 #include "platform/math/matrix.h"
 
 // Builders of simple meshes from primitives (boxes, cylinders, planes, height-field grounds), for
-// the model writer and for objects built in code. Triangles face outward: clockwise as seen from
-// the side their normal points to. Texture coordinate v runs from the bottom edge of a face (0) to
-// its top (1), which shows pictures upright as the texture loader hands them to the device.
+// the model writer and for objects built in code. Triangles face outward: counter-clockwise as
+// seen from the side their normal points to, since the scene renderer removes clockwise faces.
+// Texture coordinate v runs from the bottom edge of a face (0) to its top (1), which shows
+// pictures upright as the texture loader hands them to the device.
 namespace yf {
 
 // Geometry being assembled: indexed lit vertices and triangles.

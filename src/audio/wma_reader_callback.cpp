@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "io/game_path.h"
 #include "platform/codec/music_decoder.h"
 
 using yf::codec::MediaStatus;
@@ -21,6 +24,23 @@ constexpr size_t kLineLimit = 999;
 
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Music paths come as the sound manager builds them: the current folder, then a game path with
+// backslashes ("...\data\bgm\BGM01.wma"); the game path part is looked up inside the game folder
+// without regard to case, and never leaves it. A path without backslashes is a real path (tools,
+// tests) and is taken as it is.
+std::string ResolveMusicPath(const std::string& path) {
+    if (path.find('\\') == std::string::npos)
+        return path;
+    std::error_code ec;
+    std::string relative = path;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    if (!ec && !cwd.empty() && relative.size() > cwd.size() && relative.compare(0, cwd.size(), cwd) == 0 &&
+        (relative[cwd.size()] == '\\' || relative[cwd.size()] == '/'))
+        relative = relative.substr(cwd.size() + 1);
+    std::optional<std::string> resolved = yf::ResolveGamePath(relative);
+    return resolved ? *resolved : std::string(); // missing or refused: opening fails
 }
 
 } // namespace
@@ -41,7 +61,7 @@ int32_t YFWmaReaderCallback::Open(const char* path) {
         return E_FAIL;
     m_reader = std::make_unique<yf::codec::MediaReader>();
     m_statusEvent.Reset();
-    m_reader->Open(m_path, this);
+    m_reader->Open(ResolveMusicPath(m_path), this);
     while (!m_statusEvent.Wait(10)) {
     }
     auto fail = [&](int32_t result) {
@@ -298,7 +318,12 @@ int32_t ReadWmaLoopPoints(const char* path, double* start, double* end) {
     if (!path || std::string(path).size() >= kPathLimit)
         return E_FAIL;
     std::string description;
-    if (!yf::codec::ReadMediaDescription(path, &description)) {
+    int found = yf::codec::ReadMediaDescription(ResolveMusicPath(path), &description);
+    if (found < 0) {
+        std::printf("Could not open outfile %s (hr=0x%08x).\n", path, static_cast<unsigned>(E_FAIL));
+        return E_FAIL;
+    }
+    if (found == 0) {
         std::printf("GetAttributeByName failed for Attribute name Description (hr=0x%08x).\n",
                     static_cast<unsigned>(E_FAIL));
         return E_FAIL;

@@ -1,7 +1,10 @@
 // The music reader: paced decoding into the queue, byte windows, states, loop points of a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "audio/wma_reader_callback.h"
+#include "io/game_path.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
 
@@ -134,4 +137,22 @@ TEST_F(MusicReader, ReadsInPiecesFromTheFront) {
     }
     EXPECT_EQ(s_pcm, all);
     EXPECT_EQ(0, reader.GetQueuedSampleCount());
+}
+
+// The sound manager names music by the current folder and a game path with backslashes.
+TEST_F(MusicReader, GamePathsResolveInsideTheGameFolder) {
+    yf::test::TempDir game;
+    game.Write("Data/BGM/BGM01.wma", yf::test::ReadWholeFile(s_music));
+    yf::SetGameRoot(game.Path());
+    std::string cwdPath = std::filesystem::current_path().string() + "\\data\\bgm\\bgm01.WMA";
+    for (const std::string& path : {std::string("data\\bgm\\BGM01.wma"), cwdPath}) {
+        YFWmaReaderCallback reader;
+        EXPECT_EQ(0, reader.Open(path.c_str())) << path;
+        double start = -1, end = -1;
+        EXPECT_EQ(0, ReadWmaLoopPoints(path.c_str(), &start, &end)) << path;
+        EXPECT_DOUBLE_EQ(1.5, end);
+    }
+    YFWmaReaderCallback outside;
+    EXPECT_LT(outside.Open("data\\..\\..\\bgm01.wma"), 0);
+    yf::SetGameRoot("");
 }

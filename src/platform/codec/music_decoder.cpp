@@ -103,16 +103,16 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
     }
 }
 
-bool ReadMediaDescription(const std::string& path, std::string* text) {
+int ReadMediaDescription(const std::string& path, std::string* text) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return false;
-    bool found = false;
+        return -1;
+    int found = 0;
     for (const char* key : {"comment", "Description", "description"}) {
         const AVDictionaryEntry* e = av_dict_get(format->metadata, key, nullptr, AV_DICT_MATCH_CASE);
         if (e && e->value) {
             *text = e->value;
-            found = true;
+            found = 1;
             break;
         }
     }

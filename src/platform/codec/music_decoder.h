@@ -35,8 +35,8 @@ private:
 };
 
 // The file's description text: the "Description" attribute of a Windows Media file, which
-// libavformat gives under the metadata key "comment". False when the file cannot be read or
-// has no description.
-bool ReadMediaDescription(const std::string& path, std::string* text);
+// libavformat gives under the metadata key "comment". 1 found, 0 the file has none, -1 it cannot
+// be opened.
+int ReadMediaDescription(const std::string& path, std::string* text);
 
 } // namespace yf::codec

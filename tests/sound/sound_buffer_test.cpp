@@ -169,3 +169,34 @@ TEST(SoundDevice, RealDeviceOnOpenAlsNullOutputPlays) {
     }));
     EXPECT_TRUE(yf::test::WaitUntil([&] { return !sound->IsSoundPlaying(); }));
 }
+
+// 3D positions are in the game's left-handed space: +x is to the listener's right.
+TEST(WaveSound, ThreeDimensionalPositionPansLeftAndRight) {
+    auto render = [](float x, float z) {
+        YFSoundDevice device;
+        EXPECT_EQ(0, device.CreateOn(OpenLoopbackDevice(44100, 2), 2, 44100, 16));
+        std::unique_ptr<YFWaveFile> record = ToneRecord(0.5, 20000);
+        std::unique_ptr<YFWaveSound> sound;
+        EXPECT_GE(device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags | DSBCAPS_CTRL3D,
+                                     Algorithm3D::Default),
+                  0);
+        sound->FillFirstBuffer(false);
+        sound->Get3DBuffer(0)->Set3DPosition(x, 0.0f, z);
+        sound->Play(0, 0);
+        std::vector<float> out(2 * 8192);
+        device.GetDevice()->Render(out.data(), 8192);
+        double left = 0, right = 0;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            left += std::fabs(out[i]);
+            right += std::fabs(out[i + 1]);
+        }
+        sound.reset();
+        return std::make_pair(left, right);
+    };
+    auto [l1, r1] = render(3.0f, 1.0f);
+    EXPECT_GT(r1, 1.5 * l1);
+    auto [l2, r2] = render(-3.0f, 1.0f);
+    EXPECT_GT(l2, 1.5 * r2);
+    auto [l3, r3] = render(0.0f, 2.0f); // straight ahead
+    EXPECT_NEAR(l3, r3, 0.01 * (l3 + r3));
+}

@@ -1,7 +1,10 @@
 // The streaming buffer on the loopback device: passes between loop points, refills, self-stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "audio/sound_device.h"
 #include "audio/streaming_sound.h"
@@ -228,4 +231,57 @@ TEST_F(StreamingSound, StarvedNotificationLeavesTheBlockUnwritten) {
         EXPECT_EQ(0, sound->HandleNotification(0));
         EXPECT_EQ(0u, sound->GetNextWriteOffset());
     }
+}
+
+// In real time on OpenAL's null output, with a notification thread as the manager runs one: the
+// music plays once and stops itself; deleting a sound while the thread refills is safe.
+TEST_F(StreamingSound, RefillsFromANotificationThreadInRealTime) {
+    yf::test::TempDir dir;
+    std::string shortMusic = dir.File("short.wma");
+    ASSERT_TRUE(yf::test::MakeMusic(shortMusic, 0.8, ""));
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.Create(nullptr, DSSCL_PRIORITY, 2, 44100, 16));
+    NotifyEvent event;
+    std::unique_ptr<YFStreamingSound> sound;
+    std::mutex pointerLock;
+    YFStreamingSound* shared = nullptr;
+    std::atomic<bool> quit{false};
+    std::atomic<int> failures{0};
+    std::thread notifier([&] {
+        while (!quit) {
+            if (!event.Wait(20))
+                continue;
+            std::lock_guard lock(pointerLock);
+            if (shared && shared->HandleNotification(0) < 0)
+                ++failures;
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        auto reader = std::make_unique<YFWmaReaderCallback>();
+        ASSERT_EQ(0, reader->Open(shortMusic.c_str()));
+        ASSERT_EQ(0, device.CreateStreamingSound(&sound, shortMusic.c_str(), 1, 0.0, 9999.0, kMusicFlags,
+                                                 Algorithm3D::Default, 6, 58800, &event, std::move(reader)));
+        YFWmaReaderCallback* first = sound->GetCurrentReader();
+        ASSERT_TRUE(WaitUntil([&] { return first->GetState() == YFWmaReaderCallback::kEnded; }));
+        ASSERT_EQ(0, sound->Reset());
+        ASSERT_EQ(0, sound->FillBuffer(sound->GetBuffer(0), false));
+        ASSERT_EQ(0, sound->Play(0, DSBPLAY_LOOPING));
+        {
+            std::lock_guard lock(pointerLock);
+            shared = sound.get();
+        }
+        if (round == 0) {
+            EXPECT_TRUE(WaitUntil([&] { return !sound->IsSoundPlaying(); }));
+            EXPECT_TRUE(sound->HasEnded());
+        }
+        {
+            std::lock_guard lock(pointerLock);
+            shared = nullptr;
+        }
+        sound->Stop();
+        sound.reset();
+    }
+    quit = true;
+    notifier.join();
+    EXPECT_EQ(0, failures.load());
 }

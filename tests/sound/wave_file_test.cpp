@@ -186,10 +186,10 @@ TEST(WaveFileSize, TrimsTheTrailingNearSilenceOfTheLastChunk) {
     EXPECT_EQ((samples.size() - 1004) * 2 + 8820, size);
 }
 
-// ADPCM records made by the ffmpeg command line decode exactly as ffmpeg decodes them.
-class WaveFileAdpcm : public ::testing::TestWithParam<const char*> {};
+// ADPCM and MP3 records made by the ffmpeg command line decode exactly as ffmpeg decodes them.
+class WaveFileCompressed : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(WaveFileAdpcm, DecodesLikeFfmpeg) {
+TEST_P(WaveFileCompressed, DecodesLikeFfmpeg) {
     yf::test::TempDir dir;
     std::string wav = dir.File("tone.wav"), raw = dir.File("tone.raw");
     ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5:sample_rate=22050",
@@ -215,4 +215,4 @@ TEST_P(WaveFileAdpcm, DecodesLikeFfmpeg) {
     EXPECT_GT(size, written - 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, WaveFileAdpcm, ::testing::Values("adpcm_ms", "adpcm_ima_wav"));
+INSTANTIATE_TEST_SUITE_P(Codecs, WaveFileCompressed, ::testing::Values("adpcm_ms", "adpcm_ima_wav", "libmp3lame"));

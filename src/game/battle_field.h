@@ -7,6 +7,7 @@
 
 #include "game/battle_map_grid.h"
 #include "game/item_database.h"
+#include "game/magic_table.h"
 #include "game/random_int.h"
 #include "game/unit_param.h"
 
@@ -180,6 +181,24 @@ public:
     bool CanCounterAttack(int defender, int attacker);
     void ForecastAttack(int attacker, int defender, int* damage, int* hit, int* critical) const;
 
+    // --- spells ---
+    void InitMagicTable();
+    const YFQmMagicTable& MagicTable() const { return m_magicTable; }
+    // Copies the records of the unit's non-empty slots (out holds at least 10); returns the count.
+    int GetUnitSpells(YFQmMagicInfo* out, int unit) const;
+    bool GetSpellSlots(int* out, int unit) const; // ten slots
+    bool SetSpellSlots(const int* in, int unit);
+    void MarkSpellAimRange(int unit, int spell);
+    void MarkSpellArea(int unit, int spell, int x, int y);
+    void CastSpell(int unit, int spell);
+    void GetSpellName(int spell, char* buffer) const; // at most 32 bytes
+    int GetSpellAttribute(int spell) const;           // 0 outside 0..19
+    void ClearRangeLayers(int unit);
+    void ShowCostLayer(int unit);
+    // Marks the unit's mark layer from (x, y) within budget steps over terrain below 2; filter
+    // 0 spares the caster's side, 1 all but the starting cell's unit, 2 the other side, 3 none.
+    void MarkRangeFlood(int x, int y, int unit, int budget, int from, int filter);
+
 private:
     struct RangeLayers {
         int32_t cost[YFQmBattleMapGrid::kCells];
@@ -213,6 +232,12 @@ private:
     bool RangeCoversUnit(const int32_t* mark, int target) const;
     void SetAilment(int unit, int state, int event, int damage);
 
+    // Spells.
+    bool FloodMarksOccupant(int unit, int other, int from, int filter) const;
+    void MarkSpellLine(int unit, int dx, int dy);
+    void MarkSideUnits(int unit, bool ownSide);
+    bool TrySpellAilment(int unit, int ailment);
+
     // Inventory counters (they belong to the party and outlive battles).
     int32_t m_consumables[30];
     int32_t m_weapons[100];
@@ -239,4 +264,5 @@ private:
     std::array<SkillName, kSkillCount> m_skillNames;
     std::vector<int32_t> m_scratchCost;
     std::vector<int32_t> m_scratchMark;
+    YFQmMagicTable m_magicTable;
 };

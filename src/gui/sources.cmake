@@ -6,5 +6,8 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/font.cpp
   gui/gui_window.cpp
   gui/message_manager.cpp
+  gui/picture_button.cpp
+  gui/picture_window.cpp
   gui/sprite_manager.cpp
+  gui/state_window.cpp
   gui/window_manager.cpp)

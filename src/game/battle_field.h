@@ -199,6 +199,30 @@ public:
     // 0 spares the caster's side, 1 all but the starting cell's unit, 2 the other side, 3 none.
     void MarkRangeFlood(int x, int y, int unit, int budget, int from, int filter);
 
+    // --- inventory blocks, item names and items in battle ---
+    // Whole categories copied to and from a caller's array of the category's size.
+    void GetConsumables(int* out) const; // 30
+    void SetConsumables(const int* in);
+    void GetWeapons(int* out) const; // 100
+    void SetWeapons(const int* in);
+    void GetArmours(int* out) const; // 30
+    void SetArmours(const int* in);
+    void GetAccessories(int* out) const; // 30
+    void SetAccessories(const int* in);
+    void GetJewels(int* out) const; // 20
+    void SetJewels(const int* in);
+    void GetScrolls(int* out) const; // 30
+    void SetScrolls(const int* in);
+    void ClearInventory();
+    // The "QMEQUIP" record; a damaged record throws the archive's file exception and changes
+    // no counter.
+    int32_t SerializeInventory(YFBinaryArchive& archive);
+    // Copies the name of an item number (buffer of at least 30 bytes) and returns its category
+    // code 0..5; "Error" and 0 for a number that names no item.
+    int GetItemName(int number, char* buffer) const;
+    void MarkItemTargets(int user);
+    void UseItem(int user, int consumable, int target);
+
 private:
     struct RangeLayers {
         int32_t cost[YFQmBattleMapGrid::kCells];

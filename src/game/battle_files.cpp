@@ -1,0 +1,128 @@
+#include "game/battle_files.h"
+
+#include <cstring>
+
+#include "game/battle_field.h"
+#include "game/battle_map_file.h"
+#include "game/unit_param.h"
+#include "io/binary_archive.h"
+#include "io/game_path.h"
+#include "io/pack_or_loose.h"
+
+namespace {
+
+constexpr int kPlayerSlots = 18;
+
+yf::PackOrLoose Where(const char* folder, const std::string& name) {
+    yf::PackOrLoose where;
+    where.packPath = YFQmBattleFiles::kPackPath;
+    where.memberName = name;
+    where.loosePath = std::string(folder) + "\\" + name;
+    // Only a member that does not open leaves a trace.
+    where.log.fileOpenFailed = nullptr;
+    return where;
+}
+
+} // namespace
+
+int32_t YFQmBattleFiles::ReadUnitParamRecord(YFBinaryArchive& archive, YFQmUnitParam* record) {
+    if (!record || !archive.IsLoading())
+        return -1;
+    std::memset(record, 0, sizeof(*record));
+    archive.SerializeTag(kUnitTag);
+    archive.SerializeBytes(record, static_cast<int32_t>(sizeof(*record)));
+    return 1;
+}
+
+int32_t YFQmBattleFiles::WriteUnitParamRecord(YFBinaryArchive& archive, const YFQmUnitParam* record) {
+    if (!record || !archive.IsStoring())
+        return -1;
+    YFQmUnitParam copy = *record;
+    archive.SerializeTag(kUnitTag);
+    archive.SerializeBytes(&copy, static_cast<int32_t>(sizeof(copy)));
+    return 1;
+}
+
+int32_t YFQmBattleFiles::LoadUnitParamFile(const std::string& name, YFQmUnitParam* record) {
+    if (!record)
+        return -1;
+    YFQmUnitParam loaded;
+    const int32_t result = yf::LoadFromPackOrLoose(Where(kParamFolder, name), [&](YFBinaryArchive& archive) {
+        return ReadUnitParamRecord(archive, &loaded);
+    });
+    if (result <= 0)
+        return -1;
+    *record = loaded;
+    return 1;
+}
+
+int32_t YFQmBattleFiles::LoadBattleMap(YFQmBattleField* field, const std::string& name) {
+    if (name.empty() || !field || !field->Grid())
+        return -1;
+    // The map reader applies a file only once it has read all of it.
+    const int32_t result = yf::LoadFromPackOrLoose(Where(kMapFolder, name), [&](YFBinaryArchive& archive) {
+        return YFQmBattleMapFile::SerializeMap(archive, field);
+    });
+    if (result <= 0)
+        return -1;
+    field->PlaceAllUnits();
+    return 1;
+}
+
+int32_t YFQmBattleFiles::LoadBattleParams(YFQmBattleField* field, const std::string& name) {
+    if (name.empty() || !field)
+        return -1;
+    const yf::PackOrLoose where = Where(kParamFolder, name);
+    // The unit set reader applies a set only once it has read all of it.
+    const int32_t result = yf::LoadFromPackOrLoose(
+        where, [&](YFBinaryArchive& archive) { return field->SerializeUnitSet(archive); });
+    if (result <= 0)
+        return yf::ResolveGamePath(where.loosePath) ? -1 : 0;
+    field->PlaceAllUnits();
+    return 1;
+}
+
+int32_t YFQmBattleFiles::LoadAllEnemies(YFQmBattleField* field, const std::string& name) {
+    if (name.empty() || !field)
+        return -1;
+    YFQmUnitParam kept[kPlayerSlots];
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        if (!field->GetUnitParam(slot, &kept[slot]))
+            return -1;
+    if (LoadBattleParams(field, name) < 1)
+        return -1;
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        if (!field->SetUnitParam(slot, kept[slot]))
+            return -1;
+    return 1;
+}
+
+void YFQmBattleFiles::BuildTerrainMap(const YFQmBattleField* field, TerrainKindMap* terrain) {
+    terrain->fill(0);
+    if (!field || !field->Grid())
+        return;
+    const YFQmBattleMapGrid& grid = *field->Grid();
+    for (int x = 0; x < YFQmBattleMapGrid::kSize; ++x) {
+        for (int y = 0; y < YFQmBattleMapGrid::kSize; ++y) {
+            const int value = grid.GetTerrain(x, y);
+            (*terrain)[YFQmBattleMapGrid::Index(x, y)] = value >= 1 && value <= 3 ? static_cast<uint8_t>(value) : 0;
+        }
+    }
+}
+
+int32_t YFQmBattleFiles::LoadAndShowBattleMap(YFQmBattleField* field, const std::string& name,
+                                              TerrainKindMap* terrain,
+                                              const std::function<void(const TerrainKindMap&)>& show) {
+    if (!field || name.empty())
+        return -1;
+    if (LoadBattleMap(field, name) <= 0)
+        return -1;
+    field->PlaceAllUnits();
+    field->PlaceUnitsOnField();
+    TerrainKindMap local;
+    TerrainKindMap* map = terrain ? terrain : &local;
+    BuildTerrainMap(field, map);
+    if (show)
+        show(*map);
+    return 1;
+}

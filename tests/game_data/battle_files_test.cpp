@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/battle_field.h"
+#include "game/battle_files.h"
+#include "game/battle_map_file.h"
+#include "io/binary_archive.h"
+#include "io/debug_log.h"
+#include "io/file_streams.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "io/pack_writer.h"
+#include "memory_file.h"
+
+namespace {
+
+using yf::test::MemoryFile;
+using yf::test::TempDir;
+
+// Bytes of whatever a storing archive writes.
+template <typename F> std::vector<uint8_t> Stored(F write) {
+    MemoryFile file = MemoryFile::ForWriting();
+    {
+        YFFileOutputStream stream(file.Get());
+        YFBinaryArchive archive(stream);
+        write(archive);
+    }
+    return file.Bytes();
+}
+
+YFQmUnitParam Named(const char* name, int hp) {
+    YFQmUnitParam u;
+    std::memset(&u, 0, sizeof(u));
+    std::strncpy(u.m_name, name, sizeof(u.m_name) - 1);
+    u.m_hp = static_cast<int16_t>(hp);
+    return u;
+}
+
+std::vector<uint8_t> RecordFile(const YFQmUnitParam& u) {
+    return Stored([&](YFBinaryArchive& a) { EXPECT_EQ(YFQmBattleFiles::WriteUnitParamRecord(a, &u), 1); });
+}
+
+int CountLines(const std::string& text) {
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+class BattleFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        yf::EnableDebugLog();
+        m_field.AttachGrid(std::make_unique<YFQmBattleMapGrid>());
+        for (int slot = 0; slot < 36; ++slot) {
+            *m_field.Unit(slot) = Named("before", slot);
+            m_field.Unit(slot)->m_startX = static_cast<int16_t>(slot % 32);
+            m_field.Unit(slot)->m_startY = 0;
+        }
+    }
+    void TearDown() override {
+        YFPackManager::Instance().Clear();
+        yf::SetGameRoot("");
+    }
+    void WritePack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+        yf::PackWriter writer;
+        for (const auto& [name, data] : members)
+            ASSERT_TRUE(writer.AddMember(name, data));
+        std::filesystem::create_directories(m_dir.File("data"));
+        ASSERT_TRUE(writer.Write(m_dir.File("data/par.pak")));
+        YFPackManager::Instance().Clear();
+    }
+    // A unit set whose slot s is named name with HP base + s and starts at (s, 1).
+    static std::vector<uint8_t> UnitSet(const char* name, int base) {
+        YFQmBattleField source;
+        for (int slot = 0; slot < 36; ++slot) {
+            *source.Unit(slot) = Named(name, base + slot);
+            source.Unit(slot)->m_startX = source.Unit(slot)->m_x = static_cast<int16_t>(slot % 32);
+            source.Unit(slot)->m_startY = source.Unit(slot)->m_y = 1;
+        }
+        return Stored([&](YFBinaryArchive& a) { source.SerializeUnitSet(a); });
+    }
+    // A map whose cell (x, y) has terrain terrainOf(x, y) and every unit slot starts at (slot % 32, 2).
+    template <typename F> static std::vector<uint8_t> Map(F terrainOf) {
+        YFQmBattleField source;
+        source.AttachGrid(std::make_unique<YFQmBattleMapGrid>());
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y)
+                source.Grid()->SetTerrain(x, y, terrainOf(x, y));
+        for (int slot = 0; slot < 36; ++slot) {
+            source.Unit(slot)->m_startX = source.Unit(slot)->m_x = static_cast<int16_t>(slot % 32);
+            source.Unit(slot)->m_startY = source.Unit(slot)->m_y = 2;
+        }
+        return Stored([&](YFBinaryArchive& a) { YFQmBattleMapFile::SerializeMap(a, &source); });
+    }
+
+    TempDir m_dir;
+    YFQmBattleField m_field;
+};
+
+TEST_F(BattleFilesTest, PackMemberBeforeLooseFile) {
+    WritePack({{"HERO.PAR", RecordFile(Named("packed", 7))}});
+    m_dir.Write("data/btl_param/hero.par", RecordFile(Named("loose", 8)));
+    YFQmUnitParam record;
+    ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
+    EXPECT_STREQ(record.m_name, "packed");
+    EXPECT_EQ(record.m_hp, 7);
+}
+
+TEST_F(BattleFilesTest, LooseFileFoundWithoutRegardToCase) {
+    m_dir.Write("Data/Btl_Param/Hero.PAR", RecordFile(Named("loose", 8)));
+    YFQmUnitParam record;
+    ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
+    EXPECT_STREQ(record.m_name, "loose");
+}
+
+TEST_F(BattleFilesTest, MemberWithAnotherTagGivesWayToTheLooseFile) {
+    WritePack({{"hero.par", Map([](int, int) { return 0; })}, {"set.par", RecordFile(Named("one", 1))}});
+    m_dir.Write("data/btl_param/hero.par", RecordFile(Named("loose", 8)));
+    m_dir.Write("data/btl_param/set.par", UnitSet("loose set", 100));
+    YFQmUnitParam record;
+    ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
+    EXPECT_STREQ(record.m_name, "loose");
+    // The short member (one record of a set of 36) leaves nothing behind before the loose set.
+    ASSERT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), 1);
+    EXPECT_STREQ(m_field.Unit(35)->m_name, "loose set");
+    EXPECT_EQ(m_field.Unit(35)->m_hp, 135);
+}
+
+TEST_F(BattleFilesTest, MissingFilesFailWithOneLogLineEach) {
+    WritePack({{"other.par", RecordFile(Named("x", 1))}});
+    YFQmUnitParam record = Named("kept", 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, "none.map"), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("none.par", &record), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "none.par"), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(log), 3) << log;
+    EXPECT_NE(log.find("PAK<data\\par.pak>"), std::string::npos);
+    EXPECT_NE(log.find("<none.map>"), std::string::npos);
+    EXPECT_STREQ(record.m_name, "kept");
+    EXPECT_STREQ(m_field.Unit(0)->m_name, "before");
+}
+
+TEST_F(BattleFilesTest, EmptyNamesFailWithoutLookingExceptForSingleRecords) {
+    YFQmBattleFiles::TerrainKindMap terrain;
+    YFQmUnitParam record;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, ""), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, ""), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, ""), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadAndShowBattleMap(&m_field, "", &terrain, {}), -1);
+    EXPECT_EQ(CountLines(::testing::internal::GetCapturedStderr()), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("", &record), -1);
+    EXPECT_EQ(CountLines(::testing::internal::GetCapturedStderr()), 1);
+}
+
+TEST_F(BattleFilesTest, LoadersNeedAFieldAndTheMapLoaderItsGrid) {
+    m_dir.Write("data/btl_map/a.map", Map([](int, int) { return 1; }));
+    YFQmBattleField bare;
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&bare, "a.map"), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(nullptr, "a.map"), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(nullptr, "a.map"), -1);
+}
+
+TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
+    std::vector<uint8_t> set = UnitSet("new", 50);
+    set.resize(set.size() - 100);
+    m_dir.Write("data/btl_param/set.par", set);
+    std::vector<uint8_t> map = Map([](int, int) { return 2; });
+    map.resize(map.size() - 1);
+    m_dir.Write("data/btl_map/a.map", map);
+    std::vector<uint8_t> single = RecordFile(Named("cut", 1));
+    single.resize(single.size() - 1);
+    m_dir.Write("data/btl_param/one.par", single);
+
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "set.par"), -1);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, "a.map"), -1);
+    YFQmUnitParam record = Named("kept", 3);
+    EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), -1);
+    EXPECT_STREQ(record.m_name, "kept");
+    for (int slot = 0; slot < 36; ++slot)
+        ASSERT_STREQ(m_field.Unit(slot)->m_name, "before");
+    EXPECT_EQ(m_field.Grid()->GetTerrain(5, 5), 0);
+}
+
+TEST_F(BattleFilesTest, NamesCannotLeaveTheGameFolder) {
+    m_dir.Write("secret.par", RecordFile(Named("secret", 1)));
+    YFQmUnitParam record = Named("kept", 3);
+    EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("..\\..\\secret.par", &record), -1);
+    EXPECT_STREQ(record.m_name, "kept");
+}
+
+TEST_F(BattleFilesTest, UnitSetFillsEverySlotAndPlacesThemAtTheirStartCells) {
+    m_dir.Write("data/btl_param/set.par", UnitSet("set", 10));
+    ASSERT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), 1);
+    EXPECT_EQ(m_field.Unit(20)->m_hp, 30);
+    EXPECT_EQ(m_field.Grid()->GetUnitAt(20, 1), 20);
+    EXPECT_EQ(m_field.Grid()->GetUnitAt(20, 0), 40);
+}
+
+TEST_F(BattleFilesTest, EnemyLoadKeepsThePlayersRecordsButTakesTheirCells) {
+    m_field.Unit(4)->m_x = 9;
+    m_dir.Write("data/btl_param/set.par", UnitSet("enemy", 10));
+    ASSERT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "set.par"), 1);
+    for (int slot = 0; slot < 18; ++slot) {
+        ASSERT_STREQ(m_field.Unit(slot)->m_name, "before");
+        ASSERT_EQ(m_field.Unit(slot)->m_hp, slot);
+        ASSERT_EQ(m_field.Unit(slot)->m_startY, 1);
+    }
+    EXPECT_EQ(m_field.Unit(4)->m_x, 4);
+    EXPECT_STREQ(m_field.Unit(18)->m_name, "enemy");
+    EXPECT_EQ(m_field.Unit(18)->m_hp, 28);
+}
+
+TEST_F(BattleFilesTest, MapLoadPlacesUnitsAtTheirNewStartCells) {
+    m_dir.Write("data/btl_map/a.map", Map([](int x, int) { return x == 3 ? 2 : 0; }));
+    ASSERT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, "a.map"), 1);
+    EXPECT_EQ(m_field.Grid()->GetTerrain(3, 17), 2);
+    EXPECT_EQ(m_field.Unit(7)->m_startY, 2);
+    EXPECT_EQ(m_field.Grid()->GetUnitAt(7, 2), 7);
+}
+
+TEST_F(BattleFilesTest, ShownMapKeepsTerrainKindsOneToThree) {
+    m_dir.Write("data/btl_map/a.map", Map([](int x, int y) { return x == 0 ? y - 1 : 0; }));
+    for (int slot = 0; slot < 36; ++slot)
+        m_field.Unit(slot)->m_onField = slot == 5;
+    YFQmBattleFiles::TerrainKindMap terrain;
+    terrain.fill(9);
+    int shown = 0;
+    ASSERT_EQ(YFQmBattleFiles::LoadAndShowBattleMap(&m_field, "a.map", &terrain,
+                                                    [&](const YFQmBattleFiles::TerrainKindMap& map) {
+                                                        ++shown;
+                                                        EXPECT_EQ(map[2], 1);
+                                                    }),
+              1);
+    EXPECT_EQ(shown, 1);
+    const int expected[] = {0, 0, 1, 2, 3, 0, 0}; // terrain -1, 0, 1, 2, 3, 4, 5
+    for (int y = 0; y < 7; ++y)
+        EXPECT_EQ(terrain[y], expected[y]) << "y " << y;
+    EXPECT_EQ(terrain[32], 0);
+    // Only the on-field unit stays on the grid.
+    EXPECT_EQ(m_field.Grid()->GetUnitAt(5, 2), 5);
+    EXPECT_EQ(m_field.Grid()->GetUnitAt(6, 2), 40);
+    EXPECT_EQ(YFQmBattleFiles::LoadAndShowBattleMap(&m_field, "none.map", &terrain, {}), -1);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/scene_node.h"
+#include "platform/gfx/bare_gl_reference.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
 #include "png_io.h"
@@ -135,6 +136,54 @@ protected:
         return rgb;
     }
 
+    // The map through the landscape; the hero hung under the map's node, standing on the ground
+    // and turned toward the camera (its model faces -z); the camera placed by its items; pale blue
+    // linear fog that swallows the far side of the map; the sky above when asked.
+    void BuildScene(bool sky) {
+        ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
+        YFRenderObjectReferenceManager& refs = YFRenderObjectReferenceManager::Instance();
+        refs.AddRef(refs.GetCharCategory(), "tam", "base");
+        ASSERT_EQ(refs.AdjustObjects(), 1);
+        YFHeightMap* ground = GetLandscapeHeightMap();
+        ASSERT_NE(ground, nullptr);
+        float h = 0.0f;
+        ASSERT_TRUE(ground->GetHeight(-30.0f, 40.0f, h));
+        m_hero = std::make_unique<YFSceneNode>();
+        m_hero->m_strName = "hero";
+        m_hero->m_pRenderObject = refs.FindObject("tam");
+        ASSERT_NE(m_hero->m_pRenderObject, nullptr);
+        m_hero->m_matLocal = math::MatrixRotationY(0.5f) * math::MatrixTranslation(-30.0f, h, 40.0f);
+        m_engine->m_pLandscape->GetMapNode()->AddChild(m_hero.get());
+
+        YFCamera* camera = m_engine->GetCurrentCamera();
+        ASSERT_NE(camera, nullptr);
+        camera->m_fNow = static_cast<float>(m_engine->GetMotionTime());
+        camera->TimingSetPos(0.0f, math::Vector3(-18.0f, 28.0f, -15.0f));
+        camera->TimingSetTargetPos(0.0f, math::Vector3(-30.0f, 14.0f, 40.0f));
+
+        m_engine->m_fog.m_dwColor = 0x00A8B8D0;
+        m_engine->m_fog.m_fStart = 60.0f;
+        m_engine->m_fog.m_fEnd = 420.0f;
+        if (sky) {
+            ASSERT_EQ(m_engine->SetBGSky("sky", "sky.pic", -22.5f, 45.0f, 4.0f), 1);
+        }
+    }
+
+    // Frame steps as the frame step runs them; the pixels of the last one.
+    std::vector<uint8_t> RenderFrames(int count) {
+        std::vector<uint8_t> rgb;
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(20000);
+            m_engine->UpdateClocks();
+            EXPECT_EQ(m_engine->FrameMove(), 0);
+            EXPECT_EQ(m_engine->Render(), 0);
+            rgb = ReadBack();
+            EXPECT_EQ(m_device->Present(), gfx::kOk);
+            m_engine->MarkFrameStart();
+        }
+        return rgb;
+    }
+
     yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
     yf::test::TempDir m_dir;
     yf::ScopedReferenceManager m_refs;
@@ -147,46 +196,11 @@ protected:
 };
 
 TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
-    // The map through the landscape; the hero hung under the map's node, standing on the ground.
-    ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
-    YFRenderObjectReferenceManager& refs = YFRenderObjectReferenceManager::Instance();
-    refs.AddRef(refs.GetCharCategory(), "tam", "base");
-    ASSERT_EQ(refs.AdjustObjects(), 1);
-    YFHeightMap* ground = GetLandscapeHeightMap();
-    ASSERT_NE(ground, nullptr);
-    float h = 0.0f;
-    ASSERT_TRUE(ground->GetHeight(-30.0f, 40.0f, h));
-    m_hero = std::make_unique<YFSceneNode>();
-    m_hero->m_strName = "hero";
-    m_hero->m_pRenderObject = refs.FindObject("tam");
-    ASSERT_NE(m_hero->m_pRenderObject, nullptr);
-    // Turned toward the camera (its model faces -z).
-    m_hero->m_matLocal = math::MatrixRotationY(0.5f) * math::MatrixTranslation(-30.0f, h, 40.0f);
-    m_engine->m_pLandscape->GetMapNode()->AddChild(m_hero.get());
-
-    // The camera goes where its items put it.
+    BuildScene(true);
+    ASSERT_FALSE(HasFatalFailure());
     YFCamera* camera = m_engine->GetCurrentCamera();
-    ASSERT_NE(camera, nullptr);
-    camera->m_fNow = static_cast<float>(m_engine->GetMotionTime());
-    camera->TimingSetPos(0.0f, math::Vector3(-18.0f, 28.0f, -15.0f));
-    camera->TimingSetTargetPos(0.0f, math::Vector3(-30.0f, 14.0f, 40.0f));
 
-    // Pale blue linear fog that swallows the far side of the map; the sky above.
-    m_engine->m_fog.m_dwColor = 0x00A8B8D0;
-    m_engine->m_fog.m_fStart = 60.0f;
-    m_engine->m_fog.m_fEnd = 420.0f;
-    ASSERT_EQ(m_engine->SetBGSky("sky", "sky.pic", -22.5f, 45.0f, 4.0f), 1);
-
-    std::vector<uint8_t> rgb;
-    for (int frame = 0; frame < 3; ++frame) {
-        m_clock.Advance(20000);
-        m_engine->UpdateClocks();
-        ASSERT_EQ(m_engine->FrameMove(), 0);
-        ASSERT_EQ(m_engine->Render(), 0);
-        rgb = ReadBack();
-        ASSERT_EQ(m_device->Present(), gfx::kOk);
-        m_engine->MarkFrameStart();
-    }
+    const std::vector<uint8_t> rgb = RenderFrames(3);
     EXPECT_EQ(camera->m_vPosition, math::Vector3(-18.0f, 28.0f, -15.0f));
 
     const std::filesystem::path outDir =
@@ -218,6 +232,64 @@ TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
     }
     EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by " << worst
                         << "; compare " << actual << " with " << golden;
+}
+
+// The plain OpenGL loop the frame benchmark measures against draws the frame the engine drew:
+// captured from the recording device, it gives the same picture as the engine on OpenGL.
+TEST_F(GoldenSceneTest, BareLoopDrawsTheSameFrameAsTheEngine) {
+    BuildScene(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> engineRgb = RenderFrames(3);
+
+    // The same scene on a recording device, as a device change hands it over.
+    m_engine->InvalidateDeviceObjects();
+    m_engine->DeleteDeviceObjects();
+    gfx::PresentParameters p = gfx::RecordingDevice::DefaultParameters();
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    gfx::RecordingOptions options;
+    options.captureGeometry = true;
+    auto recording = std::make_unique<gfx::RecordingDevice>(p, options);
+    m_engine->m_pDevice = recording.get();
+    m_engine->InitDeviceObjects();
+    m_engine->RestoreDeviceObjects();
+    m_clock.Advance(20000);
+    m_engine->UpdateClocks();
+    ASSERT_EQ(m_engine->FrameMove(), 0);
+    const gfx::DeviceState before = recording->State();
+    recording->ClearLog();
+    ASSERT_EQ(m_engine->Render(), 0);
+    const gfx::BareFrame frame = gfx::CaptureBareFrame(*recording, before);
+    EXPECT_EQ(frame.skippedDraws, 0u);
+    EXPECT_GT(frame.draws.size(), 10u);
+    EXPECT_EQ(frame.clearColor, 0x00A8B8D0u);
+    EXPECT_EQ(frame.lights.size(), 3u);
+    m_engine->InvalidateDeviceObjects();
+    m_engine->DeleteDeviceObjects();
+    m_engine->m_pDevice = nullptr;
+    m_hero.reset();
+    m_engine->FinalCleanup();
+    Delete3DEngine();
+    m_engine = nullptr;
+
+    std::string error;
+    std::unique_ptr<gfx::GlWindow> window = gfx::GlWindow::Create(kWidth, kHeight, &error);
+    ASSERT_NE(window, nullptr) << error;
+    std::unique_ptr<gfx::BareGlReference> bare = gfx::BareGlReference::Create(window->Handle(), frame, &error);
+    ASSERT_NE(bare, nullptr) << error;
+    bare->Draw();
+    const std::vector<uint32_t> bareRgb = bare->ReadPixels();
+    bare->Present();
+    bare.reset();
+    // Lights that the device switches off beyond their range may shade a few pixels apart.
+    size_t apart = 0;
+    for (size_t i = 0; i < bareRgb.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(static_cast<int>((bareRgb[i] >> (16 - 8 * c)) & 0xFF) - engineRgb[i * 3 + c]) > 8) {
+                ++apart;
+                break;
+            }
+    EXPECT_LT(apart, bareRgb.size() / 100) << apart << " pixels differ";
 }
 
 } // namespace

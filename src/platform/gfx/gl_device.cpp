@@ -75,7 +75,7 @@ GlTexture::~GlTexture() {
 }
 
 void GlApplied::Invalidate() {
-    std::fill(std::begin(rs), std::end(rs), kUnset);
+    std::fill(std::begin(rs), std::end(rs), kUnsetState);
     pretransformed = -1;
     matricesValid = false;
     lightsValid = false;
@@ -84,10 +84,10 @@ void GlApplied::Invalidate() {
     specularEnable = kUnset;
     lighting = -1;
     fog = -1;
-    fogMode = fogColor = fogStart = fogEnd = fogDensity = fogDistance = kUnset;
+    fogMode = fogColor = fogStart = fogEnd = fogDensity = fogDistance = kUnsetState;
     for (auto& stage : stageStates)
-        std::fill(std::begin(stage), std::end(stage), kUnset);
-    std::fill(std::begin(textureFactor), std::end(textureFactor), kUnset);
+        std::fill(std::begin(stage), std::end(stage), kUnsetState);
+    std::fill(std::begin(textureFactor), std::end(textureFactor), kUnsetState);
     std::fill(std::begin(bound), std::end(bound), 0xFFFFFFFFu);
     std::fill(std::begin(unitEnabled), std::end(unitEnabled), -1);
     std::fill(std::begin(textureMatrixValid), std::end(textureMatrixValid), false);
@@ -306,8 +306,8 @@ Result GlDevice::BackendClear(uint32_t rectCount, const Rect* rects, uint32_t fl
     }
     glDisable(GL_SCISSOR_TEST);
     // Masks changed for the clear are set again by the next draw.
-    m_applied.rs[static_cast<uint32_t>(RenderState::ColorWriteEnable)] = GlApplied::kUnset;
-    m_applied.rs[static_cast<uint32_t>(RenderState::ZWriteEnable)] = GlApplied::kUnset;
+    m_applied.rs[static_cast<uint32_t>(RenderState::ColorWriteEnable)] = GlApplied::kUnsetState;
+    m_applied.rs[static_cast<uint32_t>(RenderState::ZWriteEnable)] = GlApplied::kUnsetState;
     return kOk;
 }
 

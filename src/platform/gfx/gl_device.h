@@ -48,8 +48,11 @@ struct GlBufferBounds : BackendResource {
 // What the device last told OpenGL, so that unchanged state is not sent again.
 struct GlApplied {
     static constexpr uint32_t kUnset = 0xFFFFFFFFu;
+    // Not yet sent. Device states are 32-bit values of which every one can occur (an ambient or
+    // texture factor of 0xFFFFFFFF is white), so their slots are wider than any of them.
+    static constexpr uint64_t kUnsetState = ~uint64_t{0};
     // Raster state, by render state.
-    uint32_t rs[kRenderStateCount];
+    uint64_t rs[kRenderStateCount];
     bool depthAvailable = false;
     // Transforms.
     int pretransformed = -1;
@@ -67,11 +70,11 @@ struct GlApplied {
     int lighting = -1;
     // Fog.
     int fog = -1;
-    uint32_t fogMode = kUnset, fogColor = kUnset, fogStart = kUnset, fogEnd = kUnset, fogDensity = kUnset,
-             fogDistance = kUnset;
+    uint64_t fogMode = kUnsetState, fogColor = kUnsetState, fogStart = kUnsetState, fogEnd = kUnsetState,
+             fogDensity = kUnsetState, fogDistance = kUnsetState;
     // Texture units.
-    uint32_t stageStates[kMaxTextureStages][kTextureStageStateCount];
-    uint32_t textureFactor[kMaxTextureStages];
+    uint64_t stageStates[kMaxTextureStages][kTextureStageStateCount];
+    uint64_t textureFactor[kMaxTextureStages];
     GLuint bound[kMaxTextureStages] = {};
     int unitEnabled[kMaxTextureStages];
     yf::math::Matrix textureMatrix[kMaxTextureStages];

@@ -111,7 +111,7 @@ Matrix TextureMatrix(const Matrix& t) {
 } // namespace
 
 void GlDevice::ApplyRaster(const DeviceState& s) {
-    uint32_t* applied = m_applied.rs;
+    uint64_t* applied = m_applied.rs;
     auto changed = [&](RenderState r) {
         const auto i = static_cast<uint32_t>(r);
         if (applied[i] == s.renderStates[i])

@@ -145,7 +145,7 @@ void Combine(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
 } // namespace
 
 void GlDevice::ApplyCombine(uint32_t unit, const uint32_t* ss, uint32_t textureFactor) {
-    uint32_t* applied = m_applied.stageStates[unit];
+    uint64_t* applied = m_applied.stageStates[unit];
     auto idx = [](TextureStageState t) { return static_cast<uint32_t>(t); };
     bool changed = false;
     for (TextureStageState t :

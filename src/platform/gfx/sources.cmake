@@ -15,6 +15,7 @@ yf_library(yf_gfx_core SOURCES
 
 # The OpenGL 2.1 device on SDL2.
 list(APPEND YF_PLATFORM_SOURCES
+  gfx/bare_gl_reference.cpp
   gfx/gl_device.cpp
   gfx/gl_draw.cpp
   gfx/gl_functions.cpp

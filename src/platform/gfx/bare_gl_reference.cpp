@@ -1,0 +1,448 @@
+#include "platform/gfx/bare_gl_reference.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/gfx/gl_functions.h"
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/pixel_convert.h"
+#include "platform/gfx/recording_device.h"
+
+namespace yf::gfx {
+
+using yf::math::Matrix;
+
+namespace {
+
+constexpr uint32_t kLitStride = 36;
+
+uint32_t Rs(const uint32_t* rs, RenderState s) {
+    return rs[static_cast<uint32_t>(s)];
+}
+
+float RsFloat(const uint32_t* rs, RenderState s) {
+    float f;
+    const uint32_t bits = Rs(rs, s);
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The ids of resources already copied into the frame.
+struct Captured {
+    std::map<const void*, uint32_t> vertexBuffers, indexBuffers, textures;
+};
+
+uint32_t CaptureVertexBuffer(BareFrame& f, Captured& seen, const VertexBuffer* vb) {
+    auto [it, added] = seen.vertexBuffers.emplace(vb, static_cast<uint32_t>(f.vertexBuffers.size()));
+    if (added)
+        f.vertexBuffers.emplace_back(vb->Data(), vb->Data() + vb->Length());
+    return it->second;
+}
+
+uint32_t CaptureIndexBuffer(BareFrame& f, Captured& seen, const IndexBuffer* ib) {
+    auto [it, added] = seen.indexBuffers.emplace(ib, static_cast<uint32_t>(f.indexBuffers.size()));
+    if (added) {
+        std::vector<uint16_t> indices(ib->Length() / 2);
+        std::memcpy(indices.data(), ib->Data(), indices.size() * 2);
+        f.indexBuffers.push_back(std::move(indices));
+    }
+    return it->second;
+}
+
+int32_t CaptureTexture(BareFrame& f, Captured& seen, const void* texture) {
+    if (!texture)
+        return -1;
+    auto [it, added] = seen.textures.emplace(texture, static_cast<uint32_t>(f.textures.size()));
+    if (added) {
+        const PixelImage& image = static_cast<const Texture*>(texture)->Image();
+        BareFrame::Image copy;
+        copy.width = image.Width();
+        copy.height = image.Height();
+        const uint32_t bytes = FormatBytes(image.GetFormat());
+        for (uint32_t y = 0; y < copy.height; ++y)
+            for (uint32_t x = 0; x < copy.width; ++x)
+                copy.argb.push_back(ReadArgb(image.Row(y) + x * bytes, image.GetFormat()));
+        f.textures.push_back(std::move(copy));
+    }
+    return static_cast<int32_t>(it->second);
+}
+
+std::vector<uint16_t> Sequence(uint32_t first, uint32_t count) {
+    std::vector<uint16_t> indices(count);
+    for (uint32_t i = 0; i < count; ++i)
+        indices[i] = static_cast<uint16_t>(first + i);
+    return indices;
+}
+
+GLenum BlendFactor(uint32_t v) {
+    switch (v) {
+    case kBlendZero:
+        return GL_ZERO;
+    case kBlendSrcColor:
+        return GL_SRC_COLOR;
+    case kBlendInvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha:
+        return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+        return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor:
+        return GL_DST_COLOR;
+    case kBlendInvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+
+void Color4(GLfloat out[4], const ColorValue& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+void Color4(GLfloat out[4], uint32_t argb) {
+    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(argb >> 24) / 255.0f;
+}
+
+void Enable(GLenum cap, bool on) {
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+} // namespace
+
+BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& before) {
+    BareFrame f;
+    f.width = device.GetPresentParameters().backBufferWidth;
+    f.height = device.GetPresentParameters().backBufferHeight;
+    uint32_t rs[kRenderStateCount];
+    uint32_t ts[kTextureStageStateCount];
+    std::memcpy(rs, before.renderStates, sizeof rs);
+    std::memcpy(ts, before.stageStates[0], sizeof ts);
+    Matrix transforms[static_cast<uint32_t>(TransformType::Count)];
+    for (uint32_t i = 0; i < static_cast<uint32_t>(TransformType::Count); ++i)
+        transforms[i] = before.transforms[i];
+    Light lights[kMaxLights];
+    bool enabled[kMaxLights];
+    for (uint32_t i = 0; i < kMaxLights; ++i) {
+        lights[i] = before.lights[i];
+        enabled[i] = before.lightSet[i] && before.lightEnabled[i];
+    }
+    f.material = before.material;
+    const VertexBuffer* stream = before.streamSource;
+    const IndexBuffer* indices = before.indices;
+    bool cleared = false;
+    Captured seen;
+
+    for (const RecordedCall& c : device.Calls()) {
+        switch (c.call) {
+        case Call::SetRenderState:
+            rs[c.a] = c.b;
+            continue;
+        case Call::SetTextureStageState:
+            if (c.a == 0)
+                ts[c.b] = c.c;
+            continue;
+        case Call::SetTransform:
+            transforms[c.a] = *c.Matrix();
+            continue;
+        case Call::SetLight:
+            lights[c.a] = std::get<Light>(c.payload);
+            continue;
+        case Call::LightEnable:
+            enabled[c.a] = c.b != 0;
+            continue;
+        case Call::SetMaterial:
+            f.material = std::get<Material>(c.payload);
+            continue;
+        case Call::SetStreamSource:
+            stream = static_cast<const VertexBuffer*>(c.object);
+            continue;
+        case Call::SetIndices:
+            indices = static_cast<const IndexBuffer*>(c.object);
+            continue;
+        case Call::Clear:
+            if (!cleared && (c.b & kClearTarget)) {
+                f.clearColor = c.c;
+                cleared = true;
+            }
+            continue;
+        default:
+            break;
+        }
+        const DrawInfo* info = c.Draw();
+        if (!info)
+            continue;
+        if (info->fvf != kFvfLitVertex || info->stride != kLitStride || info->type != PrimitiveType::TriangleList) {
+            ++f.skippedDraws;
+            continue;
+        }
+        BareFrame::Draw d;
+        const uint32_t count = info->primitiveCount * 3;
+        if (c.call == Call::DrawIndexedPrimitive && stream && indices && indices->IndexSize() == 2) {
+            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream);
+            d.firstVertex = info->baseVertex;
+            d.indexBuffer = CaptureIndexBuffer(f, seen, indices);
+            d.firstIndex = info->startIndex;
+        } else if (c.call == Call::DrawPrimitive && stream) {
+            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream);
+            d.indexBuffer = static_cast<uint32_t>(f.indexBuffers.size());
+            f.indexBuffers.push_back(Sequence(info->startVertex, count));
+        } else if ((c.call == Call::DrawIndexedPrimitiveUP || c.call == Call::DrawPrimitiveUP) &&
+                   !c.vertices.empty()) {
+            d.vertexBuffer = static_cast<uint32_t>(f.vertexBuffers.size());
+            f.vertexBuffers.push_back(c.vertices);
+            d.indexBuffer = static_cast<uint32_t>(f.indexBuffers.size());
+            if (c.call == Call::DrawIndexedPrimitiveUP) {
+                std::vector<uint16_t> copy(c.indices.size() / 2);
+                std::memcpy(copy.data(), c.indices.data(), copy.size() * 2);
+                f.indexBuffers.push_back(std::move(copy));
+            } else {
+                f.indexBuffers.push_back(Sequence(0, count));
+            }
+        } else {
+            ++f.skippedDraws;
+            continue;
+        }
+        d.indexCount = count;
+        d.world = transforms[static_cast<uint32_t>(TransformType::World)];
+        d.texture = CaptureTexture(f, seen, info->texture0);
+        d.cull = Rs(rs, RenderState::CullMode);
+        d.zWrite = Rs(rs, RenderState::ZWriteEnable) != 0;
+        d.blend = Rs(rs, RenderState::AlphaBlendEnable) != 0;
+        d.srcBlend = Rs(rs, RenderState::SrcBlend);
+        d.destBlend = Rs(rs, RenderState::DestBlend);
+        d.alphaTest = Rs(rs, RenderState::AlphaTestEnable) != 0;
+        d.alphaRef = Rs(rs, RenderState::AlphaRef) & 0xFF;
+        d.fog = Rs(rs, RenderState::FogEnable) != 0 &&
+                (Rs(rs, RenderState::FogVertexMode) != kFogNone || Rs(rs, RenderState::FogTableMode) != kFogNone);
+        d.lighting = Rs(rs, RenderState::Lighting) != 0;
+        d.wrapU = ts[static_cast<uint32_t>(TextureStageState::AddressU)] == kAddressWrap;
+        d.wrapV = ts[static_cast<uint32_t>(TextureStageState::AddressV)] == kAddressWrap;
+        f.draws.push_back(d);
+        // The frame's camera, lights and fog are those its draws met.
+        f.view = transforms[static_cast<uint32_t>(TransformType::View)];
+        f.projection = transforms[static_cast<uint32_t>(TransformType::Projection)];
+        f.ambient = Rs(rs, RenderState::Ambient);
+        f.fogColor = Rs(rs, RenderState::FogColor);
+        f.fogStart = RsFloat(rs, RenderState::FogStart);
+        f.fogEnd = RsFloat(rs, RenderState::FogEnd);
+        f.lights.clear();
+        for (uint32_t i = 0; i < kMaxLights; ++i)
+            if (enabled[i])
+                f.lights.push_back(lights[i]);
+    }
+    return f;
+}
+
+// ---- Drawing ----
+
+std::unique_ptr<BareGlReference> BareGlReference::Create(SDL_Window* window, const BareFrame& frame,
+                                                         std::string* error) {
+    PrepareGlWindowAttributes(16, 0);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
+        if (error)
+            *error = std::string("no OpenGL context: ") + SDL_GetError();
+        if (context)
+            SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);
+    std::unique_ptr<BareGlReference> reference(new BareGlReference(window, context, frame));
+    reference->Upload();
+    return reference;
+}
+
+BareGlReference::BareGlReference(SDL_Window* window, void* context, const BareFrame& frame)
+    : m_window(window), m_context(context), m_frame(frame) {}
+
+BareGlReference::~BareGlReference() {
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    glFinish();
+    if (!m_textureNames.empty())
+        glDeleteTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data());
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+// Everything that stays the same from frame to frame is set once here.
+void BareGlReference::Upload() {
+    glFrontFace(GL_CW);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_NORMALIZE);
+    glShadeModel(GL_SMOOTH);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glAlphaFunc(GL_GEQUAL, 0.0f);
+
+    // Vertex colours are ARGB words; OpenGL 2.1 reads RGBA bytes.
+    for (const std::vector<uint8_t>& buffer : m_frame.vertexBuffers) {
+        std::vector<uint8_t> colors(buffer.size() / kLitStride * 4);
+        for (size_t i = 0; i < colors.size() / 4; ++i) {
+            const uint8_t* c = buffer.data() + i * kLitStride + 24;
+            colors[i * 4 + 0] = c[2];
+            colors[i * 4 + 1] = c[1];
+            colors[i * 4 + 2] = c[0];
+            colors[i * 4 + 3] = c[3];
+        }
+        m_colors.push_back(std::move(colors));
+    }
+    m_textureNames.resize(m_frame.textures.size());
+    if (!m_textureNames.empty())
+        glGenTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data());
+    for (size_t i = 0; i < m_frame.textures.size(); ++i) {
+        const BareFrame::Image& image = m_frame.textures[i];
+        glBindTexture(GL_TEXTURE_2D, m_textureNames[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
+                     0, GL_BGRA, GL_UNSIGNED_BYTE, image.argb.data());
+    }
+
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    GLfloat c[4];
+    Color4(c, m_frame.material.specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
+    Color4(c, m_frame.material.emissive);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m_frame.material.power);
+    Color4(c, m_frame.ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+    for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
+        const Light& light = m_frame.lights[i];
+        const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
+        Color4(c, light.diffuse);
+        glLightfv(id, GL_DIFFUSE, c);
+        Color4(c, light.specular);
+        glLightfv(id, GL_SPECULAR, c);
+        Color4(c, light.ambient);
+        glLightfv(id, GL_AMBIENT, c);
+        glLightf(id, GL_CONSTANT_ATTENUATION, light.attenuation0);
+        glLightf(id, GL_LINEAR_ATTENUATION, light.attenuation1);
+        glLightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation2);
+        glEnable(id);
+    }
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glHint(GL_FOG_HINT, GL_FASTEST);
+    Color4(c, m_frame.fogColor);
+    glFogfv(GL_FOG_COLOR, c);
+    glFogf(GL_FOG_START, m_frame.fogStart);
+    glFogf(GL_FOG_END, m_frame.fogEnd);
+}
+
+void BareGlReference::ApplyDrawStates(const BareFrame::Draw& d) {
+    const BareFrame::Draw* last = m_last;
+    if (!last || last->cull != d.cull) {
+        Enable(GL_CULL_FACE, d.cull == kCullCw || d.cull == kCullCcw);
+        glCullFace(d.cull == kCullCw ? GL_FRONT : GL_BACK);
+    }
+    if (!last || last->zWrite != d.zWrite)
+        glDepthMask(d.zWrite ? GL_TRUE : GL_FALSE);
+    if (!last || last->blend != d.blend)
+        Enable(GL_BLEND, d.blend);
+    if (!last || last->srcBlend != d.srcBlend || last->destBlend != d.destBlend)
+        glBlendFunc(BlendFactor(d.srcBlend), BlendFactor(d.destBlend));
+    if (!last || last->alphaTest != d.alphaTest)
+        Enable(GL_ALPHA_TEST, d.alphaTest);
+    if (!last || last->alphaRef != d.alphaRef)
+        glAlphaFunc(GL_GEQUAL, (static_cast<float>(d.alphaRef) - 0.5f) / 255.0f);
+    if (!last || last->fog != d.fog)
+        Enable(GL_FOG, d.fog);
+    if (!last || last->lighting != d.lighting)
+        Enable(GL_LIGHTING, d.lighting);
+    if (!last || last->texture != d.texture || last->wrapU != d.wrapU || last->wrapV != d.wrapV) {
+        Enable(GL_TEXTURE_2D, d.texture >= 0);
+        if (d.texture >= 0) {
+            glBindTexture(GL_TEXTURE_2D, m_textureNames[static_cast<size_t>(d.texture)]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, d.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, d.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
+    }
+    m_last = &d;
+}
+
+void BareGlReference::DrawFrame() {
+    Draw();
+    Present();
+}
+
+void BareGlReference::Present() {
+    SDL_GL_SwapWindow(m_window);
+}
+
+void BareGlReference::Draw() {
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    const auto w = static_cast<GLsizei>(m_frame.width), h = static_cast<GLsizei>(m_frame.height);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    GLfloat c[4];
+    Color4(c, m_frame.clearColor);
+    glClearColor(c[0], c[1], c[2], 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_last = nullptr;
+
+    // Depth 0..1 to OpenGL's -1..1, pixel centres on integer coordinates.
+    Matrix adjust = yf::math::MatrixIdentity();
+    adjust._33 = 2.0f;
+    adjust._41 = 1.0f / static_cast<float>(w);
+    adjust._42 = -1.0f / static_cast<float>(h);
+    adjust._43 = -1.0f;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf((m_frame.projection * adjust).Data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m_frame.view.Data());
+    for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
+        const yf::math::Vector3& p = m_frame.lights[i].position;
+        const GLfloat position[4] = {p.x, p.y, p.z, 1.0f};
+        glLightfv(GL_LIGHT0 + static_cast<GLenum>(i), GL_POSITION, position);
+    }
+    for (const BareFrame::Draw& d : m_frame.draws) {
+        ApplyDrawStates(d);
+        glLoadMatrixf((d.world * m_frame.view).Data());
+        const uint8_t* v = m_frame.vertexBuffers[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * kLitStride;
+        glVertexPointer(3, GL_FLOAT, kLitStride, v);
+        glNormalPointer(GL_FLOAT, kLitStride, v + 12);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colors[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * 4);
+        glTexCoordPointer(2, GL_FLOAT, kLitStride, v + 28);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
+                       m_frame.indexBuffers[d.indexBuffer].data() + d.firstIndex);
+    }
+}
+
+std::vector<uint32_t> BareGlReference::ReadPixels() const {
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    const uint32_t w = m_frame.width, h = m_frame.height;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+            out[static_cast<size_t>(y) * w + x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+    return out;
+}
+
+} // namespace yf::gfx

@@ -9,6 +9,7 @@
 #include "game/item_database.h"
 #include "game/magic_table.h"
 #include "game/random_int.h"
+#include "game/special_table.h"
 #include "game/unit_param.h"
 
 class YFBinaryArchive;
@@ -223,6 +224,17 @@ public:
     void MarkItemTargets(int user);
     void UseItem(int user, int consumable, int target);
 
+    // --- special techniques ---
+    // Only commanders and large units use techniques; the rules do nothing for other units.
+    void InitSpecialTable();
+    const YFQmSpecialTable& SpecialTable() const { return m_specialTable; }
+    // Copies the techniques the unit may use (out holds 20) and ends the list with number 0.
+    int ListSpecials(YFQmSpecialInfo* out, int unit) const;
+    void MarkSpecialAimRange(int unit, int technique);
+    void MarkSpecialArea(int unit, int technique, int x, int y);
+    void UseSpecial(int unit, int technique);
+    void GetSpecialName(int technique, char* buffer) const; // 1..30, at most 32 bytes
+
 private:
     struct RangeLayers {
         int32_t cost[YFQmBattleMapGrid::kCells];
@@ -262,6 +274,14 @@ private:
     void MarkSideUnits(int unit, bool ownSide);
     bool TrySpellAilment(int unit, int ailment);
 
+    // Special techniques.
+    bool CanUseSpecials(int unit) const;
+    void ResetSpecialLayers(int unit);
+    void MarkLine(int unit, int dx, int dy, int length);
+    void MarkBand(int unit, int side, int length);
+    void MarkThinLine(int unit, int side);
+    void SpecialEffect(int unit, int technique, int target, int factor, bool hold);
+
     // Inventory counters (they belong to the party and outlive battles).
     int32_t m_consumables[30];
     int32_t m_weapons[100];
@@ -289,4 +309,5 @@ private:
     std::vector<int32_t> m_scratchCost;
     std::vector<int32_t> m_scratchMark;
     YFQmMagicTable m_magicTable;
+    YFQmSpecialTable m_specialTable;
 };

@@ -1,6 +1,7 @@
 # The 2D interface: windows, window manager, sprites and fonts, decoration root, message manager
 # with its face configuration.
 list(APPEND YF_RUNTIME_SOURCES
+  gui/color_fade_window.cpp
   gui/deco_root_window.cpp
   gui/face_config.cpp
   gui/font.cpp
@@ -8,6 +9,8 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/message_manager.cpp
   gui/picture_button.cpp
   gui/picture_window.cpp
+  gui/popup_menu.cpp
   gui/sprite_manager.cpp
   gui/state_window.cpp
+  gui/window_builders.cpp
   gui/window_manager.cpp)

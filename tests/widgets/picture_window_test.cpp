@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/texture_manager.h"
 #include "gui/font.h"
 #include "gui/picture_window.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "io/pic_writer.h"
+#include "memory_file.h"
+#include "platform/gfx/recording_device.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -154,6 +162,61 @@ TEST_F(PictureWindowTest, SpacedTextAdvancesByFactorTimesCharacterSize) {
     EXPECT_FLOAT_EQ(window->FindPart(half)->m_fSpacing, -9.0f);
     EXPECT_FLOAT_EQ(window->FindPart(half)->m_fWidth, 17.0f);
     EXPECT_FLOAT_EQ(window->FindPart(half)->m_fHeight, 18.0f);
+}
+
+TEST_F(PictureWindowTest, TexturesStayAcquiredUntilThePartsAreCleared) {
+    // A 2 x 2 picture as a loose file of the "deco" group, in a game folder of this test.
+    yf::test::TempDir folder;
+    const std::vector<uint8_t> pixels(2 * 2 * 3, 0x80);
+    std::vector<uint8_t> pic;
+    ASSERT_TRUE(yf::EncodePic(yf::PicPixels{2, 2, 3, pixels.data()}, pic));
+    folder.Write("modelpic/deco/sys_icon.pic", pic);
+    yf::SetGameRoot(folder.Path());
+    YFPackManager::Instance().Clear();
+    yf::gfx::RecordingDevice device;
+    YFTextureManager textures;
+    textures.SetDevice(&device);
+    sprites.SetTextureManager(&textures);
+    // Undone before the texture manager goes, also when an assertion ends the test early.
+    struct Restore {
+        YFSpriteManager& sprites;
+        ~Restore() {
+            sprites.SetTextureManager(nullptr);
+            YFPackManager::Instance().Clear();
+            yf::SetGameRoot("");
+        }
+    } restore{sprites};
+
+    auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);
+    const int32_t a =
+        window->AddImagePart("deco", "sys_icon.pic", 0, 0, 24, 24, 0, 0, 0, 24, 24, 0, 0xFFFFFFFF);
+    const int32_t b =
+        window->AddImagePart("deco", "sys_icon.pic", 0, 0, 24, 24, 0, 0, 0, 24, 24, 0, 0xFFFFFFFF);
+    // A picture that cannot be read still gives a part, without a texture.
+    const int32_t missing =
+        window->AddImagePart("deco", "none.pic", 0, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0xFFFFFFFF);
+    const int32_t texture = textures.FindByName("sys_icon.pic");
+    ASSERT_NE(texture, 0);
+    EXPECT_EQ(Image(a)->m_nTextureId, texture);
+    EXPECT_EQ(Image(b)->m_nTextureId, texture);
+    ASSERT_NE(missing, 0);
+    EXPECT_EQ(Image(missing)->m_nTextureId, 0);
+    EXPECT_EQ(window->m_textureIds, (std::vector<int32_t>{texture, texture}));
+
+    // Removing the parts keeps the texture; clearing releases each acquisition.
+    window->RemoveAllParts();
+    EXPECT_TRUE(window->m_parts.empty());
+    EXPECT_EQ(textures.FindByName("sys_icon.pic"), texture);
+    window->ClearParts();
+    EXPECT_TRUE(window->m_textureIds.empty());
+    EXPECT_EQ(textures.FindByName("sys_icon.pic"), 0);
+    EXPECT_TRUE(sprites.GetBoundTextures().empty());
+
+    // A window destroyed with a textured part releases it too.
+    window->AddImagePart("deco", "sys_icon.pic", 0, 0, 24, 24, 0, 0, 0, 24, 24, 0, 0xFFFFFFFF);
+    EXPECT_NE(textures.FindByName("sys_icon.pic"), 0);
+    wm.DestroyWindow(window->m_nId);
+    EXPECT_EQ(textures.FindByName("sys_icon.pic"), 0);
 }
 
 } // namespace

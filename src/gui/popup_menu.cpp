@@ -115,7 +115,11 @@ void YFPopupMenu::DestroySubWindow() {
 }
 
 void YFPopupMenu::AttachSubWindow(int32_t row, int32_t windowId) {
-    DestroySubWindow();
+    // The window shown already only moves to the new row.
+    if (windowId == m_nSubWindowId)
+        RemoveChild(windowId);
+    else
+        DestroySubWindow();
     YFWindowManager& manager = YFWindowManager::Instance();
     YFGuiWindow* sub = manager.FindWindow(windowId);
     if (!sub)

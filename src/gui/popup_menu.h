@@ -49,7 +49,7 @@ public:
     // -1 when the row has no button, else 1.
     int32_t EnableItem(int32_t index, bool enabled);
     // Shows the window beside the row, right of the menu, or left of it when it would leave the
-    // screen; a previous sub window is destroyed.
+    // screen; a previous sub window is destroyed, the current one only moves.
     void AttachSubWindow(int32_t row, int32_t windowId);
     // Queues the destruction of the host when there is one, else closes the menu.
     void Close();

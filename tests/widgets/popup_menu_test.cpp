@@ -198,6 +198,12 @@ TEST_F(PopupMenuTest, SubWindowSitsBesideItsRowAndGoesWithALeftClickOnTheMenu) {
     edge->AttachSubWindow(0, firstId);
     EXPECT_FLOAT_EQ(first->m_fLocalX, -150.0f);
     EXPECT_FLOAT_EQ(first->m_fLocalY, 20.0f);
+    // Attached again, the same window moves to the other row.
+    edge->AttachSubWindow(1, firstId);
+    EXPECT_EQ(wm.FindWindow(firstId), first);
+    EXPECT_EQ(edge->m_nSubWindowId, firstId);
+    EXPECT_EQ(edge->GetChildCount(), 4);
+    EXPECT_FLOAT_EQ(first->m_fLocalY, 48.0f);
     auto* second = Recorder(root, 0.0f, 0.0f, 50.0f, 50.0f);
     root->RemoveChild(second->m_nId);
     edge->AttachSubWindow(2, second->m_nId);

@@ -22,6 +22,7 @@ int32_t YFQmBattleData::CreateBattleObjects() {
         auto field = std::make_unique<YFQmBattleField>();
         field->FillTestUnits();
         field->InitMagicTable();
+        field->InitSpecialTable();
         field->AttachGrid(std::move(grid));
         field->PlaceAllUnits();
         field->ResetUnitsForBattle();

@@ -37,7 +37,7 @@ public:
 
     // --- creation (once, at start-up) ---
     // Makes the soldier stock, the unit types, the map grid, the item database (filled) and the
-    // battle field with its test units, spells, grid, item database and skill names, and the 100
+    // battle field with its test units, spells, techniques, grid, item database and skill names, and the 100
     // weapon-info entries: 1; -1 when already created or when an object cannot be made.
     int32_t CreateBattleObjects();
     bool IsCreated() const { return m_created; }

@@ -116,6 +116,14 @@ TEST(BattleDataCreationTest, CreatesOnceWithTablesInPlace) {
     EXPECT_NE(data.SoldierStock(), nullptr);
     EXPECT_EQ(data.UnitTypes().GetCount(), 17);
     EXPECT_EQ(data.WeaponInfos().GetCount(), 100);
+    // The spell and technique tables are filled and the units stand on the grid.
+    char name[32] = "";
+    field->GetSpellName(1, name);
+    EXPECT_NE(name[0], 0);
+    field->GetSpecialName(1, name);
+    EXPECT_NE(name[0], 0);
+    const YFQmUnitParam& first = *field->Unit(0);
+    EXPECT_EQ(data.MapGrid()->GetUnitAt(first.m_startX, first.m_startY), 0);
     EXPECT_EQ(data.CreateBattleObjects(), -1);
     EXPECT_EQ(data.BattleField(), field);
     EXPECT_EQ(data.UnitTypes().GetCount(), 17);

@@ -38,21 +38,28 @@ int32_t YFQmBattleData::CreateBattleObjects() {
     return 1;
 }
 
-YFQmBattleMapGrid* YFQmBattleData::MapGrid() const { return m_battleField ? m_battleField->Grid() : nullptr; }
+YFQmBattleMapGrid* YFQmBattleData::MapGrid() const {
+    return m_battleField ? m_battleField->Grid() : nullptr;
+}
 
 YFQmItemDatabase* YFQmBattleData::ItemDatabase() const {
     return m_battleField ? m_battleField->Items() : nullptr;
 }
 
-void YFQmBattleData::GetWeatherText(std::string* out) const { YFQmParamTexts::GetWeatherText(m_weather, out); }
+void YFQmBattleData::GetWeatherText(std::string* out) const {
+    YFQmParamTexts::GetWeatherText(m_weather, out);
+}
 
 void YFQmBattleData::GetTimeOfDayText(std::string* out) const {
     YFQmParamTexts::GetTimeOfDayText(m_timeOfDay, out);
 }
 
-void YFQmBattleData::GetTerrainText(std::string* out) const { YFQmParamTexts::GetTerrainText(m_terrain, out); }
+void YFQmBattleData::GetTerrainText(std::string* out) const {
+    YFQmParamTexts::GetTerrainText(m_terrain, out);
+}
 
-int32_t YFQmBattleData::SetWeaponInfo(int32_t index, const std::string& objectName, const std::string& secondName) {
+int32_t YFQmBattleData::SetWeaponInfo(int32_t index, const std::string& objectName,
+                                      const std::string& secondName) {
     return m_weaponInfos.SetWeaponInfo(index, objectName, secondName);
 }
 
@@ -62,7 +69,8 @@ int32_t YFQmBattleData::GetUnitWeaponObjectName(int32_t unit, std::string* name)
 
 const YFQmUnitTypeActions* YFQmBattleData::GetUnitActionNames(int32_t unit) const {
     if (ValidInfo(unit))
-        if (const YFQmUnitTypeActions* map = m_unitTypes.FindById(m_unitInfos[static_cast<size_t>(unit)].m_unitTypeId))
+        if (const YFQmUnitTypeActions* map =
+                m_unitTypes.FindById(m_unitInfos[static_cast<size_t>(unit)].m_unitTypeId))
             return map;
     return m_unitTypes.FindByName("default");
 }
@@ -100,10 +108,11 @@ int32_t YFQmBattleData::LoadUnitParamFile(const std::string& name, YFQmUnitParam
 }
 
 int32_t YFQmBattleData::LoadAndShowBattleMap(const std::string& name) {
-    return YFQmBattleFiles::LoadAndShowBattleMap(m_battleField.get(), name, &m_terrainMap,
-                                                 [this](const YFQmBattleFiles::TerrainKindMap&) {
-                                                     CopyTerrainToLandscape();
-                                                 });
+    return YFQmBattleFiles::LoadAndShowBattleMap(
+        m_battleField.get(), name, &m_terrainMap,
+        [this](const YFQmBattleFiles::TerrainKindMap&) { CopyTerrainToLandscape(); });
 }
 
-void YFQmBattleData::BuildTerrainMap() { YFQmBattleFiles::BuildTerrainMap(m_battleField.get(), &m_terrainMap); }
+void YFQmBattleData::BuildTerrainMap() {
+    YFQmBattleFiles::BuildTerrainMap(m_battleField.get(), &m_terrainMap);
+}

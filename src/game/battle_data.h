@@ -104,8 +104,10 @@ public:
     int32_t WriteBackParams();
     int32_t ResetStage();
     int32_t ClearUnit(int32_t slot);
-    int32_t JoinAllyCommander(const std::string& name, int32_t slot, bool useSoldiers, bool indoor, bool writeRecord);
-    int32_t PlaceUnit(int32_t slot, const YFQmUnitParam* record, int32_t sourceKind, const std::string& sourceName);
+    int32_t JoinAllyCommander(const std::string& name, int32_t slot, bool useSoldiers, bool indoor,
+                              bool writeRecord);
+    int32_t PlaceUnit(int32_t slot, const YFQmUnitParam* record, int32_t sourceKind,
+                      const std::string& sourceName);
     // 1; -10 when the commander already has a soldier; -1 otherwise.
     int32_t DeploySoldier(int32_t index, const std::string& soldierId);
     int32_t WithdrawSoldier(int32_t index);

@@ -6,10 +6,14 @@
 #include "game/battle_field.h"
 
 namespace {
-int32_t TrioCommander(int32_t slot) { return slot - slot % 3; }
+int32_t TrioCommander(int32_t slot) {
+    return slot - slot % 3;
+}
 } // namespace
 
-int32_t YFQmBattleData::SerializeParamsStock(YFBinaryArchive& archive) { return m_paramsStock.Serialize(archive); }
+int32_t YFQmBattleData::SerializeParamsStock(YFBinaryArchive& archive) {
+    return m_paramsStock.Serialize(archive);
+}
 
 int32_t YFQmBattleData::StoreParamsStockEntry(const std::string& name, const YFQmUnitParam* record) {
     if (!record)
@@ -71,8 +75,8 @@ int32_t YFQmBattleData::PlaceUnit(int32_t slot, const YFQmUnitParam* record, int
     return 1;
 }
 
-int32_t YFQmBattleData::JoinAllyCommander(const std::string& name, int32_t slot, bool useSoldiers, bool indoor,
-                                          bool writeRecord) {
+int32_t YFQmBattleData::JoinAllyCommander(const std::string& name, int32_t slot, bool useSoldiers,
+                                          bool indoor, bool writeRecord) {
     YFQmParamsStockEntry* entry = m_paramsStock.Find(name);
     if (!m_battleField || !entry || !YFQmBattleField::ValidUnit(slot))
         return -1;
@@ -113,7 +117,8 @@ int32_t YFQmBattleData::WriteBackParams() {
     int32_t result = 1;
     for (int32_t index = 0; index < kUnitInfoCount; ++index) {
         YFQmBattleUnitInfo& info = m_unitInfos[static_cast<size_t>(index)];
-        if (!info.m_onField || info.m_sourceKind != YFQmBattleUnitInfo::kFromParamsStock || info.m_sourceName.empty())
+        if (!info.m_onField || info.m_sourceKind != YFQmBattleUnitInfo::kFromParamsStock ||
+            info.m_sourceName.empty())
             continue;
         if (WriteBackUnit(info.m_sourceName, index) <= 0)
             result = -1;

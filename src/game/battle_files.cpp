@@ -105,7 +105,8 @@ void YFQmBattleFiles::BuildTerrainMap(const YFQmBattleField* field, TerrainKindM
     for (int x = 0; x < YFQmBattleMapGrid::kSize; ++x) {
         for (int y = 0; y < YFQmBattleMapGrid::kSize; ++y) {
             const int value = grid.GetTerrain(x, y);
-            (*terrain)[YFQmBattleMapGrid::Index(x, y)] = value >= 1 && value <= 3 ? static_cast<uint8_t>(value) : 0;
+            (*terrain)[YFQmBattleMapGrid::Index(x, y)] =
+                value >= 1 && value <= 3 ? static_cast<uint8_t>(value) : 0;
         }
     }
 }

@@ -18,7 +18,13 @@ enum YFQmAttribute : int32_t {
     kAttributeDark = 6,
 };
 // Class 2 has no key.
-enum YFQmUnitClass : int32_t { kClassSoldier = 0, kClassGunner = 1, kClassUnnamed = 2, kClassKnight = 3, kClassDragon = 4 };
+enum YFQmUnitClass : int32_t {
+    kClassSoldier = 0,
+    kClassGunner = 1,
+    kClassUnnamed = 2,
+    kClassKnight = 3,
+    kClassDragon = 4
+};
 enum YFQmWeaponKind : int32_t {
     kWeaponKindNone = 0,
     kWeaponKindSword = 1,

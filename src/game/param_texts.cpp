@@ -15,6 +15,7 @@ constexpr int kParamClass = 55;
 constexpr int kParamWeapon = 60;
 constexpr int kParamWeaponKind = 68;
 
+// clang-format off
 const char kOther[] = "\x82\xBB\x82\xCC\x91\xBC"; // その他
 
 const char* const kWeatherTexts[] = {
@@ -90,6 +91,8 @@ const FieldWord kAccessoryWords[] = {
     {kTeleport, "\x8Fu \x8A\xD4 \x88\xDA \x93\xAE "},               // 瞬 間 移 動
 };
 
+// clang-format on
+
 void AppendNumber(std::string& out, const char* format, int value) {
     char piece[48];
     std::snprintf(piece, sizeof(piece), format, value);
@@ -102,7 +105,9 @@ template <typename Table, typename Read> void AppendWords(std::string& out, cons
             out += word.text;
 }
 
-const YFQmItemDatabase* Items(const YFQmBattleField* field) { return field ? field->Items() : nullptr; }
+const YFQmItemDatabase* Items(const YFQmBattleField* field) {
+    return field ? field->Items() : nullptr;
+}
 
 const char* TextOrOther(const char* const* texts, int count, int32_t code) {
     return code >= 0 && code < count ? texts[code] : kOther;
@@ -155,7 +160,8 @@ int32_t YFQmParamTexts::GetUnitDefenceAttribute(const YFQmBattleField* field, in
 }
 
 bool YFQmParamTexts::IsOpposedAttribute(int32_t a, int32_t b) {
-    return a >= kAttributeLight && a <= kAttributeDark && b >= kAttributeLight && b <= kAttributeDark && a + b == 7;
+    return a >= kAttributeLight && a <= kAttributeDark && b >= kAttributeLight && b <= kAttributeDark &&
+           a + b == 7;
 }
 
 bool YFQmParamTexts::IsSameAttribute(int32_t a, int32_t b) {
@@ -259,7 +265,8 @@ int32_t YFQmParamTexts::BuildArmorStatText(const YFQmBattleField* field, int32_t
     return 1;
 }
 
-int32_t YFQmParamTexts::BuildAccessoryStatText(const YFQmBattleField* field, int32_t accessory, std::string* out) {
+int32_t YFQmParamTexts::BuildAccessoryStatText(const YFQmBattleField* field, int32_t accessory,
+                                               std::string* out) {
     const YFQmItemDatabase* items = Items(field);
     if (!items)
         return -1;
@@ -296,10 +303,14 @@ int32_t IndexOfWord(std::string_view word, std::initializer_list<std::string_vie
 }
 } // namespace
 
-int32_t WeatherFromWord(std::string_view word) { return IndexOfWord(word, {"indoor", "fine", "rain"}); }
+int32_t WeatherFromWord(std::string_view word) {
+    return IndexOfWord(word, {"indoor", "fine", "rain"});
+}
 int32_t TimeOfDayFromWord(std::string_view word) {
     return IndexOfWord(word, {"morning", "daytime", "evening", "night"});
 }
-int32_t TerrainFromWord(std::string_view word) { return IndexOfWord(word, {"indoor", "plain", "steep"}); }
+int32_t TerrainFromWord(std::string_view word) {
+    return IndexOfWord(word, {"indoor", "plain", "steep"});
+}
 
 } // namespace yf

@@ -22,7 +22,9 @@ void SerializeKinds(YFBinaryArchive& archive, std::vector<YFArchiveInt>* kinds) 
 
 } // namespace
 
-YFQmParamsStockEntry::YFQmParamsStockEntry() { std::memset(&m_record, 0, sizeof(m_record)); }
+YFQmParamsStockEntry::YFQmParamsStockEntry() {
+    std::memset(&m_record, 0, sizeof(m_record));
+}
 
 int32_t YFQmParamsStockEntry::Serialize(YFBinaryArchive& archive) {
     archive.SerializeTag("QMPARAM");
@@ -38,7 +40,9 @@ int32_t YFQmParamsStockEntry::Serialize(YFBinaryArchive& archive) {
     return 1;
 }
 
-std::string YFQmParamsStockEntry::GetSoldier(int32_t slot) const { return slot == 0 ? m_soldier : std::string(); }
+std::string YFQmParamsStockEntry::GetSoldier(int32_t slot) const {
+    return slot == 0 ? m_soldier : std::string();
+}
 
 int32_t YFQmParamsStockEntry::SetSoldierSlot(int32_t slot, const std::string& id) {
     if (slot != 0)

@@ -7,7 +7,8 @@ void YFQmWeaponInfoTable::Reset() {
     m_entries.resize(kCount);
 }
 
-int32_t YFQmWeaponInfoTable::SetWeaponInfo(int32_t index, const std::string& objectName, const std::string& secondName) {
+int32_t YFQmWeaponInfoTable::SetWeaponInfo(int32_t index, const std::string& objectName,
+                                           const std::string& secondName) {
     if (index < 0 || index >= GetCount())
         return -1;
     YFQmWeaponInfo& entry = m_entries[static_cast<size_t>(index)];

@@ -137,7 +137,7 @@ TEST(BattleDataCreationTest, StageDefaultsAndActionMaps) {
     data.GetWeatherText(&text);
     EXPECT_EQ(text, "\x90\xB0\x93V"); // 晴天
     data.GetTerrainText(&text);
-    EXPECT_EQ(text, "\x8Fs\x8C\xAF\x92n"); // 峻険地
+    EXPECT_EQ(text, "\x8Fs\x8C\xAF\x92n");                                   // 峻険地
     EXPECT_EQ(data.GetVictoryConditionText(), "\x93G\x82\xCC\x91S\x96\xC5"); // 敵の全滅
     EXPECT_EQ(data.GetUnitActionNames(5), nullptr);
     data.GetUnitInfo(5)->m_unitTypeId = 2;

@@ -157,7 +157,8 @@ TEST_F(ParamTextsTest, WeaponTextListsEveryPieceInOrder) {
     Weapon(yf::item_field::kComLv, 1);
     Weapon(yf::item_field::kFear, 10);
     Weapon(yf::item_field::kSleep, 10);
-    EXPECT_EQ(WeaponText(), "STR4/R0/MAG2/H0%/C0%/COMLV1/\x90\x87 \x96\xB0 /\x8B\xB0 \x95| "); // /睡 眠 /恐 怖
+    EXPECT_EQ(WeaponText(),
+              "STR4/R0/MAG2/H0%/C0%/COMLV1/\x90\x87 \x96\xB0 /\x8B\xB0 \x95| "); // /睡 眠 /恐 怖
 }
 
 TEST_F(ParamTextsTest, ArmourText) {
@@ -167,7 +168,8 @@ TEST_F(ParamTextsTest, ArmourText) {
     m_items->SetField(YFQmItemDatabase::kArmor, 3, yf::item_field::kAilmentImmune, 1);
     std::string text;
     ASSERT_EQ(YFQmParamTexts::BuildArmorStatText(&m_field, 3, &text), 1);
-    EXPECT_EQ(text, "DEF6/AGL-1/\x94\xBD \x8E\xCB /\x95\xCF \x89\xBB \x96\xB3 \x8C\xF8 "); // /反 射 /変 化 無 効
+    EXPECT_EQ(text,
+              "DEF6/AGL-1/\x94\xBD \x8E\xCB /\x95\xCF \x89\xBB \x96\xB3 \x8C\xF8 "); // /反 射 /変 化 無 効
 }
 
 TEST_F(ParamTextsTest, AccessoryPiecesFollowEachOtherWithoutSeparator) {
@@ -179,7 +181,9 @@ TEST_F(ParamTextsTest, AccessoryPiecesFollowEachOtherWithoutSeparator) {
     Accessory(yf::item_field::kTeleport, 1);
     Accessory(yf::item_field::kPoison, -1);
     ASSERT_EQ(YFQmParamTexts::BuildAccessoryStatText(&m_field, 4, &text), 1);
-    EXPECT_EQ(text, "STR+3DEF+-2\x93\xC5 \x91\xCF \x90\xAB \x8Fu \x8A\xD4 \x88\xDA \x93\xAE "); // 毒 耐 性 瞬 間 移 動
+    EXPECT_EQ(
+        text,
+        "STR+3DEF+-2\x93\xC5 \x91\xCF \x90\xAB \x8Fu \x8A\xD4 \x88\xDA \x93\xAE "); // 毒 耐 性 瞬 間 移 動
 }
 
 TEST_F(ParamTextsTest, StatTextsNeedTheItemDatabase) {

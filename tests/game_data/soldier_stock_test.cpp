@@ -72,7 +72,8 @@ TEST(SoldierStockTest, BlockLayoutAndRoundTrip) {
     stock.Add("sol1");
     stock.Add("sol1");
     const std::vector<uint8_t> bytes = Write(stock);
-    EXPECT_EQ(bytes, ByteBuilder().I32(2).Str("sol1").Str("sol1").I32(2).Str("sol10").Str("sol10").I32(1).Bytes());
+    EXPECT_EQ(bytes,
+              ByteBuilder().I32(2).Str("sol1").Str("sol1").I32(2).Str("sol10").Str("sol10").I32(1).Bytes());
 
     YFQmSoldierStock copy;
     copy.Add("old");

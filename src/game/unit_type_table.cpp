@@ -1,6 +1,7 @@
 #include "game/unit_type_table.h"
 
 #include <memory>
+#include <new>
 
 void SetUnitTypeAction(YFQmUnitTypeActions* map, const std::string& action, const std::string& name) {
     if (map)
@@ -68,14 +69,18 @@ const BuiltInType kBuiltInTypes[YFQmUnitTypeTable::kBuiltInCount] = {
 } // namespace
 
 void YFQmUnitTypeTable::BuildUnitTypeTable() {
-    for (const BuiltInType& type : kBuiltInTypes) {
-        const std::string c = type.name;
-        auto map = std::make_unique<YFQmUnitTypeActions>();
-        SetUnitTypeActions(map.get(), type.face ? type.face : c + "_sface.pic", c + ":fight", c + ":walk",
-                           type.noRun ? "" : c + ":run", type.attack ? type.attack : c + ":attack",
-                           type.gun ? type.gun : "", c + ":guard", c + ":etc", c + ":castmagic",
-                           c + ":castmagic", c + ":damage", type.dead ? type.dead : c + ":dead");
-        if (Register(map.get(), c) != 0)
-            map.release(); // the registry owns it now
+    // A map that cannot be made ends the building quietly; the types made before it stay.
+    try {
+        for (const BuiltInType& type : kBuiltInTypes) {
+            const std::string c = type.name;
+            auto map = std::make_unique<YFQmUnitTypeActions>();
+            SetUnitTypeActions(map.get(), type.face ? type.face : c + "_sface.pic", c + ":fight", c + ":walk",
+                               type.noRun ? "" : c + ":run", type.attack ? type.attack : c + ":attack",
+                               type.gun ? type.gun : "", c + ":guard", c + ":etc", c + ":castmagic",
+                               c + ":castmagic", c + ":damage", type.dead ? type.dead : c + ":dead");
+            if (Register(map.get(), c) != 0)
+                map.release(); // the registry owns it now
+        }
+    } catch (const std::bad_alloc&) {
     }
 }

@@ -174,12 +174,19 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         case Call::SetIndices:
             indices = static_cast<const IndexBuffer*>(c.object);
             continue;
-        case Call::Clear:
+        case Call::Clear: {
             if (!cleared && (c.b & kClearTarget)) {
                 f.clearColor = c.c;
                 cleared = true;
             }
+            BareFrame::ClearStep step;
+            step.beforeDraw = static_cast<uint32_t>(f.draws.size());
+            step.flags = c.b & (kClearTarget | kClearZBuffer);
+            step.color = c.c;
+            std::memcpy(&step.z, &c.e, sizeof step.z);
+            f.clears.push_back(step);
             continue;
+        }
         default:
             break;
         }
@@ -237,6 +244,9 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         f.view = transforms[static_cast<uint32_t>(TransformType::View)];
         f.projection = transforms[static_cast<uint32_t>(TransformType::Projection)];
         f.ambient = Rs(rs, RenderState::Ambient);
+        f.separateSpecular = Rs(rs, RenderState::SpecularEnable) != 0;
+        f.localViewer = Rs(rs, RenderState::LocalViewer) != 0;
+        f.tableFog = Rs(rs, RenderState::FogTableMode) != kFogNone;
         f.fogColor = Rs(rs, RenderState::FogColor);
         f.fogStart = RsFloat(rs, RenderState::FogStart);
         f.fogEnd = RsFloat(rs, RenderState::FogEnd);
@@ -329,6 +339,8 @@ void BareGlReference::Upload() {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m_frame.material.power);
     Color4(c, m_frame.ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, m_frame.localViewer ? GL_TRUE : GL_FALSE);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, m_frame.separateSpecular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
         const Light& light = m_frame.lights[i];
         const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
@@ -344,7 +356,7 @@ void BareGlReference::Upload() {
         glEnable(id);
     }
     glFogi(GL_FOG_MODE, GL_LINEAR);
-    glHint(GL_FOG_HINT, GL_FASTEST);
+    glHint(GL_FOG_HINT, m_frame.tableFog ? GL_NICEST : GL_FASTEST);
     Color4(c, m_frame.fogColor);
     glFogfv(GL_FOG_COLOR, c);
     glFogf(GL_FOG_START, m_frame.fogStart);
@@ -395,12 +407,6 @@ void BareGlReference::Draw() {
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
     const auto w = static_cast<GLsizei>(m_frame.width), h = static_cast<GLsizei>(m_frame.height);
     glViewport(0, 0, w, h);
-    glDepthMask(GL_TRUE);
-    GLfloat c[4];
-    Color4(c, m_frame.clearColor);
-    glClearColor(c[0], c[1], c[2], 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_last = nullptr;
 
     // Depth 0..1 to OpenGL's -1..1, pixel centres on integer coordinates.
@@ -418,7 +424,13 @@ void BareGlReference::Draw() {
         const GLfloat position[4] = {p.x, p.y, p.z, 1.0f};
         glLightfv(GL_LIGHT0 + static_cast<GLenum>(i), GL_POSITION, position);
     }
-    for (const BareFrame::Draw& d : m_frame.draws) {
+    size_t nextClear = 0;
+    for (size_t i = 0; i <= m_frame.draws.size(); ++i) {
+        for (; nextClear < m_frame.clears.size() && m_frame.clears[nextClear].beforeDraw == i; ++nextClear)
+            Clear(m_frame.clears[nextClear]);
+        if (i == m_frame.draws.size())
+            break;
+        const BareFrame::Draw& d = m_frame.draws[i];
         ApplyDrawStates(d);
         glLoadMatrixf((d.world * m_frame.view).Data());
         const uint8_t* v = m_frame.vertexBuffers[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * kLitStride;
@@ -429,6 +441,23 @@ void BareGlReference::Draw() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
                        m_frame.indexBuffers[d.indexBuffer].data() + d.firstIndex);
     }
+}
+
+void BareGlReference::Clear(const BareFrame::ClearStep& step) {
+    GLbitfield mask = 0;
+    if (step.flags & kClearTarget) {
+        GLfloat c[4];
+        Color4(c, step.color);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (step.flags & kClearZBuffer) {
+        glClearDepth(step.z);
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+        m_last = nullptr; // the depth mask is set again by the next draw
+    }
+    glClear(mask);
 }
 
 std::vector<uint32_t> BareGlReference::ReadPixels() const {

@@ -37,18 +37,29 @@ struct BareFrame {
         bool lighting = true;
         bool wrapU = true, wrapV = true;
     };
+    // A clear of the frame, made before draw number `beforeDraw` (after the last for the count).
+    struct ClearStep {
+        uint32_t beforeDraw = 0;
+        uint32_t flags = 0; // kClearTarget, kClearZBuffer
+        Color color = 0;
+        float z = 1.0f;
+    };
     struct Image {
         uint32_t width = 0, height = 0;
         std::vector<uint32_t> argb; // rows top first
     };
 
     uint32_t width = 0, height = 0; // of the back buffer
-    Color clearColor = 0;
+    Color clearColor = 0;           // of the first clear of the target
+    std::vector<ClearStep> clears;
     yf::math::Matrix view, projection;
     // Lighting and fog as the frame's draws found them.
     std::vector<Light> lights;
     Material material;
     uint32_t ambient = 0;
+    bool separateSpecular = false; // specular added after texturing
+    bool localViewer = false;
+    bool tableFog = false; // per pixel; else per vertex
     uint32_t fogColor = 0;
     float fogStart = 0.0f, fogEnd = 1.0f;
     std::vector<std::vector<uint8_t>> vertexBuffers; // 36-byte lit vertices
@@ -73,7 +84,7 @@ public:
     BareGlReference(const BareGlReference&) = delete;
     BareGlReference& operator=(const BareGlReference&) = delete;
 
-    // Clears, draws every captured draw and shows the frame.
+    // Clears and draws as the captured frame did, and shows the frame.
     void DrawFrame();
     // The two halves of DrawFrame, for reading the pixels in between.
     void Draw();
@@ -85,6 +96,7 @@ private:
     BareGlReference(SDL_Window* window, void* context, const BareFrame& frame);
     void Upload();
     void ApplyDrawStates(const BareFrame::Draw& draw);
+    void Clear(const BareFrame::ClearStep& step);
 
     SDL_Window* m_window;
     void* m_context;

@@ -5,6 +5,8 @@
 #include "app/main_frame.h"
 #include "app/run_log.h"
 #include "app/timer.h"
+#include "audio/sound_controller.h"
+#include "audio/sound_manager.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "platform/dialog/device_dialog.h"
@@ -112,6 +114,10 @@ int32_t YFD3DFramework::CreateDeviceEnvironment() {
         hr = OneTimeSceneInit();
         if (yf::gfx::Succeeded(hr)) {
             ExecuteTimerCommand(1);
+            // Sound: 3D with full HRTF, mixing left to the device; the thread runs even without
+            // a device (its commands then fail quietly).
+            YFSoundManager::Instance().Initialize(m_pMainFrame ? m_pMainFrame->Window() : nullptr, 2, true);
+            YFSoundController::Instance().StartThread();
             m_bReady = true;
             return 0;
         }

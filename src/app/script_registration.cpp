@@ -1,11 +1,13 @@
 #include "app/script_registration.h"
 
+#include "audio/sound_script_functions.h"
 #include "game/script/flag_script_functions.h"
 #include "screens/script_gui_functions.h"
 #include "world/script_3d_functions.h"
 
 void RegisterScriptFunctions(lua_State* L) {
     RegisterScript3DFunctions(L);
+    RegisterScriptSoundFunctions(L);
     RegisterScriptGuiFunctions(L);
     RegisterScriptFlagFunctions(L);
 }

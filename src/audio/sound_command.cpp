@@ -1,6 +1,12 @@
 #include "audio/sound_command.h"
 
 #include "audio/sound_controller.h"
+#include "audio/sound_manager.h"
+
+namespace {
+constexpr double kBGMStartDelay = 1.1; // the reader has decoded ahead by then
+constexpr float kFadeStep = 0.05f;
+} // namespace
 
 YFSoundCommand::YFSoundCommand(YFSoundController* owner, double time, int32_t channel, int32_t operation)
     : m_nOperation(operation), m_nChannel(channel) {
@@ -16,9 +22,130 @@ void YFSoundCommand::Execute() {
     YFSoundController* controller = Controller();
     if (!controller)
         return;
-    // The BGM flag follows the commands that ran, not the music itself.
-    if (m_nChannel == kSoundChannelBGM && m_nOperation == kSoundOpStartPlaying)
-        controller->m_bBGMPlaying = true;
-    else if (m_nChannel == kSoundChannelBGM && m_nOperation == kSoundOpStop)
-        controller->m_bBGMPlaying = false;
+    YFSoundManager& m = controller->Manager();
+    const int32_t op = m_nOperation;
+    switch (m_nChannel) {
+    case kSoundChannelBGM:
+        if (op == kSoundOpPlay) {
+            if (m.OpenBGM(m_strFolder, m_strFileName, m_nInteger) > 0)
+                controller->Post(
+                    controller->NewCommand(controller->ClockNow() + kBGMStartDelay, kSoundChannelBGM, kSoundOpStartPlaying));
+        } else if (op == kSoundOpFadeStop || op == kSoundOpFade) {
+            ScheduleFade(op == kSoundOpFadeStop);
+        } else if (op == kSoundOpStartPlaying) {
+            // The flag follows the commands that ran, not the music itself.
+            controller->m_bBGMPlaying = true;
+            m.StartBGM();
+        } else if (op == kSoundOpStop) {
+            controller->m_bBGMPlaying = false;
+            m.StopBGM();
+        } else if (op == kSoundOpVolume) {
+            m.SetBGMVolume(m_fValue);
+            m.SetBGMFadeVolume(0.0f);
+        } else if (op == kSoundOpFadeOffset) {
+            m.SetBGMFadeVolume(m_fValue);
+        }
+        break;
+    case kSoundChannelVoice:
+        if (op == kSoundOpPlay) {
+            m.StopVoice();
+            if (m.LoadVoice(m_strFolder, m_strFileName) > 0)
+                m.StartVoice();
+        } else if (op == kSoundOpFadeStop || op == kSoundOpFade) {
+            ScheduleFade(op == kSoundOpFadeStop);
+        } else if (op == kSoundOpStartPlaying) {
+            m.StartVoice();
+        } else if (op == kSoundOpStop) {
+            m.StopVoice();
+        } else if (op == kSoundOpVolume) {
+            m.SetVoiceVolume(m_fValue);
+            m.SetVoiceFadeVolume(0.0f);
+        } else if (op == kSoundOpPosition) {
+            m.SetVoicePosition(m_fX, m_fY, m_fZ, m_bPositionFlag);
+        } else if (op == kSoundOpFadeOffset) {
+            m.SetVoiceFadeVolume(m_fValue);
+        }
+        break;
+    case kSoundChannelSE:
+        if (op == kSoundOpPlay) {
+            int32_t stamp = 0;
+            if (m.LoadSE(m_strFolder, m_strFileName, &stamp) > 0) {
+                m.SetSEBufferVolume(stamp, m_fValue);
+                m.SetSEPosition(stamp, m_fX, m_fY, m_fZ, m_bPositionFlag);
+                m.StartSE(stamp);
+            }
+        } else if (op == kSoundOpVolume) {
+            m.SetSEVolume(m_fValue);
+        } else if (op == kSoundOpStopAll) {
+            m.StopAllSE();
+        }
+        break;
+    case kSoundChannelLoopSE:
+        if (op == kSoundOpPlay) {
+            if (m.LoadLoopSE(m_strFolder, m_strFileName) > 0) {
+                m.StartLoopSE();
+                m.SetLoopSEFadeVolume(m_fSecondValue);
+                ScheduleFade(false);
+            }
+        } else if (op == kSoundOpFadeStop || op == kSoundOpFade) {
+            ScheduleFade(op == kSoundOpFadeStop);
+        } else if (op == kSoundOpStartPlaying) {
+            m.StartLoopSE();
+        } else if (op == kSoundOpStop) {
+            m.StopLoopSE();
+        } else if (op == kSoundOpVolume) {
+            m.SetLoopSEVolume(m_fValue);
+            m.SetLoopSEFadeVolume(0.0f);
+        } else if (op == kSoundOpPosition) {
+            m.SetLoopSEPosition(m_fX, m_fY, m_fZ, m_bPositionFlag);
+        } else if (op == kSoundOpFadeOffset) {
+            m.SetLoopSEFadeVolume(m_fValue);
+        }
+        break;
+    case kSoundChannelGlobal:
+        if (op == kSoundOpVolume)
+            m.SetMasterVolume(m_fValue);
+        else if (op == kSoundOpPosition)
+            m.SetListenerPosition(m_fX, m_fY, m_fZ);
+        else if (op == kSoundOpOrientation)
+            m.SetListenerOrientation(m_fX, m_fY, m_fZ, 0.0f, 1.0f, 0.0f);
+        else if (op == kSoundOpDistanceFactor)
+            m.SetDistanceFactor(m_fValue);
+        else if (op == kSoundOpRolloffFactor)
+            m.SetRolloffFactor(m_fValue);
+        break;
+    default:
+        break;
+    }
+}
+
+void YFSoundCommand::ScheduleFade(bool stop) {
+    YFSoundController* controller = Controller();
+    if (!controller)
+        return;
+    const YFSoundManager& m = controller->Manager();
+    float offset = 0.0f;
+    if (m_nChannel == kSoundChannelBGM)
+        offset = m.m_fBGMFade;
+    else if (m_nChannel == kSoundChannelVoice)
+        offset = m.m_fVoiceFade;
+    else if (m_nChannel == kSoundChannelLoopSE)
+        offset = m.m_fLoopSEFade;
+
+    float start = static_cast<float>(controller->ClockNow());
+    const float end = start + m_fFadeTime;
+    int32_t n = 1 + static_cast<int32_t>(m_fFadeTime * 20.0f);
+    if (n < 1)
+        n = 1;
+    const float step = (m_fValue - offset) / static_cast<float>(n);
+    while (start < end) {
+        start += kFadeStep;
+        offset += step;
+        if (YFSoundCommand* c = controller->NewCommand(start, m_nChannel, kSoundOpFadeOffset)) {
+            c->m_fValue = offset;
+            controller->Post(c);
+        }
+    }
+    if (stop)
+        controller->Post(controller->NewCommand(start, m_nChannel, kSoundOpStop));
 }

@@ -20,6 +20,9 @@ constexpr int32_t kSoundOpStartPlaying = 4;
 constexpr int32_t kSoundOpStop = 5;
 constexpr int32_t kSoundOpVolume = 6;
 constexpr int32_t kSoundOpPosition = 7;
+constexpr int32_t kSoundOpOrientation = 8;
+constexpr int32_t kSoundOpDistanceFactor = 9;
+constexpr int32_t kSoundOpRolloffFactor = 10;
 constexpr int32_t kSoundOpStopAll = 11;
 constexpr int32_t kSoundOpFadeOffset = 12;
 
@@ -31,6 +34,10 @@ public:
     void Run() override { Execute(); }
     // Performs the command against the sound manager (on the command thread, state lock held).
     void Execute();
+
+    // Posts the volume steps of a fade of this command's channel from its current fade offset
+    // toward m_fValue over m_fFadeTime, one every 0.05 s, and with `stop` a stop at the end.
+    void ScheduleFade(bool stop);
 
     YFSoundController* Controller() const;
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "audio/sound_command.h"
+#include "audio/sound_manager.h"
 
 namespace {
 
@@ -30,7 +31,14 @@ YFSoundController& YFSoundController::Instance() {
     return controller;
 }
 
-YFSoundController::YFSoundController() : m_clock(&g_steadyTime) {}
+YFSoundController::YFSoundController(YFSoundManager* manager, yf::TimeSource* time)
+    : m_pManager(manager ? manager : &YFSoundManager::Instance()), m_clock(time ? time : &g_steadyTime) {}
+
+void YFSoundController::StartClock() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_clock.Start();
+    m_dClockNow = 0.0;
+}
 
 YFSoundController::~YFSoundController() {
     StopThread();
@@ -259,4 +267,66 @@ size_t YFSoundController::PendingCommandCount() {
     std::lock_guard<std::mutex> state(m_stateLock);
     std::lock_guard<std::mutex> post(m_postLock);
     return m_posted.size() + m_timeline.Size();
+}
+
+void YFSoundController::VisitPostedCommands(const std::function<void(const YFSoundCommand&)>& visit) {
+    std::lock_guard<std::mutex> post(m_postLock);
+    for (const YFSoundCommand* command : m_posted)
+        if (command)
+            visit(*command);
+}
+
+bool YFSoundController::IsVoicePlaying() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->IsVoicePlaying();
+}
+
+bool YFSoundController::IsLoopSEPlaying() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->IsLoopSEPlaying();
+}
+
+void YFSoundController::AdjustBGMVolume(float v) {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_pManager->AdjustBGMVolume(v);
+}
+
+void YFSoundController::AdjustVoiceVolume(float v) {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_pManager->AdjustVoiceVolume(v);
+}
+
+void YFSoundController::AdjustSEVolume(float v) {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_pManager->AdjustSEVolume(v);
+}
+
+void YFSoundController::AdjustLoopSEVolume(float v) {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_pManager->AdjustLoopSEVolume(v);
+}
+
+float YFSoundController::GetBGMVolume() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->m_fBGMAdjust;
+}
+
+float YFSoundController::GetVoiceVolume() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->m_fVoiceAdjust;
+}
+
+float YFSoundController::GetSEVolume() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->m_fSEAdjust;
+}
+
+int32_t YFSoundController::GetVoiceLevel(float t) {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->GetVoiceLevel(t);
+}
+
+float YFSoundController::GetVoiceLength() {
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_pManager->GetVoiceLength();
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "engine/engine.h"
 
 class YFSoundCommand;
+class YFSoundManager;
 
 // The thread-safe front end of the audio system: requests become timed sound commands that the
 // controller's command thread runs against the sound manager; queries run at once under the
@@ -20,7 +22,9 @@ class YFSoundController : public YFEngineObject {
 public:
     static YFSoundController& Instance();
 
-    YFSoundController();
+    // Drives the given manager (the global one by default) on the given clock (real time by
+    // default; tests pass a fake one and run the passes themselves).
+    explicit YFSoundController(YFSoundManager* manager = nullptr, yf::TimeSource* time = nullptr);
     // Stops the thread; deletes the commands still waiting.
     ~YFSoundController() override;
     YFSoundController(const YFSoundController&) = delete;
@@ -58,22 +62,44 @@ public:
     void SetLoopSEVolume(float delay, float volume);
     void StopLoopSE(float delay, float target, float fadeTime);
 
-    // Immediate query: set when a BGM start command ran, cleared by a BGM stop command.
+    // Immediate operations: run at once under the state lock, waiting for a command in progress.
+    // IsBGMPlaying is set when a BGM start command ran, cleared by a BGM stop command.
     bool IsBGMPlaying();
+    bool IsVoicePlaying();
+    bool IsLoopSEPlaying();
+    void AdjustBGMVolume(float v);
+    void AdjustVoiceVolume(float v);
+    void AdjustSEVolume(float v);
+    void AdjustLoopSEVolume(float v);
+    float GetBGMVolume();
+    float GetVoiceVolume();
+    float GetSEVolume();
+    // Loudness 0..100 of the loaded voice t seconds after its start; -1 outside its envelope.
+    int32_t GetVoiceLevel(float t);
+    // The loaded voice's length in seconds, its leading silence included.
+    float GetVoiceLength();
+
+    YFSoundManager& Manager() const { return *m_pManager; }
+
+    // Starts the clock without a thread; RunPass then does the thread's work (tests, tools).
+    void StartClock();
+    // One pass of the command thread: moves posted commands to the timeline and runs the due
+    // ones. Returns the next wait in milliseconds.
+    int32_t RunPass();
 
     // The number of commands waiting in the posting queue and in the timeline (tests, tools).
     size_t PendingCommandCount();
+    // Shows every command still in the posting queue, in posting order (tests, tools).
+    void VisitPostedCommands(const std::function<void(const YFSoundCommand&)>& visit);
 
     std::atomic<bool> m_bBGMPlaying{false};
     float m_fMovieVolumeAdjust = 0.0f; // written by the volume script function, read by movies
 
 private:
     void ThreadMain();
-    // One pass of the command thread: moves posted commands to the timeline and runs due ones.
-    // Returns the next wait in milliseconds.
-    int32_t RunPass();
     YFSoundCommand* NewPostingCommand(float delay, int32_t channel, int32_t operation);
 
+    YFSoundManager* m_pManager;
     bool m_bStarted = false;
     YFStopwatch m_clock;
     std::atomic<double> m_dClockNow{0.0};

@@ -1,16 +1,45 @@
 #include "audio/sound_manager.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <cfloat>
 #include <cstdio>
+
+#include "audio/sound_device.h"
+#include "audio/streaming_sound.h"
+#include "audio/wave_file.h"
+#include "audio/wave_sound.h"
+#include "audio/wma_reader_callback.h"
+#include "io/pack_or_loose.h"
+#include "platform/dialog/message_box.h"
+#include "platform/sound/sound_system.h"
+
+using namespace yf::sound;
+using yf::codec::WaveFormat;
 
 namespace {
 
-// Said once per process, however often the manager is initialised.
-std::atomic<bool> g_reportedNoDevice{false};
+const WaveFormat kMonoFormat = WaveFormat::Pcm(1, 44100, 16);
+constexpr uint32_t kBGMFlags =
+    DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+constexpr int32_t kBGMNotifyCount = 6;
 
-void ReportNoSoundDevice() {
-    if (!g_reportedNoDevice.exchange(true))
-        std::fprintf(stderr, "sound: no sound device; running without sound\n");
+// Volume points to hundredths of a decibel, truncated toward zero.
+int32_t Hundredths(float x) {
+    return static_cast<int32_t>(x * 100.0f);
+}
+
+int32_t ClampAttenuation(int32_t a) {
+    if (a > DSBVOLUME_MAX)
+        return DSBVOLUME_MAX;
+    if (a <= DSBVOLUME_MIN)
+        return DSBVOLUME_MIN;
+    return a;
+}
+
+void Sleep(int32_t ms) {
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 } // namespace
@@ -20,15 +49,59 @@ YFSoundManager& YFSoundManager::Instance() {
     return manager;
 }
 
-YFSoundManager::~YFSoundManager() = default;
+YFSoundManager::YFSoundManager()
+    : m_pNotifyEvent(std::make_unique<NotifyEvent>()), m_pVoiceRecord(std::make_unique<YFWaveFile>()),
+      m_pLoopSERecord(std::make_unique<YFWaveFile>()) {
+    m_pVoiceRecord->m_fLeadingSilence = kLeadingSilence;
+}
 
-int32_t YFSoundManager::Initialize(yf::platform::MainWindow*, int32_t algorithm, bool hardware) {
+YFSoundManager::~YFSoundManager() {
+    TearDown();
+}
+
+void YFSoundManager::StopNotificationThread() {
+    if (m_notifyThread.joinable()) {
+        m_bNotifyQuit = true;
+        m_pNotifyEvent->Set();
+        m_notifyThread.join();
+    }
+    m_bNotifyQuit = false;
+}
+
+// Everything the device made goes, sounds before the device; the records go with them.
+void YFSoundManager::TearDown() {
+    StopNotificationThread();
+    {
+        std::lock_guard<std::mutex> bgm(m_bgmLock);
+        m_pBGM.reset();
+    }
+    m_pVoice.reset();
+    for (auto& se : m_pSE)
+        se.reset();
+    m_pLoopSE.reset();
+    if (m_pDevice)
+        m_pDevice->Release();
+    m_pDevice.reset();
+    m_cache.clear();
+}
+
+// Step one of every initialisation: what a previous one made goes, the records start anew.
+void YFSoundManager::Prepare(int32_t algorithm, bool hardware) {
     if (m_bInitialized) {
-        // A second initialisation starts from nothing: no device, channels as new.
-        m_bHasDevice = false;
+        TearDown();
+        for (int32_t i = 0; i < kSECount; ++i) {
+            m_nSEStamp[i] = 0;
+            m_fSEBufferVolume[i] = 100.0f;
+            m_fSEPos[i][0] = m_fSEPos[i][1] = m_fSEPos[i][2] = 0.0f;
+            m_bSEHeadRelative[i] = false;
+        }
+        m_pNotifyEvent = std::make_unique<NotifyEvent>();
+        m_pVoiceRecord = std::make_unique<YFWaveFile>();
+        m_pVoiceRecord->m_fLeadingSilence = kLeadingSilence;
+        m_pLoopSERecord = std::make_unique<YFWaveFile>();
         m_bInitialized = false;
     }
-    // Algorithm 0 is the default one without 3D control; an unknown value keeps the previous one.
+    // 0 is the default algorithm without 3D control; an unknown value keeps the previous one.
     m_b3D = true;
     if (algorithm == 0) {
         m_nAlgorithm = 0;
@@ -37,8 +110,547 @@ int32_t YFSoundManager::Initialize(yf::platform::MainWindow*, int32_t algorithm,
         m_nAlgorithm = algorithm;
     }
     m_bHardware = hardware;
-    // No sound output is built in yet, so there is never a device: every channel operation fails
-    // quietly and the program runs on without sound.
-    ReportNoSoundDevice();
+}
+
+int32_t YFSoundManager::Initialize(yf::platform::MainWindow* window, int32_t algorithm, bool hardware) {
+    Prepare(algorithm, hardware);
+    auto device = std::make_unique<YFSoundDevice>();
+    if (Failed(device->Create(window, DSSCL_PRIORITY, 2, 44100, 16)))
+        return FailDevice(std::move(device));
+    m_pDevice = std::move(device);
+    return Finish();
+}
+
+int32_t YFSoundManager::InitializeOn(std::unique_ptr<Device> device, int32_t algorithm, bool hardware) {
+    Prepare(algorithm, hardware);
+    auto soundDevice = std::make_unique<YFSoundDevice>();
+    if (Failed(soundDevice->CreateOn(std::move(device), 2, 44100, 16)))
+        return FailDevice(std::move(soundDevice));
+    m_pDevice = std::move(soundDevice);
+    return Finish();
+}
+
+int32_t YFSoundManager::FailDevice(std::unique_ptr<YFSoundDevice> device) {
+    device->Release();
+    yf::platform::ShowMessageBox("Error initializing DirectSound.  Sample will now exit.", "DirectSound Sample",
+                                 yf::platform::MessageBoxButtons::Ok, yf::platform::MessageBoxIcon::Error);
     return -1;
+}
+
+int32_t YFSoundManager::Finish() {
+    m_bNotifyQuit = false;
+    m_notifyThread = std::thread([this] { NotificationThreadMain(); });
+    // A sound that cannot be made stays null; its channel then fails alone.
+    m_pDevice->CreateSound(&m_pVoice, kVoiceBytes, &kMonoFormat, nullptr, BufferFlags(), Algorithm());
+    for (auto& se : m_pSE)
+        m_pDevice->CreateSound(&se, kSEBytes, &kMonoFormat, nullptr, BufferFlags(), Algorithm());
+    m_bInitialized = true;
+    return 1;
+}
+
+uint32_t YFSoundManager::BufferFlags() const {
+    uint32_t flags = DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+    if (!m_bHardware)
+        flags |= DSBCAPS_LOCSOFTWARE;
+    if (m_b3D)
+        flags |= DSBCAPS_CTRL3D;
+    return flags;
+}
+
+Algorithm3D YFSoundManager::Algorithm() const {
+    switch (m_nAlgorithm) {
+    case 1:
+        return Algorithm3D::NoVirtualization;
+    case 2:
+        return Algorithm3D::HrtfFull;
+    case 3:
+        return Algorithm3D::HrtfLight;
+    default:
+        return Algorithm3D::Default;
+    }
+}
+
+// Refills the music whenever the buffer reports a block played; ends on a refill failure.
+void YFSoundManager::NotificationThreadMain() {
+    NotifyEvent* event = m_pNotifyEvent.get();
+    for (;;) {
+        event->Wait(1000);
+        if (m_bNotifyQuit)
+            return;
+        std::lock_guard<std::mutex> bgm(m_bgmLock);
+        if (m_pBGM && Failed(m_pBGM->HandleNotification(0))) {
+            yf::platform::ShowMessageBox("Error handling DirectSound notifications.", "Direct Sound Error",
+                                         yf::platform::MessageBoxButtons::Ok,
+                                         yf::platform::MessageBoxIcon::Error);
+            return;
+        }
+    }
+}
+
+// ---- Volumes ----
+
+int32_t YFSoundManager::Attenuation(float volume, float fade, float master, float adjust) {
+    const float channel = -(volume * 0.01f * -10000.0f);
+    const int32_t a = static_cast<int32_t>(channel) + Hundredths(fade) + Hundredths(master) + Hundredths(adjust) -
+                      10000;
+    return ClampAttenuation(a);
+}
+
+int32_t YFSoundManager::SEAttenuation(int32_t index) const {
+    const float v = std::clamp(m_fSEVolume * 0.01f * m_fSEBufferVolume[index], 0.0f, 100.0f);
+    return ClampAttenuation(Hundredths(v) + Hundredths(m_fMasterOffset) + Hundredths(m_fSEAdjust) - 10000);
+}
+
+void YFSoundManager::ApplyChannel(YFWaveSound* sound, float volume, float fade, float adjust) {
+    if (Buffer* b = sound ? sound->GetBuffer(0) : nullptr)
+        b->SetVolume(Attenuation(volume, fade, m_fMasterOffset, adjust));
+}
+
+void YFSoundManager::ApplyBGM() {
+    if (Buffer* b = m_pBGM ? m_pBGM->GetBuffer(0) : nullptr)
+        b->SetVolume(Attenuation(m_fBGMVolume, m_fBGMFade, m_fMasterOffset, m_fBGMAdjust));
+}
+
+void YFSoundManager::ApplyVoice() {
+    ApplyChannel(m_pVoice.get(), m_fVoiceVolume, m_fVoiceFade, m_fVoiceAdjust);
+}
+
+void YFSoundManager::ApplyLoopSE() {
+    ApplyChannel(m_pLoopSE.get(), m_fLoopSEVolume, m_fLoopSEFade, m_fLoopSEAdjust);
+}
+
+void YFSoundManager::ApplySE(int32_t index) {
+    if (Buffer* b = m_pSE[index] ? m_pSE[index]->GetBuffer(0) : nullptr)
+        b->SetVolume(SEAttenuation(index));
+}
+
+void YFSoundManager::ApplyAllSE() {
+    for (int32_t i = 0; i < kSECount; ++i)
+        ApplySE(i);
+}
+
+void YFSoundManager::Mute(YFWaveSound* sound) {
+    if (Buffer* b = sound ? sound->GetBuffer(0) : nullptr)
+        b->SetVolume(DSBVOLUME_MIN);
+}
+
+int32_t YFSoundManager::SetMasterVolume(float v) {
+    m_fMasterOffset = v;
+    ApplyBGM();
+    ApplyVoice();
+    ApplyAllSE();
+    ApplyLoopSE();
+    return 1;
+}
+
+int32_t YFSoundManager::SetBGMVolume(float v) {
+    m_fBGMVolume = std::clamp(v, 0.0f, 100.0f);
+    ApplyBGM();
+    return 1;
+}
+
+int32_t YFSoundManager::SetBGMFadeVolume(float v) {
+    m_fBGMFade = v;
+    ApplyBGM();
+    return 1;
+}
+
+int32_t YFSoundManager::AdjustBGMVolume(float v) {
+    m_fBGMAdjust = v;
+    ApplyBGM();
+    return 1;
+}
+
+int32_t YFSoundManager::SetVoiceVolume(float v) {
+    m_fVoiceVolume = std::clamp(v, 0.0f, 100.0f);
+    ApplyVoice();
+    return 1;
+}
+
+int32_t YFSoundManager::SetVoiceFadeVolume(float v) {
+    m_fVoiceFade = v;
+    ApplyVoice();
+    return 1;
+}
+
+int32_t YFSoundManager::AdjustVoiceVolume(float v) {
+    m_fVoiceAdjust = v;
+    ApplyVoice();
+    return 1;
+}
+
+int32_t YFSoundManager::SetLoopSEVolume(float v) {
+    m_fLoopSEVolume = std::clamp(v, 0.0f, 100.0f);
+    ApplyLoopSE();
+    return 1;
+}
+
+int32_t YFSoundManager::SetLoopSEFadeVolume(float v) {
+    m_fLoopSEFade = v;
+    ApplyLoopSE();
+    return 1;
+}
+
+int32_t YFSoundManager::AdjustLoopSEVolume(float v) {
+    m_fLoopSEAdjust = v;
+    ApplyLoopSE();
+    return 1;
+}
+
+int32_t YFSoundManager::SetSEVolume(float v) {
+    m_fSEVolume = v; // not clamped: the product with the buffer volume is
+    ApplyAllSE();
+    return 1;
+}
+
+int32_t YFSoundManager::AdjustSEVolume(float v) {
+    m_fSEAdjust = v;
+    ApplyAllSE();
+    return 1;
+}
+
+int32_t YFSoundManager::SetSEBufferVolume(int32_t stamp, float v) {
+    const int32_t i = stamp < 0 ? -1 : FindSE(stamp);
+    if (i < 0)
+        return -1;
+    m_fSEBufferVolume[i] = v;
+    ApplySE(i);
+    return 1;
+}
+
+// ---- 3D ----
+
+// The position is first moved far off and back, with pauses, so the mixer takes the new mode
+// before the sound is heard from its place.
+int32_t YFSoundManager::ApplyPosition(YFWaveSound* sound, const float* pos, bool headRelative) {
+    Buffer* b = sound ? sound->Get3DBuffer(0) : nullptr;
+    if (!b || !b->Has3D())
+        return -1;
+    b->Set3DMode(headRelative);
+    b->Set3DPosition(pos[0], pos[1], -(pos[2] + 1000.0f));
+    Sleep(m_nPositionSleepFirst);
+    b->Set3DPosition(pos[0], pos[1], pos[2]);
+    Sleep(m_nPositionSleepSecond);
+    return 1;
+}
+
+int32_t YFSoundManager::SetListenerPosition(float x, float y, float z) {
+    m_fListener[0] = x;
+    m_fListener[1] = y;
+    m_fListener[2] = z;
+    Listener* l = m_pDevice ? m_pDevice->GetListener() : nullptr;
+    if (!l)
+        return -1;
+    return Failed(l->SetPosition(x, y, z)) ? -1 : 1;
+}
+
+int32_t YFSoundManager::SetListenerOrientation(float fx, float fy, float fz, float tx, float ty, float tz) {
+    m_fListenerFront[0] = fx;
+    m_fListenerFront[1] = fy;
+    m_fListenerFront[2] = fz;
+    m_fListenerTop[0] = tx;
+    m_fListenerTop[1] = ty;
+    m_fListenerTop[2] = tz;
+    Listener* l = m_pDevice ? m_pDevice->GetListener() : nullptr;
+    if (!l)
+        return -1;
+    return Failed(l->SetOrientation(fx, fy, fz, tx, ty, tz)) ? -1 : 1;
+}
+
+int32_t YFSoundManager::SetDistanceFactor(float f) {
+    if (Listener* l = m_pDevice ? m_pDevice->GetListener() : nullptr)
+        l->SetDistanceFactor(std::clamp(f, FLT_MIN, FLT_MAX));
+    return 1;
+}
+
+int32_t YFSoundManager::SetRolloffFactor(float f) {
+    if (Listener* l = m_pDevice ? m_pDevice->GetListener() : nullptr)
+        l->SetRolloffFactor(std::clamp(f, 0.0f, 10.0f));
+    return 1;
+}
+
+int32_t YFSoundManager::SetVoicePosition(float x, float y, float z, bool headRelative) {
+    m_fVoicePos[0] = x;
+    m_fVoicePos[1] = y;
+    m_fVoicePos[2] = z;
+    m_bVoiceHeadRelative = headRelative;
+    return ApplyPosition(m_pVoice.get(), m_fVoicePos, headRelative);
+}
+
+int32_t YFSoundManager::SetLoopSEPosition(float x, float y, float z, bool headRelative) {
+    m_fLoopSEPos[0] = x;
+    m_fLoopSEPos[1] = y;
+    m_fLoopSEPos[2] = z;
+    m_bLoopSEHeadRelative = headRelative;
+    return ApplyPosition(m_pLoopSE.get(), m_fLoopSEPos, headRelative);
+}
+
+int32_t YFSoundManager::SetSEPosition(int32_t stamp, float x, float y, float z, bool headRelative) {
+    const int32_t i = stamp < 0 ? -1 : FindSE(stamp);
+    if (i < 0)
+        return -4;
+    m_fSEPos[i][0] = x;
+    m_fSEPos[i][1] = y;
+    m_fSEPos[i][2] = z;
+    m_bSEHeadRelative[i] = headRelative;
+    return ApplyPosition(m_pSE[i].get(), m_fSEPos[i], headRelative);
+}
+
+// ---- BGM ----
+
+int32_t YFSoundManager::OpenBGM(const std::string& folder, const std::string& fileName, int32_t mode) {
+    if (!m_pDevice)
+        return -1;
+    std::unique_ptr<YFStreamingSound> old;
+    {
+        // The refill in progress finishes first; later notifications find no music.
+        std::lock_guard<std::mutex> bgm(m_bgmLock);
+        old = std::move(m_pBGM);
+    }
+    if (old) {
+        old->Stop();
+        old->Reset();
+        old.reset();
+    }
+    std::string dir = folder;
+    while (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    // A game path: the reader resolves it inside the game folder.
+    const std::string path = "data\\" + dir + "\\" + fileName;
+
+    auto reader = std::make_unique<YFWmaReaderCallback>();
+    if (reader->Open(path.c_str()) < 0)
+        return -1;
+    const uint32_t align = std::max<uint32_t>(reader->m_outputFormat.blockAlign, 1);
+    uint32_t notifySize = reader->m_outputFormat.samplesPerSec * align / 3;
+    notifySize -= notifySize % align;
+    double loopStart = 0.0, loopEnd = 9999.0;
+    ReadWmaLoopPoints(path.c_str(), &loopStart, &loopEnd);
+
+    std::unique_ptr<YFStreamingSound> sound;
+    if (Failed(m_pDevice->CreateStreamingSound(&sound, path.c_str(), mode, loopStart, loopEnd, kBGMFlags,
+                                               Algorithm3D::Default, kBGMNotifyCount, notifySize,
+                                               m_pNotifyEvent.get(), std::move(reader))) ||
+        !sound)
+        return -1;
+    {
+        std::lock_guard<std::mutex> bgm(m_bgmLock);
+        m_pBGM = std::move(sound);
+    }
+    m_fBGMFade = 0.0f;
+    ApplyBGM();
+    return 1;
+}
+
+int32_t YFSoundManager::StartBGM() {
+    if (!m_pBGM)
+        return -1;
+    if (Failed(m_pBGM->Reset()) || Failed(m_pBGM->FillBuffer(m_pBGM->GetBuffer(0), false)))
+        return -1;
+    ApplyBGM();
+    return Failed(m_pBGM->Play(0, DSBPLAY_LOOPING)) ? -1 : 1;
+}
+
+int32_t YFSoundManager::StopBGM() {
+    if (m_pBGM)
+        m_pBGM->Stop();
+    return 1;
+}
+
+// ---- Voice ----
+
+int32_t YFSoundManager::LoadVoice(const std::string& folder, const std::string& fileName) {
+    if (LoadWave(m_pVoiceRecord.get(), "voice", folder, fileName) < 0)
+        return -1;
+    m_fVoiceFade = 0.0f;
+    return 1;
+}
+
+int32_t YFSoundManager::StartVoice() {
+    if (m_pVoice) {
+        m_pVoice->Stop();
+        m_pVoice->Reset();
+    }
+    if (m_pVoiceRecord->m_formatBlock.empty() || m_pVoiceRecord->m_dataBlock.empty() || !m_pVoice)
+        return -1;
+    ApplyVoice();
+    m_pVoice->SetSource(m_pVoiceRecord.get());
+    ApplyPosition(m_pVoice.get(), m_fVoicePos, m_bVoiceHeadRelative);
+    m_pVoice->FillFirstBuffer(false);
+    m_pVoice->Play(0, 0);
+    ApplyPosition(m_pVoice.get(), m_fVoicePos, m_bVoiceHeadRelative);
+    return 1;
+}
+
+int32_t YFSoundManager::StopVoice() {
+    if (!m_pVoice)
+        return -1;
+    return Failed(m_pVoice->Stop()) ? -1 : 1;
+}
+
+bool YFSoundManager::IsVoicePlaying() {
+    return m_pVoice && m_pVoice->IsSoundPlaying();
+}
+
+int32_t YFSoundManager::GetVoiceLevel(float t) const {
+    return m_pVoiceRecord ? m_pVoiceRecord->GetLevelAt(t) : -1;
+}
+
+float YFSoundManager::GetVoiceLength() const {
+    return m_pVoiceRecord ? m_pVoiceRecord->GetLength() : 0.0f;
+}
+
+// ---- SE ----
+
+int32_t YFSoundManager::FindSE(int32_t stamp) const {
+    for (int32_t i = 0; i < kSECount; ++i)
+        if (m_pSE[i] && m_nSEStamp[i] == stamp)
+            return i;
+    return -1;
+}
+
+void YFSoundManager::PruneCache() {
+    std::erase_if(m_cache, [](const CacheEntry& e) { return !e.record || e.record->m_nUseCount <= 0; });
+}
+
+int32_t YFSoundManager::LoadSE(const std::string& folder, const std::string& fileName, int32_t* stamp) {
+    if (!m_pDevice)
+        return -1;
+    // A free or finished buffer first, else an unused one, else the oldest.
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < kSECount && chosen < 0; ++i)
+        if (m_pSE[i] && (m_nSEStamp[i] == 0 || m_pSE[i]->HasFinished()))
+            chosen = i;
+    if (chosen < 0) {
+        for (int32_t i = 0; i < kSECount && chosen < 0; ++i)
+            if (m_nSEStamp[i] == 0)
+                chosen = i;
+        if (chosen < 0) {
+            chosen = 0;
+            for (int32_t i = 1; i < kSECount; ++i)
+                if (m_nSEStamp[i] < m_nSEStamp[chosen])
+                    chosen = i;
+        }
+    }
+    YFWaveSound* sound = m_pSE[chosen].get();
+    if (!sound)
+        return -1;
+
+    YFWaveFile* record = nullptr;
+    for (CacheEntry& e : m_cache)
+        if (e.record && e.fileName == fileName) {
+            record = e.record.get();
+            break;
+        }
+    if (record) {
+        sound->SetSource(record);
+        sound->FillFirstBuffer(false);
+        PruneCache();
+    } else {
+        sound->SetSource(nullptr);
+        m_nSEStamp[chosen] = 0;
+        PruneCache();
+        auto loaded = std::make_unique<YFWaveFile>();
+        loaded->m_fLeadingSilence = kLeadingSilence;
+        if (LoadWave(loaded.get(), "", folder, fileName) < 0)
+            return -1;
+        sound->SetSource(loaded.get());
+        sound->FillFirstBuffer(false);
+        m_cache.push_back(CacheEntry{std::move(loaded), fileName});
+    }
+    m_nSEStamp[chosen] = m_nNextStamp;
+    if (stamp)
+        *stamp = m_nNextStamp;
+    ++m_nNextStamp;
+    return 1;
+}
+
+int32_t YFSoundManager::StartSE(int32_t stamp) {
+    const int32_t i = stamp <= 0 ? -1 : FindSE(stamp);
+    if (i < 0)
+        return -1;
+    Mute(m_pSE[i].get());
+    if (Failed(m_pSE[i]->Play(0, 0)))
+        return -1;
+    ApplyPosition(m_pSE[i].get(), m_fSEPos[i], m_bSEHeadRelative[i]);
+    ApplySE(i);
+    return 1;
+}
+
+int32_t YFSoundManager::StopAllSE() {
+    for (auto& se : m_pSE) {
+        if (!se)
+            return -1;
+        if (se->IsSoundPlaying())
+            se->Stop();
+    }
+    return 1;
+}
+
+// ---- Loop SE ----
+
+int32_t YFSoundManager::LoadLoopSE(const std::string& folder, const std::string& fileName) {
+    m_pLoopSE.reset();
+    if (!m_pDevice || !m_pLoopSERecord)
+        return -1;
+    if (LoadWave(m_pLoopSERecord.get(), "", folder, fileName) < 0)
+        return -1;
+    m_fLoopSEFade = 0.0f;
+    uint32_t rate = 44100;
+    if (!m_pLoopSERecord->m_formatBlock.empty()) {
+        WaveFormat stored;
+        if (WaveFormat::FromBytes(m_pLoopSERecord->m_formatBlock, &stored))
+            rate = stored.samplesPerSec;
+    }
+    const WaveFormat format = WaveFormat::Pcm(1, rate, 16);
+    uint32_t size = 0;
+    if (Failed(m_pLoopSERecord->GetDecodedSize(&format, &size)) || size == 0)
+        return -1;
+    size = std::min(size, kLoopSEMaxBytes);
+    if (Failed(m_pDevice->CreateSound(&m_pLoopSE, size, &format, nullptr, BufferFlags(), Algorithm())))
+        m_pLoopSE.reset();
+    return 1;
+}
+
+int32_t YFSoundManager::StartLoopSE() {
+    if (m_pLoopSE) {
+        m_pLoopSE->Stop();
+        m_pLoopSE->Reset();
+    }
+    if (m_pLoopSERecord->m_formatBlock.empty() || m_pLoopSERecord->m_dataBlock.empty() || !m_pLoopSE)
+        return -1;
+    Mute(m_pLoopSE.get());
+    m_pLoopSE->SetSource(m_pLoopSERecord.get());
+    if (Failed(m_pLoopSE->FillFirstBuffer(false)))
+        return -1;
+    m_pLoopSE->Play(0, DSBPLAY_LOOPING);
+    ApplyPosition(m_pLoopSE.get(), m_fLoopSEPos, m_bLoopSEHeadRelative);
+    ApplyLoopSE();
+    return 1;
+}
+
+int32_t YFSoundManager::StopLoopSE() {
+    if (!m_pLoopSE)
+        return -1;
+    return Failed(m_pLoopSE->Stop()) ? -1 : 1;
+}
+
+bool YFSoundManager::IsLoopSEPlaying() {
+    return m_pLoopSE && m_pLoopSE->IsSoundPlaying();
+}
+
+// ---- Records ----
+
+int32_t LoadWave(YFSerializable* record, const std::string& directory, const std::string& subDirectory,
+                 const std::string& fileName) {
+    if (!record)
+        return -1;
+    std::string member = directory.empty() ? std::string() : directory + "\\";
+    member += subDirectory + "\\" + fileName;
+    yf::PackOrLoose where;
+    where.packPath = "data\\snd.pak";
+    where.memberName = member;
+    where.loosePath = "data\\" + member;
+    where.log.fileOpenFailed = nullptr; // only the pack's line is written
+    return yf::LoadFromPackOrLoose(where, [record](YFBinaryArchive& archive) { return record->Serialize(archive); });
 }

@@ -19,19 +19,21 @@ template <typename F> bool Eventually(F condition) {
     return condition();
 }
 
-TEST(SoundManagerTest, WithoutADeviceInitializeFailsAndKeepsTheSettings) {
+// Where no sound card opens the null device is taken, so initialisation succeeds.
+TEST(SoundManagerTest, InitializeTakesADeviceAndKeepsTheSettings) {
     YFSoundManager manager;
     EXPECT_FALSE(manager.IsInitialized());
-    EXPECT_EQ(manager.Initialize(nullptr, 2, true), -1);
-    EXPECT_FALSE(manager.HasDevice());
+    EXPECT_EQ(manager.Initialize(nullptr, 2, true), 1);
+    EXPECT_TRUE(manager.HasDevice());
+    EXPECT_TRUE(manager.IsInitialized());
     EXPECT_TRUE(manager.m_b3D);
     EXPECT_EQ(manager.m_nAlgorithm, 2);
     EXPECT_TRUE(manager.m_bHardware);
     // Algorithm 0 turns 3D control off; an unknown one keeps the previous algorithm.
-    EXPECT_EQ(manager.Initialize(nullptr, 0, false), -1);
+    EXPECT_EQ(manager.Initialize(nullptr, 0, false), 1);
     EXPECT_FALSE(manager.m_b3D);
-    EXPECT_EQ(manager.Initialize(nullptr, 3, false), -1);
-    EXPECT_EQ(manager.Initialize(nullptr, 7, false), -1);
+    EXPECT_EQ(manager.Initialize(nullptr, 3, false), 1);
+    EXPECT_EQ(manager.Initialize(nullptr, 7, false), 1);
     EXPECT_EQ(manager.m_nAlgorithm, 3);
     EXPECT_TRUE(manager.m_b3D);
     EXPECT_FLOAT_EQ(manager.m_fBGMVolume, 100.0f);

@@ -1,0 +1,242 @@
+// Sound commands on the controller's timeline, driven pass by pass on a fake clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/time_source.h"
+#include "audio/sound_command.h"
+#include "audio/sound_controller.h"
+#include "audio/sound_manager.h"
+#include "audio/wave_sound.h"
+#include "sound_fixtures.h"
+
+using yf::test::NullDeviceManager;
+using yf::test::SoundGameFolder;
+using yf::test::ToneRecord;
+
+namespace {
+
+class FakeTime : public yf::TimeSource {
+public:
+    uint32_t Milliseconds() override { return ms; }
+    double Seconds() override { return ms / 1000.0; }
+    uint32_t ms = 0;
+};
+
+// A controller over a manager of its own on a null device, its passes run by the test.
+class SoundCommands : public testing::Test {
+protected:
+    SoundCommands() : m_manager(NullDeviceManager()), m_controller(m_manager.get(), &m_time) {
+        m_controller.StartClock();
+    }
+
+    // Moves the clock to t seconds and runs one pass; the pass's next wait.
+    int32_t At(double t) {
+        m_time.ms = static_cast<uint32_t>(t * 1000.0 + 0.5);
+        return m_controller.RunPass();
+    }
+    // Runs a pass every 50 ms from the clock's time up to t.
+    void RunUntil(double t) {
+        for (double s = m_time.ms / 1000.0; s <= t + 1e-9; s += 0.05)
+            At(s);
+    }
+    void Post(double due, int32_t channel, int32_t op, float value = 0) {
+        YFSoundCommand* c = m_controller.NewCommand(due, channel, op);
+        ASSERT_NE(c, nullptr);
+        c->m_fValue = value;
+        m_controller.Post(c);
+    }
+    int32_t VolumeOf(YFWaveSound* sound) {
+        int32_t v = 1;
+        sound->GetBuffer(0)->GetVolume(&v);
+        return v;
+    }
+
+    FakeTime m_time;
+    std::unique_ptr<YFSoundManager> m_manager;
+    YFSoundController m_controller;
+};
+
+} // namespace
+
+TEST_F(SoundCommands, NextWaitFollowsTheFrontCommand) {
+    EXPECT_EQ(200, At(0.0)); // nothing waiting
+    Post(0.1, kSoundChannelVoice, kSoundOpVolume, 10);
+    EXPECT_EQ(102, At(0.0));
+    EXPECT_EQ(30, At(0.08)); // 0.02 s ahead
+    At(0.1);
+    EXPECT_FLOAT_EQ(10.0f, m_manager->m_fVoiceVolume);
+    Post(0.6, kSoundChannelVoice, kSoundOpVolume, 20);
+    EXPECT_EQ(200, At(0.1)); // 0.5 s ahead: polled
+    EXPECT_EQ(200, At(0.3));
+    EXPECT_NEAR(102, At(0.5), 1); // 0.1 s ahead, as far as the millisecond clock says
+    EXPECT_EQ(200, At(0.6));
+    EXPECT_FLOAT_EQ(20.0f, m_manager->m_fVoiceVolume);
+}
+
+TEST_F(SoundCommands, RunInTimeOrderThenCreationOrder) {
+    m_controller.SetVoiceVolume(0.5f, 10);
+    m_controller.SetVoiceVolume(0.2f, 20);
+    m_controller.SetLoopSEVolume(0.2f, 30);
+    m_controller.SetLoopSEVolume(0.2f, 40);
+    At(0.0);
+    EXPECT_FLOAT_EQ(100.0f, m_manager->m_fVoiceVolume);
+    At(0.3);
+    EXPECT_FLOAT_EQ(20.0f, m_manager->m_fVoiceVolume);
+    EXPECT_FLOAT_EQ(40.0f, m_manager->m_fLoopSEVolume);
+    At(0.5);
+    EXPECT_FLOAT_EQ(10.0f, m_manager->m_fVoiceVolume);
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+}
+
+TEST_F(SoundCommands, FadeThenStopStepsEveryTwentiethSecondThenStops) {
+    Post(0.0, kSoundChannelBGM, kSoundOpStartPlaying); // starts nothing, but sets the flag
+    At(0.0);
+    EXPECT_TRUE(m_controller.IsBGMPlaying());
+
+    m_controller.StopBGM(0.0f, 0.0f, 1.0f);
+    At(0.0); // schedules the steps
+    const size_t scheduled = m_controller.PendingCommandCount();
+    EXPECT_GE(scheduled, 21u); // twenty (or twenty-one) steps and the stop
+    EXPECT_LE(scheduled, 22u);
+    At(0.05);
+    EXPECT_NEAR(-100.0f / 21.0f, m_manager->m_fBGMFade, 1e-3f);
+    At(0.10);
+    EXPECT_NEAR(-200.0f / 21.0f, m_manager->m_fBGMFade, 1e-3f);
+
+    // A volume in the middle resets the offset; the remaining steps keep their values.
+    m_controller.SetBGMVolume(0.0f, 80.0f);
+    At(0.10);
+    EXPECT_FLOAT_EQ(0.0f, m_manager->m_fBGMFade);
+    EXPECT_FLOAT_EQ(80.0f, m_manager->m_fBGMVolume);
+    At(0.15);
+    EXPECT_NEAR(-300.0f / 21.0f, m_manager->m_fBGMFade, 1e-3f);
+    EXPECT_TRUE(m_controller.IsBGMPlaying());
+
+    RunUntil(1.1);
+    EXPECT_NEAR(-2000.0f / 21.0f, m_manager->m_fBGMFade, 5.0f);
+    EXPECT_LT(m_manager->m_fBGMFade, -90.0f);
+    EXPECT_FALSE(m_controller.IsBGMPlaying());
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+}
+
+TEST_F(SoundCommands, FadeWithoutTimeStopsAtOnce) {
+    Post(0.0, kSoundChannelBGM, kSoundOpStartPlaying);
+    m_controller.StopBGM(0.0f, 0.0f, 0.0f);
+    At(0.0);
+    EXPECT_EQ(1u, m_controller.PendingCommandCount()); // the stop alone
+    At(0.0);
+    EXPECT_FALSE(m_controller.IsBGMPlaying());
+    EXPECT_FLOAT_EQ(0.0f, m_manager->m_fBGMFade);
+}
+
+TEST_F(SoundCommands, BGMThatCannotOpenSchedulesNoStart) {
+    SoundGameFolder folder({});
+    m_controller.PlayBGM(0.0f, "bgm", "BGM01.wma", 0);
+    At(0.0);
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+    RunUntil(1.5);
+    EXPECT_FALSE(m_controller.IsBGMPlaying());
+    EXPECT_EQ(nullptr, m_manager->GetBGMSound());
+}
+
+TEST_F(SoundCommands, VoicePlayLoadsAndStarts) {
+    SoundGameFolder folder({{"voice\\hero\\v1.wvc", ToneRecord(1.0)}});
+    m_controller.SetVoicePosition(0.0f, 1, 2, 3, true);
+    m_controller.SetVoiceVolume(0.0f, 40);
+    m_controller.PlayVoice(0.0f, "hero", "v1.wvc");
+    At(0.0);
+    EXPECT_TRUE(m_controller.IsVoicePlaying());
+    EXPECT_EQ(-6001, VolumeOf(m_manager->GetVoiceSound())); // 40 x 0.01 rounds below 0.4
+    EXPECT_TRUE(m_manager->m_bVoiceHeadRelative);
+    EXPECT_FLOAT_EQ(2.0f, m_manager->m_fVoicePos[1]);
+    EXPECT_NEAR(1.1f, m_controller.GetVoiceLength(), 0.01f);
+    EXPECT_GT(m_controller.GetVoiceLevel(0.5f), 0);
+
+    // A voice that cannot be read stops the one playing and plays nothing.
+    m_controller.PlayVoice(0.0f, "hero", "none.wvc");
+    At(0.1);
+    EXPECT_FALSE(m_controller.IsVoicePlaying());
+}
+
+TEST_F(SoundCommands, EffectPlayUsesItsVolumeAndStopAllStops) {
+    SoundGameFolder folder({{"se\\boom.wvc", ToneRecord(0.3)}});
+    m_controller.PlaySE(0.0f, "se", "boom.wvc", 50, 0, 0, 0, false);
+    At(0.0);
+    ASSERT_EQ(1, m_manager->GetSEStamp(0));
+    EXPECT_EQ(-5000, VolumeOf(m_manager->GetSESound(0)));
+    EXPECT_TRUE(m_manager->GetSESound(0)->IsSoundPlaying());
+    m_controller.StopAllSE(0.0f);
+    At(0.0);
+    EXPECT_FALSE(m_manager->GetSESound(0)->IsSoundPlaying());
+}
+
+TEST_F(SoundCommands, LoopPlayFadesInFromItsStartVolume) {
+    SoundGameFolder folder({{"se\\rain.wvc", ToneRecord(0.5)}});
+    m_controller.HaltLoopSE(0.0f);
+    m_controller.PlayLoopSE(0.0f, "se", "rain.wvc", 0, 100, 2);
+    At(0.0);
+    ASSERT_TRUE(m_controller.IsLoopSEPlaying());
+    EXPECT_FLOAT_EQ(-100.0f, m_manager->m_fLoopSEFade);
+    EXPECT_EQ(-10000, VolumeOf(m_manager->GetLoopSESound()));
+    const size_t steps = m_controller.PendingCommandCount();
+    EXPECT_GE(steps, 40u);
+    EXPECT_LE(steps, 41u);
+    At(0.05);
+    EXPECT_NEAR(-100.0f + 100.0f / 41.0f, m_manager->m_fLoopSEFade, 1e-3f);
+    RunUntil(2.1);
+    EXPECT_GT(m_manager->m_fLoopSEFade, -5.0f);
+    EXPECT_LE(m_manager->m_fLoopSEFade, 0.01f);
+    EXPECT_GT(VolumeOf(m_manager->GetLoopSESound()), -500);
+
+    m_controller.StopLoopSE(0.0f, 0.0f, 0.5f);
+    RunUntil(2.8);
+    EXPECT_FALSE(m_controller.IsLoopSEPlaying());
+}
+
+TEST_F(SoundCommands, GlobalChannelAndUnknownKinds) {
+    Post(0.0, kSoundChannelGlobal, kSoundOpVolume, -10);
+    Post(0.0, 5, kSoundOpVolume, 30);
+    Post(0.0, kSoundChannelSE, kSoundOpFadeOffset, 30); // not an SE operation
+    At(0.0);
+    EXPECT_FLOAT_EQ(-10.0f, m_manager->m_fMasterOffset);
+    EXPECT_EQ(-1000, VolumeOf(m_manager->GetVoiceSound()));
+    EXPECT_FLOAT_EQ(100.0f, m_manager->m_fSEVolume);
+}
+
+TEST_F(SoundCommands, ImmediateAdjustmentsApplyAtOnce) {
+    m_controller.AdjustVoiceVolume(-10);
+    EXPECT_FLOAT_EQ(-10.0f, m_controller.GetVoiceVolume());
+    EXPECT_EQ(-1000, VolumeOf(m_manager->GetVoiceSound()));
+    m_controller.AdjustSEVolume(-4);
+    EXPECT_FLOAT_EQ(-4.0f, m_controller.GetSEVolume());
+    EXPECT_EQ(-400, VolumeOf(m_manager->GetSESound(3)));
+    m_controller.AdjustBGMVolume(-2);
+    EXPECT_FLOAT_EQ(-2.0f, m_controller.GetBGMVolume());
+    m_controller.AdjustLoopSEVolume(-3);
+    EXPECT_FLOAT_EQ(-3.0f, m_manager->m_fLoopSEAdjust);
+}
+
+TEST_F(SoundCommands, StopDeletesPostedCommandsUnrun) {
+    m_controller.SetVoiceVolume(0.0f, 10);
+    m_controller.StopThread();
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+    At(0.0);
+    EXPECT_FLOAT_EQ(100.0f, m_manager->m_fVoiceVolume);
+}
+
+// The real command thread: a command posted without delay is run when the thread wakes.
+TEST(SoundCommandThread, PostedCommandRunsOnTheThread) {
+    auto manager = NullDeviceManager();
+    YFSoundController controller(manager.get());
+    controller.StartThread();
+    YFSoundCommand* c = controller.NewCommand(controller.ClockNow(), kSoundChannelSE, kSoundOpVolume);
+    ASSERT_NE(c, nullptr);
+    c->m_fValue = 30;
+    controller.Post(c);
+    for (int i = 0; i < 3000 && controller.PendingCommandCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    controller.StopThread();
+    EXPECT_FLOAT_EQ(30.0f, manager->m_fSEVolume);
+}

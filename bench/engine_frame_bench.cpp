@@ -269,12 +269,15 @@ BENCHMARK(BM_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions, the median stands for the benchmark.
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            m_real[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
-            m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
+            m_real[run.run_name.str()] = run.GetAdjustedRealTime() / unit;
+            m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime() / unit;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -26,8 +26,10 @@ constexpr float kFarPlane = 2000.0f;
 bool KeepsItsHeight(const std::string& name) {
     if (name == "grid" || name == "shadow")
         return true;
-    const std::string head = name.substr(0, 3);
-    return head == "map" || head == "MAP" || head == "qmm" || head == "QMM";
+    for (const char* head : {"map", "MAP", "qmm", "QMM"})
+        if (name.compare(0, 3, head) == 0)
+            return true;
+    return false;
 }
 
 // The highest of four ground samples around (x, z); a sample off the map counts 0.

@@ -1,6 +1,7 @@
 // The render pass's scene: placed objects with their animation frame and ground height, the map
 // with its grid through the landscape, and the frame pacing at the end of the pass.
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 
 #include "engine/render_model_anim_src.h"
@@ -108,19 +109,31 @@ TEST_F(ScenePassTest, TheBattleMapIsDrawnAndCarriesPlacedObjects) {
     const size_t mapDraws = DrawnWorlds().size();
     EXPECT_GT(mapDraws, 0u);
 
-    // The big hill's top is near (-90, 60), about 18 high.
-    Place(BoxObject("rock", "rock", 0xFF808080, {-90, 0, 60}));
-    Place(BoxObject("map_marker", "marker", 0xFF808080, {-90, 0, 60}));
+    // The big hill's top is near (-90, 60), about 18 high: objects placed there stand on it,
+    // unless their names keep them where they are. Each stands at its own z.
+    struct Placement {
+        const char* name;
+        bool lifted;
+    };
+    const Placement kPlacements[] = {{"rock", true},   {"ma", true},    {"shadows", true}, {"map_marker", false},
+                                     {"MAP1", false},  {"qmmx", false}, {"QMM", false},    {"grid", false},
+                                     {"shadow", false}};
+    const size_t count = std::size(kPlacements);
+    for (size_t i = 0; i < count; ++i)
+        Place(BoxObject(kPlacements[i].name, "box", 0xFF808080, {-90, 0, 60.0f + static_cast<float>(i)}));
     ASSERT_EQ(Frame(), 0);
     const std::vector<math::Matrix> worlds = DrawnWorlds();
-    ASSERT_EQ(worlds.size(), mapDraws + 2);
-    std::vector<float> heights;
-    for (const math::Matrix& w : worlds)
-        if (w._41 == -90.0f && w._43 == 60.0f)
-            heights.push_back(w._42);
-    ASSERT_EQ(heights.size(), 2u);
-    EXPECT_NEAR(std::max(heights[0], heights[1]), 18.0f, 1.5f); // lifted onto the hill
-    EXPECT_EQ(std::min(heights[0], heights[1]), 0.0f);           // "map..." keeps its height
+    ASSERT_EQ(worlds.size(), mapDraws + count);
+    for (const math::Matrix& w : worlds) {
+        if (w._41 != -90.0f)
+            continue;
+        const auto i = static_cast<size_t>(w._43 - 60.0f);
+        ASSERT_LT(i, count);
+        if (kPlacements[i].lifted)
+            EXPECT_NEAR(w._42, 18.0f, 1.5f) << kPlacements[i].name;
+        else
+            EXPECT_EQ(w._42, 0.0f) << kPlacements[i].name;
+    }
 
     // The grid is built over the map and shown or hidden.
     m_engine->CreateGrid();

@@ -8,6 +8,7 @@
 #include "base/named_object_list.h"
 #include "game/battle_files.h"
 #include "game/game_enums.h"
+#include "game/param_texts.h"
 #include "game/params_stock.h"
 #include "game/soldier_info.h"
 #include "game/soldier_stock.h"
@@ -65,6 +66,41 @@ public:
     void GetTerrainText(std::string* out) const;
     const std::string& GetVictoryConditionText() const { return m_victoryText; }
     void SetVictoryConditionText(const std::string& text) { m_victoryText = text; }
+
+    // --- attributes, keys and stat texts of this field's units and items (see YFQmParamTexts) ---
+    int32_t GetWeaponAttribute(int32_t weapon, int32_t* out) const {
+        return YFQmParamTexts::GetWeaponAttribute(BattleField(), weapon, out);
+    }
+    int32_t GetUnitWeaponAttribute(int32_t unit, int32_t* out) const {
+        return YFQmParamTexts::GetUnitWeaponAttribute(BattleField(), unit, out);
+    }
+    int32_t GetArmorAttribute(int32_t armour, int32_t* out) const {
+        return YFQmParamTexts::GetArmorAttribute(BattleField(), armour, out);
+    }
+    int32_t GetUnitDefenceAttribute(int32_t unit, int32_t* out) const {
+        return YFQmParamTexts::GetUnitDefenceAttribute(BattleField(), unit, out);
+    }
+    int32_t GetUnitClassName(int32_t unit, std::string* out) const {
+        return YFQmParamTexts::GetUnitClassName(BattleField(), unit, out);
+    }
+    int32_t GetUnitWeaponKindName(int32_t unit, std::string* out) const {
+        return YFQmParamTexts::GetUnitWeaponKindName(BattleField(), unit, out);
+    }
+    int32_t GetWeaponKindName(int32_t weapon, std::string* out) const {
+        return YFQmParamTexts::GetWeaponKindName(BattleField(), weapon, out);
+    }
+    int32_t GetArmorKindName(int32_t armour, std::string* out) const {
+        return YFQmParamTexts::GetArmorKindName(BattleField(), armour, out);
+    }
+    int32_t BuildWeaponStatText(int32_t weapon, std::string* out) const {
+        return YFQmParamTexts::BuildWeaponStatText(BattleField(), weapon, out);
+    }
+    int32_t BuildArmorStatText(int32_t armour, std::string* out) const {
+        return YFQmParamTexts::BuildArmorStatText(BattleField(), armour, out);
+    }
+    int32_t BuildAccessoryStatText(int32_t accessory, std::string* out) const {
+        return YFQmParamTexts::BuildAccessoryStatText(BattleField(), accessory, out);
+    }
 
     // --- weapon info and unit types ---
     int32_t SetWeaponInfo(int32_t index, const std::string& objectName, const std::string& secondName);

@@ -149,6 +149,21 @@ TEST(BattleDataCreationTest, StageDefaultsAndActionMaps) {
     EXPECT_EQ(data.GetUnitActionNames(40), fallback);
 }
 
+TEST(BattleDataCreationTest, TextsReadTheFieldsOwnItems) {
+    YFQmBattleData data;
+    std::string text = "kept";
+    EXPECT_EQ(data.BuildWeaponStatText(1, &text), -1);
+    EXPECT_EQ(data.GetUnitClassName(0, &text), -1);
+    EXPECT_EQ(text, "kept");
+    data.CreateBattleObjects();
+    // The filled item database: weapon 1 is a melee weapon with power, hit and critical.
+    ASSERT_EQ(data.BuildWeaponStatText(1, &text), 1);
+    EXPECT_EQ(text.rfind("STR", 0), 0u) << text;
+    data.BattleField()->Unit(0)->m_class = kClassDragon;
+    ASSERT_EQ(data.GetUnitClassName(0, &text), 1);
+    EXPECT_EQ(text, "dragon");
+}
+
 TEST_F(BattleDataTest, NewestSoldierDefinitionWins) {
     YFQmSoldierInfo info;
     info.m_soldierId = "sol1";

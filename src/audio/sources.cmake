@@ -3,6 +3,7 @@ list(APPEND YF_RUNTIME_SOURCES
   audio/sound_command.cpp
   audio/sound_controller.cpp
   audio/sound_manager.cpp
+  audio/sound_manager_channels.cpp
   audio/sound_script_functions.cpp)
 # Sound device, sound buffers, streaming buffer, music reader, wave records.
 list(APPEND YF_RUNTIME_SOURCES

@@ -8,7 +8,9 @@
 #include "audio/sound_command.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
+#include "audio/streaming_sound.h"
 #include "audio/wave_sound.h"
+#include "media_fixtures.h"
 #include "sound_fixtures.h"
 
 using yf::test::NullDeviceManager;
@@ -139,6 +141,33 @@ TEST_F(SoundCommands, BGMThatCannotOpenSchedulesNoStart) {
     RunUntil(1.5);
     EXPECT_FALSE(m_controller.IsBGMPlaying());
     EXPECT_EQ(nullptr, m_manager->GetBGMSound());
+}
+
+// A second piece opened before the first one's start runs is what that start plays; its own start
+// follows 1.1 s after its open.
+TEST_F(SoundCommands, MusicStartsOnePointOneSecondsAfterItsOpen) {
+    SoundGameFolder folder({});
+    folder.Dir().Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM01.wma"), 1.0, ""));
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM02.wma"), 1.0, ""));
+    m_controller.PlayBGM(0.0f, "bgm", "BGM01.wma", 0);
+    At(0.0);
+    EXPECT_EQ(1u, m_controller.PendingCommandCount());
+    At(1.0);
+    EXPECT_FALSE(m_controller.IsBGMPlaying());
+    m_controller.PlayBGM(0.0f, "bgm", "BGM02.wma", 0);
+    At(1.0);
+    YFStreamingSound* second = m_manager->GetBGMSound();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(2u, m_controller.PendingCommandCount());
+    At(1.1);
+    EXPECT_TRUE(m_controller.IsBGMPlaying());
+    EXPECT_TRUE(second->IsSoundPlaying());
+    EXPECT_EQ(1u, m_controller.PendingCommandCount());
+    At(2.1);
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+    EXPECT_EQ(second, m_manager->GetBGMSound());
+    EXPECT_TRUE(m_controller.IsBGMPlaying());
 }
 
 TEST_F(SoundCommands, VoicePlayLoadsAndStarts) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
+#include "audio/streaming_sound.h"
 #include "audio/wave_file.h"
 #include "audio/wave_sound.h"
 #include "platform/sound/sound_system.h"
+#include "media_fixtures.h"
 #include "sound_fixtures.h"
 
 using yf::test::NullDeviceManager;
@@ -200,4 +202,37 @@ TEST(SoundManager, LoopSoundSizedToItsRecordAndLooping) {
     // A failed load leaves no loop sound.
     EXPECT_EQ(-1, m->LoadLoopSE("se", "none.wvc"));
     EXPECT_EQ(nullptr, m->GetLoopSESound());
+}
+
+TEST(SoundManager, MusicOpensReplacesAndStarts) {
+    SoundGameFolder folder({});
+    folder.Dir().Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM01.wma"), 2.0, "#loop 0.5 1.5"));
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM02.wma"), 1.0, ""));
+    auto m = NullDeviceManager();
+    EXPECT_EQ(-1, m->StartBGM());
+
+    m->SetBGMVolume(50);
+    m->SetBGMFadeVolume(-20);
+    ASSERT_EQ(1, m->OpenBGM("bgm\\", "bgm01.wma", 0)); // trailing backslashes and case do not matter
+    YFStreamingSound* first = m->GetBGMSound();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(0.0f, m->m_fBGMFade); // a new piece starts without fade
+    int32_t volume = 1;
+    first->GetBuffer(0)->GetVolume(&volume);
+    EXPECT_EQ(-5000, volume);
+    // Six blocks of a third of a second of 44.1 kHz stereo 16-bit.
+    EXPECT_EQ(6u * 58800u, first->GetBufferSize());
+    EXPECT_EQ(1, m->StartBGM());
+    EXPECT_TRUE(first->IsSoundPlaying());
+
+    ASSERT_EQ(1, m->OpenBGM("bgm", "BGM02.wma", 1));
+    EXPECT_NE(nullptr, m->GetBGMSound());
+    EXPECT_EQ(1, m->StopBGM());
+
+    // A piece that cannot be opened leaves no music at all.
+    EXPECT_EQ(-1, m->OpenBGM("bgm", "BGM03.wma", 0));
+    EXPECT_EQ(nullptr, m->GetBGMSound());
+    EXPECT_EQ(1, m->StopBGM());
+    EXPECT_EQ(-1, m->OpenBGM("..\\..", "BGM01.wma", 0));
 }

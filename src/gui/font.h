@@ -1,12 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/object_registry.h"
+#include "gui/gdi_text_canvas.h"
+#include "gui/sprite_vertex.h"
 
 namespace yf::gfx {
 class Device;
+class Texture;
+} // namespace yf::gfx
+namespace yf::platform {
+class GlyphRasterizer;
 }
 
 // Shift-JIS bytes as 16-bit character codes (lead byte x 256 + trail byte for a double-byte
@@ -26,12 +33,20 @@ struct YFFontText {
     std::u16string m_codes;
 };
 
-// A bitmap font whose glyphs are drawn into the cells of one texture, with the texts drawn in
-// it. Holds the glyph and texture geometry and the texts; glyphs are not rasterised yet, so the
-// texture is only accounted for.
+// A cached character: which texture cell holds it.
+struct YFGlyph {
+    uint32_t m_key = 0;   // the character's one or two Shift-JIS bytes, zero-padded
+    int16_t m_nCell = 0;  // index of the texture cell
+    int32_t m_nFlags = 0; // kUsed while a visible text of this frame shows it
+    static constexpr int32_t kUsed = 1;
+};
+
+// A bitmap font whose glyphs are rasterised on demand into the cells of one texture, with the
+// texts drawn in it. The staging canvas holds the whole texture on the CPU, so glyphs survive the
+// texture's release; the oldest glyph not used this frame makes room for a new one.
 class YFFont {
 public:
-    YFFont() = default;
+    YFFont();
     ~YFFont();
     YFFont(const YFFont&) = delete;
     YFFont& operator=(const YFFont&) = delete;
@@ -47,7 +62,8 @@ public:
     // uploads them again.
     void RestoreTexture(yf::gfx::Device* device);
     void ReleaseTexture();
-    bool HasTexture() const { return m_bHasTexture; }
+    bool HasTexture() const { return m_pTexture != nullptr; }
+    yf::gfx::Texture* GetTexture() const { return m_pTexture.get(); }
     bool IsTextureDirty() const { return m_bTextureDirty; }
 
     // The new text's id, 0 when not configured or no id is left. Holds the first maxCodes codes
@@ -67,6 +83,29 @@ public:
     void SetTextString(int32_t id, const std::string& text, int32_t maxBytes);
     void SetTextCodes(int32_t id, const std::u16string& codes, int32_t maxCodes);
 
+    // ---- Glyph cache and frame ----
+    // One character: its one or two Shift-JIS bytes, zero-terminated. 1 when cached (found or
+    // made), -1 when not configured or no cell can be had.
+    int32_t CacheGlyph(const char* character);
+    // 1 with uL, vT, uR, vB of a cached glyph's cell; -1 when not configured or not cached.
+    int32_t GetGlyphUV(const char* character, float out[4]) const;
+    // Caches the glyphs of every visible text and uploads the staging canvas when it changed.
+    void PrepareFrame();
+    // Draws one text with one draw call (the states and camera are the sprite manager's).
+    void DrawText(int32_t textId);
+    // Clears the used marks of the glyphs.
+    void EndFrame();
+
+    int32_t GetGlyphCount() const { return static_cast<int32_t>(m_glyphs.size()); }
+    const YFGlyph* GetGlyphAt(int32_t position) const {
+        return m_glyphs[static_cast<size_t>(position)].get();
+    }
+    const YFGlyph* FindGlyph(const char* character) const;
+    const YFGdiTextCanvas& GetStagingCanvas() const { return m_stagingCanvas; }
+    YFGdiTextCanvas& GetGlyphCanvas() { return m_glyphCanvas; }
+    // The character's bytes as CacheGlyph takes them (code below 0x100: one byte).
+    static void CodeToBytes(char16_t code, char out[3]);
+
     int32_t m_nCellWidth = 20, m_nCellHeight = 20;
     int32_t m_nGlyphWidth = 0, m_nGlyphHeight = 0;
     int32_t m_nTextureWidth = 256, m_nTextureHeight = 256;
@@ -77,9 +116,15 @@ public:
 private:
     bool m_bConfigured = false;
     bool m_bTextureDirty = true;
-    bool m_bHasTexture = false; // between RestoreTexture on a device and ReleaseTexture
     yf::gfx::Device* m_pDevice = nullptr;
-    std::vector<YFFontText*> m_texts; // creation order; owned by the registry
+    std::unique_ptr<yf::gfx::Texture> m_pTexture;                 // null while released
+    std::unique_ptr<yf::platform::GlyphRasterizer> m_pRasterizer; // null without a usable face
+    YFGdiTextCanvas m_stagingCanvas;                              // texture width x height
+    YFGdiTextCanvas m_glyphCanvas;                  // one cell, twice as large with supersampling
+    std::vector<std::unique_ptr<YFGlyph>> m_glyphs; // oldest first
+    std::vector<YFGlyph*> m_cells;                  // the glyph in each cell, null when free
+    std::vector<YFSpriteVertex> m_batch;            // the quads of the text being drawn
+    std::vector<YFFontText*> m_texts;               // creation order; owned by the registry
     YFObjectRegistry<YFFontText> m_textRegistry;
 };
 

@@ -5,6 +5,7 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/deco_root_window.cpp
   gui/face_config.cpp
   gui/font.cpp
+  gui/gdi_text_canvas.cpp
   gui/gui_window.cpp
   gui/message_manager.cpp
   gui/picture_button.cpp

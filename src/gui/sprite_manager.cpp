@@ -1,9 +1,15 @@
 #include "gui/sprite_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/texture_manager.h"
 #include "gui/font.h"
+#include "platform/gfx/device.h"
+
+namespace {
+constexpr float kDegreesToRadians = 0.01745328888888889f;
+}
 
 bool CompareSpriteDrawOrder(const YFSprite* a, const YFSprite* b) {
     if (a->m_dDepth < b->m_dDepth)
@@ -13,7 +19,7 @@ bool CompareSpriteDrawOrder(const YFSprite* a, const YFSprite* b) {
     return false;
 }
 
-YFSpriteManager::YFSpriteManager() = default;
+YFSpriteManager::YFSpriteManager() : m_batch(static_cast<size_t>(kSpriteBatchQuads) * 6) {}
 
 YFSpriteManager::~YFSpriteManager() {
     ReleaseAll();
@@ -355,8 +361,141 @@ void YFSpriteManager::ReleaseAll() {
     m_drawList.clear();
 }
 
-void YFSpriteManager::Render(int32_t, int32_t) {
+void YFSpriteManager::SetupRenderStates(int32_t screenWidth, int32_t screenHeight) {
+    using namespace yf::gfx;
+    Device* d = m_pDevice;
+    d->SetRenderState(RenderState::Lighting, 0);
+    d->SetRenderState(RenderState::ZEnable, kZFalse);
+    d->SetRenderState(RenderState::ZWriteEnable, 0);
+    d->SetRenderState(RenderState::FogEnable, 0);
+    d->SetRenderState(RenderState::AlphaTestEnable, 1);
+    d->SetRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
+    d->SetRenderState(RenderState::AlphaRef, 8);
+    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+    d->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+    d->SetRenderState(RenderState::ColorVertex, 1);
+    d->SetRenderState(RenderState::DiffuseMaterialSource, kMaterialSourceColor1);
+    d->SetRenderState(RenderState::AmbientMaterialSource, kMaterialSourceColor1);
+    d->SetRenderState(RenderState::CullMode, kCullNone);
+
+    d->SetTextureStageState(0, TextureStageState::TextureTransformFlags, kTtffCount2);
+    d->SetTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
+    d->SetTextureStageState(0, TextureStageState::ColorArg1, kTaTexture);
+    d->SetTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
+    d->SetTextureStageState(0, TextureStageState::AlphaOp, kTopModulate);
+    d->SetTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
+    d->SetTextureStageState(0, TextureStageState::AlphaArg2, kTaDiffuse);
+    d->SetTextureStageState(0, TextureStageState::MinFilter, kFilterLinear);
+    d->SetTextureStageState(0, TextureStageState::MagFilter, kFilterAnisotropic);
+    d->SetTextureStageState(0, TextureStageState::MipFilter, kFilterNone);
+    d->SetTextureStageState(0, TextureStageState::TexCoordIndex, 0);
+    d->SetTextureStageState(0, TextureStageState::AddressU, kAddressClamp);
+    d->SetTextureStageState(0, TextureStageState::AddressV, kAddressClamp);
+    d->SetTextureStageState(1, TextureStageState::ColorOp, kTopDisable);
+    d->SetTextureStageState(1, TextureStageState::AlphaOp, kTopDisable);
+
+    // The eye stands where the screen rectangle at z = 0 fills the field of view exactly.
+    const auto w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    const float fov = m_fFieldOfView * 0.017453292f;
+    const yf::math::Vector3 eye{w / 2, -h / 2, -(h / 2) / std::tan(fov / 2)};
+    const yf::math::Vector3 at{w / 2, -h / 2, 0.0f};
+    m_view = yf::math::MatrixLookAtLH(eye, at, {0.0f, 1.0f, 0.0f});
+    m_projection = yf::math::MatrixPerspectiveFovLH(fov, h > 0 ? w / h : 1.0f, 100.0f, 10000.0f);
+    d->SetTransform(TransformType::View, m_view);
+    d->SetTransform(TransformType::Projection, m_projection);
+    d->SetTransform(TransformType::World, yf::math::MatrixIdentity());
+}
+
+bool YFSpriteManager::AddImageQuad(const YFImageSprite& sp, bool textured, float tw, float th) {
+    if (m_nBatchQuads >= kSpriteBatchQuads)
+        return false;
+    const float r = sp.m_fRotation * kDegreesToRadians;
+    const float c = std::cos(r), s = std::sin(r);
+    const float w = sp.m_fWidth, h = sp.m_fHeight, x = sp.m_fX, y = -sp.m_fY;
+    YFSpriteVertex tl{x, y, 0.0f, sp.m_dwColor, 0.0f, 0.0f};
+    YFSpriteVertex bl{x + s * h, y - c * h, 0.0f, sp.m_dwColor, 0.0f, 0.0f};
+    YFSpriteVertex tr{x + c * w, y + s * w, 0.0f, sp.m_dwColor, 0.0f, 0.0f};
+    YFSpriteVertex br{x + c * w + s * h, y - c * h + s * w, 0.0f, sp.m_dwColor, 0.0f, 0.0f};
+    if (textured && tw > 0.0f && th > 0.0f) {
+        // Source corners in picture pixels (y downward); the texture holds the picture bottom row
+        // first, hence v = 1 - py / th.
+        const float sr = sp.m_fSrcRotation * kDegreesToRadians;
+        const float sc = std::cos(sr), ss = std::sin(sr);
+        const float sx = sp.m_fSrcX, sy = sp.m_fSrcY, sw = sp.m_fSrcWidth, sh = sp.m_fSrcHeight;
+        auto map = [tw, th](YFSpriteVertex& v, float px, float py) {
+            v.u = px / tw;
+            v.v = 1.0f - py / th;
+        };
+        map(tl, sx, sy);
+        map(bl, sx + sh * ss, sy + sh * sc);
+        map(tr, sx + sw * sc, sy - sw * ss);
+        map(br, sx + sw * sc + sh * ss, sy + sh * sc - sw * ss);
+    }
+    YFSpriteVertex* v = &m_batch[static_cast<size_t>(m_nBatchQuads) * 6];
+    v[0] = tl;
+    v[1] = bl;
+    v[2] = tr;
+    v[3] = bl;
+    v[4] = br;
+    v[5] = tr;
+    ++m_nBatchQuads;
+    return true;
+}
+
+void YFSpriteManager::Render(int32_t screenWidth, int32_t screenHeight) {
     if (!m_pDevice)
         return;
+    for (int32_t i = 0; i < m_fonts.GetCount(); ++i)
+        m_fonts.GetAt(i)->PrepareFrame();
     std::sort(m_drawList.begin(), m_drawList.end(), CompareSpriteDrawOrder);
+    SetupRenderStates(screenWidth, screenHeight);
+
+    m_nBatchQuads = 0;
+    const size_t count = m_drawList.size();
+    for (size_t i = 0; i < count; ++i) {
+        YFSprite* sprite = m_drawList[i];
+        if (!sprite->m_bVisible)
+            continue;
+        if (sprite->m_nKind == YFSprite::kText) {
+            const auto* text = static_cast<YFTextSprite*>(sprite);
+            if (YFFont* font = m_fonts.FindById(text->m_nFontId))
+                font->DrawText(text->m_nTextId);
+            continue;
+        }
+        // The batch stays open while the next visible sprite is an image of the same texture.
+        bool closes = true;
+        for (size_t j = i + 1; j < count; ++j) {
+            if (!m_drawList[j]->m_bVisible)
+                continue;
+            closes = m_drawList[j]->m_nKind == YFSprite::kText ||
+                     m_drawList[j]->m_nTextureId != sprite->m_nTextureId;
+            break;
+        }
+        yf::gfx::Texture* texture = nullptr;
+        int32_t tw = 0, th = 0;
+        if (sprite->m_nTextureId != 0) {
+            texture = m_pTextureManager ? m_pTextureManager->GetD3DTexture(sprite->m_nTextureId) : nullptr;
+            if (!texture)
+                continue; // its texture is gone: this sprite alone is not drawn
+            if (!m_pTextureManager->GetTextureInfo(sprite->m_nTextureId, nullptr, nullptr, nullptr, nullptr,
+                                                   &tw, &th))
+                tw = th = 0;
+        }
+        if (sprite->m_nKind == YFSprite::kImage)
+            AddImageQuad(*static_cast<YFImageSprite*>(sprite), texture != nullptr, static_cast<float>(tw),
+                         static_cast<float>(th));
+        if (closes && m_nBatchQuads > 0) {
+            m_pDevice->SetVertexFormat(kSpriteVertexFormat);
+            m_pDevice->SetStreamSource(0, nullptr, 0);
+            m_pDevice->SetTexture(0, texture);
+            m_pDevice->DrawPrimitiveUP(yf::gfx::PrimitiveType::TriangleList,
+                                       static_cast<uint32_t>(m_nBatchQuads) * 2, m_batch.data(),
+                                       sizeof(YFSpriteVertex));
+            m_nBatchQuads = 0;
+        }
+    }
+    m_nBatchQuads = 0;
+    for (int32_t i = 0; i < m_fonts.GetCount(); ++i)
+        m_fonts.GetAt(i)->EndFrame();
 }

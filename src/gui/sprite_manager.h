@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/object_registry.h"
+#include "gui/sprite_vertex.h"
+#include "platform/math/matrix.h"
 
 namespace yf::gfx {
 class Device;
@@ -127,9 +129,15 @@ public:
     // Engine teardown: device objects and bound textures released, every sprite deleted; the
     // fonts stay registered.
     void ReleaseAll();
-    // Draws the visible sprites in depth order. The 2D drawing is not in yet: sorts the draw list
-    // and draws nothing.
+    // Draws the visible sprites in depth order over what is on the screen: the fonts cache their
+    // glyphs, consecutive image sprites of one texture go in one draw call, each text in its own.
+    // Nothing without a device.
     void Render(int32_t screenWidth, int32_t screenHeight);
+    // The 2D states and the camera that puts the screen's top-left pixel at (0, 0) and one unit
+    // at z = 0 on one pixel.
+    void SetupRenderStates(int32_t screenWidth, int32_t screenHeight);
+    const yf::math::Matrix& GetViewMatrix() const { return m_view; }
+    const yf::math::Matrix& GetProjectionMatrix() const { return m_projection; }
 
     const std::vector<YFSprite*>& GetDrawList() const { return m_drawList; }
     const std::map<int32_t, YFBoundTexture>& GetBoundTextures() const { return m_boundTextures; }
@@ -139,12 +147,18 @@ public:
 private:
     int32_t AddSprite(YFSprite* sprite, const char* name);
     void BindTexture(int32_t textureId, const std::string& bindingName);
+    // Appends the sprite's quad to the batch; false when the batch is full.
+    bool AddImageQuad(const YFImageSprite& sprite, bool textured, float textureWidth, float textureHeight);
 
     YFObjectRegistry<YFFont> m_fonts;
     YFObjectRegistry<YFSprite> m_sprites;
     std::map<std::string, int32_t> m_textureNames;
     std::map<int32_t, YFBoundTexture> m_boundTextures;
     std::vector<YFSprite*> m_drawList;
+    yf::math::Matrix m_view = yf::math::MatrixIdentity();
+    yf::math::Matrix m_projection = yf::math::MatrixIdentity();
+    std::vector<YFSpriteVertex> m_batch; // reused every frame
+    int32_t m_nBatchQuads = 0;
     yf::gfx::Device* m_pDevice = nullptr;
     YFTextureManager* m_pTextureManager = nullptr;
 };

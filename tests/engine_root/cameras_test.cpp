@@ -14,8 +14,19 @@ protected:
         Start();
     }
 
-    // The last view transform the frame set on the device.
-    math::Matrix View() const { return m_device->GetTransform(gfx::TransformType::View); }
+    // The view transform the scene was drawn with: the device's view when the render pass began
+    // (the frame move sets it), or one the pass set itself. The 2D layer sets its own camera
+    // after the depth-only clear.
+    math::Matrix View() const {
+        math::Matrix view = m_engine->m_matView;
+        for (const gfx::RecordedCall& call : m_device->Calls()) {
+            if (call.call == gfx::Call::Clear && call.b == gfx::kClearZBuffer)
+                break;
+            if (call.call == gfx::Call::SetTransform && call.a == static_cast<uint32_t>(gfx::TransformType::View))
+                view = *call.Matrix();
+        }
+        return view;
+    }
 
     static bool Finite(const math::Matrix& m) {
         for (int r = 0; r < 4; ++r)

@@ -222,9 +222,12 @@ TEST_F(RenderOrderTest, NearPlaneFollowsTheEqualScaleDistance) {
         ASSERT_NEAR(camera->m_fEqualScaleDistance, c.distance, 1e-3f);
         const std::vector<const gfx::RecordedCall*> sets = m_device->Find(Call::SetTransform);
         const gfx::RecordedCall* projection = nullptr;
+        // The scene's: the 2D layer sets its own projection last.
         for (const gfx::RecordedCall* s : sets)
-            if (s->a == static_cast<uint32_t>(gfx::TransformType::Projection))
+            if (s->a == static_cast<uint32_t>(gfx::TransformType::Projection)) {
                 projection = s;
+                break;
+            }
         ASSERT_NE(projection, nullptr);
         const math::Matrix expected = math::MatrixPerspectiveFovLH(camera->m_fFieldOfView, 800.0f / 600.0f,
                                                                    c.zn, 2000.0f);

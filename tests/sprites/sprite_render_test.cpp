@@ -1,0 +1,172 @@
+#include <cmath>
+
+#include "platform/math/matrix.h"
+#include "sprite_fixture.h"
+
+namespace {
+
+using namespace spritetest;
+
+// Sprites at one depth come in texture order, and consecutive images of one texture share a draw
+// call that a visible text between them splits and a hidden one does not.
+TEST_F(SpriteFixture, DrawsInDepthOrderAndBatchesByTexture) {
+    struct Case {
+        bool textVisible;
+        std::vector<uint32_t> triangles; // per draw call
+    };
+    for (const Case& c : {Case{true, {2, 2, 4, 4, 2}}, Case{false, {2, 2, 6}}}) {
+        SCOPED_TRACE(c.textVisible);
+        m_sprites.ReleaseAll();
+        m_sprites.RestoreDeviceObjects();
+        const int32_t low = PixelTexture(4, 4), high = PixelTexture(4, 4), shared = PixelTexture(4, 4);
+        Image(high, 0.5);
+        Image(low, 0.5);
+        Image(shared, 3);
+        Image(shared, 1);
+        Image(shared, 2);
+        const int32_t text =
+            m_sprites.CreateTextSprite(m_fontId, 0, 0, 16, 16, 0, 0, 0xFFFFFFFF, "AB", 0, 2.5);
+        ASSERT_NE(text, 0);
+        m_sprites.SetSpriteVisible(text, c.textVisible);
+        m_device.ClearLog();
+        m_sprites.Render(800, 600);
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), c.triangles.size());
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i]->Draw()->primitiveCount, c.triangles[i]) << i;
+            EXPECT_EQ(draws[i]->Draw()->fvf, 0x142u);
+            EXPECT_EQ(draws[i]->Draw()->stride, 24u);
+            EXPECT_EQ(draws[i]->Draw()->type, PrimitiveType::TriangleList);
+        }
+        EXPECT_EQ(draws[0]->Draw()->texture0, D3D(low));
+        EXPECT_EQ(draws[1]->Draw()->texture0, D3D(high));
+        EXPECT_EQ(draws[2]->Draw()->texture0, D3D(shared));
+        if (c.textVisible) {
+            EXPECT_EQ(draws[3]->Draw()->texture0, m_font->GetTexture());
+            EXPECT_EQ(draws[4]->Draw()->texture0, D3D(shared));
+        }
+    }
+}
+
+// A sprite whose texture has no device texture disappears alone; texture 0 draws untextured with
+// all coordinates 0; hidden sprites are skipped.
+TEST_F(SpriteFixture, MissingTexturesAndHiddenSprites) {
+    const int32_t tex = PixelTexture(4, 4);
+    Image(tex, 1);
+    Image(999, 2); // no such texture
+    const int32_t hidden = Image(tex, 3);
+    m_sprites.SetSpriteVisible(hidden, false);
+    Image(0, 4);
+    m_sprites.Render(800, 600);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0]->Draw()->texture0, D3D(tex));
+    EXPECT_EQ(draws[0]->Draw()->primitiveCount, 2u);
+    EXPECT_EQ(draws[1]->Draw()->texture0, nullptr);
+    for (const YFSpriteVertex& v : Vertices(*draws[1])) {
+        EXPECT_EQ(v.u, 0.0f);
+        EXPECT_EQ(v.v, 0.0f);
+    }
+    // The states were set before the draws; stream source 0 was unbound for each.
+    EXPECT_EQ(m_device.CountInLog(Call::SetStreamSource), 2u);
+}
+
+// Corners, rotation and texture coordinates of an image quad (camera space: y upward).
+TEST_F(SpriteFixture, ImageQuadGeometryAndSourceRectangle) {
+    const int32_t tex = PixelTexture(32, 64);
+    const int32_t id =
+        m_sprites.CreateImageSprite(nullptr, 10, 20, 30, 40, 0, 2, 4, 8, 16, 0, 0x80FF0000, tex, 1);
+    m_sprites.Render(800, 600);
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    auto v = Vertices(*draws[0]);
+    ASSERT_EQ(v.size(), 6u);
+    // TL, BL, TR, BL, BR, TR
+    const float expect[6][4] = {{10, -20, 2.0f / 32, 1 - 4.0f / 64},   {10, -60, 2.0f / 32, 1 - 20.0f / 64},
+                                {40, -20, 10.0f / 32, 1 - 4.0f / 64},  {10, -60, 2.0f / 32, 1 - 20.0f / 64},
+                                {40, -60, 10.0f / 32, 1 - 20.0f / 64}, {40, -20, 10.0f / 32, 1 - 4.0f / 64}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(v[i].x, expect[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[i].y, expect[i][1]) << i;
+        EXPECT_EQ(v[i].z, 0.0f);
+        EXPECT_EQ(v[i].colour, 0x80FF0000u);
+        EXPECT_NEAR(v[i].u, expect[i][2], 1e-6) << i;
+        EXPECT_NEAR(v[i].v, expect[i][3], 1e-6) << i;
+    }
+    // 90 degrees turns about the top-left corner and lifts the right edge: TR goes straight up.
+    m_sprites.SetSpriteRotation(id, 90);
+    m_device.ClearLog();
+    m_sprites.Render(800, 600);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    v = Vertices(*draws[0]);
+    EXPECT_NEAR(v[2].x, 10, 1e-3);
+    EXPECT_NEAR(v[2].y, 10, 1e-3); // -20 + 30
+    EXPECT_NEAR(v[1].x, 50, 1e-3); // BL: 10 + 40
+    EXPECT_NEAR(v[1].y, -20, 1e-3);
+}
+
+// 500 quads of one texture: one draw call of the first 455.
+TEST_F(SpriteFixture, BatchHoldsAtMost455Quads) {
+    const int32_t tex = PixelTexture(4, 4);
+    for (int i = 0; i < 500; ++i)
+        Image(tex, i);
+    m_sprites.Render(800, 600);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->Draw()->primitiveCount, 910u);
+}
+
+// The 2D states, and a camera that puts camera-space (x, -y, 0) on screen pixel (x, y).
+TEST_F(SpriteFixture, RenderStatesAndCamera) {
+    Image(0, 1);
+    m_sprites.Render(800, 600);
+    const DeviceState& s = m_device.State();
+    auto rs = [&](RenderState r) { return s.renderStates[static_cast<uint32_t>(r)]; };
+    auto ts = [&](uint32_t stage, TextureStageState t) {
+        return s.stageStates[stage][static_cast<uint32_t>(t)];
+    };
+    EXPECT_EQ(rs(RenderState::Lighting), 0u);
+    EXPECT_EQ(rs(RenderState::ZEnable), 0u);
+    EXPECT_EQ(rs(RenderState::ZWriteEnable), 0u);
+    EXPECT_EQ(rs(RenderState::FogEnable), 0u);
+    EXPECT_EQ(rs(RenderState::AlphaTestEnable), 1u);
+    EXPECT_EQ(rs(RenderState::AlphaFunc), kCmpGreaterEqual);
+    EXPECT_EQ(rs(RenderState::AlphaRef), 8u);
+    EXPECT_EQ(rs(RenderState::AlphaBlendEnable), 1u);
+    EXPECT_EQ(rs(RenderState::SrcBlend), kBlendSrcAlpha);
+    EXPECT_EQ(rs(RenderState::DestBlend), kBlendInvSrcAlpha);
+    EXPECT_EQ(rs(RenderState::CullMode), kCullNone);
+    EXPECT_EQ(rs(RenderState::DiffuseMaterialSource), kMaterialSourceColor1);
+    EXPECT_EQ(ts(0, TextureStageState::ColorOp), kTopModulate);
+    EXPECT_EQ(ts(0, TextureStageState::AlphaOp), kTopModulate);
+    EXPECT_EQ(ts(0, TextureStageState::AddressU), kAddressClamp);
+    EXPECT_EQ(ts(0, TextureStageState::MinFilter), kFilterLinear);
+    EXPECT_EQ(ts(0, TextureStageState::TextureTransformFlags), kTtffCount2);
+    EXPECT_EQ(ts(1, TextureStageState::ColorOp), kTopDisable);
+    EXPECT_EQ(ts(1, TextureStageState::AlphaOp), kTopDisable);
+
+    const auto& view = m_device.GetTransform(TransformType::View);
+    const auto& proj = m_device.GetTransform(TransformType::Projection);
+    EXPECT_TRUE(yf::math::IsIdentity(m_device.GetTransform(TransformType::World)));
+    struct P {
+        float x, y;
+    };
+    for (const P p : {P{0, 0}, P{800, 600}, P{123, 456}}) {
+        const auto c = yf::math::Transform({p.x, -p.y, 0}, view * proj);
+        const float sx = (c.x / c.w + 1) * 400, sy = (1 - c.y / c.w) * 300;
+        EXPECT_NEAR(sx, p.x, 1e-2);
+        EXPECT_NEAR(sy, p.y, 1e-2);
+    }
+}
+
+// Without a device nothing is drawn and the fonts cache nothing.
+TEST_F(SpriteFixture, NothingWithoutDevice) {
+    m_sprites.CreateTextSprite(m_fontId, 0, 0, 16, 16, 0, 0, 0xFFFFFFFF, "A", 0, 1);
+    m_sprites.SetDevice(nullptr);
+    m_sprites.Render(800, 600);
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_EQ(m_font->GetGlyphCount(), 0);
+}
+
+} // namespace

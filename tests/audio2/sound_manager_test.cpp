@@ -6,6 +6,7 @@
 #include "audio/streaming_sound.h"
 #include "audio/wave_file.h"
 #include "audio/wave_sound.h"
+#include "audio/wma_reader_callback.h"
 #include "platform/sound/sound_system.h"
 #include "media_fixtures.h"
 #include "sound_fixtures.h"
@@ -235,4 +236,20 @@ TEST(SoundManager, MusicOpensReplacesAndStarts) {
     EXPECT_EQ(nullptr, m->GetBGMSound());
     EXPECT_EQ(1, m->StopBGM());
     EXPECT_EQ(-1, m->OpenBGM("..\\..", "BGM01.wma", 0));
+}
+
+// On a device that plays in real time the notification thread keeps the music refilled: the
+// blocks move on past the first fill and the short piece comes round to its loop.
+TEST(SoundManager, NotificationThreadRefillsTheMusic) {
+    SoundGameFolder folder({});
+    folder.Dir().Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM01.wma"), 1.0, ""));
+    YFSoundManager m;
+    ASSERT_EQ(1, m.InitializeOn(yf::sound::OpenNullDevice(false), 2, true));
+    ASSERT_EQ(1, m.OpenBGM("bgm", "BGM01.wma", 0));
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return m.GetBGMSound()->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
+    ASSERT_EQ(1, m.StartBGM());
+    YFStreamingSound* music = m.GetBGMSound();
+    EXPECT_TRUE(yf::test::WaitUntil([&] { return music->GetPassesCompleted() >= 1; }));
+    EXPECT_TRUE(music->IsSoundPlaying());
 }

@@ -178,6 +178,27 @@ TEST_F(SpriteFixture, FontTextureIsRefilledAfterRestore) {
     EXPECT_GT(alpha, 100);
 }
 
+// With supersampling the glyph is drawn at twice the size and each 2 x 2 block averaged: a filled
+// square is opaque inside and partly covered only along its edges.
+TEST(GlyphCacheTest, SupersamplingAveragesTwoByTwoBlocks) {
+    YFFont font;
+    font.Configure(16, 16, 17, 18, 256, 256, true, false);
+    EXPECT_EQ(font.GetGlyphCanvas().Width(), 34);
+    EXPECT_EQ(font.GetGlyphCanvas().Height(), 36);
+    ASSERT_EQ(font.CacheGlyph("\x81\xA1"), 1); // the filled square
+    const YFGdiTextCanvas& staging = font.GetStagingCanvas();
+    int opaque = 0, partial = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 17; ++x) {
+            const uint32_t alpha = staging.GetPixel(x, y) >> 12;
+            opaque += alpha == 15;
+            partial += alpha > 0 && alpha < 15;
+        }
+    EXPECT_GT(opaque, 64);
+    EXPECT_LT(partial, opaque);
+    EXPECT_EQ(staging.GetPixel(8, 8), 0xFFFFu);
+}
+
 // The rasteriser: the Japanese face draws kana inside the line, bold covers more, and a
 // character the face lacks draws nothing.
 TEST(GlyphRasterizerTest, DrawsCoverage) {

@@ -97,10 +97,12 @@ void YFGuiWindow::SetDepth(double base, double range) {
     m_dDepthRange = range;
     m_bPlaced = true;
     YFWindowManager& manager = YFWindowManager::Instance();
-    // A missing child still takes its depth step, so later siblings keep their depths.
+    // Children stack in front of this window's own depth, its offset included, so a window lifted
+    // by an offset keeps its children in front of it. A missing child still takes its depth step,
+    // so later siblings keep their depths.
     for (size_t k = 0; k < m_childIds.size(); ++k) {
         if (YFGuiWindow* child = manager.FindWindow(m_childIds[k]))
-            child->SetDepth(base + static_cast<double>(k + 1) * 0.1 * range, 0.1 * range);
+            child->SetDepth(m_dDepth + static_cast<double>(k + 1) * 0.1 * range, 0.1 * range);
     }
 }
 

@@ -114,6 +114,18 @@ TEST_F(WindowManagerTest, DepthSortIsFrontMostFirstAndLaterIdsWinTies) {
     EXPECT_EQ(wm.GetSortedWindow(1), front);
     EXPECT_EQ(wm.GetSortedWindow(2), back);
 
+    // A window lifted by an offset keeps its children in front of it.
+    front->m_nDepthOffset = 0;
+    back->m_nDepthOffset = 10;
+    wm.SortWindowsByDepth();
+    EXPECT_DOUBLE_EQ(back->m_dDepth, 21.0);
+    EXPECT_DOUBLE_EQ(inner->m_dDepth, 21.1);
+    EXPECT_EQ(wm.GetSortedWindow(0), inner);
+    EXPECT_EQ(wm.GetSortedWindow(1), back);
+    back->m_nDepthOffset = 0;
+    front->m_nDepthOffset = -1;
+    wm.SortWindowsByDepth();
+
     // A window destroyed after the sort leaves a null entry for the rest of the frame.
     wm.DestroyWindow(front->m_nId);
     EXPECT_EQ(wm.GetSortedWindow(1), nullptr);

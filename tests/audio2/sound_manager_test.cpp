@@ -2,11 +2,16 @@
 // choice and cache, voices and loop sounds read from the sound pack or loose files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "audio/sound_manager.h"
 #include "audio/streaming_sound.h"
 #include "audio/wave_file.h"
 #include "audio/wave_sound.h"
 #include "audio/wma_reader_callback.h"
+#include "io/debug_log.h"
+#include "io/pack_or_loose.h"
+#include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
 #include "media_fixtures.h"
 #include "sound_fixtures.h"
@@ -252,4 +257,40 @@ TEST(SoundManager, NotificationThreadRefillsTheMusic) {
     YFStreamingSound* music = m.GetBGMSound();
     EXPECT_TRUE(yf::test::WaitUntil([&] { return music->GetPassesCompleted() >= 1; }));
     EXPECT_TRUE(music->IsSoundPlaying());
+}
+
+TEST(SoundManager, DeviceThatCannotBeMadeShowsTheBoxAndLeavesNoChannel) {
+    yf::platform::RecordingMessageBoxSink boxes;
+    yf::platform::SetMessageBoxSink(&boxes);
+    YFSoundManager m;
+    EXPECT_EQ(-1, m.InitializeOn(nullptr, 2, true));
+    yf::platform::SetMessageBoxSink(nullptr);
+    ASSERT_EQ(1u, boxes.Records().size());
+    EXPECT_EQ("Error initializing DirectSound.  Sample will now exit.", boxes.Records()[0].text);
+    EXPECT_EQ("DirectSound Sample", boxes.Records()[0].caption);
+    EXPECT_EQ(yf::platform::MessageBoxIcon::Error, boxes.Records()[0].icon);
+    EXPECT_FALSE(m.HasDevice());
+    EXPECT_EQ(nullptr, m.GetVoiceSound());
+    int32_t stamp = 0;
+    EXPECT_EQ(-1, m.LoadSE("se", "a.wvc", &stamp));
+    EXPECT_EQ(1, m.SetSEVolume(40)); // stored all the same
+    EXPECT_FLOAT_EQ(40.0f, m.m_fSEVolume);
+}
+
+TEST(SoundManager, RecordMissingFromThePackIsLoggedThenReadLoose) {
+    SoundGameFolder folder({{"se\\other.wvc", ToneRecord(0.1)}});
+    folder.Dir().Write("data/se/loose.wvc", ToneRecord(0.2));
+    yf::EnableDebugLog();
+    YFWaveFile record;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, LoadWave(&record, "", "se", "loose.wvc"));
+    EXPECT_EQ(-1, LoadWave(&record, "", "se", "none.wvc"));
+    EXPECT_EQ(-1, LoadWave(nullptr, "", "se", "other.wvc"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    char expected[256];
+    std::snprintf(expected, sizeof expected, yf::kLogPakOpenFailed, "data\\snd.pak", "se\\loose.wvc");
+    EXPECT_NE(std::string::npos, log.find(expected)) << log;
+    std::snprintf(expected, sizeof expected, yf::kLogPakOpenFailed, "data\\snd.pak", "se\\none.wvc");
+    EXPECT_NE(std::string::npos, log.find(expected)) << log;
+    EXPECT_FALSE(record.m_dataBlock.empty()); // the failed read kept the loose record
 }

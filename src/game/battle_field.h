@@ -43,6 +43,16 @@ constexpr int kCharmWoreOff = 26;
 constexpr int kHealthy = 27;
 } // namespace yf::battle_event
 
+// Actions the computer side chooses for a unit.
+namespace yf::computer_action {
+constexpr int kNothing = 11;
+constexpr int kMove = 12;
+constexpr int kAttack = 13;
+constexpr int kMagic = 14;
+constexpr int kDefence = 15;
+constexpr int kSpecial = 16;
+} // namespace yf::computer_action
+
 // Everything a battle is fought on: the 36 unit records (slots 0..17 the player's side, 18..35
 // the enemy side, in groups of three with the commander first), the party's inventory counters,
 // each unit's range layers, the battle event queue, the skill names and the victory condition.
@@ -235,6 +245,31 @@ public:
     void UseSpecial(int unit, int technique);
     void GetSpecialName(int technique, char* buffer) const; // 1..30, at most 32 bytes
 
+    // --- computer side's choices ---
+    // The unit that acts next, -1 when none waits.
+    int PickNextActingUnit() const;
+    // The action the computer takes for a unit (yf::computer_action); 15 outside 0..35.
+    int ChooseComputerAction(int unit);
+    // The spell slot 0..9 the last ChooseComputerAction chose, -1 for none.
+    int GetComputerSpellChoice() const { return m_computerSpell; }
+    bool ChooseComputerMoveTarget(int unit, int* x, int* y);
+    bool FindComputerAttackTarget(int unit, int* target);
+    bool ChooseComputerSpellTarget(int unit, int spell, int* x, int* y);
+    bool ChooseComputerSpecial(int unit, int* x, int* y);
+    bool HasAdjacentEnemy(int unit) const;
+    bool HasAdjacentEnemyAt(int unit, int x, int y) const;
+    bool CanAttackFrom(int unit, int x, int y);
+    bool IsWithinCommandRange(int unit, int x, int y) const;
+    bool IsFreeOfAilments(int unit) const;
+    bool HasOwnTechnique(int unit) const;
+    bool UnitTypeIs(int unit, const char* code) const;
+    void BuildMoveCandidates(int unit);
+    int GetMoveCandidate(int x, int y) const; // 0 outside the grid
+    bool ChooseSpecialApproachCell(int unit, int* x, int* y);
+    bool ChooseSpellArea(int unit, int area, int* x, int* y);
+    bool ChooseSpecialTarget(int unit, int technique, int* x, int* y);
+    bool UnitOnCellSide(int unit, int x, int y, int* same) const;
+
 private:
     struct RangeLayers {
         int32_t cost[YFQmBattleMapGrid::kCells];
@@ -270,17 +305,24 @@ private:
 
     // Spells.
     bool FloodMarksOccupant(int unit, int other, int from, int filter) const;
-    void MarkSpellLine(int unit, int dx, int dy);
+    // A straight line of up to length cells from the unit's cell, ending before other terrain.
+    void MarkLine(int unit, int dx, int dy, int length);
     void MarkSideUnits(int unit, bool ownSide);
     bool TrySpellAilment(int unit, int ailment);
 
     // Special techniques.
     bool CanUseSpecials(int unit) const;
     void ResetSpecialLayers(int unit);
-    void MarkLine(int unit, int dx, int dy, int length);
     void MarkBand(int unit, int side, int length);
     void MarkThinLine(int unit, int side);
     void SpecialEffect(int unit, int technique, int target, int factor, bool hold);
+
+    // Computer side.
+    int ChooseComputerSpell(int unit);
+    int EffectiveSide(int unit) const;
+    bool IsAimedAt(int unit, int other) const;
+    bool NeedsHelp(int unit, bool heal) const;
+    void CountCell(int unit, int x, int y, int* own, int* other) const;
 
     // Inventory counters (they belong to the party and outlive battles).
     int32_t m_consumables[30];
@@ -310,4 +352,6 @@ private:
     std::vector<int32_t> m_scratchMark;
     YFQmMagicTable m_magicTable;
     YFQmSpecialTable m_specialTable;
+    std::array<int32_t, YFQmBattleMapGrid::kCells> m_candidates{}; // computer move and aim candidates
+    int32_t m_computerSpell = -1;
 };

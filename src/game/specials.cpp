@@ -106,19 +106,6 @@ void YFQmBattleField::ResetSpecialLayers(int unit) {
     std::fill(std::begin(layers.stop), std::end(layers.stop), uint8_t{0});
 }
 
-void YFQmBattleField::MarkLine(int unit, int dx, int dy, int length) {
-    const YFQmUnitParam& u = m_units[unit];
-    for (int step = 0; step <= length; ++step) {
-        const int x = u.m_x + dx * step, y = u.m_y + dy * step;
-        if (!YFQmBattleMapGrid::InGrid(x, y) || m_grid->GetTerrain(x, y) != 0)
-            break;
-        m_layers[unit].mark[Index(x, y)] = 1;
-    }
-    // The walk starts on the user's own cell, which is not part of the line.
-    if (YFQmBattleMapGrid::InGrid(u.m_x, u.m_y))
-        m_layers[unit].mark[Index(u.m_x, u.m_y)] = 0;
-}
-
 void YFQmBattleField::MarkBand(int unit, int side, int length) {
     const int x = m_units[unit].m_x, y = m_units[unit].m_y;
     // Each of the three rows or columns of the band runs outward until blocked.

@@ -149,15 +149,15 @@ void YFQmBattleField::MarkRangeFlood(int x, int y, int unit, int budget, int fro
 
 // --- aim and area ---
 
-void YFQmBattleField::MarkSpellLine(int unit, int dx, int dy) {
+void YFQmBattleField::MarkLine(int unit, int dx, int dy, int length) {
     const YFQmUnitParam& u = m_units[unit];
-    for (int step = 0; step <= 5; ++step) {
+    for (int step = 0; step <= length; ++step) {
         const int x = u.m_x + dx * step, y = u.m_y + dy * step;
         if (!YFQmBattleMapGrid::InGrid(x, y) || m_grid->GetTerrain(x, y) != 0)
             break;
         m_layers[unit].mark[Index(x, y)] = 1;
     }
-    // The walk starts on the caster's own cell, which is not part of the line.
+    // The walk starts on the user's own cell, which is not part of the line.
     if (YFQmBattleMapGrid::InGrid(u.m_x, u.m_y))
         m_layers[unit].mark[Index(u.m_x, u.m_y)] = 0;
 }
@@ -192,10 +192,10 @@ void YFQmBattleField::MarkSpellAimRange(int unit, int spell) {
         break;
     }
     case 2:
-        MarkSpellLine(unit, 0, 1);
-        MarkSpellLine(unit, 0, -1);
-        MarkSpellLine(unit, 1, 0);
-        MarkSpellLine(unit, -1, 0);
+        MarkLine(unit, 0, 1, 5);
+        MarkLine(unit, 0, -1, 5);
+        MarkLine(unit, 1, 0, 5);
+        MarkLine(unit, -1, 0, 5);
         break;
     case 3:
         MarkRangeFlood(u.m_x, u.m_y, unit, info->m_range, 0, 1);
@@ -230,9 +230,9 @@ void YFQmBattleField::MarkSpellArea(int unit, int spell, int x, int y) {
     case 2:
         ClearRangeLayers(unit);
         if (x == u.m_x && y != u.m_y)
-            MarkSpellLine(unit, 0, y > u.m_y ? 1 : -1);
+            MarkLine(unit, 0, y > u.m_y ? 1 : -1, 5);
         else if (y == u.m_y && x != u.m_x)
-            MarkSpellLine(unit, x > u.m_x ? 1 : -1, 0);
+            MarkLine(unit, x > u.m_x ? 1 : -1, 0, 5);
         ShowRange(unit);
         break;
     case 3:

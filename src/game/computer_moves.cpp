@@ -34,8 +34,8 @@ bool YFQmBattleField::ChooseSpecialApproachCell(int unit, int* x, int* y) {
             if (layers.cost[cell] == -1 || layers.stop[cell] != 0 || m_grid->GetUnitAt(cx, cy) != kNoUnit)
                 continue;
             ComputeCounterRangeFrom(unit, 3, cx, cy);
-            const bool reaches =
-                std::any_of(m_scratchMark.begin(), m_scratchMark.end(), [](int32_t mark) { return mark != 0; });
+            const bool reaches = std::any_of(m_scratchMark.begin(), m_scratchMark.end(),
+                                             [](int32_t mark) { return mark != 0; });
             if (reaches && layers.cost[cell] <= bound) {
                 bound = layers.cost[cell];
                 *x = cx;
@@ -201,7 +201,10 @@ bool YFQmBattleField::ChooseSpecialTarget(int unit, int technique, int* x, int* 
     };
 
     switch (technique) {
-    case 20: case 22: case 23: case 29: {
+    case 20:
+    case 22:
+    case 23:
+    case 29: {
         const int depth = technique == 29 ? 5 : 4;
         // Bands as wide as the body, outward from each side; the candidate map is not read.
         struct Band {

@@ -93,7 +93,8 @@ bool YFQmBattleField::IsFreeOfAilments(int unit) const {
     if (!u)
         return false;
     return u->m_poisoned == 0 && u->m_states[YFQmUnitParam::kFear].m_flag == 0 &&
-           u->m_states[YFQmUnitParam::kCharm].m_flag == 0 && u->m_states[YFQmUnitParam::kConfusion].m_flag == 0;
+           u->m_states[YFQmUnitParam::kCharm].m_flag == 0 &&
+           u->m_states[YFQmUnitParam::kConfusion].m_flag == 0;
 }
 
 bool YFQmBattleField::UnitOnCellSide(int unit, int x, int y, int* same) const {

@@ -9,14 +9,12 @@ using namespace yf::battle_event;
 
 namespace {
 
-template <size_t N>
-void CopyOut(const int32_t (&block)[N], int* out) {
+template <size_t N> void CopyOut(const int32_t (&block)[N], int* out) {
     if (out)
         std::copy(std::begin(block), std::end(block), out);
 }
 
-template <size_t N>
-void CopyIn(int32_t (&block)[N], const int* in) {
+template <size_t N> void CopyIn(int32_t (&block)[N], const int* in) {
     if (in)
         std::copy(in, in + N, std::begin(block));
 }
@@ -29,18 +27,42 @@ void CopyName(const char* name, char* buffer) {
 
 } // namespace
 
-void YFQmBattleField::GetConsumables(int* out) const { CopyOut(m_consumables, out); }
-void YFQmBattleField::SetConsumables(const int* in) { CopyIn(m_consumables, in); }
-void YFQmBattleField::GetWeapons(int* out) const { CopyOut(m_weapons, out); }
-void YFQmBattleField::SetWeapons(const int* in) { CopyIn(m_weapons, in); }
-void YFQmBattleField::GetArmours(int* out) const { CopyOut(m_armors, out); }
-void YFQmBattleField::SetArmours(const int* in) { CopyIn(m_armors, in); }
-void YFQmBattleField::GetAccessories(int* out) const { CopyOut(m_accessories, out); }
-void YFQmBattleField::SetAccessories(const int* in) { CopyIn(m_accessories, in); }
-void YFQmBattleField::GetJewels(int* out) const { CopyOut(m_jewels, out); }
-void YFQmBattleField::SetJewels(const int* in) { CopyIn(m_jewels, in); }
-void YFQmBattleField::GetScrolls(int* out) const { CopyOut(m_scrolls, out); }
-void YFQmBattleField::SetScrolls(const int* in) { CopyIn(m_scrolls, in); }
+void YFQmBattleField::GetConsumables(int* out) const {
+    CopyOut(m_consumables, out);
+}
+void YFQmBattleField::SetConsumables(const int* in) {
+    CopyIn(m_consumables, in);
+}
+void YFQmBattleField::GetWeapons(int* out) const {
+    CopyOut(m_weapons, out);
+}
+void YFQmBattleField::SetWeapons(const int* in) {
+    CopyIn(m_weapons, in);
+}
+void YFQmBattleField::GetArmours(int* out) const {
+    CopyOut(m_armors, out);
+}
+void YFQmBattleField::SetArmours(const int* in) {
+    CopyIn(m_armors, in);
+}
+void YFQmBattleField::GetAccessories(int* out) const {
+    CopyOut(m_accessories, out);
+}
+void YFQmBattleField::SetAccessories(const int* in) {
+    CopyIn(m_accessories, in);
+}
+void YFQmBattleField::GetJewels(int* out) const {
+    CopyOut(m_jewels, out);
+}
+void YFQmBattleField::SetJewels(const int* in) {
+    CopyIn(m_jewels, in);
+}
+void YFQmBattleField::GetScrolls(int* out) const {
+    CopyOut(m_scrolls, out);
+}
+void YFQmBattleField::SetScrolls(const int* in) {
+    CopyIn(m_scrolls, in);
+}
 
 void YFQmBattleField::ClearInventory() {
     std::memset(m_consumables, 0, sizeof(m_consumables));
@@ -92,19 +114,32 @@ int YFQmBattleField::GetItemName(int number, char* buffer) const {
     struct Range {
         int first, last, category;
     };
-    constexpr Range kRanges[] = {{0, 7, 0}, {10, 56, 1}, {60, 75, 2}, {80, 96, 3}, {100, 115, 4}, {120, 127, 5}};
+    constexpr Range kRanges[] = {{0, 7, 0},   {10, 56, 1},   {60, 75, 2},
+                                 {80, 96, 3}, {100, 115, 4}, {120, 127, 5}};
     for (const Range& r : kRanges) {
         if (number < r.first || number > r.last)
             continue;
         char name[YFQmItemDatabase::kNameSize + 1] = {};
         if (m_items) {
             switch (r.category) {
-            case 0: m_items->GetConsumableName(number, name); break;
-            case 1: m_items->GetWeaponName(number - 10, name); break;
-            case 2: m_items->GetArmorName(number - 60, name); break;
-            case 3: m_items->GetAccessoryName(number - 80, name); break;
-            case 4: m_items->GetConsumableName(number - 92, name); break;
-            default: m_items->GetJewelName(number - 120, name); break;
+            case 0:
+                m_items->GetConsumableName(number, name);
+                break;
+            case 1:
+                m_items->GetWeaponName(number - 10, name);
+                break;
+            case 2:
+                m_items->GetArmorName(number - 60, name);
+                break;
+            case 3:
+                m_items->GetAccessoryName(number - 80, name);
+                break;
+            case 4:
+                m_items->GetConsumableName(number - 92, name);
+                break;
+            default:
+                m_items->GetJewelName(number - 120, name);
+                break;
             }
         }
         CopyName(name, buffer);

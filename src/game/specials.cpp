@@ -77,10 +77,18 @@ int YFQmBattleField::ListSpecials(YFQmSpecialInfo* out, int unit) const {
         const YFQmUnitParam& u = m_units[unit];
         if (u.m_large && UnitType(u) != "jek") {
             switch (u.m_attribute) {
-            case 2: add(20); break;
-            case 3: add(21); break;
-            case 6: add(23); break;
-            default: add(22); break;
+            case 2:
+                add(20);
+                break;
+            case 3:
+                add(21);
+                break;
+            case 6:
+                add(23);
+                break;
+            default:
+                add(22);
+                break;
             }
         } else if (u.m_side == 1 && unit < 18) {
             for (int k = 0; k <= 18; ++k) {
@@ -113,10 +121,22 @@ void YFQmBattleField::MarkBand(int unit, int side, int length) {
         for (int step = 0; step < length; ++step) {
             int cx = 0, cy = 0;
             switch (side) {
-            case kTowardLessY: cx = x + i; cy = y - 1 - step; break;
-            case kTowardMoreY: cx = x + i; cy = y + 3 + step; break;
-            case kTowardLessX: cx = x - 1 - step; cy = y + i; break;
-            default: cx = x + 3 + step; cy = y + i; break;
+            case kTowardLessY:
+                cx = x + i;
+                cy = y - 1 - step;
+                break;
+            case kTowardMoreY:
+                cx = x + i;
+                cy = y + 3 + step;
+                break;
+            case kTowardLessX:
+                cx = x - 1 - step;
+                cy = y + i;
+                break;
+            default:
+                cx = x + 3 + step;
+                cy = y + i;
+                break;
             }
             if (!YFQmBattleMapGrid::InGrid(cx, cy) || m_grid->GetTerrain(cx, cy) >= 2)
                 break;
@@ -130,10 +150,22 @@ void YFQmBattleField::MarkThinLine(int unit, int side) {
     for (int step = 0; step < 7; ++step) {
         int cx = 0, cy = 0;
         switch (side) {
-        case kTowardLessY: cx = x + 1; cy = y - 1 - step; break;
-        case kTowardMoreY: cx = x + 1; cy = y + 3 + step; break;
-        case kTowardLessX: cx = x - 1 - step; cy = y + 1; break;
-        default: cx = x + 3 + step; cy = y + 1; break;
+        case kTowardLessY:
+            cx = x + 1;
+            cy = y - 1 - step;
+            break;
+        case kTowardMoreY:
+            cx = x + 1;
+            cy = y + 3 + step;
+            break;
+        case kTowardLessX:
+            cx = x - 1 - step;
+            cy = y + 1;
+            break;
+        default:
+            cx = x + 3 + step;
+            cy = y + 1;
+            break;
         }
         if (!YFQmBattleMapGrid::InGrid(cx, cy) || m_grid->GetTerrain(cx, cy) >= 2)
             break;
@@ -147,10 +179,15 @@ void YFQmBattleField::MarkSpecialAimRange(int unit, int technique) {
     ResetSpecialLayers(unit);
     const int x = m_units[unit].m_x, y = m_units[unit].m_y;
     switch (technique) {
-    case 1: case 2: case 12:
+    case 1:
+    case 2:
+    case 12:
         MarkRangeFlood(x, y, unit, 5, 0, 0);
         break;
-    case 5: case 25: case 27: case 28:
+    case 5:
+    case 25:
+    case 27:
+    case 28:
         MarkRangeFlood(x, y, unit, 7, 0, 0);
         break;
     case 10:
@@ -159,7 +196,8 @@ void YFQmBattleField::MarkSpecialAimRange(int unit, int technique) {
     case 16:
         MarkRangeFlood(x, y, unit, 5, 0, 2);
         break;
-    case 4: case 24:
+    case 4:
+    case 24:
         MarkLine(unit, 0, 1, 5);
         MarkLine(unit, 0, -1, 5);
         MarkLine(unit, 1, 0, 5);
@@ -173,7 +211,10 @@ void YFQmBattleField::MarkSpecialAimRange(int unit, int technique) {
                     m_layers[unit].mark[Index(cx, cy)] = 1;
         }
         break;
-    case 20: case 22: case 23: case 29:
+    case 20:
+    case 22:
+    case 23:
+    case 29:
         for (int side = kTowardLessY; side <= kTowardMoreX; ++side)
             MarkBand(unit, side, technique == 29 ? 5 : 4);
         break;
@@ -203,14 +244,20 @@ void YFQmBattleField::MarkSpecialArea(int unit, int technique, int tx, int ty) {
             MarkLine(unit, tx > x ? 1 : -1, 0, length);
     };
     switch (technique) {
-    case 1: case 10: case 12: case 16: case 25:
+    case 1:
+    case 10:
+    case 12:
+    case 16:
+    case 25:
         if (YFQmBattleMapGrid::InGrid(tx, ty))
             m_layers[unit].mark[Index(tx, ty)] = 1;
         break;
     case 2:
         MarkRangeFlood(tx, ty, unit, 1, 0, 3);
         break;
-    case 5: case 27: case 28:
+    case 5:
+    case 27:
+    case 28:
         MarkRangeFlood(tx, ty, unit, 2, 0, 3);
         break;
     case 14:
@@ -220,23 +267,29 @@ void YFQmBattleField::MarkSpecialArea(int unit, int technique, int tx, int ty) {
         MarkRangeFlood(tx, ty, unit, 3, 0, 3);
         unmarkOwnCell();
         break;
-    case 6: case 7:
+    case 6:
+    case 7:
         MarkRangeFlood(x, y, unit, 4, 0, 3);
         unmarkOwnCell();
         break;
-    case 3: case 26:
+    case 3:
+    case 26:
         MarkLine(unit, 0, 1, 5);
         MarkLine(unit, 0, -1, 5);
         MarkLine(unit, 1, 0, 5);
         MarkLine(unit, -1, 0, 5);
         break;
-    case 4: case 24:
+    case 4:
+    case 24:
         lineToward(5);
         break;
     case 11:
         lineToward(8);
         break;
-    case 20: case 22: case 23: case 29:
+    case 20:
+    case 22:
+    case 23:
+    case 29:
         if (const int side = SideOf(x, y, tx, ty); side != kNoSide)
             MarkBand(unit, side, technique == 29 ? 5 : 4);
         break;
@@ -244,7 +297,8 @@ void YFQmBattleField::MarkSpecialArea(int unit, int technique, int tx, int ty) {
         if (const int side = SideOf(x, y, tx, ty); side != kNoSide)
             MarkThinLine(unit, side);
         break;
-    case 9: case 17:
+    case 9:
+    case 17:
         MarkSideUnits(unit, false);
         break;
     case 18:
@@ -324,7 +378,9 @@ void YFQmBattleField::SpecialEffect(int unit, int technique, int target, int fac
         heal(u, unit, value);
         break;
     }
-    case 2: case 26: case 27:
+    case 2:
+    case 26:
+    case 27:
         damage(str);
         break;
     case 3:
@@ -334,7 +390,8 @@ void YFQmBattleField::SpecialEffect(int unit, int technique, int target, int fac
         if (RandomInt(100) < 20)
             ailment(kFear, kFrightened, true);
         break;
-    case 4: case 11:
+    case 4:
+    case 11:
         damage(agl);
         break;
     case 5:
@@ -344,7 +401,8 @@ void YFQmBattleField::SpecialEffect(int unit, int technique, int target, int fac
     case 6:
         damage(agl + aglBonus);
         break;
-    case 7: case 20:
+    case 7:
+    case 20:
         damage(mag);
         break;
     case 8:

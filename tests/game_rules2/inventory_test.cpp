@@ -26,9 +26,9 @@ TEST_F(InventoryTest, AddItemFollowsTheItemNumbersAndStopsAt99) {
         int index;
     };
     const Case cases[] = {
-        {5, &YFQmBattleField::GetConsumableCount, 5},  {105, &YFQmBattleField::GetConsumableCount, 13},
-        {10, &YFQmBattleField::GetWeaponCount, 0},     {56, &YFQmBattleField::GetWeaponCount, 46},
-        {75, &YFQmBattleField::GetArmorCount, 15},     {80, &YFQmBattleField::GetAccessoryCount, 0},
+        {5, &YFQmBattleField::GetConsumableCount, 5}, {105, &YFQmBattleField::GetConsumableCount, 13},
+        {10, &YFQmBattleField::GetWeaponCount, 0},    {56, &YFQmBattleField::GetWeaponCount, 46},
+        {75, &YFQmBattleField::GetArmorCount, 15},    {80, &YFQmBattleField::GetAccessoryCount, 0},
         {127, &YFQmBattleField::GetJewelCount, 7},
     };
     for (const Case& c : cases) {

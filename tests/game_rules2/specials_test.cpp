@@ -102,7 +102,8 @@ TEST_F(SpecialTest, FifteenHealsAlliesAndHurtsEnemies) {
     Place(19, 21, 20);
     U(19).m_alive = 0;
     Use(0, 15, 0, 0, {0, 0, 0}); // one roll for each living unit on the field
-    EXPECT_EQ(DrainEvents(), (std::vector<Event>{{0, ev::kHpRestored, 0}, {1, ev::kHpRestored, 5}, {18, ev::kDamage, 10}}));
+    EXPECT_EQ(DrainEvents(),
+              (std::vector<Event>{{0, ev::kHpRestored, 0}, {1, ev::kHpRestored, 5}, {18, ev::kDamage, 10}}));
     EXPECT_EQ(U(0).m_mp, 0);
     EXPECT_TRUE(m_field.HasActed(0));
 }

@@ -138,8 +138,8 @@ TEST_F(SpellTest, LinesStopAtTerrainAndAreaNeedsTheRowOrColumn) {
     EXPECT_TRUE(MarkedCells().empty());
     Place(18, 14, 10);
     m_field.MarkSpellArea(0, 5, 12, 10); // the whole line, past the cell aimed at
-    EXPECT_EQ(MarkedCells(), (std::vector<int>{Cell(11, 10), Cell(12, 10), Cell(13, 10), Cell(14, 10),
-                                               Cell(15, 10)}));
+    EXPECT_EQ(MarkedCells(),
+              (std::vector<int>{Cell(11, 10), Cell(12, 10), Cell(13, 10), Cell(14, 10), Cell(15, 10)}));
     EXPECT_EQ(FlaggedUnits(), std::vector<int>{18});
 
     // A caster on terrain other than 0 gets no line at all.
@@ -150,10 +150,10 @@ TEST_F(SpellTest, LinesStopAtTerrainAndAreaNeedsTheRowOrColumn) {
 
 TEST_F(SpellTest, ShapeThreeAreaKeepsTheAimMarks) {
     Place(0, 1, 1);
-    Place(1, 1, 3);   // ally within 3 steps: marked by filter 1
-    Place(20, 3, 2);  // enemy within 3 steps
-    Place(21, 5, 5);  // too far
-    m_field.MarkSpellAimRange(0, 6); // shape 3, range 3
+    Place(1, 1, 3);                                // ally within 3 steps: marked by filter 1
+    Place(20, 3, 2);                               // enemy within 3 steps
+    Place(21, 5, 5);                               // too far
+    m_field.MarkSpellAimRange(0, 6);               // shape 3, range 3
     EXPECT_EQ(m_field.GetRangeMarkOf(0, 1, 1), 0); // the caster's own cell
     EXPECT_EQ(m_field.GetRangeMarkOf(0, 1, 3), 1);
     EXPECT_EQ(m_field.GetRangeMarkOf(0, 4, 1), 1);
@@ -164,8 +164,8 @@ TEST_F(SpellTest, ShapeThreeAreaKeepsTheAimMarks) {
 
 TEST_F(CastTest, DamageFollowsTheRollTheSkillAndTheAttributes) {
     struct Case {
-        int defence;  // enemy armour's attribute
-        int skill15;  // for a player's commander target
+        int defence; // enemy armour's attribute
+        int skill15; // for a player's commander target
         int roll;
         int damage;
     };
@@ -174,8 +174,7 @@ TEST_F(CastTest, DamageFollowsTheRollTheSkillAndTheAttributes) {
         {5, 0, 73, 54}, // fire on water: doubled
         {5, 0, 74, 26}, // resisted: halved, then doubled
         {2, 0, 0, 0},   // fire on fire
-        {0, 0, 0, 27},
-        {0, 0, 99, 13},
+        {0, 0, 0, 27},  {0, 0, 99, 13},
     };
     for (const Case& c : cases) {
         Armor(18, 3, {{8, c.defence}});
@@ -291,13 +290,15 @@ TEST_F(CastTest, CureImmunityAndBarrier) {
     YFQmUnitParam& t = U(1);
     t.m_poisoned = 1;
     t.m_poisonTurns = 2;
-    for (int s : {YFQmUnitParam::kFear, YFQmUnitParam::kConfusion, YFQmUnitParam::kCharm, YFQmUnitParam::kSleep})
+    for (int s :
+         {YFQmUnitParam::kFear, YFQmUnitParam::kConfusion, YFQmUnitParam::kCharm, YFQmUnitParam::kSleep})
         t.m_states[s] = {1, 0, 4};
     t.m_states[YFQmUnitParam::kRegeneration] = {1, 0, 4};
     Cast(0, 10, 11, 10, {0});
     EXPECT_EQ(DrainEvents(), (std::vector<Event>{{1, ev::kHealthy, 0}}));
     EXPECT_EQ(t.m_poisoned + t.m_poisonTurns, 0);
-    for (int s : {YFQmUnitParam::kFear, YFQmUnitParam::kConfusion, YFQmUnitParam::kCharm, YFQmUnitParam::kSleep})
+    for (int s :
+         {YFQmUnitParam::kFear, YFQmUnitParam::kConfusion, YFQmUnitParam::kCharm, YFQmUnitParam::kSleep})
         EXPECT_EQ(t.m_states[s].m_flag + t.m_states[s].m_turns, 0) << s;
     EXPECT_EQ(t.m_states[YFQmUnitParam::kRegeneration].m_turns, 4);
     Cast(0, 12, 11, 10, {0});

@@ -260,6 +260,35 @@ TEST_F(ComputerTest, TechniqueTargetsOfTypedUnits) {
     EXPECT_FALSE(m_field.ChooseComputerSpecial(18, &x, &y));
 }
 
+TEST_F(ComputerTest, ChargersWithFullMpCloseInForTheirTechnique) {
+    SetType(18, "gim");
+    Place(0, 10, 11);
+    int x = -1, y = -1;
+    U(18).m_mp = 4; // an ordinary unit beside its target stays and attacks
+    EXPECT_FALSE(m_field.ChooseComputerMoveTarget(18, &x, &y));
+    U(18).m_mp = 5;
+    // The farthest free cell outside the zone of control still within 3 of the enemy.
+    EXPECT_TRUE(m_field.ChooseComputerMoveTarget(18, &x, &y));
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 11);
+}
+
+TEST_F(ComputerTest, BehaviourTenNeverUsesItsWeapon) {
+    U(18).m_behaviour = 10;
+    Place(0, 10, 11);
+    EXPECT_EQ(Action(18), act::kMove);
+    U(18).m_moved = 1;
+    EXPECT_EQ(Action(18), act::kDefence);
+    // Its spell slots get the higher base chance: 77 on slot 1.
+    U(18).m_magicCapable = 1;
+    U(18).m_mp = 5;
+    const int slots[10] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    m_field.SetSpellSlots(slots, 18);
+    EXPECT_EQ(Action(18, {76}), act::kMagic);
+    EXPECT_EQ(m_field.GetComputerSpellChoice(), 1);
+    EXPECT_EQ(Action(18, {77}), act::kDefence);
+}
+
 TEST_F(ComputerTest, SupportingQueries) {
     Place(19, 12, 10);
     Place(0, 12, 11);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cfloat>
-#include <cstdio>
 
 #include "audio/sound_device.h"
 #include "audio/streaming_sound.h"
@@ -63,7 +62,7 @@ void YFSoundManager::StopNotificationThread() {
     m_bNotifyQuit = false;
 }
 
-// Everything the device made goes, sounds before the device; the records go with them.
+// Everything the device made goes, sounds before the device, then the cached effect records.
 void YFSoundManager::TearDown() {
     StopNotificationThread();
     {

@@ -156,6 +156,11 @@ int32_t YFQmFlagStore::SerializeSystemFlags(YFBinaryArchive& archive) {
     return 1;
 }
 
+void YFQmFlagStore::SwapGameFlags(YFQmFlagStore& other) noexcept {
+    m_gameInts.swap(other.m_gameInts);
+    m_gameStrings.swap(other.m_gameStrings);
+}
+
 void YFQmFlagStore::DumpGameFlags(std::string* text) const {
     Dump(text, "game", m_gameInts, m_gameStrings, "#### end of game flags. \n\n");
 }

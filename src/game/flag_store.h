@@ -57,6 +57,9 @@ public:
     // reached keeps its content. Returns 1; failures throw the archive's YFFileException.
     int32_t SerializeGameFlags(YFBinaryArchive& archive);
     int32_t SerializeSystemFlags(YFBinaryArchive& archive);
+    // Exchanges the two game flag maps with another store's: a loader reads a whole save into a
+    // scratch store and swaps it in only once everything has been read.
+    void SwapGameFlags(YFQmFlagStore& other) noexcept;
 
     // Append a readable listing (lines end with "\n") for the developer tools.
     void DumpGameFlags(std::string* text) const;

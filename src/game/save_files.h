@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "io/scramble_keys.h"
+
+class YFBinaryArchive;
+class YFQmBattleData;
 
 namespace yf {
 
@@ -11,6 +15,16 @@ constexpr uint32_t kSaveDataStartKey = kSaveFileStartKey;
 
 // The system settings file, relative to the game folder.
 inline constexpr const char* kSystemFileName = "system.dat";
+
+// The first two tags of a save file.
+inline constexpr const char* kSaveFileTag = "QMTRIALSAVEDATA2";
+inline constexpr const char* kSaveInfoTag = "QMSAVEINFO";
+// Number of save slots.
+inline constexpr int32_t kSaveSlotCount = 10;
+
+// The game path of the save file of slot index 0..9: "savedata\\save01.dat" .. "savedata\\save10.dat";
+// empty for any other index. The folder "savedata" must exist: nothing creates it.
+std::string SaveFileName(int32_t slotIndex);
 
 } // namespace yf
 
@@ -41,3 +55,23 @@ int32_t WriteSystemFile();
 int32_t LoadSystemFile();
 // The same through the plain stream, for a file written without scrambling.
 int32_t LoadSystemFilePlain();
+
+// --- save files ---
+// The save file's content in the archive's direction: the two tags, the header, the party
+// ("QMPARAMSSTOCK"), the inventory ("QMEQUIP"), the game flags and the soldier stock. 1 when
+// moved; -1 without a soldier stock or battle field, or (loading) when the first tag is not
+// kSaveFileTag, with nothing changed. Loading reads every block into copies and puts them in
+// place only once the whole body has been read: a damaged body throws the archive's
+// YFFileException and changes nothing. The header is only read, never applied.
+int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header);
+// Saves the play-through under a game path (see SaveFileName), scrambled. The file is replaced as
+// a whole: a failed write leaves the previous save in place. 1 saved; -1 when the file cannot be
+// created (its folder missing; noted in the debug log) or writing failed.
+int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName);
+// Replaces the party, inventory, game flags and soldier stock with those of a save file. 1
+// loaded; -1 when the file cannot be opened (noted in the debug log), is not a save file or is
+// damaged; nothing changes then.
+int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName);
+// Reads only the header of a save file, for the save list. 1 with *header filled; -1 when the
+// file cannot be opened (noted in the debug log) or is not a save file, *header untouched.
+int32_t ReadSaveHeader(const std::string& fileName, YFQmSaveHeader* header);

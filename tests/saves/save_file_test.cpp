@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/battle_data.h"
+#include "game/battle_field.h"
+#include "game/flag_store.h"
+#include "game/save_files.h"
+#include "io/debug_log.h"
+#include "io/file_streams.h"
+#include "io/game_path.h"
+#include "io/scrambled_streams.h"
+#include "memory_file.h"
+
+namespace {
+
+using yf::test::MemoryFile;
+using yf::test::ReadWholeFile;
+using yf::test::TempDir;
+
+YFQmFlagStore& Flags() {
+    return YFQmFlagStore::Instance();
+}
+
+void ClearGameFlags() {
+    Flags().ClearGameInts();
+    Flags().ClearGameStrings();
+}
+
+// "ファイル<NAME>をオープンできません\n" in Shift-JIS.
+std::string OpenFailedLine(const std::string& name) {
+    return "\x83t\x83@\x83"
+           "C\x83\x8B<" +
+           name + ">\x82\xF0\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+}
+
+YFQmUnitParam Record(const char* name, int16_t hp) {
+    YFQmUnitParam record;
+    std::memset(&record, 0, sizeof(record));
+    std::strncpy(record.m_name, name, sizeof(record.m_name) - 1);
+    record.m_maxHp = hp;
+    record.m_hp = hp;
+    return record;
+}
+
+// Each test works in a game folder of its own, with a "savedata" folder, created battle objects
+// and empty game flags.
+class SaveFile : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(m_dir.File("savedata"));
+        yf::SetGameRoot(m_dir.Path());
+        ClearGameFlags();
+        yf::EnableDebugLog();
+        ASSERT_EQ(m_data.CreateBattleObjects(), 1);
+    }
+    void TearDown() override {
+        yf::SetGameRoot("");
+        ClearGameFlags();
+    }
+
+    YFQmBattleField& Field() { return *m_data.BattleField(); }
+    std::string SlotPath(int32_t index) const {
+        return m_dir.File("savedata/save" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1) +
+                          ".dat");
+    }
+    std::vector<std::string> SaveFolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.File("savedata")))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // Everything a save holds, as the plain stream stores it: a comparable picture of the state.
+    std::vector<uint8_t> StateBytes() {
+        MemoryFile file = MemoryFile::ForWriting();
+        {
+            YFFileOutputStream stream(file.Get());
+            YFBinaryArchive archive(stream);
+            m_data.SerializeParamsStock(archive);
+            Field().SerializeInventory(archive);
+            Flags().SerializeGameFlags(archive);
+            m_data.SoldierStock()->Serialize(archive);
+        }
+        return file.Bytes();
+    }
+
+    // A party of two, a few items, game flags of both kinds and soldiers in reserve.
+    void FillPlayThrough() {
+        const YFQmUnitParam hero = Record("hero", 120);
+        const YFQmUnitParam mage = Record("mage", 80);
+        ASSERT_EQ(m_data.StoreParamsStockEntry("hero", &hero), 1);
+        ASSERT_EQ(m_data.StoreParamsStockEntry("mage", &mage), 1);
+        YFQmParamsStockEntry* entry = m_data.ParamsStock().Find("hero");
+        entry->m_className = "\x8c\x95\x8e\x6d"; // Shift-JIS text
+        entry->m_soldier = "sol1";
+        entry->m_weaponKinds.push_back(YFArchiveInt(3));
+        Field().AddItem(2);
+        Field().AddItem(2);
+        Field().AddItem(15);
+        Field().AddItem(121);
+        Field().SetJewelExp(1, 40);
+        Flags().InitGameInt("scenario", 4);
+        Flags().InitGameInt("gold", 1500);
+        Flags().InitGameString("\x83v\x83\x8C\x83"
+                               "C",
+                               "on");
+        m_data.SoldierStock()->Add("sol1");
+        m_data.SoldierStock()->Add("sol1");
+        m_data.SoldierStock()->Add("arch");
+    }
+
+    // Changes every block of the state.
+    void ChangePlayThrough() {
+        m_data.ParamsStock().Clear();
+        const YFQmUnitParam other = Record("other", 10);
+        m_data.StoreParamsStockEntry("other", &other);
+        Field().AddItem(3);
+        Field().AddItem(15);
+        Field().SetJewelExp(1, 99);
+        Flags().SetGameInt("gold", 1);
+        Flags().InitGameInt("later", 1);
+        Flags().InitGameString("later", "x");
+        m_data.SoldierStock()->Add("knight");
+        m_data.SoldierStock()->Take("arch");
+    }
+
+    TempDir m_dir;
+    YFQmBattleData m_data;
+};
+
+TEST(SaveFileName, SlotIndexGivesTheNumberedFile) {
+    EXPECT_EQ(yf::SaveFileName(0), "savedata\\save01.dat");
+    EXPECT_EQ(yf::SaveFileName(2), "savedata\\save03.dat");
+    EXPECT_EQ(yf::SaveFileName(9), "savedata\\save10.dat");
+    EXPECT_EQ(yf::SaveFileName(-1), "");
+    EXPECT_EQ(yf::SaveFileName(10), "");
+}
+
+TEST_F(SaveFile, SlotThreeHoldsTheTimeOfSavingAndTheTwoFlags) {
+    Flags().InitGameInt("scenario", 12);
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), 1);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save03.dat"});
+
+    YFQmSaveHeader header;
+    header.m_reserved1 = header.m_reserved2 = 77;
+    ASSERT_EQ(ReadSaveHeader(yf::SaveFileName(2), &header), 1);
+    const auto matches = [&](std::time_t moment) {
+        std::tm local{};
+        localtime_r(&moment, &local);
+        return header.m_year == local.tm_year + 1900 && header.m_month == local.tm_mon + 1 &&
+               header.m_day == local.tm_mday && header.m_hour == local.tm_hour &&
+               header.m_minute == local.tm_min;
+    };
+    EXPECT_TRUE(matches(before) || matches(after))
+        << header.m_year << "-" << header.m_month << "-" << header.m_day << " " << header.m_hour << ":"
+        << header.m_minute;
+    EXPECT_EQ(header.m_scenario, 12);
+    EXPECT_EQ(header.m_heroine, 0); // absent
+    EXPECT_EQ(header.m_reserved1, 0);
+    EXPECT_EQ(header.m_reserved2, 0);
+
+    Flags().InitGameInt("heroine", 2);
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), 1);
+    ASSERT_EQ(ReadSaveHeader(yf::SaveFileName(2), &header), 1);
+    EXPECT_EQ(header.m_scenario, 12);
+    EXPECT_EQ(header.m_heroine, 2);
+}
+
+// The file is the two tags, the header, then the party, inventory, game flags and soldier
+// stock, scrambled, with nothing after them.
+TEST_F(SaveFile, FileLayoutIsTagsHeaderAndTheFourBlocks) {
+    FillPlayThrough();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    const std::vector<uint8_t> state = StateBytes();
+
+    const std::vector<uint8_t> bytes = ReadWholeFile(SlotPath(0));
+    MemoryFile file = MemoryFile::ForReading(bytes);
+    YFScrambledFileInputStream stream(file.Get(), yf::kSaveDataStartKey);
+    std::string tag;
+    ASSERT_EQ(stream.ReadString(&tag, 256), 1);
+    EXPECT_EQ(tag, "QMTRIALSAVEDATA2");
+    ASSERT_EQ(stream.ReadString(&tag, 256), 1);
+    EXPECT_EQ(tag, "QMSAVEINFO");
+    int32_t words[9];
+    for (int32_t& word : words)
+        ASSERT_EQ(stream.ReadInt(&word), 1);
+    EXPECT_EQ(words[5], 4); // scenario
+
+    // The rest reads back as the blocks, leaving the state the same.
+    YFBinaryArchive archive(stream);
+    m_data.ParamsStock().Clear();
+    Field().ClearInventory();
+    ClearGameFlags();
+    m_data.SoldierStock()->Clear();
+    m_data.SerializeParamsStock(archive);
+    Field().SerializeInventory(archive);
+    Flags().SerializeGameFlags(archive);
+    m_data.SoldierStock()->Serialize(archive);
+    EXPECT_EQ(StateBytes(), state);
+    char extra = 0;
+    EXPECT_EQ(stream.ReadByte(&extra), -1);
+}
+
+TEST_F(SaveFile, RoundTripRestoresPartyInventoryFlagsAndSoldiers) {
+    FillPlayThrough();
+    const std::vector<uint8_t> saved = StateBytes();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(4)), 1);
+
+    ChangePlayThrough();
+    ASSERT_NE(StateBytes(), saved);
+    ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(4)), 1);
+
+    EXPECT_EQ(StateBytes(), saved);
+    ASSERT_EQ(m_data.ParamsStock().GetCount(), 2);
+    EXPECT_EQ(m_data.ParamsStock().GetNameAt(0), "hero");
+    EXPECT_EQ(m_data.ParamsStock().Find("hero")->m_record.m_maxHp, 120);
+    EXPECT_EQ(m_data.ParamsStock().Find("hero")->m_soldier, "sol1");
+    EXPECT_EQ(m_data.ParamsStock().Find("other"), nullptr);
+    EXPECT_EQ(Field().GetConsumableCount(2), 2);
+    EXPECT_EQ(Field().GetConsumableCount(3), 0);
+    EXPECT_EQ(Field().GetWeaponCount(5), 1);
+    EXPECT_EQ(Field().GetJewelExp(1), 40);
+    int32_t gold = 0;
+    EXPECT_EQ(Flags().GetGameInt("gold", &gold), 1);
+    EXPECT_EQ(gold, 1500);
+    // Flags created after the save are gone.
+    EXPECT_FALSE(Flags().IsGameIntExist("later"));
+    EXPECT_FALSE(Flags().IsGameStringExist("later"));
+    EXPECT_EQ(m_data.SoldierStock()->GetCount("sol1"), 2);
+    EXPECT_EQ(m_data.SoldierStock()->GetCount("arch"), 1);
+    EXPECT_EQ(m_data.SoldierStock()->GetCount("knight"), 0);
+}
+
+// Files that do not begin with the save file's tag are refused by both readers.
+TEST_F(SaveFile, OtherFirstTagIsRefusedWithNoChange) {
+    FillPlayThrough();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    ChangePlayThrough();
+    const std::vector<uint8_t> state = StateBytes();
+
+    // The same body written by the plain stream.
+    MemoryFile plain = MemoryFile::ForWriting();
+    {
+        YFFileOutputStream stream(plain.Get());
+        YFBinaryArchive archive(stream);
+        YFQmSaveHeader header;
+        ASSERT_EQ(SerializeSaveBody(m_data, archive, &header), 1);
+    }
+    // A scrambled file whose first tag differs by its last byte.
+    MemoryFile otherTag = MemoryFile::ForWriting();
+    {
+        YFScrambledFileOutputStream stream(otherTag.Get(), yf::kSaveDataStartKey);
+        YFBinaryArchive archive(stream);
+        archive.SerializeTag("QMTRIALSAVEDATA1");
+        archive.SerializeTag("QMSAVEINFO");
+    }
+    // The right tag but a wrong second one.
+    MemoryFile secondTag = MemoryFile::ForWriting();
+    {
+        YFScrambledFileOutputStream stream(secondTag.Get(), yf::kSaveDataStartKey);
+        YFBinaryArchive archive(stream);
+        archive.SerializeTag("QMTRIALSAVEDATA2");
+        archive.SerializeTag("QMSAVEINF0");
+        for (int32_t i = 0; i < 9; ++i)
+            archive.SerializeInt(&i);
+    }
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"plain stream", plain.Bytes()},
+        {"other first tag", otherTag.Bytes()},
+        {"wrong second tag", secondTag.Bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dir.Write("savedata/save02.dat", c.bytes);
+        EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(1)), -1);
+        EXPECT_EQ(StateBytes(), state);
+        YFQmSaveHeader header;
+        header.m_year = 1999;
+        EXPECT_EQ(ReadSaveHeader(yf::SaveFileName(1), &header), -1);
+        EXPECT_EQ(header.m_year, 1999);
+    }
+}
+
+// Cut anywhere, in the header or in any block, a save is refused and the state stays as it was.
+TEST_F(SaveFile, TruncatedSaveChangesNothing) {
+    FillPlayThrough();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    const std::vector<uint8_t> bytes = ReadWholeFile(SlotPath(0));
+    ChangePlayThrough();
+    const std::vector<uint8_t> state = StateBytes();
+
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        m_dir.Write("savedata/save02.dat", std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
+        ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(1)), -1);
+        ASSERT_EQ(StateBytes(), state);
+    }
+    // The whole file still loads.
+    m_dir.Write("savedata/save02.dat", bytes);
+    EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(1)), 1);
+    EXPECT_NE(StateBytes(), state);
+}
+
+TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
+    FillPlayThrough();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    const std::vector<uint8_t> previous = ReadWholeFile(SlotPath(0));
+    const std::vector<uint8_t> saved = StateBytes();
+
+    // Too large for the file-size limit: the write itself fails part way.
+    Flags().InitGameString("big", std::string(256 * 1024, 'x'));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t result = WriteSaveFile(m_data, yf::SaveFileName(0));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);
+    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save01.dat"});
+    ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), 1);
+    EXPECT_EQ(StateBytes(), saved);
+    EXPECT_FALSE(Flags().IsGameStringExist("big"));
+}
+
+TEST_F(SaveFile, MissingFolderOrFileFailsWithTheOpenLine) {
+    std::filesystem::remove(m_dir.File("savedata"));
+    FillPlayThrough();
+    const std::vector<uint8_t> state = StateBytes();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
+
+    YFQmSaveHeader header;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(ReadSaveHeader(yf::SaveFileName(2), &header), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              OpenFailedLine("savedata\\save03.dat") + OpenFailedLine("savedata\\save03.dat"));
+    EXPECT_EQ(StateBytes(), state);
+}
+
+// Without its soldier stock and battle field the body is neither written nor read.
+TEST_F(SaveFile, BattleObjectsNotCreatedGiveMinusOne) {
+    FillPlayThrough();
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    const std::vector<uint8_t> previous = ReadWholeFile(SlotPath(0));
+
+    YFQmBattleData empty;
+    EXPECT_EQ(WriteSaveFile(empty, yf::SaveFileName(0)), -1);
+    EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);
+    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save01.dat"});
+    Flags().InitGameInt("later", 1);
+    EXPECT_EQ(LoadSaveFile(empty, yf::SaveFileName(0)), -1);
+    EXPECT_TRUE(Flags().IsGameIntExist("later"));
+}
+
+} // namespace

@@ -1,5 +1,8 @@
 #include "gui/deco_root_window.h"
 
+#include <memory>
+
+#include "gui/deco_image_window.h"
 #include "gui/window_manager.h"
 
 YFDecoRootWindow::~YFDecoRootWindow() {
@@ -15,6 +18,26 @@ void YFDecoRootWindow::UpdateLayout() {
         m_fLocalScaleY = rect.height / m_fDesignHeight;
     }
     YFGuiWindow::UpdateLayout();
+}
+
+int32_t YFDecoRootWindow::CreateImage(const std::string& imageName, const std::string& group,
+                                      const std::string& fileName, float x, float y, float width,
+                                      float height, float rotation, float srcX, float srcY, float srcWidth,
+                                      float srcHeight, float srcRotation, int32_t depthOffset,
+                                      uint32_t colour) {
+    if (m_imageTable.count(imageName) != 0)
+        return -8;
+    auto image = std::make_unique<YFDecoImageWindow>();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(image.get(), "deco_img_win");
+    if (id == 0)
+        return -1;
+    YFDecoImageWindow* window = image.release(); // the window manager owns it now
+    // The window carries the position, so it scales with the root from its own corner.
+    window->SetupImage(group, fileName, 0.0f, 0.0f, width, height, rotation, srcX, srcY, srcWidth, srcHeight,
+                       srcRotation, depthOffset, colour);
+    AddChild(id, x, y);
+    m_imageTable[imageName] = id;
+    return 1;
 }
 
 int32_t YFDecoRootWindow::FindImageId(const std::string& imageName) const {

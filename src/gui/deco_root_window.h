@@ -16,6 +16,12 @@ public:
     // Scale := root window size / design size, then the base layout.
     void UpdateLayout() override;
 
+    // A decoration image under the name at (x, y) of the design space, its part at (0, 0): 1, -8
+    // when the name is taken, -1 when the window could not be registered.
+    int32_t CreateImage(const std::string& imageName, const std::string& group, const std::string& fileName,
+                        float x, float y, float width, float height, float rotation, float srcX, float srcY,
+                        float srcWidth, float srcHeight, float srcRotation, int32_t depthOffset,
+                        uint32_t colour);
     int32_t FindImageId(const std::string& imageName) const;
     YFGuiWindow* FindImageWindow(const std::string& imageName) const;
     // 1, or -6 when the name is not in the table.

@@ -2,11 +2,14 @@
 # with its face configuration.
 list(APPEND YF_RUNTIME_SOURCES
   gui/color_fade_window.cpp
+  gui/deco_image_window.cpp
   gui/deco_root_window.cpp
+  gui/deco_script_functions.cpp
   gui/face_config.cpp
   gui/font.cpp
   gui/gdi_text_canvas.cpp
   gui/gui_window.cpp
+  gui/message_box_window.cpp
   gui/message_manager.cpp
   gui/picture_button.cpp
   gui/picture_window.cpp

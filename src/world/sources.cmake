@@ -2,10 +2,12 @@
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
   world/height_map.cpp)
-# Script functions of the 3D block: cameras, waits, nested events and time.
+# Script functions of the 3D block: map, background, fog, water, cameras, waits, nested events
+# and time.
 list(APPEND YF_RUNTIME_SOURCES
   world/script_3d_functions.cpp
   world/script_camera_functions.cpp
+  world/script_map_functions.cpp
   world/script_time_functions.cpp)
 # The map with its grid and selection, and the movie layer.
 list(APPEND YF_RUNTIME_SOURCES

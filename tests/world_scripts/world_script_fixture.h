@@ -1,0 +1,65 @@
+#pragma once
+// The engine root started on the recording device, with an event engine holding the 3D block of
+// script functions and a sink that records every box.
+#include <string>
+#include <vector>
+
+#include "app/event_engine.h"
+#include "platform/dialog/message_box.h"
+#include "platform/text/sjis.h"
+#include "root_fixture.h"
+#include "world/script_3d_functions.h"
+
+namespace worldscripts {
+
+class WorldScriptTest : public roottest::EngineRootTest {
+protected:
+    void SetUp() override {
+        EngineRootTest::SetUp();
+        yf::platform::SetMessageBoxSink(&m_sink);
+        BeforeStart();
+        Start();
+        CreateEventEngine(RegisterScript3DFunctions);
+        ASSERT_NE(GetEventEngine(), nullptr);
+        L = GetEventEngine()->m_pLuaState;
+    }
+    void TearDown() override {
+        DeleteEventEngine();
+        yf::platform::SetMessageBoxSink(nullptr);
+        EngineRootTest::TearDown();
+    }
+    // Files the game folder needs before the device comes.
+    virtual void BeforeStart() {}
+
+    // Runs the text as an event body: 1 when it ran to its end, -1 when a script error ended it.
+    int Run(const std::string& text) {
+        std::string output;
+        return YFEventEngine::ExecEventText(text, output);
+    }
+    // The boxes shown since the last call.
+    std::vector<std::string> TakeBoxes() {
+        std::vector<std::string> texts;
+        for (const auto& record : m_sink.Records())
+            texts.push_back(record.text);
+        m_sink.Clear();
+        return texts;
+    }
+    double Global(const char* name) {
+        lua_getglobal(L, name);
+        const double v = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return v;
+    }
+    bool IsNil(const char* name) {
+        lua_getglobal(L, name);
+        const bool nil = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        return nil;
+    }
+    static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
+
+    yf::platform::RecordingMessageBoxSink m_sink;
+    lua_State* L = nullptr;
+};
+
+} // namespace worldscripts

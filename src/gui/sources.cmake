@@ -15,6 +15,7 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/picture_window.cpp
   gui/popup_menu.cpp
   gui/sprite_manager.cpp
+  gui/text_log_window.cpp
   gui/state_window.cpp
   gui/window_builders.cpp
   gui/window_manager.cpp)

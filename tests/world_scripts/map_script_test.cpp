@@ -82,6 +82,14 @@ TEST_F(MapScriptTest, FailedLoadShowsItsBoxAndTheScriptGoesOn) {
     EXPECT_EQ(m_engine->m_pHeightMap, nullptr);
 }
 
+// A name that climbs out of the map folder is refused, even where it would land on a map.
+TEST_F(MapScriptTest, NameWithParentFoldersIsRefused) {
+    m_dir.Write("data/dat/secret.dat", FlatMapBytes(2.0f));
+    ASSERT_EQ(Run("yfMapLoad('x\\\\..\\\\secret')"), 1);
+    EXPECT_EQ(TakeBoxes(), Texts{"load_map : " + Sjis("マップ<x\\..\\secret>のロードに失敗しました\n")});
+    EXPECT_EQ(Loaded("landscape"), nullptr);
+}
+
 TEST_F(MapScriptTest, GridColourAndGrid) {
     ASSERT_EQ(Run("yfMapLoad('flat')"), 1);
     EXPECT_EQ(GridColor(), YFLandscape::kDefaultGridColor);

@@ -60,6 +60,15 @@ public:
     }
 
     bool Delete(T* object) {
+        if (!Remove(object))
+            return false;
+        delete object;
+        return true;
+    }
+
+    // Takes a registered object out without deleting it (the caller owns it again); false when
+    // it is not registered.
+    bool Remove(T* object) {
         if (!object)
             return false;
         auto it = std::find_if(m_idIndex.begin(), m_idIndex.end(),
@@ -75,7 +84,6 @@ public:
         auto listIt = std::find(m_list.begin(), m_list.end(), object);
         if (listIt != m_list.end())
             m_list.erase(listIt);
-        delete object;
         return true;
     }
 

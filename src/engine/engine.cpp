@@ -13,6 +13,8 @@
 #include "engine/texture_manager.h"
 #include "gui/font.h"
 #include "gui/window_manager.h"
+#include "world/character_object.h"
+#include "world/effect_object.h"
 #include "world/landscape.h"
 #include "world/movie_player.h"
 
@@ -87,6 +89,7 @@ YF3DEngine::YF3DEngine()
       m_pSceneRenderer(std::make_unique<YFSceneRenderer>()), m_pSky(std::make_unique<YFBGSky>()) {
     // The camera items of a due time find every camera advanced to it; the characters follow.
     m_timeline.AddListener(&m_cameraAdvancer);
+    m_timeline.AddListener(&m_characters);
     YFTextureManager* textures = YFRenderObjectReferenceManager::Instance().GetTextureManager();
     if (!textures)
         return;

@@ -11,6 +11,7 @@
 #include "engine/game_data.h"
 #include "gui/sprite_manager.h"
 #include "platform/math/matrix.h"
+#include "world/character_registry.h"
 
 namespace yf::gfx {
 class Device;
@@ -18,6 +19,7 @@ class Device;
 class YFBGSky;
 class YFCamera;
 class YFD3DAppInterface;
+class YFEffectObject;
 class YFFixedBackground;
 class YFGuiWindow;
 class YFHeightMap;
@@ -165,6 +167,8 @@ public:
     YFObjectRegistry<YFCamera> m_cameras;
     int32_t m_nCurrentCamera = 0;
     YFCameraAdvancer m_cameraAdvancer;
+    // Every running effect; the render pass calls its hooks.
+    YFObjectRegistry<YFEffectObject> m_effects;
     YFHeightMap* m_pHeightMap = nullptr; // the loaded map's, refreshed every frame; not owned
     std::string m_strDebugText;          // set by YFTest2DMessage
     YFObjectRegistry<YFRenderObject> m_placedObjects;
@@ -178,6 +182,7 @@ public:
     yf::math::Matrix m_matView = yf::math::MatrixIdentity();
     yf::math::Matrix m_matProjection = yf::math::MatrixIdentity();
     YFGameData m_gameData;
+    YFCharacterRegistry m_characters; // every character; the timeline's second listener
     YFFogSettings m_fog;
     std::unique_ptr<YFBGSky> m_pSky;
     int32_t m_nFpsTextSprite = 0; // the frame-rate text in m_sprites
@@ -198,6 +203,9 @@ private:
     void SetUpProjection(float aspect);
     void AdvanceFrameCounter(float t);
     void SubmitPlacedObjects();
+    void SubmitCharacters(double t);
+    // One hook of every effect, in registration order.
+    void CallEffects(int32_t (YFEffectObject::*hook)());
     void Pace(float interval);
 };
 

@@ -12,6 +12,8 @@
 #include "gui/font.h"
 #include "gui/window_manager.h"
 #include "platform/gfx/device.h"
+#include "world/character_object.h"
+#include "world/effect_object.h"
 #include "world/landscape.h"
 #include "world/movie_player.h"
 
@@ -134,6 +136,8 @@ int32_t YF3DEngine::FinalCleanup() {
     m_pMessageManager = nullptr;
     m_pDecoRoot = nullptr;
     m_pLandscape.reset();
+    m_characters.DeleteAll();
+    m_effects.DeleteAll();
     m_cameras.DeleteAll();
     m_nCurrentCamera = 0;
     m_placedObjects.DeleteAll();

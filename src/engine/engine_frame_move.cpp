@@ -9,6 +9,7 @@
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
 #include "platform/window/main_window.h"
+#include "world/character_object.h"
 #include "world/landscape.h"
 
 namespace {
@@ -115,6 +116,7 @@ int32_t YF3DEngine::FrameMove() {
     const double t = GetMotionTime();
     m_timeline.SetNow(t);
     m_timeline.Advance();
+    m_characters.Update(t);
 
     YFWindowManager& windows = GetWindowManager();
     windows.m_fGuiTime = static_cast<float>(GetGameTime());

@@ -12,6 +12,8 @@
 #include "io/text_format.h"
 #include "platform/gfx/device.h"
 #include "platform/window/clock.h"
+#include "world/character_object.h"
+#include "world/effect_object.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
 #include "world/movie_player.h"
@@ -93,6 +95,24 @@ void YF3DEngine::SubmitPlacedObjects() {
     }
 }
 
+// A character hung under another node is drawn through that node.
+void YF3DEngine::SubmitCharacters(double t) {
+    for (int32_t i = 0; i < m_characters.GetCount(); ++i) {
+        YFCharacterObject* character = m_characters.GetAt(i);
+        if (!character || character->Update(t, true) <= 0)
+            continue;
+        YFSceneNode* node = character->GetMainNode();
+        if (node && !node->GetParent())
+            m_pSceneRenderer->SubmitNode(node, yf::math::MatrixIdentity(), true);
+    }
+}
+
+void YF3DEngine::CallEffects(int32_t (YFEffectObject::*hook)()) {
+    for (int32_t i = 0; i < m_effects.GetCount(); ++i)
+        if (YFEffectObject* effect = m_effects.GetAt(i))
+            (effect->*hook)();
+}
+
 // Shown with the framework's frames per second while the statistics display is on.
 void YF3DEngine::UpdateFrameRateText() {
     if (m_nFpsTextSprite == 0)
@@ -152,14 +172,23 @@ int32_t YF3DEngine::Render() {
     DrawSky();
     ApplyFogStates();
 
+    CallEffects(&YFEffectObject::Update);
     SubmitPlacedObjects();
+    const double t2 = GetMotionTime();
     ResetSceneNodes();
+    SubmitCharacters(t2);
     // The map queues its nodes.
     if (m_pLandscape)
         m_pLandscape->Update();
+    // Effects queue their nodes once the characters are posed.
+    CallEffects(&YFEffectObject::Apply);
 
     m_pSceneRenderer->SortQueues();
+    CallEffects(&YFEffectObject::PreDraw1);
+    CallEffects(&YFEffectObject::PreDraw2);
     m_pSceneRenderer->DrawQueues(GetMotionTime());
+    CallEffects(&YFEffectObject::PostDraw1);
+    CallEffects(&YFEffectObject::PostDraw2);
     DrawLensFlare();
     UpdateFrameRateText();
 

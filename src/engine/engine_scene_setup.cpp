@@ -68,6 +68,7 @@ int32_t YF3DEngine::OneTimeSceneInit() {
         }
     }
     LoadGameData(); // the scene goes on with whatever the game data holds
+    m_characters.SetAnimData(&m_gameData);
     m_b3DReady = true;
     m_fog.m_bVertexFog = 1;
     CreateFrameRateText();

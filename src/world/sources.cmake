@@ -13,3 +13,8 @@ list(APPEND YF_RUNTIME_SOURCES
 list(APPEND YF_RUNTIME_SOURCES
   world/landscape.cpp
   world/movie_player.cpp)
+# Characters and their registry, and the base of every effect.
+list(APPEND YF_RUNTIME_SOURCES
+  world/character_object.cpp
+  world/character_registry.cpp
+  world/effect_object.cpp)

@@ -1,0 +1,268 @@
+#include "world/character_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim_sequence.h"
+#include "engine/game_data.h"
+#include "engine/render_object_reference_manager.h"
+#include "engine/scene_node.h"
+#include "engine/sin_table.h"
+#include "world/effect_object.h"
+#include "world/height_map.h"
+
+namespace {
+
+namespace math = yf::math;
+
+constexpr float kPi = 3.14159f;
+constexpr float kTurn = 6.2831855f;
+constexpr double kAnimTolerance = 0.00001;
+
+// The highest of four samples around (x, z); a sample that finds no triangle counts 0.
+float HighestGround(YFHeightMap& map, float x, float z) {
+    float highest = 0.0f;
+    bool first = true;
+    for (const float dx : {-3.0f, 3.0f})
+        for (const float dz : {-3.0f, 3.0f}) {
+            float h = 0.0f;
+            if (!map.GetHeight(x + dx, z + dz, h))
+                h = 0.0f;
+            highest = first ? h : std::max(highest, h);
+            first = false;
+        }
+    return highest;
+}
+
+} // namespace
+
+YFCharacterObject::YFCharacterObject()
+    : m_pMainNode(std::make_unique<YFSceneNode>()), m_pChildNode(std::make_unique<YFSceneNode>()),
+      m_pWeaponNode(std::make_unique<YFSceneNode>()), m_pEngine(Get3DEngine()) {
+    m_pWeaponNode->m_strName = "weapon";
+    m_pChildNode->m_strName = m_strName + "_child";
+    m_pChildNode->m_matLocal = math::MatrixIdentity();
+    m_pMainNode->AddChild(m_pChildNode.get());
+    m_pChildNode->AttachChildAt("weapon", m_pWeaponNode.get());
+}
+
+YFCharacterObject::~YFCharacterObject() {
+    RemoveAllEffects();
+    if (m_pEngine)
+        m_pEngine->m_timeline.RemoveItemsOf(this);
+    if (!m_strWeaponName.empty()) {
+        YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+        references.Release(references.GetWeaponCategory(), m_strWeaponName, "base");
+        references.AdjustObject(m_strWeaponName);
+    }
+    if (m_pAfterImage && !(m_pEngine && m_pEngine->m_effects.Delete(m_pAfterImage)))
+        delete m_pAfterImage;
+    m_pAfterImage = nullptr;
+    m_pMainNode.reset();
+    m_pChildNode.reset();
+    m_pWeaponNode.reset();
+    m_partNodes.clear();
+}
+
+void YFCharacterObject::SetName(const std::string& name) {
+    m_strName = name;
+    if (m_pMainNode)
+        m_pMainNode->m_strName = name;
+}
+
+// ---- Carried effects ----
+
+int32_t YFCharacterObject::AddEffect(YFEffectObject* effect, const std::string& name) {
+    if (!effect || !m_pChildNode)
+        return -1;
+    if (m_effects.FindIdOf(effect) != 0)
+        return -8;
+    // A name already used there leaves it to the engine's registry alone.
+    m_effects.Register(effect, name);
+    if (effect->m_pNode)
+        m_pChildNode->AddChild(effect->m_pNode.get());
+    if (m_pEngine)
+        m_pEngine->m_effects.Register(effect, std::string());
+    return 1;
+}
+
+void YFCharacterObject::RemoveAllEffects() {
+    if (m_pEngine)
+        for (int32_t i = 0; i < m_effects.GetCount(); ++i)
+            m_pEngine->m_effects.Remove(m_effects.GetAt(i));
+    m_effects.DeleteAll();
+}
+
+void YFCharacterObject::DropEffect(YFEffectObject* effect) {
+    if (m_pEngine)
+        m_pEngine->m_effects.Remove(effect);
+    m_effects.Remove(effect);
+    delete effect;
+}
+
+void YFCharacterObject::SetBaseAnimation(const std::string& name, double start) {
+    m_strBaseAnim = name;
+    m_pBaseAnim = nullptr;
+    m_dBaseAnimStart = start;
+}
+
+// ---- Motion ----
+
+void YFCharacterObject::Advance(double t) {
+    const auto time = static_cast<float>(t);
+    if (t - m_fIntegratedTo > m_fMaxCatchUp)
+        m_fIntegratedTo = time;
+    while (t - m_fIntegratedTo > m_fStepLength) {
+        Integrate(m_fIntegratedTo + m_fStepLength);
+        m_fIntegratedTo += m_fStepLength;
+    }
+    Integrate(time);
+    m_fIntegratedTo = time;
+    m_fClock = time;
+}
+
+void YFCharacterObject::Integrate(float t) {
+    const float dt = t - m_fIntegratedTo;
+    if (dt < 0.0001f)
+        return;
+    m_vPosition.x += dt * m_vVelocity.x;
+    m_vPosition.y += dt * m_vVelocity.y;
+    m_vPosition.z += dt * m_vVelocity.z;
+    m_fDirection += dt * m_fTurnSpeed;
+    m_vScale.x += dt * m_vScaleVelocity.x;
+    m_vScale.y += dt * m_vScaleVelocity.y;
+    m_vScale.z += dt * m_vScaleVelocity.z;
+}
+
+float YFCharacterObject::GetWaveOffset() const {
+    // A wave without a period has no phase: it stays flat rather than dividing by zero.
+    if (m_fWaveAmplitude == 0.0f || m_fWavePeriod == 0.0f)
+        return 0.0f;
+    const float phase = (m_fClock - m_fWaveOrigin) / m_fWavePeriod * kTurn;
+    if (!std::isfinite(phase))
+        return 0.0f;
+    return m_fWaveAmplitude * TableSin(phase);
+}
+
+bool YFCharacterObject::HasUnitScale() const {
+    return m_vScale.x == 1.0f && m_vScale.y == 1.0f && m_vScale.z == 1.0f;
+}
+
+// ---- Per frame ----
+
+void YFCharacterObject::ClearPartNodes() {
+    m_partNodes.clear();
+}
+
+int32_t YFCharacterObject::Update(double t, bool followGround) {
+    std::vector<YFEffectObject*> finished;
+    for (int32_t i = 0; i < m_effects.GetCount(); ++i)
+        if (YFEffectObject* effect = m_effects.GetAt(i); effect && effect->IsFinished())
+            finished.push_back(effect);
+    for (YFEffectObject* effect : finished)
+        DropEffect(effect);
+    if (!m_pMainNode)
+        return -1;
+    if (m_pAfterImage && m_pAfterImage->IsFinished()) {
+        if (!(m_pEngine && m_pEngine->m_effects.Delete(m_pAfterImage)))
+            delete m_pAfterImage;
+        m_pAfterImage = nullptr;
+    }
+
+    if (!(m_bVisible && m_bActive)) {
+        ClearPartNodes();
+        m_pMainNode->m_bVisible = false;
+        m_pMainNode->m_pRenderObject = nullptr;
+        return 1;
+    }
+
+    m_pMainNode->m_bVisible = true;
+    math::Vector3 p = m_vPosition;
+    if (m_fWaveAmplitude > 0.0f)
+        p.y += GetWaveOffset();
+    math::Matrix w = math::MatrixRotationY(m_fDirection + kPi) * math::MatrixTranslation(p.x, p.y, p.z);
+    if (!HasUnitScale())
+        w = math::MatrixScaling(m_vScale.x, m_vScale.y, m_vScale.z) * w;
+    YFHeightMap* heightMap = m_pEngine ? m_pEngine->m_pHeightMap : nullptr;
+    if (followGround && m_bFollowMapHeight && heightMap)
+        w._42 += HighestGround(*heightMap, w._41, w._43);
+    m_pMainNode->m_matLocal = w;
+
+    PoseRecords records;
+    const int32_t n = ApplyAnimationPose(t, records);
+    ClearPartNodes();
+    m_pMainNode->m_pRenderObject = nullptr;
+
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    for (int32_t i = 0; i < n; ++i) {
+        YFSceneNode* node = m_pChildNode.get();
+        if (i > 0) {
+            m_partNodes.push_back(std::make_unique<YFSceneNode>());
+            node = m_partNodes.back().get();
+            m_pMainNode->AddChild(node);
+            node->m_strName = m_strName + "_child";
+            node->m_matLocal = math::MatrixIdentity();
+        }
+        if (!node)
+            continue;
+        const YFCharacterPoseRecord& record = records[static_cast<size_t>(i)];
+        if (YFRenderObject* object = references.FindObject(record.m_strObjectName)) {
+            node->m_pRenderObject = object;
+            node->m_strAnimName = record.m_strAnimName;
+            node->m_nFrame = record.m_nFrame;
+        } else {
+            node->m_pRenderObject = nullptr;
+            node->m_strAnimName.clear();
+            node->m_nFrame = 0;
+        }
+        if (i == 0 && m_pWeaponNode) {
+            m_pWeaponNode->m_pRenderObject =
+                m_strWeaponName.empty() ? nullptr : references.FindObject(m_strWeaponName);
+            m_pWeaponNode->m_strAnimName = "base";
+            m_pWeaponNode->m_nFrame = 0;
+            m_pWeaponNode->m_nAttachMode = YFSceneNode::kAttachHideHostSubtree;
+        }
+    }
+    if (n <= 0 && m_pChildNode) {
+        m_pChildNode->m_pRenderObject = nullptr;
+        m_pChildNode->m_strAnimName.clear();
+        m_pChildNode->m_nFrame = 0;
+    }
+    return 1;
+}
+
+int32_t YFCharacterObject::ApplyAnimationPose(double t, PoseRecords& records) {
+    if (!m_pPlayAnim && m_pAnimData)
+        m_pPlayAnim = m_pAnimData->FindSequence(m_strPlayAnim);
+    if (const YFAnimSequence* played = m_pPlayAnim) {
+        const double local = t - (m_dPlayAnimStart - played->m_startFrame / kAnimFramesPerSecond);
+        const bool inForce =
+            local >= -kAnimTolerance &&
+            (played->m_loop || local <= played->m_length / kAnimFramesPerSecond + kAnimTolerance);
+        if (inForce)
+            return SampleAnimSequence(played, played->LocalTime(t, m_dPlayAnimStart), records);
+    }
+    if (!m_pBaseAnim && m_pAnimData)
+        m_pBaseAnim = m_pAnimData->FindSequence(m_strBaseAnim);
+    if (!m_pBaseAnim)
+        return -1;
+    return SampleAnimSequence(m_pBaseAnim, m_pBaseAnim->LocalTime(t, m_dBaseAnimStart), records);
+}
+
+int32_t YFCharacterObject::SampleAnimSequence(const YFAnimSequence* sequence, double localTime,
+                                              PoseRecords& records) const {
+    if (!sequence)
+        return -1;
+    int32_t count = 0;
+    for (const auto& step : sequence->m_steps) {
+        if (count >= kMaxPoseRecords)
+            break;
+        if (!step || !step->IsActiveAt(localTime))
+            continue;
+        YFCharacterPoseRecord& record = records[static_cast<size_t>(count++)];
+        record.m_strObjectName = step->m_objectName;
+        record.m_strAnimName = step->m_animName;
+        record.m_nFrame = step->FrameAt(localTime);
+    }
+    return count;
+}

@@ -33,14 +33,14 @@ protected:
     bool m_hasPreinit = false;
 };
 
-TEST_F(RunScenario, DemoWaitsASecondAndQuits) {
+TEST_F(RunScenario, DemoGlidesOverTheMapAndQuits) {
     const RunResult r = RunGame(scenario::DemoGameDir());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
     EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"});
     ASSERT_GE(r.Frames(), 40u);
-    // The opening waited one second of motion time before it quit.
-    EXPECT_GE(Number(r.Lines("frame ").back(), "motion="), 1.0);
+    // The opening glided its camera over the map for three seconds of motion time, then quit.
+    EXPECT_GE(Number(r.Lines("frame ").back(), "motion="), 3.0);
     EXPECT_NE(r.stderrText.find("headless run"), std::string::npos);
 }
 

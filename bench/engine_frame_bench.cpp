@@ -100,7 +100,8 @@ public:
             ground->GetHeight(x, z, h);
             auto node = std::make_unique<YFSceneNode>();
             node->m_pRenderObject = hero;
-            node->m_matLocal = math::MatrixRotationY(0.3f * static_cast<float>(i)) * math::MatrixTranslation(x, h, z);
+            node->m_matLocal =
+                math::MatrixRotationY(0.3f * static_cast<float>(i)) * math::MatrixTranslation(x, h, z);
             m_engine->m_pLandscape->GetMapNode()->AddChild(node.get());
             m_heroes.push_back(std::move(node));
         }
@@ -177,8 +178,9 @@ void BM_FrameMoveAndSubmit_Recording(benchmark::State& state) {
     const uint64_t draws = device->TotalCount(gfx::Call::DrawIndexedPrimitive);
     for (auto _ : state)
         scene.FrameMoveAndRender();
-    state.counters["draws"] = static_cast<double>(device->TotalCount(gfx::Call::DrawIndexedPrimitive) - draws) /
-                              static_cast<double>(state.iterations());
+    state.counters["draws"] =
+        static_cast<double>(device->TotalCount(gfx::Call::DrawIndexedPrimitive) - draws) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameMoveAndSubmit_Recording)->Unit(benchmark::kMicrosecond);
 
@@ -199,7 +201,8 @@ void BM_FullFrame_OpenGL(benchmark::State& state) {
     p.enableAutoDepthStencil = true;
     p.autoDepthStencilFormat = gfx::Format::D16;
     std::unique_ptr<gfx::Device> device;
-    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) != gfx::kOk) {
+    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
+        gfx::kOk) {
         state.SkipWithError("no OpenGL device");
         return;
     }
@@ -252,7 +255,8 @@ void BM_FullFrame_BareOpenGL(benchmark::State& state) {
     if (!window)
         return;
     std::string error;
-    std::unique_ptr<gfx::BareGlReference> bare = gfx::BareGlReference::Create(window->Handle(), frame, &error);
+    std::unique_ptr<gfx::BareGlReference> bare =
+        gfx::BareGlReference::Create(window->Handle(), frame, &error);
     if (!bare) {
         state.SkipWithError(error.c_str());
         return;
@@ -305,8 +309,8 @@ int main(int argc, char** argv) {
     if (submit > 0.0)
         std::printf("frame move + render submission on the recording device: %.1f us CPU\n", submit * 1e6);
     if (engine > 0.0 && bare > 0.0)
-        std::printf("full frame on OpenGL: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n", engine * 1e3,
-                    bare * 1e3, engine / bare);
+        std::printf("full frame on OpenGL: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n",
+                    engine * 1e3, bare * 1e3, engine / bare);
     benchmark::Shutdown();
     return 0;
 }

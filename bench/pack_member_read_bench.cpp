@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     const double member = reporter.rates["BM_PackMemberReader"] / 1e6;
     const double plain = reporter.rates["BM_Fread"] / 1e6;
     if (member > 0 && plain > 0)
-        std::printf("\npack member reader: %.0f MB/s, fread: %.0f MB/s, ratio %.2f\n", member, plain, member / plain);
+        std::printf("\npack member reader: %.0f MB/s, fread: %.0f MB/s, ratio %.2f\n", member, plain,
+                    member / plain);
     return 0;
 }

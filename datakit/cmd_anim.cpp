@@ -14,22 +14,21 @@ namespace {
 
 constexpr const char* kName = "anim";
 
-const char* kUsage =
-    "usage: datakit anim IN.txt OUT.dat\n"
-    "\n"
-    "Writes the animation game data OUT.dat (the game's \"cfgmodel.dat\") from the text\n"
-    "description IN.txt. One statement a line, '#' starts a comment, \"quoted words\" may\n"
-    "hold blanks:\n"
-    "\n"
-    "  object NAME [text2=T] [text3=T] [value=F]\n"
-    "    base NAME [text2=T] [value=I] [flag=0|1]\n"
-    "    anim NAME [text2=T] [value=I] [flag=0|1]\n"
-    "  sequence NAME length=F [start=F] [loop]\n"
-    "    step NAME object=NAME anim=NAME start=F length=F first=I last=I [fps=F] [loop]\n"
-    "    marker NAME start=F length=F [text2=T] [text3=T]\n"
-    "\n"
-    "Frames count at 30 per second. A marker named \"zanzou\" is an after-image.\n"
-    "OUT.dat is replaced only once it has been written whole.\n";
+const char* kUsage = "usage: datakit anim IN.txt OUT.dat\n"
+                     "\n"
+                     "Writes the animation game data OUT.dat (the game's \"cfgmodel.dat\") from the text\n"
+                     "description IN.txt. One statement a line, '#' starts a comment, \"quoted words\" may\n"
+                     "hold blanks:\n"
+                     "\n"
+                     "  object NAME [text2=T] [text3=T] [value=F]\n"
+                     "    base NAME [text2=T] [value=I] [flag=0|1]\n"
+                     "    anim NAME [text2=T] [value=I] [flag=0|1]\n"
+                     "  sequence NAME length=F [start=F] [loop]\n"
+                     "    step NAME object=NAME anim=NAME start=F length=F first=I last=I [fps=F] [loop]\n"
+                     "    marker NAME start=F length=F [text2=T] [text3=T]\n"
+                     "\n"
+                     "Frames count at 30 per second. A marker named \"zanzou\" is an after-image.\n"
+                     "OUT.dat is replaced only once it has been written whole.\n";
 
 int RunAnim(const std::vector<std::string>& args) {
     if (args.size() != 2)

@@ -79,7 +79,7 @@ struct Description {
     std::string name;
     std::vector<std::pair<std::string, int32_t>> anims; // declared order
     std::vector<ModelEntry> models;
-    int32_t heightMapModel = -1;     // model and primitive of the ground that is the height map
+    int32_t heightMapModel = -1; // model and primitive of the ground that is the height map
     int32_t heightMapPrimitive = -1;
 };
 
@@ -319,11 +319,13 @@ private:
             End();
         } else if (word == "bump") {
             Primitive& g = LastGround();
-            const float x = Number("x"), z = Number("z"), radius = Number("radius"), height = Number("height");
+            const float x = Number("x"), z = Number("z"), radius = Number("radius"),
+                        height = Number("height");
             End();
             if (!(radius > 0))
                 Fail("the radius must be above 0");
-            const float originX = -g.a * static_cast<float>(g.columns) / 2, originZ = -g.a * static_cast<float>(g.rows) / 2;
+            const float originX = -g.a * static_cast<float>(g.columns) / 2,
+                        originZ = -g.a * static_cast<float>(g.rows) / 2;
             for (int32_t r = 0; r <= g.rows; ++r) {
                 for (int32_t c = 0; c <= g.columns; ++c) {
                     const float dx = originX + g.a * static_cast<float>(c) - x;
@@ -356,7 +358,9 @@ private:
 
 // ---- Building the records ----
 
-float Lerp(float a, float b, float s) { return a + (b - a) * s; }
+float Lerp(float a, float b, float s) {
+    return a + (b - a) * s;
+}
 yf::math::Vector3 Lerp3(const yf::math::Vector3& a, const yf::math::Vector3& b, float s) {
     return {Lerp(a.x, b.x, s), Lerp(a.y, b.y, s), Lerp(a.z, b.z, s)};
 }
@@ -521,7 +525,8 @@ int RunModel(const std::vector<std::string>& args) {
     } else {
         files.emplace_back(dir + "testmodel" + d.name + "_base.dat", BuildObject(d, ""));
         for (const auto& anim : d.anims)
-            files.emplace_back(dir + "testmodel" + d.name + "_" + anim.first + ".dat", BuildObject(d, anim.first));
+            files.emplace_back(dir + "testmodel" + d.name + "_" + anim.first + ".dat",
+                               BuildObject(d, anim.first));
     }
     for (auto& [path, object] : files) {
         for (auto& model : object->m_models) {

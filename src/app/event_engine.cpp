@@ -47,7 +47,9 @@ YFEventEngine::YFEventEngine(YFScriptRegistrar registerGameFunctions) {
     lua_settop(L, 0);
 }
 
-YFEventEngine::~YFEventEngine() { CloseState(); }
+YFEventEngine::~YFEventEngine() {
+    CloseState();
+}
 
 void YFEventEngine::CloseState() {
     if (m_pLuaState) {
@@ -92,7 +94,9 @@ int YFEventEngine::ExecEventText(const std::string& text, std::string& output) {
     return number == 0 ? 1 : -1;
 }
 
-YFEventEngine* GetEventEngine() { return g_pEventEngine.get(); }
+YFEventEngine* GetEventEngine() {
+    return g_pEventEngine.get();
+}
 
 YFEventEngine* CreateEventEngine(YFScriptRegistrar registerGameFunctions) {
     if (!g_pEventEngine)

@@ -33,16 +33,25 @@ void YFInputDevice::Release() {
 
 int YFInputDevice::LogicalKey(uint8_t code) {
     switch (code) {
-    case yk::kUp: return 1;
-    case yk::kDown: return 2;
-    case yk::kLeft: return 3;
-    case yk::kRight: return 4;
+    case yk::kUp:
+        return 1;
+    case yk::kDown:
+        return 2;
+    case yk::kLeft:
+        return 3;
+    case yk::kRight:
+        return 4;
     case yk::kReturn:
-    case yk::kNumpadEnter: return 5;
-    case yk::kSpace: return 6;
-    case yk::kEscape: return 7;
-    case yk::kHome: return 8;
-    default: return 0;
+    case yk::kNumpadEnter:
+        return 5;
+    case yk::kSpace:
+        return 6;
+    case yk::kEscape:
+        return 7;
+    case yk::kHome:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -97,16 +106,26 @@ bool YFInputDevice::PopMouseEvent(YFInputEvent& event) {
 bool YFInputDevice::IsKeyDown(int key) const {
     auto held = [this](uint8_t a, uint8_t b) { return ((m_keyState[a] | m_keyState[b]) & 0x80) != 0; };
     switch (key) {
-    case 9: return held(yk::kLControl, yk::kRControl);
-    case 10: return held(yk::kNumpad8, yk::kUp);
-    case 11: return held(yk::kNumpad2, yk::kDown);
-    case 12: return held(yk::kSubtract, yk::kPrior);
-    case 13: return held(yk::kAdd, yk::kNext);
-    case 14: return held(yk::kNumpad4, yk::kLeft);
-    case 15: return held(yk::kNumpad6, yk::kRight);
-    case 16: return held(yk::kNumpad7, yk::kNumpad7);
-    case 17: return held(yk::kNumpad9, yk::kNumpad9);
-    default: return false;
+    case 9:
+        return held(yk::kLControl, yk::kRControl);
+    case 10:
+        return held(yk::kNumpad8, yk::kUp);
+    case 11:
+        return held(yk::kNumpad2, yk::kDown);
+    case 12:
+        return held(yk::kSubtract, yk::kPrior);
+    case 13:
+        return held(yk::kAdd, yk::kNext);
+    case 14:
+        return held(yk::kNumpad4, yk::kLeft);
+    case 15:
+        return held(yk::kNumpad6, yk::kRight);
+    case 16:
+        return held(yk::kNumpad7, yk::kNumpad7);
+    case 17:
+        return held(yk::kNumpad9, yk::kNumpad9);
+    default:
+        return false;
     }
 }
 

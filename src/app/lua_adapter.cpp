@@ -78,13 +78,20 @@ bool ForeignBytecode(const char* buffer, size_t size, std::string& message, cons
 
 int MapStatus(int status51) {
     switch (status51) {
-    case 0: return kOk;
-    case LUA_ERRRUN: return kErrRun;
-    case LUA_ERRSYNTAX: return kErrSyntax;
-    case LUA_ERRMEM: return kErrMem;
-    case LUA_ERRERR: return kErrErr;
-    case LUA_ERRFILE: return kErrFile;
-    default: return status51;
+    case 0:
+        return kOk;
+    case LUA_ERRRUN:
+        return kErrRun;
+    case LUA_ERRSYNTAX:
+        return kErrSyntax;
+    case LUA_ERRMEM:
+        return kErrMem;
+    case LUA_ERRERR:
+        return kErrErr;
+    case LUA_ERRFILE:
+        return kErrFile;
+    default:
+        return status51;
     }
 }
 

@@ -91,8 +91,8 @@ int ScriptCall(lua_State* L) {
 // The results of a 4.0 dostring/dofile: what the chunk returned (at least one value), or nil
 // and the name of the error.
 int PassResults(lua_State* L, int status, int oldTop) {
-    static const char* const kNames[] = {"ok", "run-time error", "file error", "syntax error", "memory error",
-                                         "error in error handling"};
+    static const char* const kNames[] = {"ok",           "run-time error", "file error",
+                                         "syntax error", "memory error",   "error in error handling"};
     if (status == kOk) {
         const int n = lua_gettop(L) - oldTop;
         if (n > 0)

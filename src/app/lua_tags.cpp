@@ -7,10 +7,10 @@
 namespace yf::lua {
 namespace {
 
-char kTagMetasKey;  // tag -> metatable
-char kNextTagKey;   // the next tag newtag gives
-char kInternKey;    // pointer -> user value (weak values)
-char kReportedKey;  // metatable of passed-on errors
+char kTagMetasKey; // tag -> metatable
+char kNextTagKey;  // the next tag newtag gives
+char kInternKey;   // pointer -> user value (weak values)
+char kReportedKey; // metatable of passed-on errors
 
 constexpr const char* kTagField = "__yftag";
 
@@ -67,10 +67,9 @@ int CheckTag(lua_State* L, int arg) {
 // 4.0 event names and the metamethods that carry them here.
 const char* EventField(const char* event) {
     static const char* const kPairs[][2] = {
-        {"index", "__index"},   {"gettable", "__index"}, {"settable", "__newindex"},
-        {"add", "__add"},       {"sub", "__sub"},         {"mul", "__mul"},
-        {"div", "__div"},       {"pow", "__pow"},         {"unm", "__unm"},
-        {"lt", "__lt"},         {"concat", "__concat"},   {"function", "__call"},
+        {"index", "__index"}, {"gettable", "__index"}, {"settable", "__newindex"}, {"add", "__add"},
+        {"sub", "__sub"},     {"mul", "__mul"},        {"div", "__div"},           {"pow", "__pow"},
+        {"unm", "__unm"},     {"lt", "__lt"},          {"concat", "__concat"},     {"function", "__call"},
         {"gc", "__gc"},
     };
     for (const auto& pair : kPairs)
@@ -211,10 +210,14 @@ int NewTag(lua_State* L) {
 
 int Tag(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-    case LUA_TNUMBER: return kTagNumber;
-    case LUA_TSTRING: return kTagString;
-    case LUA_TFUNCTION: return kTagFunction;
-    case LUA_TLIGHTUSERDATA: return kTagUserdata;
+    case LUA_TNUMBER:
+        return kTagNumber;
+    case LUA_TSTRING:
+        return kTagString;
+    case LUA_TFUNCTION:
+        return kTagFunction;
+    case LUA_TLIGHTUSERDATA:
+        return kTagUserdata;
     case LUA_TUSERDATA: {
         const UserBox* box = ToBox(L, index);
         return box ? box->tag : kTagUserdata;
@@ -229,7 +232,8 @@ int Tag(lua_State* L, int index) {
         }
         return tag;
     }
-    default: return kTagNil;
+    default:
+        return kTagNil;
     }
 }
 

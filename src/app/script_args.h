@@ -7,8 +7,8 @@
 // vectors passed as tables with the number fields x, y and z.
 
 // Kind codes of a kinds list, which ends with 0.
-constexpr int kScriptArgString = 1;  // a string or a number
-constexpr int kScriptArgNumber = 2;  // a number or a string that converts to one
+constexpr int kScriptArgString = 1; // a string or a number
+constexpr int kScriptArgNumber = 2; // a number or a string that converts to one
 constexpr int kScriptArgUserdata = 3;
 constexpr int kScriptArgTable = 4;
 
@@ -24,8 +24,7 @@ int ScriptGetVector3(lua_State* L, int index, float& x, float& y, float& z);
 int ScriptPushVector3(lua_State* L, float x, float y, float z);
 
 // The same for any vector type with the members x, y and z.
-template <typename V>
-int ScriptGetVector3(lua_State* L, int index, V& v) {
+template <typename V> int ScriptGetVector3(lua_State* L, int index, V& v) {
     float x, y, z;
     if (ScriptGetVector3(L, index, x, y, z) != 1)
         return -1;
@@ -34,8 +33,7 @@ int ScriptGetVector3(lua_State* L, int index, V& v) {
     v.z = z;
     return 1;
 }
-template <typename V>
-int ScriptPushVector3(lua_State* L, const V& v) {
+template <typename V> int ScriptPushVector3(lua_State* L, const V& v) {
     return ScriptPushVector3(L, v.x, v.y, v.z);
 }
 

@@ -26,9 +26,15 @@ std::array<char, kScriptBufferSize>& ScriptBuffer() {
 
 namespace yf {
 
-int ScriptNestingDepth() { return g_nScriptNesting; }
-const std::string& ScriptLastError() { return g_strLastError; }
-void RememberScriptError(const std::string& text) { g_strLastError = text; }
+int ScriptNestingDepth() {
+    return g_nScriptNesting;
+}
+const std::string& ScriptLastError() {
+    return g_strLastError;
+}
+void RememberScriptError(const std::string& text) {
+    g_strLastError = text;
+}
 
 ScriptRunScope::ScriptRunScope() : m_entered(g_nScriptNesting < kScriptNestingLimit) {
     if (m_entered)
@@ -42,11 +48,16 @@ ScriptRunScope::~ScriptRunScope() {
 
 std::string ScriptFailureText(int status) {
     switch (status) {
-    case lua::kErrRun: return std::string(app_text::kTextRuntimeError) + g_strLastError;
-    case lua::kErrFile: return app_text::kTextFileError;
-    case lua::kErrSyntax: return app_text::kTextSyntaxError;
-    case lua::kErrMem: return app_text::kTextMemoryError;
-    default: return std::string();
+    case lua::kErrRun:
+        return std::string(app_text::kTextRuntimeError) + g_strLastError;
+    case lua::kErrFile:
+        return app_text::kTextFileError;
+    case lua::kErrSyntax:
+        return app_text::kTextSyntaxError;
+    case lua::kErrMem:
+        return app_text::kTextMemoryError;
+    default:
+        return std::string();
     }
 }
 

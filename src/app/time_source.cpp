@@ -17,7 +17,9 @@ std::atomic<TimeSource*> g_source{nullptr};
 
 } // namespace
 
-uint32_t PlatformTimeSource::Milliseconds() { return platform::GetClock().Milliseconds(); }
+uint32_t PlatformTimeSource::Milliseconds() {
+    return platform::GetClock().Milliseconds();
+}
 
 double PlatformTimeSource::Seconds() {
     platform::ClockSource& clock = platform::GetClock();
@@ -28,13 +30,17 @@ double PlatformTimeSource::Seconds() {
            static_cast<double>(counter % frequency) / static_cast<double>(frequency);
 }
 
-void SetTimeSource(TimeSource* source) { g_source.store(source); }
+void SetTimeSource(TimeSource* source) {
+    g_source.store(source);
+}
 
 TimeSource& GetTimeSource() {
     TimeSource* source = g_source.load();
     return source ? *source : DefaultSource();
 }
 
-uint32_t TimeGetTime() { return GetTimeSource().Milliseconds(); }
+uint32_t TimeGetTime() {
+    return GetTimeSource().Milliseconds();
+}
 
 } // namespace yf

@@ -15,8 +15,8 @@ public:
 
     virtual void Run() = 0;
 
-    double m_dTime = 0.0;          // due time, seconds of the owning timeline's clock
-    uint32_t m_dwCreationNumber;   // breaks ties between equal times
+    double m_dTime = 0.0;           // due time, seconds of the owning timeline's clock
+    uint32_t m_dwCreationNumber;    // breaks ties between equal times
     const void* m_pOwner = nullptr; // whose items belong together (RemoveItemsOf)
 
     // The counter shared by every kind of item; items are made on the main thread and on the

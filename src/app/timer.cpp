@@ -84,9 +84,13 @@ void BeginTimerPeriod() {
         g_timerPeriodRaised = true;
 }
 
-void EndTimerPeriod() { g_timerPeriodRaised = false; }
+void EndTimerPeriod() {
+    g_timerPeriodRaised = false;
+}
 
-bool IsTimerPeriodRaised() { return g_timerPeriodRaised; }
+bool IsTimerPeriodRaised() {
+    return g_timerPeriodRaised;
+}
 
 namespace yf {
 void ResetApplicationTimer(TimeSource* source) {

@@ -28,8 +28,8 @@ void YFSoundCommand::Execute() {
     case kSoundChannelBGM:
         if (op == kSoundOpPlay) {
             if (m.OpenBGM(m_strFolder, m_strFileName, m_nInteger) > 0)
-                controller->Post(
-                    controller->NewCommand(controller->ClockNow() + kBGMStartDelay, kSoundChannelBGM, kSoundOpStartPlaying));
+                controller->Post(controller->NewCommand(controller->ClockNow() + kBGMStartDelay,
+                                                        kSoundChannelBGM, kSoundOpStartPlaying));
         } else if (op == kSoundOpFadeStop || op == kSoundOpFade) {
             ScheduleFade(op == kSoundOpFadeStop);
         } else if (op == kSoundOpStartPlaying) {

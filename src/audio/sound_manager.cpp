@@ -1,8 +1,8 @@
 #include "audio/sound_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 
 #include "audio/sound_device.h"
 #include "audio/streaming_sound.h"
@@ -126,8 +126,9 @@ int32_t YFSoundManager::InitializeOn(std::unique_ptr<Device> device, int32_t alg
 
 int32_t YFSoundManager::FailDevice(std::unique_ptr<YFSoundDevice> device) {
     device->Release();
-    yf::platform::ShowMessageBox("Error initializing DirectSound.  Sample will now exit.", "DirectSound Sample",
-                                 yf::platform::MessageBoxButtons::Ok, yf::platform::MessageBoxIcon::Error);
+    yf::platform::ShowMessageBox("Error initializing DirectSound.  Sample will now exit.",
+                                 "DirectSound Sample", yf::platform::MessageBoxButtons::Ok,
+                                 yf::platform::MessageBoxIcon::Error);
     return -1;
 }
 
@@ -185,8 +186,8 @@ void YFSoundManager::NotificationThreadMain() {
 
 int32_t YFSoundManager::Attenuation(float volume, float fade, float master, float adjust) {
     const float channel = -(volume * 0.01f * -10000.0f);
-    const int32_t a = static_cast<int32_t>(channel) + Hundredths(fade) + Hundredths(master) + Hundredths(adjust) -
-                      10000;
+    const int32_t a =
+        static_cast<int32_t>(channel) + Hundredths(fade) + Hundredths(master) + Hundredths(adjust) - 10000;
     return ClampAttenuation(a);
 }
 

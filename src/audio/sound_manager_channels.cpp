@@ -277,5 +277,6 @@ int32_t LoadWave(YFSerializable* record, const std::string& directory, const std
     where.memberName = member;
     where.loosePath = "data\\" + member;
     where.log.fileOpenFailed = nullptr; // only the pack's line is written
-    return yf::LoadFromPackOrLoose(where, [record](YFBinaryArchive& archive) { return record->Serialize(archive); });
+    return yf::LoadFromPackOrLoose(where,
+                                   [record](YFBinaryArchive& archive) { return record->Serialize(archive); });
 }

@@ -68,7 +68,8 @@ public:
                 throw ParseError{"\"" + w + "\" has no key"};
             if (m_values.count(key))
                 throw ParseError{"\"" + key + "\" is given twice"};
-            m_values[key] = eq == std::string::npos ? std::nullopt : std::optional<std::string>(w.substr(eq + 1));
+            m_values[key] =
+                eq == std::string::npos ? std::nullopt : std::optional<std::string>(w.substr(eq + 1));
         }
     }
 
@@ -125,8 +126,7 @@ public:
         return v.value_or(0) == 1;
     }
 
-    template <typename T>
-    static T Required(std::optional<T> value, const std::string& key) {
+    template <typename T> static T Required(std::optional<T> value, const std::string& key) {
         if (!value)
             throw ParseError{"\"" + key + "=...\" is missing"};
         return *value;

@@ -77,7 +77,7 @@ public:
     // the start frame's time and, when the sequence loops, wraps with its length.
     double LocalTime(double t, double t0) const;
 
-    std::string m_name; // the same as its key in the game data
+    std::string m_name;        // the same as its key in the game data
     float m_length = 0.0f;     // frames
     float m_startFrame = 0.0f; // frame at which the sequence's time starts
     bool m_loop = false;

@@ -129,7 +129,8 @@ void YF3DEngine::CreateFonts() {
     };
     for (const FontSetup& f : kFonts) {
         auto font = std::make_unique<YFFont>();
-        font->Configure(f.glyph, f.glyph, f.cellWidth, f.cellHeight, f.textureWidth, f.textureHeight, false, f.bold);
+        font->Configure(f.glyph, f.glyph, f.cellWidth, f.cellHeight, f.textureWidth, f.textureHeight, false,
+                        f.bold);
         const int32_t id = m_sprites.RegisterFont(font.get(), f.name);
         if (id == 0)
             continue;

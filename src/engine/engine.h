@@ -156,7 +156,7 @@ public:
     void GetScreenSize(int32_t& w, int32_t& h) const;
 
     std::unique_ptr<YFFixedBackground> m_pFixedBackground;
-    YFTimeline m_timeline; // character and camera items, on the motion clock
+    YFTimeline m_timeline;        // character and camera items, on the motion clock
     int32_t m_nDefaultFontId = 0; // "16dot"
     YFSpriteManager m_sprites;    // the 2D layer of every window
     std::unique_ptr<YFLandscape> m_pLandscape;

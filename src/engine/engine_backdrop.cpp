@@ -19,7 +19,8 @@ int32_t YF3DEngine::SetBGSky(const std::string& folder, const std::string& file,
                              float secondAngle, float repeatCount) {
     if (!m_pSky)
         return -1;
-    return m_pSky->SetSky(Textures(), m_bDeviceObjectsReady, folder, file, firstAngle, secondAngle, repeatCount);
+    return m_pSky->SetSky(Textures(), m_bDeviceObjectsReady, folder, file, firstAngle, secondAngle,
+                          repeatCount);
 }
 
 void YF3DEngine::HideBGSky() {

@@ -34,7 +34,8 @@ int32_t YF3DEngine::InitDeviceObjects() {
     if (m_pFixedBackground && framework) {
         if (const yf::gfx::SurfaceDesc* desc = framework->GetBackBufferDesc()) {
             m_pFixedBackground->SetDevice(m_pDevice);
-            m_pFixedBackground->SetSize(static_cast<int32_t>(desc->width), static_cast<int32_t>(desc->height));
+            m_pFixedBackground->SetSize(static_cast<int32_t>(desc->width),
+                                        static_cast<int32_t>(desc->height));
             m_pFixedBackground->SetFormat(static_cast<int32_t>(desc->format));
             m_pFixedBackground->RestoreDeviceObjects();
         }

@@ -28,10 +28,9 @@ void UpdatePointerPosition(YFInputDevice& input) {
 // Hands one pointer event to the first window under it that takes it, front-most first.
 void DispatchPointerEvent(YFWindowManager& windows, int32_t count, const YFInputEvent& event) {
     using E = YFInputEvent;
-    const int32_t button = (event.kind == E::kRButtonDown || event.kind == E::kRButtonUp ||
-                            event.kind == E::kRButtonDblClk)
-                               ? 2
-                               : 0;
+    const int32_t button =
+        (event.kind == E::kRButtonDown || event.kind == E::kRButtonUp || event.kind == E::kRButtonDblClk) ? 2
+                                                                                                          : 0;
     for (int32_t i = 0; i < count; ++i) {
         YFGuiWindow* window = windows.GetSortedWindow(i);
         if (!window || !window->IsShownInTree())

@@ -194,7 +194,8 @@ int32_t YF3DEngine::Render() {
 
     // The 2D layer is drawn over the scene without depth conflicts; the movie over everything.
     d.Clear(0, nullptr, yf::gfx::kClearZBuffer, 0, 1.0f, 0);
-    m_sprites.Render(static_cast<int32_t>(params->backBufferWidth), static_cast<int32_t>(params->backBufferHeight));
+    m_sprites.Render(static_cast<int32_t>(params->backBufferWidth),
+                     static_cast<int32_t>(params->backBufferHeight));
     if (m_pMoviePlayer)
         m_pMoviePlayer->Draw();
     d.EndScene();

@@ -18,8 +18,7 @@ const yf::math::Vector3 kSideCameraTarget(-60.0f, 60.0f, 0.0f);
 
 // Registers the window under the name, shown, as a child of the root at (0, 0). The window is
 // deleted when the window manager refuses it; null then.
-template <typename W>
-W* AttachToRoot(std::unique_ptr<W> window, const char* name, YFGuiWindow* root) {
+template <typename W> W* AttachToRoot(std::unique_ptr<W> window, const char* name, YFGuiWindow* root) {
     YFWindowManager& windows = GetWindowManager();
     const int32_t id = windows.RegisterWindow(window.get(), name);
     if (id == 0)

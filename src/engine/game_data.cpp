@@ -12,8 +12,7 @@ constexpr const char* kGameDataTag = "YFGAMEDAT";
 
 // Serializes one named list: the count, then each element's list name and record. Loading
 // empties the list first and adds each element once it has been read whole.
-template <typename T>
-void SerializeNamedList(YFBinaryArchive& archive, YFNamedObjectList<T>& list) {
+template <typename T> void SerializeNamedList(YFBinaryArchive& archive, YFNamedObjectList<T>& list) {
     if (archive.IsStoring()) {
         int32_t count = list.GetCount();
         archive.SerializeInt(&count);
@@ -37,8 +36,7 @@ void SerializeNamedList(YFBinaryArchive& archive, YFNamedObjectList<T>& list) {
 }
 
 // Moves every element of from to the end of to, in order.
-template <typename T>
-void MoveNamedList(YFNamedObjectList<T>& from, YFNamedObjectList<T>& to) {
+template <typename T> void MoveNamedList(YFNamedObjectList<T>& from, YFNamedObjectList<T>& to) {
     std::vector<std::pair<T*, std::string>> elements;
     for (int32_t i = 0; i < from.GetCount(); ++i)
         elements.emplace_back(from.GetAt(i), from.GetNameAt(i));

@@ -5,7 +5,9 @@
 
 namespace yf {
 
-std::string ModelBaseFileName(const std::string& name) { return "testmodel" + name + "_base.dat"; }
+std::string ModelBaseFileName(const std::string& name) {
+    return "testmodel" + name + "_base.dat";
+}
 
 std::string ModelAnimFileName(const std::string& name, const std::string& anim) {
     return "testmodel" + name + "_" + anim + ".dat";
@@ -83,7 +85,8 @@ int32_t LoadModelAnimFromFile(YFRenderObject* object, const std::string& name, c
     return yf::LoadFromPackOrLoose(LooseOnly(yf::ModelAnimFileName(name, anim)), AnimLoad(object, anim));
 }
 
-int32_t ReadRenderObjectFiles(YFRenderObject* object, const std::string& name, const std::vector<std::string>& anims) {
+int32_t ReadRenderObjectFiles(YFRenderObject* object, const std::string& name,
+                              const std::vector<std::string>& anims) {
     if (LoadModelBaseFromPack(object, name) < 1 && LoadModelBaseFromFile(object, name) < 1)
         return -1;
     for (const std::string& anim : anims) {

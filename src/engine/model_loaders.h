@@ -29,4 +29,5 @@ int32_t LoadModelAnimFromFile(YFRenderObject* object, const std::string& name, c
 int32_t LoadRenderObject(std::unique_ptr<YFRenderObject>& out, const std::string& name,
                          std::vector<std::string> anims);
 // The steps both LoadRenderObject and the reference manager take: base, then animations.
-int32_t ReadRenderObjectFiles(YFRenderObject* object, const std::string& name, const std::vector<std::string>& anims);
+int32_t ReadRenderObjectFiles(YFRenderObject* object, const std::string& name,
+                              const std::vector<std::string>& anims);

@@ -26,7 +26,9 @@ public:
 
     uint32_t* Pixels() { return m_pPixels.get(); }
     const uint32_t* Pixels() const { return m_pPixels.get(); }
-    uint32_t* Row(int32_t y) { return m_pPixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    uint32_t* Row(int32_t y) {
+        return m_pPixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+    }
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
     int32_t PixelCount() const { return m_pixelCount; }

@@ -8,7 +8,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-math::Vector3 Position(const LitVertex& v) { return {v.x, v.y, v.z}; }
+math::Vector3 Position(const LitVertex& v) {
+    return {v.x, v.y, v.z};
+}
 
 void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -36,8 +38,8 @@ void MeshGeometry::AddQuad(const math::Vector3 corners[4], const math::Vector3& 
     static const float kUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     uint16_t at[4];
     for (int i = 0; i < 4; ++i)
-        at[i] = AddVertex(LitVertex{corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z, color,
-                                    kUv[i][0], kUv[i][1]});
+        at[i] = AddVertex(LitVertex{corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z,
+                                    color, kUv[i][0], kUv[i][1]});
     AddTriangle(at[0], at[1], at[2], normal);
     AddTriangle(at[0], at[2], at[3], normal);
 }
@@ -90,7 +92,9 @@ MeshGeometry BuildBox(float sx, float sy, float sz, uint32_t color) {
     const Face faces[6] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
                            {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}}};
     const math::Vector3 half(x, y, z);
-    auto scaled = [&](const math::Vector3& v) { return math::Vector3(v.x * half.x, v.y * half.y, v.z * half.z); };
+    auto scaled = [&](const math::Vector3& v) {
+        return math::Vector3(v.x * half.x, v.y * half.y, v.z * half.z);
+    };
     for (const Face& f : faces) {
         // Right as seen from outside, in this left-handed space.
         const math::Vector3 right = math::Cross(f.n, f.up);
@@ -133,7 +137,8 @@ MeshGeometry BuildCylinder(float radius, float height, int32_t segments, uint32_
                                        0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}));
         }
         for (int32_t s = 0; s < segments; ++s)
-            g.AddTriangle(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>((s + 1) % segments)], n);
+            g.AddTriangle(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>((s + 1) % segments)],
+                          n);
     }
     return g;
 }
@@ -156,7 +161,8 @@ MeshGeometry BuildGround(int32_t columns, int32_t rows, float cell, float origin
     MeshGeometry g;
     const int64_t corners = static_cast<int64_t>(columns + 1) * (rows + 1);
     // 16-bit indices bound the corners.
-    if (columns < 1 || rows < 1 || corners > 65535 || static_cast<int64_t>(heights.size()) != corners || !(cell > 0))
+    if (columns < 1 || rows < 1 || corners > 65535 || static_cast<int64_t>(heights.size()) != corners ||
+        !(cell > 0))
         return g;
     auto height = [&](int32_t c, int32_t r) {
         c = c < 0 ? 0 : (c > columns ? columns : c);
@@ -168,8 +174,9 @@ MeshGeometry BuildGround(int32_t columns, int32_t rows, float cell, float origin
             const float dx = height(c + 1, r) - height(c - 1, r);
             const float dz = height(c, r + 1) - height(c, r - 1);
             const math::Vector3 n = math::Normalize(math::Vector3(-dx, 2.0f * cell, -dz));
-            g.AddVertex({originX + static_cast<float>(c) * cell, height(c, r), originZ + static_cast<float>(r) * cell,
-                         n.x, n.y, n.z, color, tile * static_cast<float>(c) / static_cast<float>(columns),
+            g.AddVertex({originX + static_cast<float>(c) * cell, height(c, r),
+                         originZ + static_cast<float>(r) * cell, n.x, n.y, n.z, color,
+                         tile * static_cast<float>(c) / static_cast<float>(columns),
                          tile * static_cast<float>(r) / static_cast<float>(rows)});
         }
     }
@@ -186,10 +193,13 @@ MeshGeometry BuildGround(int32_t columns, int32_t rows, float cell, float origin
     return g;
 }
 
-math::Matrix PoseMatrix(const math::Vector3& translate, const math::Vector3& rotateDegrees, const math::Vector3& scale) {
+math::Matrix PoseMatrix(const math::Vector3& translate, const math::Vector3& rotateDegrees,
+                        const math::Vector3& scale) {
     const float toRadians = kPi / 180.0f;
-    return math::MatrixScaling(scale.x, scale.y, scale.z) * math::MatrixRotationX(rotateDegrees.x * toRadians) *
-           math::MatrixRotationY(rotateDegrees.y * toRadians) * math::MatrixRotationZ(rotateDegrees.z * toRadians) *
+    return math::MatrixScaling(scale.x, scale.y, scale.z) *
+           math::MatrixRotationX(rotateDegrees.x * toRadians) *
+           math::MatrixRotationY(rotateDegrees.y * toRadians) *
+           math::MatrixRotationZ(rotateDegrees.z * toRadians) *
            math::MatrixTranslation(translate.x, translate.y, translate.z);
 }
 

@@ -54,6 +54,7 @@ MeshGeometry BuildGround(int32_t columns, int32_t rows, float cell, float origin
                          const std::vector<float>& heights, float tile, uint32_t color);
 
 // A local matrix: scale, then rotations about x, y and z (degrees), then the translation.
-math::Matrix PoseMatrix(const math::Vector3& translate, const math::Vector3& rotateDegrees, const math::Vector3& scale);
+math::Matrix PoseMatrix(const math::Vector3& translate, const math::Vector3& rotateDegrees,
+                        const math::Vector3& scale);
 
 } // namespace yf

@@ -18,7 +18,9 @@ bool SplitKey(const std::string& key, std::string* object, std::string* anim) {
 
 } // namespace
 
-void YFRefCountMap::AddRef(const std::string& object, const std::string& anim) { ++m_counts[MakeKey(object, anim)]; }
+void YFRefCountMap::AddRef(const std::string& object, const std::string& anim) {
+    ++m_counts[MakeKey(object, anim)];
+}
 
 int32_t YFRefCountMap::Release(const std::string& object, const std::string& anim) {
     auto it = m_counts.find(MakeKey(object, anim));

@@ -14,7 +14,9 @@ public:
     int32_t Serialize(YFBinaryArchive& archive) override;
     virtual void Spare(void*) {}
 
-    static std::string MakeKey(const std::string& object, const std::string& anim) { return object + "%" + anim; }
+    static std::string MakeKey(const std::string& object, const std::string& anim) {
+        return object + "%" + anim;
+    }
 
     void AddRef(const std::string& object, const std::string& anim);
     // 1, or -1 when the key is absent or its count is not positive; at 1 the key goes.

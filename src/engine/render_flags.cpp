@@ -6,9 +6,13 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 } // namespace
 
@@ -38,7 +42,8 @@ void YFRenderModel::ParseNameFlags() {
     size_t from = 0;
     while (true) {
         const size_t until = tokens.find('_', from);
-        const std::string token = tokens.substr(from, until == std::string::npos ? std::string::npos : until - from);
+        const std::string token =
+            tokens.substr(from, until == std::string::npos ? std::string::npos : until - from);
         if (token == "pd") {
             m_twoSided = true;
         } else if (token == "hgt") {

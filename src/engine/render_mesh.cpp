@@ -269,7 +269,8 @@ const YFVertexArray* YFRenderMesh::GetFrameVertexArray(const std::string& anim, 
         if (const YFVertexArrayAnim* frames = m_vertexAnims.Find(anim)) {
             const int32_t n = static_cast<int32_t>(frames->m_frames.size());
             if (n >= 1) {
-                const YFVertexArray* chosen = frames->m_frames[static_cast<size_t>(frame < n ? frame : n - 1)].get();
+                const YFVertexArray* chosen =
+                    frames->m_frames[static_cast<size_t>(frame < n ? frame : n - 1)].get();
                 if (chosen)
                     return chosen;
             }

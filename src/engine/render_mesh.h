@@ -6,8 +6,8 @@
 
 #include "base/named_object_list.h"
 #include "engine/vertex_array.h"
-#include "platform/gfx/resources.h"
 #include "io/binary_archive.h"
+#include "platform/gfx/resources.h"
 
 // One mesh of a model: its base geometry, its vertex animations, and the texture it is drawn
 // with (a texture of the texture manager, by folder and file name). Device buffers and the
@@ -74,8 +74,8 @@ int32_t ReplaceMeshList(YFRenderMeshList& list, YFBinaryArchive& archive);
 
 // The load options of a render-object archive (set by the loader of one animation file).
 struct YFAnimLoadOptions {
-    bool select = false; // "is_select_anim_mode" is "true"
-    bool merge = false;  // "is_add_anim_mode" is "true"
+    bool select = false;              // "is_select_anim_mode" is "true"
+    bool merge = false;               // "is_add_anim_mode" is "true"
     std::vector<std::string> targets; // "target_anims", empty names left out
 
     static YFAnimLoadOptions From(const YFBinaryArchive& archive);

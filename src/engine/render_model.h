@@ -61,10 +61,10 @@ public:
     bool m_afterImage = false;             // "zanzou"
     bool m_hasDrawOrder = false;           // "da-N"
     int32_t m_drawOrder = 0;
-    bool m_hasWater = false;               // "wat-N"
+    bool m_hasWater = false; // "wat-N"
     int32_t m_waterKind = 0;
-    int32_t m_cameraSideVisibility = 0;    // 1..5 from "hn", "hs", "he", "hw", "hx"
-    yf::math::Vector3 m_storedPoint;       // stored, never read
+    int32_t m_cameraSideVisibility = 0; // 1..5 from "hn", "hs", "he", "hw", "hx"
+    yf::math::Vector3 m_storedPoint;    // stored, never read
     YFNamedObjectList<YFRenderModelAnimSrc> m_animSources;
 };
 

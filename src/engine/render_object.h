@@ -34,8 +34,8 @@ public:
     bool HasAnimName(const std::string& name) const { return HasNameItem(m_animNames, name); }
 
     std::string m_name;
-    std::string m_secondText;     // stored, never read
-    YFMatrixItem m_worldMatrix;   // identity at construction
+    std::string m_secondText;   // stored, never read
+    YFMatrixItem m_worldMatrix; // identity at construction
     YFRenderModelList m_models;
     std::vector<YFNameItem> m_animNames; // "base" stands for the base file
     std::unique_ptr<YFHeightMap> m_pHeightMap;

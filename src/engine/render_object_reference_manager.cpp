@@ -74,18 +74,20 @@ int32_t YFRenderObjectReferenceManager::GetCategoryStateDepthByName(const std::s
     return GetCategoryStateDepth(m_categories.FindIdByName(name));
 }
 
-void YFRenderObjectReferenceManager::AddRef(int32_t category, const std::string& object, const std::string& anim) {
+void YFRenderObjectReferenceManager::AddRef(int32_t category, const std::string& object,
+                                            const std::string& anim) {
     if (YFReferenceCategory* c = m_categories.FindById(category))
         c->m_current.AddRef(object, anim);
 }
 
-int32_t YFRenderObjectReferenceManager::Release(int32_t category, const std::string& object, const std::string& anim) {
+int32_t YFRenderObjectReferenceManager::Release(int32_t category, const std::string& object,
+                                                const std::string& anim) {
     YFReferenceCategory* c = m_categories.FindById(category);
     return c ? c->m_current.Release(object, anim) : -1;
 }
 
-void YFRenderObjectReferenceManager::SetRefCount(int32_t category, const std::string& object, const std::string& anim,
-                                                 int32_t count) {
+void YFRenderObjectReferenceManager::SetRefCount(int32_t category, const std::string& object,
+                                                 const std::string& anim, int32_t count) {
     if (YFReferenceCategory* c = m_categories.FindById(category))
         c->m_current.SetRefCount(object, anim, count);
 }
@@ -130,7 +132,8 @@ int32_t YFRenderObjectReferenceManager::AdjustName(const std::string& name, cons
                                                    bool referenced) {
     YFRenderObject* loaded = m_objects.Find(name);
     if (referenced)
-        return loaded ? UpdateObject(name, merged.GetAnimNames(name)) : LoadObject(name, merged.GetAnimNames(name));
+        return loaded ? UpdateObject(name, merged.GetAnimNames(name))
+                      : LoadObject(name, merged.GetAnimNames(name));
     if (loaded) {
         m_objects.Remove(loaded);
         delete loaded;
@@ -150,7 +153,8 @@ std::vector<std::string> SortedWithoutBase(std::vector<std::string> names) {
 
 } // namespace
 
-int32_t YFRenderObjectReferenceManager::UpdateObject(const std::string& name, const std::vector<std::string>& anims) {
+int32_t YFRenderObjectReferenceManager::UpdateObject(const std::string& name,
+                                                     const std::vector<std::string>& anims) {
     YFRenderObject* object = m_objects.Find(name);
     if (!object)
         return LoadObject(name, anims);
@@ -181,7 +185,8 @@ int32_t YFRenderObjectReferenceManager::UpdateObject(const std::string& name, co
     return 1;
 }
 
-int32_t YFRenderObjectReferenceManager::LoadObject(const std::string& name, const std::vector<std::string>& anims) {
+int32_t YFRenderObjectReferenceManager::LoadObject(const std::string& name,
+                                                   const std::vector<std::string>& anims) {
     if (YFRenderObject* old = m_objects.Find(name)) {
         m_objects.Remove(old);
         old->Release();

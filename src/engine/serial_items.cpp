@@ -10,7 +10,9 @@ int32_t YFMatrixItem::Serialize(YFBinaryArchive& archive) {
     return 1;
 }
 
-void YFMatrixMap::Set(const std::string& name, const YFMatrixItem& item) { m_entries[name].m_matrix = item.m_matrix; }
+void YFMatrixMap::Set(const std::string& name, const YFMatrixItem& item) {
+    m_entries[name].m_matrix = item.m_matrix;
+}
 
 bool YFMatrixMap::Get(const std::string& name, YFMatrixItem& out) const {
     auto it = m_entries.find(name);

@@ -10,8 +10,8 @@
 // One texture of the texture manager.
 class YFTextureRecord {
 public:
-    std::unique_ptr<yf::gfx::Texture> m_pTexture;       // file textures; null while released
-    std::unique_ptr<YFPixelTexture> m_pPixelTexture;    // pixel textures only
+    std::unique_ptr<yf::gfx::Texture> m_pTexture;    // file textures; null while released
+    std::unique_ptr<YFPixelTexture> m_pPixelTexture; // pixel textures only
     int32_t m_id = 0;
     bool m_alpha = false;
     std::string m_name;   // "" for pixel textures

@@ -32,11 +32,11 @@ public:
     std::vector<uint8_t> m_triangleClasses; // filled by the renderer: 0 unknown, 1 opaque, 2 translucent
     bool m_flag = true;                     // stored, never read
     std::vector<uint8_t> m_vertexData;
-    int32_t m_vertexDataLength = 0;         // copy taken when the record is read
+    int32_t m_vertexDataLength = 0; // copy taken when the record is read
     yf::math::Vector3 m_centre;
     bool m_indexed = false;
     std::vector<uint8_t> m_indexData;
-    int32_t m_indexDataLength = 0;          // copy taken when the record is read
+    int32_t m_indexDataLength = 0; // copy taken when the record is read
     // Runtime only, filled by the renderer the first time it splits the array per triangle: the
     // indices of the opaque triangles (three per triangle) and their length in bytes.
     std::vector<uint16_t> m_opaqueIndices;

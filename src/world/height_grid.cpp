@@ -21,7 +21,8 @@ std::unique_ptr<YFHeightMap> BuildHeightMapFromGrid(const HeightGrid& grid, cons
         return Refuse(error, "a height grid needs at least one cell");
     const int64_t cells = static_cast<int64_t>(grid.columns) * grid.rows;
     if (cells > kMaxHeightGridCells)
-        return Refuse(error, "a height grid may have at most " + std::to_string(kMaxHeightGridCells) + " cells");
+        return Refuse(error,
+                      "a height grid may have at most " + std::to_string(kMaxHeightGridCells) + " cells");
     if (!std::isfinite(grid.cellSize) || !(grid.cellSize > 0.0f))
         return Refuse(error, "the cell size must be a positive number");
     if (!std::isfinite(grid.originX) || !std::isfinite(grid.originZ))

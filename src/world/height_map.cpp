@@ -13,7 +13,9 @@ constexpr double kEdgeTolerance = 0.0001;
 
 // Orders coordinates with NaN after every number, so that a damaged triangle cannot break the
 // sort or the binary searches of the index.
-bool Less(float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
+bool Less(float a, float b) {
+    return a < b || (std::isnan(b) && !std::isnan(a));
+}
 
 // The cache key: the integer part of x * 17 + z * 7 in extended precision, as a 32-bit integer;
 // a value that has no such integer (out of range, NaN) takes the integer's lowest value.
@@ -179,9 +181,12 @@ bool YFHeightMap::GetCollectedTriangle(int32_t i, float vertices[9]) const {
 bool YFHeightMap::PointInTriangle(float px, float pz, const float a[3], const float b[3], const float c[3],
                                   float& height) {
     const double x = px, z = pz;
-    const float wa = static_cast<float>((double(b[0]) - c[0]) * (z - c[1]) - (double(b[1]) - c[1]) * (x - c[0]));
-    const float wb = static_cast<float>((double(c[0]) - a[0]) * (z - a[1]) - (double(c[1]) - a[1]) * (x - a[0]));
-    const float wc = static_cast<float>((double(a[0]) - b[0]) * (z - b[1]) - (double(a[1]) - b[1]) * (x - b[0]));
+    const float wa =
+        static_cast<float>((double(b[0]) - c[0]) * (z - c[1]) - (double(b[1]) - c[1]) * (x - c[0]));
+    const float wb =
+        static_cast<float>((double(c[0]) - a[0]) * (z - a[1]) - (double(c[1]) - a[1]) * (x - a[0]));
+    const float wc =
+        static_cast<float>((double(a[0]) - b[0]) * (z - b[1]) - (double(a[1]) - b[1]) * (x - b[0]));
 
     if (std::fabs(std::trunc(wa)) + std::fabs(std::trunc(wb)) + std::fabs(std::trunc(wc)) < kEdgeTolerance)
         return false;
@@ -194,7 +199,8 @@ bool YFHeightMap::PointInTriangle(float px, float pz, const float a[3], const fl
         sign = 1.0;
 
     // Twice the signed area; the weights are divided by its integer part.
-    const double doubledArea = (double(a[0]) - b[0]) * (double(c[1]) - b[1]) - (double(a[1]) - b[1]) * (double(c[0]) - b[0]);
+    const double doubledArea =
+        (double(a[0]) - b[0]) * (double(c[1]) - b[1]) - (double(a[1]) - b[1]) * (double(c[0]) - b[0]);
     if (!(doubledArea != 0.0) || !std::isfinite(doubledArea))
         return false; // no area: the triangle holds no point
     const double divisor = std::fabs(std::trunc(doubledArea));
@@ -206,7 +212,8 @@ bool YFHeightMap::PointInTriangle(float px, float pz, const float a[3], const fl
         // a corner passes the tests above. Interpolate with the weights themselves, those outside
         // clamped to 0, so that the height stays between the vertices' heights instead of
         // coming from a division by zero.
-        const double weights[3] = {std::max(0.0, sign * wa), std::max(0.0, sign * wb), std::max(0.0, sign * wc)};
+        const double weights[3] = {std::max(0.0, sign * wa), std::max(0.0, sign * wb),
+                                   std::max(0.0, sign * wc)};
         const double sum = weights[0] + weights[1] + weights[2];
         if (!(sum > 0.0))
             return false;

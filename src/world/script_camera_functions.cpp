@@ -132,9 +132,9 @@ int ScriptCameraSetFov(lua_State* L) {
     if (!camera)
         return 0;
     camera->m_fFieldOfView = Number(L, 2) * kDegree;
-    camera->m_fEqualScaleDistance = (1.0f / std::tan(camera->m_fFieldOfView * 0.5f)) *
-                                        (camera->m_fEqualScaleHeight * 0.5f) -
-                                    camera->m_fEqualScaleOffset;
+    camera->m_fEqualScaleDistance =
+        (1.0f / std::tan(camera->m_fFieldOfView * 0.5f)) * (camera->m_fEqualScaleHeight * 0.5f) -
+        camera->m_fEqualScaleOffset;
     camera->m_vEye = camera->m_vPosition - camera->m_fEqualScaleDistance * camera->m_vDirection;
     return 0;
 }

@@ -23,18 +23,17 @@ std::string ReadText(const std::string& path) {
 }
 
 TEST(AnimDescription, ReadsEveryStatementAndSetting) {
-    const char* text =
-        "# comment\n"
-        "object tam text2=\"model tam\" text3=t3 value=1.5   # trailing comment\n"
-        "  base stand text2=s value=7 flag=1\n"
-        "  anim walk text2=w value=-2\n"
-        "  anim \"two words\" flag=0\n"
-        "\n"
-        "sequence tam:attack length=45 start=30 loop\r\n"
-        "  step swing object=tam anim=attack start=30 length=45 first=3 last=40 fps=24 loop\n"
-        "  step plain object=weapon anim=base start=0 length=10 first=0 last=0\n"
-        "  marker zanzou start=40 length=10 text2=\"a \\\"b\\\"\" text3=c\n"
-        "object empty";
+    const char* text = "# comment\n"
+                       "object tam text2=\"model tam\" text3=t3 value=1.5   # trailing comment\n"
+                       "  base stand text2=s value=7 flag=1\n"
+                       "  anim walk text2=w value=-2\n"
+                       "  anim \"two words\" flag=0\n"
+                       "\n"
+                       "sequence tam:attack length=45 start=30 loop\r\n"
+                       "  step swing object=tam anim=attack start=30 length=45 first=3 last=40 fps=24 loop\n"
+                       "  step plain object=weapon anim=base start=0 length=10 first=0 last=0\n"
+                       "  marker zanzou start=40 length=10 text2=\"a \\\"b\\\"\" text3=c\n"
+                       "object empty";
     YFGameData data;
     std::string error;
     ASSERT_TRUE(ParseAnimDescription(text, data, &error)) << error;
@@ -89,7 +88,8 @@ TEST(AnimDescription, ErrorsNameTheLineAndLeaveNothing) {
         {"objekt tam", "line 1: unknown statement \"objekt\""},
         {"\n  anim walk", "line 2: \"anim\" belongs below an object"},
         {"sequence s length=1\nbase b", "line 2: \"base\" belongs below an object"},
-        {"object tam\nstep a object=o anim=a start=0 length=1 first=0 last=0", "line 2: \"step\" belongs below a sequence"},
+        {"object tam\nstep a object=o anim=a start=0 length=1 first=0 last=0",
+         "line 2: \"step\" belongs below a sequence"},
         {"object", "line 1: \"object\" needs a name"},
         {"object tam\nobject tam", "line 2: object \"tam\" is defined twice"},
         {"object tam\n anim walk\n anim walk", "line 3: object \"tam\" lists \"walk\" twice"},
@@ -124,7 +124,8 @@ TEST(AnimDescription, ErrorsNameTheLineAndLeaveNothing) {
 TEST(AnimDescription, DemoDescribesTheHeroWithAfterImageOnAttack) {
     YFGameData data;
     std::string error;
-    ASSERT_TRUE(ParseAnimDescription(ReadText(SourceDir() + "/demo/anim/cfgmodel.txt"), data, &error)) << error;
+    ASSERT_TRUE(ParseAnimDescription(ReadText(SourceDir() + "/demo/anim/cfgmodel.txt"), data, &error))
+        << error;
     const YFAnimObject* tam = data.FindObject("tam");
     ASSERT_NE(tam, nullptr);
     EXPECT_EQ(tam->m_baseAnim.m_name, "base");
@@ -147,7 +148,8 @@ TEST(AnimDescription, DemoDescribesTheHeroWithAfterImageOnAttack) {
         for (const auto& step : data.m_sequences.GetAt(i)->m_steps) {
             const YFAnimObject* object = data.FindObject(step->m_objectName);
             ASSERT_NE(object, nullptr) << step->m_objectName;
-            EXPECT_TRUE(step->m_animName == object->m_baseAnim.m_name || object->GetAnimEntry(step->m_animName, entry))
+            EXPECT_TRUE(step->m_animName == object->m_baseAnim.m_name ||
+                        object->GetAnimEntry(step->m_animName, entry))
                 << data.m_sequences.GetNameAt(i) << ": " << step->m_animName;
         }
     }
@@ -183,13 +185,15 @@ TEST(DatakitAnim, BadDescriptionWritesNothing) {
     TempDir dir;
     dir.Write("bad.txt", std::string("object tam\n  anim walk\nsequence s\n"));
     dir.Write("cfgmodel.dat", std::string("previous"));
-    const RunResult r = RunDatakit(dir, "anim '" + dir.File("bad.txt") + "' '" + dir.File("cfgmodel.dat") + "'");
+    const RunResult r =
+        RunDatakit(dir, "anim '" + dir.File("bad.txt") + "' '" + dir.File("cfgmodel.dat") + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("datakit anim: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 3: \"length=...\" is missing"), std::string::npos) << r.err;
     EXPECT_EQ(ReadText(dir.File("cfgmodel.dat")), "previous");
 
-    EXPECT_EQ(RunDatakit(dir, "anim '" + dir.File("missing.txt") + "' '" + dir.File("x.dat") + "'").exitCode, 1);
+    EXPECT_EQ(RunDatakit(dir, "anim '" + dir.File("missing.txt") + "' '" + dir.File("x.dat") + "'").exitCode,
+              1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.dat")));
     EXPECT_EQ(RunDatakit(dir, "anim only-one-argument").exitCode, 1);
 }

@@ -156,7 +156,8 @@ inline void ExpectSameData(const YFGameData& a, const YFGameData& b) {
 }
 
 // A YFANIMOBJ record written by hand: no base animation text, the given animation names.
-inline ByteBuilder& AnimObjectBytes(ByteBuilder& b, const std::string& name, const std::vector<std::string>& anims) {
+inline ByteBuilder& AnimObjectBytes(ByteBuilder& b, const std::string& name,
+                                    const std::vector<std::string>& anims) {
     b.Str("YFANIMOBJ").Str(name).Str("").Str("").F32(0.0f);
     b.Str("base").Str("").I32(0).U8(0);
     b.I32(static_cast<int32_t>(anims.size()));

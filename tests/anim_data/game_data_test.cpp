@@ -114,7 +114,8 @@ TEST(GameDataRecord, CutShortFileKeepsOnlyWholeElementsAndThrows) {
     YFGameData one;
     one.m_objects.Add(new YFAnimObject, "x");
     const size_t firstObjectEnd = firstOnly.Size() + StoreRecord(*original.m_objects.GetAt(0)).size();
-    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(firstObjectEnd + 10));
+    const std::vector<uint8_t> cut(bytes.begin(),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(firstObjectEnd + 10));
     EXPECT_FALSE(LoadRecord(cut, one));
     ASSERT_EQ(one.m_objects.GetCount(), 1);
     EXPECT_EQ(one.m_objects.GetNameAt(0), "tam");
@@ -122,7 +123,8 @@ TEST(GameDataRecord, CutShortFileKeepsOnlyWholeElementsAndThrows) {
     // Every shorter cut fails cleanly (the sanitizers watch for leaks and bad reads).
     for (size_t n = 0; n < bytes.size(); ++n) {
         YFGameData data;
-        EXPECT_FALSE(LoadRecord(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), data))
+        EXPECT_FALSE(LoadRecord(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), data))
             << "cut at " << n;
     }
 }
@@ -163,7 +165,7 @@ TEST(AnimObject, GetAnimEntry) {
     object.m_baseAnim = Entry("stand");
     object.m_anims = {Entry("walk", "w1", 1, true), Entry("Run", "r"), Entry("walk", "w2", 2, false)};
     ASSERT_TRUE(object.GetAnimEntry("walk", out));
-    EXPECT_EQ(out, Entry("walk", "w1", 1, true)); // the first of that name, all four fields
+    EXPECT_EQ(out, Entry("walk", "w1", 1, true));  // the first of that name, all four fields
     EXPECT_FALSE(object.GetAnimEntry("run", out)); // exact, case-sensitive
     EXPECT_FALSE(object.GetAnimEntry("wal", out));
     EXPECT_FALSE(object.GetAnimEntry("stand", out)); // the base animation is not searched

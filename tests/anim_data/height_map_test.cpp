@@ -10,14 +10,19 @@
 namespace yf::test {
 namespace {
 
-YFHeightTriangle Tri(float ax, float az, float ah, float bx, float bz, float bh, float cx, float cz, float ch) {
+YFHeightTriangle Tri(float ax, float az, float ah, float bx, float bz, float bh, float cx, float cz,
+                     float ch) {
     const float a[3] = {ax, az, ah}, b[3] = {bx, bz, bh}, c[3] = {cx, cz, ch};
     return YFHeightTriangle(a, b, c);
 }
 
 // The triangle of the examples: a = (0, 0, 0), b = (10, 0, 0), c = (0, 10, 10), height = z.
-YFHeightTriangle Example() { return Tri(0, 0, 0, 10, 0, 0, 0, 10, 10); }
-YFHeightTriangle ExampleOtherWinding() { return Tri(0, 0, 0, 0, 10, 10, 10, 0, 0); }
+YFHeightTriangle Example() {
+    return Tri(0, 0, 0, 10, 0, 0, 0, 10, 10);
+}
+YFHeightTriangle ExampleOtherWinding() {
+    return Tri(0, 0, 0, 0, 10, 10, 10, 0, 0);
+}
 
 std::unique_ptr<YFHeightMap> MapOf(std::vector<YFHeightTriangle> triangles) {
     auto map = std::make_unique<YFHeightMap>();
@@ -44,8 +49,8 @@ TEST(HeightMap, ExampleHeightsInEitherWinding) {
         float height;
     };
     const Case cases[] = {
-        {2, 2, true, 2}, {5, 5, true, 5},  {6, 6, false, 0},  // the examples
-        {0, 0, true, 0}, {5, 0, true, 0},  {0, 10, true, 10}, // corners and edges count as inside
+        {2, 2, true, 2}, {5, 5, true, 5},      {6, 6, false, 0},  // the examples
+        {0, 0, true, 0}, {5, 0, true, 0},      {0, 10, true, 10}, // corners and edges count as inside
         {1, 9, true, 9}, {-0.5f, 1, false, 0}, {3, -0.01f, false, 0},
     };
     for (auto make : {Example, ExampleOtherWinding}) {
@@ -171,12 +176,12 @@ TEST(HeightMap, CacheKeepsTheLastTenAnswersOfABucket) {
 }
 
 TEST(HeightMap, CacheBuckets) {
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(1.0f, 1.0f), 24);     // 17 + 7
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(-1.0f, -1.0f), 24);   // |-24|
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(0.9f, 0.0f), 15);     // 15.3 truncated
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(-0.9f, 0.0f), 15);    // towards zero
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(64.0f, 2.0f), 78);    // 1102 mod 1024
-    EXPECT_EQ(YFHeightMap::CacheBucketOf(1e30f, 0.0f), 0);     // no 32-bit integer
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(1.0f, 1.0f), 24);   // 17 + 7
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(-1.0f, -1.0f), 24); // |-24|
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(0.9f, 0.0f), 15);   // 15.3 truncated
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(-0.9f, 0.0f), 15);  // towards zero
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(64.0f, 2.0f), 78);  // 1102 mod 1024
+    EXPECT_EQ(YFHeightMap::CacheBucketOf(1e30f, 0.0f), 0);   // no 32-bit integer
     EXPECT_EQ(YFHeightMap::CacheBucketOf(std::nanf(""), 0.0f), 0);
 }
 
@@ -279,7 +284,8 @@ TEST(HeightMap, CutShortRecordThrows) {
     const auto bytes = StoreRecord(*MapOf({Example(), Example()}));
     for (size_t n = 0; n < bytes.size(); ++n) {
         YFHeightMap map;
-        EXPECT_FALSE(LoadRecord(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), map))
+        EXPECT_FALSE(LoadRecord(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), map))
             << "cut at " << n;
         float h;
         map.GetHeight(2, 2, h); // the half-read map stays safe to ask

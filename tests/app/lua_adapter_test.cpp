@@ -101,18 +101,21 @@ TEST_F(LuaAdapterTest, TableFunctionsKeepTheCountField) {
     EXPECT_EQ(Eval("t[1] .. t[2]"), "bc");
     EXPECT_EQ(Eval("tostring(t[3])"), "nil");
     EXPECT_EQ(Eval("select('#', tremove({}))"), "0");
-    ASSERT_EQ(lua::DoString(L, "s = {3, 1, 2} sort(s) out = '' foreachi(s, function(i, v) out = out .. v end)"),
-              lua::kOk);
+    ASSERT_EQ(
+        lua::DoString(L, "s = {3, 1, 2} sort(s) out = '' foreachi(s, function(i, v) out = out .. v end)"),
+        lua::kOk);
     EXPECT_EQ(Eval("out"), "123");
 }
 
 TEST_F(LuaAdapterTest, RandomUsesTheRangeItIsGiven) {
-    ASSERT_EQ(lua::DoString(L, "randomseed(5) ok = 1\n"
-                               "for i = 1, 200 do\n"
-                               "  local a, b, c = random(), random(6), random(3, 4)\n"
-                               "  if a < 0 or a >= 1 or b < 1 or b > 6 or c < 3 or c > 4 or b ~= floor(b) then ok = 0 end\n"
-                               "end"),
-              lua::kOk);
+    ASSERT_EQ(
+        lua::DoString(
+            L, "randomseed(5) ok = 1\n"
+               "for i = 1, 200 do\n"
+               "  local a, b, c = random(), random(6), random(3, 4)\n"
+               "  if a < 0 or a >= 1 or b < 1 or b > 6 or c < 3 or c > 4 or b ~= floor(b) then ok = 0 end\n"
+               "end"),
+        lua::kOk);
     EXPECT_EQ(Eval("ok"), "1");
     EXPECT_EQ(Eval("math.random == random"), "nil") << "booleans do not convert";
     // The widest range a script can ask for stays inside it.
@@ -125,19 +128,18 @@ TEST_F(LuaAdapterTest, RandomUsesTheRangeItIsGiven) {
 }
 
 TEST_F(LuaAdapterTest, ALua40StyleScriptRuns) {
-    const char* script =
-        "local names = {}\n"
-        "tinsert(names, 'tam')\n"
-        "tinsert(names, 'rus')\n"
-        "local text = ''\n"
-        "local i = 1\n"
-        "while i <= getn(names) do\n"
-        "  text = text .. format('%s=%d;', strupper(names[i]), strlen(names[i]))\n"
-        "  i = i + 1\n"
-        "end\n"
-        "if strfind(text, 'RUS') then text = gsub(text, ';', ',') end\n"
-        "collectgarbage(0)\n"
-        "return text\n";
+    const char* script = "local names = {}\n"
+                         "tinsert(names, 'tam')\n"
+                         "tinsert(names, 'rus')\n"
+                         "local text = ''\n"
+                         "local i = 1\n"
+                         "while i <= getn(names) do\n"
+                         "  text = text .. format('%s=%d;', strupper(names[i]), strlen(names[i]))\n"
+                         "  i = i + 1\n"
+                         "end\n"
+                         "if strfind(text, 'RUS') then text = gsub(text, ';', ',') end\n"
+                         "collectgarbage(0)\n"
+                         "return text\n";
     ASSERT_EQ(lua::DoString(L, script), lua::kOk) << lua::LastError(L);
     EXPECT_STREQ(lua_tostring(L, -1), "TAM=3,RUS=3,");
 }

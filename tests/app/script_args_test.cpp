@@ -98,7 +98,8 @@ TEST_F(ScriptArgsTest, Vector3RoundTripThroughTheVectorScript) {
     ASSERT_EQ(lua_gettop(L), 1);
     lua_setglobal(L, "v");
     std::string output;
-    ASSERT_EQ(YFEventEngine::ExecEventText("w = v + Vector3:new(1, 1, 1) len = Vector3:new(3, 4, 0):length()", output),
+    ASSERT_EQ(YFEventEngine::ExecEventText("w = v + Vector3:new(1, 1, 1) len = Vector3:new(3, 4, 0):length()",
+                                           output),
               1)
         << output;
     lua_getglobal(L, "w");

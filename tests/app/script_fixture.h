@@ -43,7 +43,9 @@ protected:
     virtual YFScriptRegistrar Registrar() { return nullptr; }
 
     // A loose script below data.
-    void Loose(const std::string& relative, const std::string& text) { m_dir.Write("data/" + relative, text); }
+    void Loose(const std::string& relative, const std::string& text) {
+        m_dir.Write("data/" + relative, text);
+    }
 
     // data\ev.pak with the given members.
     void Pack(const std::map<std::string, std::string>& members) {

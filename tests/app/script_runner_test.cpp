@@ -24,7 +24,9 @@ int TestArg(lua_State* L) {
 }
 
 // A function of error style B.
-int LoadMap(lua_State* L) { yf::lua::Error(L, "loadmap: bad argument number"); }
+int LoadMap(lua_State* L) {
+    yf::lua::Error(L, "loadmap: bad argument number");
+}
 
 void RegisterTestFunctions(lua_State* L) {
     lua_register(L, "testRun", TestRun);
@@ -46,8 +48,8 @@ TEST_F(RunnerTest, EventResultsMapToTheSystemCodes) {
         int expected;
     };
     const Case cases[] = {
-        {"return 0", 1},        {"", 1},           {"return 'abc'", 1}, {"return -1", -7},
-        {"return -1.7", -7},    {"return 2", -1},  {"return 1.5", -1},  {"return 0.5", 1},
+        {"return 0", 1},      {"", 1},          {"return 'abc'", 1}, {"return -1", -7},
+        {"return -1.7", -7},  {"return 2", -1}, {"return 1.5", -1},  {"return 0.5", 1},
         {"return 1e300", -1},
     };
     for (const Case& c : cases) {
@@ -111,7 +113,8 @@ TEST_F(RunnerTest, ScriptSizeLimit) {
     EXPECT_EQ(RunScript("fits", "ev"), 1);
     Loose("ev/large.lua", fits + " ");
     EXPECT_EQ(RunScript("large", "ev"), -1);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Sjis("Error: LUAスクリプトがバッファサイズを越えています。")}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Sjis("Error: LUAスクリプトがバッファサイズを越えています。")}));
 
     // A pack member that large is passed over without a box for the loose file.
     m_sink.Clear();
@@ -135,7 +138,8 @@ TEST_F(RunnerTest, StyleBErrorAbandonsTheScriptWithTheRuntimeErrorBox) {
     Loose("ev/map.lua", Event("yfMapLoad() result = 'went on' return 0"));
     EXPECT_EQ(RunScript("map", "ev"), -1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"LUA Alert: loadmap: bad argument number",
-                                                 Sjis("Script ランタイムエラー : ") + "loadmap: bad argument number"}));
+                                                 Sjis("Script ランタイムエラー : ") +
+                                                     "loadmap: bad argument number"}));
     lua_getglobal(L, "result");
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
@@ -270,6 +274,7 @@ TEST_F(RunnerTest, EngineDefinesItsLuaFunctions) {
         lua_pop(L, 1);
     }
     std::string output;
-    EXPECT_EQ(YFEventEngine::ExecEventText("YFTestMessage('x') YFTestIntMessage(3) yfAlert('hello')", output), 1);
+    EXPECT_EQ(YFEventEngine::ExecEventText("YFTestMessage('x') YFTestIntMessage(3) yfAlert('hello')", output),
+              1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"LUA Alert: hello"}));
 }

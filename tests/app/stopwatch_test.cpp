@@ -78,7 +78,7 @@ TEST(TimerCommand, StopHoldsApplicationTimeAndStartResumesIt) {
     clock.seconds = 15.0;
     EXPECT_DOUBLE_EQ(ExecuteTimerCommand(5), 2.0);
     EXPECT_DOUBLE_EQ(ExecuteTimerCommand(4), 15.0); // absolute time runs on
-    ExecuteTimerCommand(3); // advance the stopped timer by 0.1 s
+    ExecuteTimerCommand(3);                         // advance the stopped timer by 0.1 s
     EXPECT_NEAR(ExecuteTimerCommand(5), 2.1, 1e-12);
     ExecuteTimerCommand(1); // start: the stopped span is not counted
     clock.seconds = 16.0;

@@ -40,15 +40,16 @@ TEST_F(TaskQueueTest, DryQueueEndsWithItsBox) {
     GetTaskQueue().PushBack(nullptr); // skipped
     GetTaskQueue().PushBack(std::make_unique<YFScriptTask>("init", "ev"));
     EXPECT_EQ(GetTaskQueue().RunTasks(), 0);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Sjis("Error: 実行するタスクがありません。ゲームを終了します。")}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Sjis("Error: 実行するタスクがありません。ゲームを終了します。")}));
 }
 
 TEST_F(TaskQueueTest, FailedTaskShowsFolderThenName) {
     GetTaskQueue().PushBack(std::make_unique<YFScriptTask>("missing", "ev"));
     GetTaskQueue().PushBack(std::make_unique<YFScriptTask>("never", "ev"));
     EXPECT_EQ(GetTaskQueue().RunTasks(), -1);
-    EXPECT_EQ(Boxes(),
-              (std::vector<std::string>{Sjis("Error: スクリプト< ev / missing >が実行できません。ゲームを終了します。")}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           Sjis("Error: スクリプト< ev / missing >が実行できません。ゲームを終了します。")}));
     EXPECT_EQ(GetTaskQueue().Size(), 1u) << "the loop stops at the failed task";
 }
 
@@ -61,7 +62,8 @@ TEST_F(TaskQueueTest, SetNextEventChecksItsArguments) {
         {"YFSetNextEvent('a')", "Script Err at setnextevent : bad arg(2) type : not string"},
         {"YFSetNextEvent('a', {})", "Script Err at setnextevent : bad arg(2) type : not string"},
         {"YFSetNextEvent('a', 'ev', 3)", "Script Err at setnextevent : bad arguments num = 3"},
-        {"YFSetNextEvent('..\\\\..\\\\x', 'ev')", "Script Err at setnextevent : bad script name < ev / ..\\..\\x >"},
+        {"YFSetNextEvent('..\\\\..\\\\x', 'ev')",
+         "Script Err at setnextevent : bad script name < ev / ..\\..\\x >"},
         {"YFSetNextEvent('x', '..')", "Script Err at setnextevent : bad script name < .. / x >"},
     };
     for (const Case& c : cases) {
@@ -87,7 +89,9 @@ TEST_F(TaskQueueTest, TestLoopPumpsMessagesAndReportsQuit) {
     pump.PostQuit();
     pump.PostCommand(3);
     std::string output;
-    ASSERT_EQ(YFEventEngine::ExecEventText("r0 = YFTestLoop(0) r1 = YFTestLoop(1) r2 = YFTestLoop(100)", output), 1);
+    ASSERT_EQ(
+        YFEventEngine::ExecEventText("r0 = YFTestLoop(0) r1 = YFTestLoop(1) r2 = YFTestLoop(100)", output),
+        1);
     for (const char* name : {"r0", "r1"}) {
         lua_getglobal(L, name);
         EXPECT_EQ(lua_tonumber(L, -1), 0) << name;
@@ -122,7 +126,9 @@ TEST_F(TaskQueueTest, IoFunctionsStayInsideTheGameFolder) {
 
     // dofile runs a script of the game folder and passes its results on, as dostring does.
     m_dir.Write("ev/lib.lua", "libValue = 7 return 1, 'two'");
-    ASSERT_EQ(YFEventEngine::ExecEventText("a, b = dofile('EV\\\\LIB.LUA') c, d = dofile('ev\\\\none.lua')", output), 1)
+    ASSERT_EQ(YFEventEngine::ExecEventText("a, b = dofile('EV\\\\LIB.LUA') c, d = dofile('ev\\\\none.lua')",
+                                           output),
+              1)
         << output;
     for (const auto& [name, expected] : std::vector<std::pair<const char*, const char*>>{
              {"a", "1"}, {"b", "two"}, {"libValue", "7"}, {"d", "file error"}}) {
@@ -134,13 +140,13 @@ TEST_F(TaskQueueTest, IoFunctionsStayInsideTheGameFolder) {
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
 
-    for (const char* code : {"f = openfile('/etc/passwd', 'r') ok = (f == nil)",
-                             "f = openfile('..\\\\outside.txt', 'w') ok = (f == nil)",
-                             "ok = (io.open('/etc/hostname') == nil)",
-                             "ok = (readfrom('C:\\\\x.txt') == nil)",
-                             "ok = not pcall(execute, 'echo hi') and not pcall(os.execute, 'echo hi')",
-                             "ok = (io.popen == nil) and (loadfile == nil) and (require == nil)",
-                             "ok = (dofile('/etc/passwd') == nil)"}) {
+    for (const char* code :
+         {"f = openfile('/etc/passwd', 'r') ok = (f == nil)",
+          "f = openfile('..\\\\outside.txt', 'w') ok = (f == nil)", "ok = (io.open('/etc/hostname') == nil)",
+          "ok = (readfrom('C:\\\\x.txt') == nil)",
+          "ok = not pcall(execute, 'echo hi') and not pcall(os.execute, 'echo hi')",
+          "ok = (io.popen == nil) and (loadfile == nil) and (require == nil)",
+          "ok = (dofile('/etc/passwd') == nil)"}) {
         ASSERT_EQ(YFEventEngine::ExecEventText(code, output), 1) << code << output;
         lua_getglobal(L, "ok");
         EXPECT_TRUE(lua_toboolean(L, -1)) << code;

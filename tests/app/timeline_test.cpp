@@ -138,9 +138,9 @@ TEST_F(TimelineTest, ListenersEndAtNowAfterEarlierItems) {
 
 TEST_F(TimelineTest, ItemsPushedDuringARunRunInTheSameAdvanceWhenDue) {
     YFTimeline timeline;
-    timeline.Push(new LogItem(1.0, "a", nullptr, &timeline, 1.5));   // pushes a+ at 1.5
-    timeline.Push(new LogItem(2.0, "b", nullptr, &timeline, 5.0));   // pushes b+ at 5.0
-    timeline.Push(new LogItem(1.0, "c", nullptr, &timeline, 0.5));   // pushes c+ in the past
+    timeline.Push(new LogItem(1.0, "a", nullptr, &timeline, 1.5)); // pushes a+ at 1.5
+    timeline.Push(new LogItem(2.0, "b", nullptr, &timeline, 5.0)); // pushes b+ at 5.0
+    timeline.Push(new LogItem(1.0, "c", nullptr, &timeline, 0.5)); // pushes c+ in the past
     timeline.SetNow(2.0);
     timeline.Advance();
     EXPECT_EQ(Runs(), (std::vector<std::string>{"a", "c", "c+", "a+", "b"}));

@@ -11,9 +11,9 @@
 #include "audio/wma_reader_callback.h"
 #include "io/debug_log.h"
 #include "io/pack_or_loose.h"
+#include "media_fixtures.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
-#include "media_fixtures.h"
 #include "sound_fixtures.h"
 
 using yf::test::NullDeviceManager;
@@ -38,9 +38,11 @@ TEST(SoundVolume, DecibelStepsOffsetsAndClamping) {
         int32_t expected;
     };
     const Case cases[] = {
-        {100, 0, 0, 0, 0},          {50, 0, 0, 0, -5000},         {0, 0, 0, 0, -10000},
-        {100, -100, 0, 0, -10000},  {100, 0, 0, 10, 0},           {99.5f, 0, 0, 0, -50},
-        {80, -10, -5, 3, -3201}, // 80 x 0.01 in single precision is just below 0.8    {100, -4.7619f, 0, 0, -476},  {10, -95, 0, 0, -10000},
+        {100, 0, 0, 0, 0},  {50, 0, 0, 0, -5000},  {0, 0, 0, 0, -10000},    {100, -100, 0, 0, -10000},
+        {100, 0, 0, 10, 0}, {99.5f, 0, 0, 0, -50}, {80, -10, -5, 3, -3201}, // 80 x 0.01 in single precision
+                                                                            // is just below 0.8    {100,
+                                                                            // -4.7619f, 0, 0, -476},  {10,
+                                                                            // -95, 0, 0, -10000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, YFSoundManager::Attenuation(c.volume, c.fade, c.master, c.adjust))
@@ -252,7 +254,8 @@ TEST(SoundManager, NotificationThreadRefillsTheMusic) {
     YFSoundManager m;
     ASSERT_EQ(1, m.InitializeOn(yf::sound::OpenNullDevice(false), 2, true));
     ASSERT_EQ(1, m.OpenBGM("bgm", "BGM01.wma", 0));
-    ASSERT_TRUE(yf::test::WaitUntil([&] { return m.GetBGMSound()->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
+    ASSERT_TRUE(
+        yf::test::WaitUntil([&] { return m.GetBGMSound()->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
     ASSERT_EQ(1, m.StartBGM());
     YFStreamingSound* music = m.GetBGMSound();
     EXPECT_TRUE(yf::test::WaitUntil([&] { return music->GetPassesCompleted() >= 1; }));

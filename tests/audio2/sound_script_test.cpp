@@ -71,8 +71,9 @@ protected:
     std::vector<Posted> TakePosted() {
         std::vector<Posted> posted;
         Sound().VisitPostedCommands([&](const YFSoundCommand& c) {
-            posted.push_back({c.m_nChannel, c.m_nOperation, c.m_strFolder, c.m_strFileName, c.m_nInteger, c.m_fValue,
-                              c.m_fSecondValue, c.m_fFadeTime, c.m_fX, c.m_fY, c.m_fZ, c.m_bPositionFlag, c.m_dTime});
+            posted.push_back({c.m_nChannel, c.m_nOperation, c.m_strFolder, c.m_strFileName, c.m_nInteger,
+                              c.m_fValue, c.m_fSecondValue, c.m_fFadeTime, c.m_fX, c.m_fY, c.m_fZ,
+                              c.m_bPositionFlag, c.m_dTime});
         });
         Sound().StopThread();
         return posted;
@@ -85,10 +86,10 @@ protected:
 } // namespace
 
 TEST_F(SoundScript, AllFifteenAreRegistered) {
-    for (const char* name : {"yfBGMPlay", "yfBGMSetVolume", "yfBGMStop", "yfBGMIsPlaying", "yfBGMFade",
-                             "yfVoicePlayNormal", "yfVoicePlayRelative", "yfSEPlayNormal", "yfSEPlayRelative",
-                             "yfSEStopAll", "yfLoopSEPlay", "yfLoopSESetVolume", "yfLoopSEStop",
-                             "yfLoopSEIsPlaying", "yfSoundAdjustVolume"})
+    for (const char* name :
+         {"yfBGMPlay", "yfBGMSetVolume", "yfBGMStop", "yfBGMIsPlaying", "yfBGMFade", "yfVoicePlayNormal",
+          "yfVoicePlayRelative", "yfSEPlayNormal", "yfSEPlayRelative", "yfSEStopAll", "yfLoopSEPlay",
+          "yfLoopSESetVolume", "yfLoopSEStop", "yfLoopSEIsPlaying", "yfSoundAdjustVolume"})
         EXPECT_EQ("string function", Eval(std::string("type(") + name + ")")) << name;
 }
 
@@ -105,10 +106,13 @@ TEST_F(SoundScript, BadCallsShowTheirBoxAndPostNothing) {
         {"yfBGMSetVolume(1)", "Script Err at bgm_setvolume : bad arg(2) type : not number"},
         {"yfBGMStop(0, 1)", "Script Err at bgm_stop : bad arg(3) type : not number"},
         {"yfBGMFade({}, 1, 2)", "Script Err at bgm_fade : bad arg(1) type : not number"},
-        {"yfVoicePlayNormal(0, 'a', nil, 1, 0, 0, 0)", "Script Err at voice_play_norm : bad arg(3) type : not string"},
-        {"yfVoicePlayRelative(0, 'a', 'b', 1, 0, 0)", "Script Err at voice_play_rel : bad arg(7) type : not number"},
+        {"yfVoicePlayNormal(0, 'a', nil, 1, 0, 0, 0)",
+         "Script Err at voice_play_norm : bad arg(3) type : not string"},
+        {"yfVoicePlayRelative(0, 'a', 'b', 1, 0, 0)",
+         "Script Err at voice_play_rel : bad arg(7) type : not number"},
         {"yfSEPlayNormal(0, 'a', 1, 0, 0)", "Script Err at se_play_norm : bad arg(6) type : not number"},
-        {"yfSEPlayRelative(0, {}, 1, 0, 0, 0)", "Script Err at se_play_relative : bad arg(2) type : not string"},
+        {"yfSEPlayRelative(0, {}, 1, 0, 0, 0)",
+         "Script Err at se_play_relative : bad arg(2) type : not string"},
         {"yfSEStopAll()", "Script Err at SE_stop : bad arg(1) type : not number"},
         {"yfLoopSEPlay(0, 'a', 1, 2)", "Script Err at loopse_play : bad arg(5) type : not number"},
         {"yfLoopSESetVolume(0, 1, 2)", "Script Err at loopSE_setvolume : bad arguments num = 3"},

@@ -21,7 +21,9 @@ struct RunResult {
     std::string err;
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 std::string BinaryDir() {
     const char* dir = std::getenv("YF_BINARY_DIR");
@@ -29,8 +31,8 @@ std::string BinaryDir() {
 }
 
 RunResult RunDatakit(const TempDir& dir, const std::string& args) {
-    const std::string command = Quote(BinaryDir() + "/datakit/datakit") + " model " + args + " >/dev/null 2>" +
-                                Quote(dir.File("stderr.txt"));
+    const std::string command = Quote(BinaryDir() + "/datakit/datakit") + " model " + args +
+                                " >/dev/null 2>" + Quote(dir.File("stderr.txt"));
     const int status = std::system(command.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -167,7 +169,8 @@ TEST_F(DatakitModelTest, BadDescriptionsNameTheLineAndWriteNothing) {
     for (const BadText& bad : kBadTexts) {
         SCOPED_TRACE(bad.text);
         const std::string in = WriteText("bad.txt", bad.text);
-        const RunResult r = RunDatakit(m_folder.Dir(), Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
+        const RunResult r =
+            RunDatakit(m_folder.Dir(), Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("datakit model: ", 0), 0u) << r.err;

@@ -28,7 +28,8 @@ inline std::vector<uint8_t> StoreObject(YFRenderObject& object) {
 
 // Reads a record into the object; with an animation name, as the loader of that animation's
 // file does (select and merge mode). Throws the archive's YFFileException.
-inline int32_t LoadObject(const std::vector<uint8_t>& bytes, YFRenderObject& object, const std::string& anim = "") {
+inline int32_t LoadObject(const std::vector<uint8_t>& bytes, YFRenderObject& object,
+                          const std::string& anim = "") {
     MemoryFile in = MemoryFile::ForReading(bytes);
     YFFileInputStream stream(in.Get());
     YFBinaryArchive archive(stream);
@@ -40,7 +41,9 @@ inline int32_t LoadObject(const std::vector<uint8_t>& bytes, YFRenderObject& obj
     return object.Serialize(archive);
 }
 
-inline math::Matrix Translation(float x, float y, float z) { return math::MatrixTranslation(x, y, z); }
+inline math::Matrix Translation(float x, float y, float z) {
+    return math::MatrixTranslation(x, y, z);
+}
 
 // A small object in the shape the model files have: a body with a textured box and a child arm.
 // The base file (anim empty) lists "base"; an animation file lists the animation, gives the arm
@@ -63,7 +66,8 @@ inline std::unique_ptr<YFRenderObject> SampleObject(const std::string& name, con
     if (!anim.empty()) {
         auto frames = std::make_unique<YFVertexArrayAnim>();
         for (int i = 0; i < 2; ++i)
-            frames->m_frames.push_back(std::move(BuildBox(2.0f + static_cast<float>(i), 4, 1, 0xFF808080u).MakeMesh()->m_pVertexArray));
+            frames->m_frames.push_back(std::move(
+                BuildBox(2.0f + static_cast<float>(i), 4, 1, 0xFF808080u).MakeMesh()->m_pVertexArray));
         mesh->m_vertexAnims.Add(frames.release(), anim);
     }
     body->m_meshes.push_back(std::move(mesh));
@@ -119,9 +123,12 @@ public:
         SetGameRoot("");
     }
     const TempDir& Dir() const { return m_dir; }
-    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const { m_dir.Write(relative, bytes); }
+    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+        m_dir.Write(relative, bytes);
+    }
     // A pack of the members, written by the system's pack writer.
-    void WritePack(const std::string& relative, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    void WritePack(const std::string& relative,
+                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
         PackWriter writer;
         for (const auto& [name, data] : members)
             writer.AddMember(name, data);
@@ -149,9 +156,9 @@ namespace yf::test {
 
 // The files of a model as datakit writes them: the base file and one file per animation, named
 // as the loaders look them up.
-inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ModelFiles(const std::string& name,
-                                                                           const std::vector<std::string>& anims,
-                                                                           const std::string& secondText = "second") {
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>>
+ModelFiles(const std::string& name, const std::vector<std::string>& anims,
+           const std::string& secondText = "second") {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     auto base = SampleObject(name);
     base->m_secondText = secondText;
@@ -165,7 +172,8 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ModelFiles(cons
 }
 
 // Writes model files as loose files below data/dat.
-inline void WriteLoose(const GameFolder& folder, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+inline void WriteLoose(const GameFolder& folder,
+                       const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
     for (const auto& [name, bytes] : files)
         folder.Write("data/dat/" + name, bytes);
 }

@@ -34,7 +34,8 @@ TEST_F(ModelLoadersTest, LooseCopyWhenThePackHasNoneOrABrokenOne) {
     EXPECT_EQ(object->m_secondText, "loose");
 
     // A member that fails its check fails its load; the loose file is read instead.
-    m_folder.WritePack("data/dat.pak", {{"testmodelhero_base.dat", ModelFiles("hero", {}, "from pack")[0].second}});
+    m_folder.WritePack("data/dat.pak",
+                       {{"testmodelhero_base.dat", ModelFiles("hero", {}, "from pack")[0].second}});
     m_folder.DamageLastMemberCheck("data/dat.pak");
     object.reset();
     ASSERT_EQ(LoadRenderObject(object, "hero", {}), 1);

@@ -9,9 +9,15 @@ using namespace yf::test;
 
 namespace {
 
-const YFRenderModel& Body(const YFRenderObject& o) { return *o.m_models.at(0); }
-const YFRenderModel& Arm(const YFRenderObject& o) { return *o.m_models.at(0)->m_children.at(0); }
-const YFRenderMesh& BodyMesh(const YFRenderObject& o) { return *Body(o).m_meshes.at(0); }
+const YFRenderModel& Body(const YFRenderObject& o) {
+    return *o.m_models.at(0);
+}
+const YFRenderModel& Arm(const YFRenderObject& o) {
+    return *o.m_models.at(0)->m_children.at(0);
+}
+const YFRenderMesh& BodyMesh(const YFRenderObject& o) {
+    return *Body(o).m_meshes.at(0);
+}
 
 ByteBuilder& Identity(ByteBuilder& b) {
     for (int i = 0; i < 16; ++i)

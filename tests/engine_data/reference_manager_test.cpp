@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "byte_builder.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/texture_manager.h"
-#include "byte_builder.h"
 #include "engine_fixtures.h"
-#include "platform/gfx/recording_device.h"
 #include "platform/dialog/message_box.h"
+#include "platform/gfx/recording_device.h"
 
 using namespace yf::test;
 
@@ -119,7 +119,8 @@ TEST_F(ReferenceManagerTest, SavedStatesComeBack) {
     // A second pop finds the stack empty: one message, and the counts of the first pop stay.
     M().PopCategoryStateByName("char");
     ASSERT_EQ(m_boxes.Records().size(), 1u);
-    EXPECT_EQ(m_boxes.Records()[0].text, "YFRenderObjectReferenceManager::PopState() error: stack depth zero");
+    EXPECT_EQ(m_boxes.Records()[0].text,
+              "YFRenderObjectReferenceManager::PopState() error: stack depth zero");
     EXPECT_EQ(M().GetRefCount(Char(), "hero", "base"), 1);
     EXPECT_EQ(M().GetCategoryStateDepth(Char()), 0);
 }

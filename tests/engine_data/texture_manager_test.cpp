@@ -2,10 +2,10 @@
 
 #include "byte_builder.h"
 #include "engine/pic_texture_reader.h"
-#include "io/byte_source.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/texture_manager.h"
 #include "engine_fixtures.h"
+#include "io/byte_source.h"
 #include "platform/gfx/pixel_convert.h"
 #include "platform/gfx/recording_device.h"
 
@@ -19,8 +19,9 @@ uint32_t TexturePixel(gfx::Texture* texture, uint32_t x, uint32_t y) {
     gfx::LockedRect locked;
     EXPECT_EQ(texture->LockRect(0, locked, nullptr, gfx::kLockReadOnly), gfx::kOk);
     const uint32_t bytes = gfx::FormatBytes(texture->GetFormat());
-    const uint32_t pixel = gfx::ReadArgb(
-        static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * bytes, texture->GetFormat());
+    const uint32_t pixel = gfx::ReadArgb(static_cast<uint8_t*>(locked.bits) +
+                                             y * static_cast<uint32_t>(locked.pitch) + x * bytes,
+                                         texture->GetFormat());
     texture->UnlockRect(0);
     return pixel;
 }
@@ -235,8 +236,10 @@ TEST(TextureFormats, FallBackToSixteenBitsOrFail) {
     gfx::RecordingDevice small(gfx::RecordingDevice::DefaultParameters(), options);
     YFTextureManager textures;
     textures.SetDevice(&small);
-    EXPECT_EQ(textures.GetD3DTexture(textures.LoadTexture("rgb.pic", "", 0))->GetFormat(), gfx::Format::R5G6B5);
-    EXPECT_EQ(textures.GetD3DTexture(textures.LoadTexture("rgba.pic", "", 0))->GetFormat(), gfx::Format::A4R4G4B4);
+    EXPECT_EQ(textures.GetD3DTexture(textures.LoadTexture("rgb.pic", "", 0))->GetFormat(),
+              gfx::Format::R5G6B5);
+    EXPECT_EQ(textures.GetD3DTexture(textures.LoadTexture("rgba.pic", "", 0))->GetFormat(),
+              gfx::Format::A4R4G4B4);
 
     options.textureFormats = {gfx::Format::L8};
     gfx::RecordingDevice none(gfx::RecordingDevice::DefaultParameters(), options);

@@ -22,7 +22,8 @@ protected:
         for (const gfx::RecordedCall& call : m_device->Calls()) {
             if (call.call == gfx::Call::Clear && call.b == gfx::kClearZBuffer)
                 break;
-            if (call.call == gfx::Call::SetTransform && call.a == static_cast<uint32_t>(gfx::TransformType::View))
+            if (call.call == gfx::Call::SetTransform &&
+                call.a == static_cast<uint32_t>(gfx::TransformType::View))
                 view = *call.Matrix();
         }
         return view;
@@ -112,8 +113,8 @@ TEST_F(EngineCameraTest, FramesWithoutAnyCameraKeepAFiniteProjection) {
     EXPECT_EQ(m_engine->GetCurrentCamera(), nullptr);
     EXPECT_EQ(Frame(), 0);
     EXPECT_TRUE(Finite(m_engine->m_matProjection));
-    const math::Matrix expected = math::MatrixPerspectiveFovLH(m_engine->m_fFieldOfView, 800.0f / 600.0f, 15.0f,
-                                                               2000.0f);
+    const math::Matrix expected =
+        math::MatrixPerspectiveFovLH(m_engine->m_fFieldOfView, 800.0f / 600.0f, 15.0f, 2000.0f);
     EXPECT_TRUE(math::NearlyEqual(m_engine->m_matProjection, expected, 1e-4f));
     // Fog then moves out by nothing.
     m_engine->ApplyFogStates();

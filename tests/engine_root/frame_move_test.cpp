@@ -11,7 +11,9 @@ namespace {
 // A window that notes the pointer calls it gets and answers as told.
 class NotingWindow : public YFGuiWindow {
 public:
-    bool OnButtonDown(float x, float y, int32_t button, int32_t) override { return Note("down", x, y, button); }
+    bool OnButtonDown(float x, float y, int32_t button, int32_t) override {
+        return Note("down", x, y, button);
+    }
     bool OnButtonUp(float x, float y, int32_t button, int32_t) override { return Note("up", x, y, button); }
     bool OnPointerMove(float x, float y, int32_t) override { return Note("move", x, y, 0); }
     bool OnWheel(float x, float y, float wheel, int32_t) override {
@@ -115,7 +117,7 @@ TEST_F(FrameMoveTest, PointerEventsGoFrontMostFirstUntilOneIsHandled) {
     YFInputDevice& input = GetInputDevice();
     input.QueueMouseEvent(YFInputEvent::kLButtonDown, 1, 200, 210); // over both
     input.QueueMouseEvent(YFInputEvent::kMouseMove, 0, 120, 120);   // over the back one only
-    input.QueueWheelEvent(0, -240, 400, 400);                        // over none
+    input.QueueWheelEvent(0, -240, 400, 400);                       // over none
     ASSERT_EQ(Frame(), 0);
     EXPECT_EQ(m_log, (std::vector<std::string>{"front down 50,60 b0", "back move 20,20 b0"}));
 
@@ -124,8 +126,8 @@ TEST_F(FrameMoveTest, PointerEventsGoFrontMostFirstUntilOneIsHandled) {
     input.QueueMouseEvent(YFInputEvent::kRButtonUp, 0, 200, 210);
     input.QueueWheelEvent(0, 240, 280, 280);
     ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"front up 50,60 b2", "back up 100,110 b2", "front wheel 130,130 b2",
-                                               "back wheel 180,180 b2"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"front up 50,60 b2", "back up 100,110 b2",
+                                               "front wheel 130,130 b2", "back wheel 180,180 b2"}));
 
     // A hidden window is passed over.
     m_log.clear();

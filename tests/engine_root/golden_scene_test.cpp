@@ -37,15 +37,16 @@ std::vector<uint8_t> SkyPicture() {
         for (int32_t x = 0; x < w; ++x) {
             const float up = 1.0f - static_cast<float>(y) / (h - 1); // row 0 is the top
             float r = 200.0f - 150.0f * up, g = 216.0f - 120.0f * up, b = 240.0f - 50.0f * up;
-            for (const auto& [cx, cy, rx, ry] : {std::array<float, 4>{30, 36, 18, 5}, {85, 28, 24, 6},
-                                                 {110, 44, 12, 4}}) {
+            for (const auto& [cx, cy, rx, ry] :
+                 {std::array<float, 4>{30, 36, 18, 5}, {85, 28, 24, 6}, {110, 44, 12, 4}}) {
                 const float dx = (static_cast<float>(x) - cx) / rx, dy = (static_cast<float>(y) - cy) / ry;
                 const float c = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
                 r += (255.0f - r) * c;
                 g += (255.0f - g) * c;
                 b += (255.0f - b) * c;
             }
-            rgb.insert(rgb.end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+            rgb.insert(rgb.end(),
+                       {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
         }
     std::vector<uint8_t> out;
     EXPECT_TRUE(yf::EncodePic(yf::PicPixels{w, h, 3, rgb.data()}, out));
@@ -71,7 +72,8 @@ protected:
         p.deviceWindow = m_window->Handle();
         p.enableAutoDepthStencil = true;
         p.autoDepthStencilFormat = gfx::Format::D16; // what the game picks first
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, m_device),
+        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
+                                         m_device),
                   gfx::kOk);
         ASSERT_EQ(p.backBufferWidth, kWidth);
         m_framework.params = p;
@@ -230,8 +232,8 @@ TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
             worstAt = i / 3;
         }
     }
-    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by " << worst
-                        << "; compare " << actual << " with " << golden;
+    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by "
+                        << worst << "; compare " << actual << " with " << golden;
 }
 
 // The plain OpenGL loop the frame benchmark measures against draws the frame the engine drew:
@@ -275,7 +277,8 @@ TEST_F(GoldenSceneTest, BareLoopDrawsTheSameFrameAsTheEngine) {
     std::string error;
     std::unique_ptr<gfx::GlWindow> window = gfx::GlWindow::Create(kWidth, kHeight, &error);
     ASSERT_NE(window, nullptr) << error;
-    std::unique_ptr<gfx::BareGlReference> bare = gfx::BareGlReference::Create(window->Handle(), frame, &error);
+    std::unique_ptr<gfx::BareGlReference> bare =
+        gfx::BareGlReference::Create(window->Handle(), frame, &error);
     ASSERT_NE(bare, nullptr) << error;
     bare->Draw();
     const std::vector<uint32_t> bareRgb = bare->ReadPixels();

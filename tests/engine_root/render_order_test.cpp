@@ -97,8 +97,8 @@ protected:
                 open("end");
             } else if (c.call == Call::Clear) {
                 open(c.b == (gfx::kClearTarget | gfx::kClearZBuffer) ? "clear"
-                     : c.b == gfx::kClearZBuffer                      ? "depth clear"
-                                                                      : "debug clear");
+                     : c.b == gfx::kClearZBuffer                     ? "depth clear"
+                                                                     : "debug clear");
             } else if (c.call == Call::CopyRects) {
                 open("background");
             } else if (const gfx::DrawInfo* draw = c.Draw()) {
@@ -145,8 +145,8 @@ TEST_F(RenderOrderTest, OneFrameDrawsItsPassesInOrderWithTheirStates) {
 
     ASSERT_EQ(RenderOnce(), 0);
     const std::vector<Pass> passes = Passes(m_before);
-    EXPECT_EQ(Names(passes), (std::vector<std::string>{"begin", "clear", "background", "sky", "scene", "flare",
-                                                       "depth clear", "end"}));
+    EXPECT_EQ(Names(passes), (std::vector<std::string>{"begin", "clear", "background", "sky", "scene",
+                                                       "flare", "depth clear", "end"}));
     // The first clear takes the fog colour.
     const std::vector<const gfx::RecordedCall*> clears = m_device->Find(Call::Clear);
     ASSERT_EQ(clears.size(), 2u);
@@ -229,8 +229,8 @@ TEST_F(RenderOrderTest, NearPlaneFollowsTheEqualScaleDistance) {
                 break;
             }
         ASSERT_NE(projection, nullptr);
-        const math::Matrix expected = math::MatrixPerspectiveFovLH(camera->m_fFieldOfView, 800.0f / 600.0f,
-                                                                   c.zn, 2000.0f);
+        const math::Matrix expected =
+            math::MatrixPerspectiveFovLH(camera->m_fFieldOfView, 800.0f / 600.0f, c.zn, 2000.0f);
         EXPECT_TRUE(math::NearlyEqual(*projection->Matrix(), expected, 1e-3f)) << "distance " << c.distance;
         EXPECT_EQ(m_engine->m_matProjection, *projection->Matrix());
     }

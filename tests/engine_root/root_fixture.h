@@ -40,7 +40,9 @@ public:
         desc.width = 800;
         desc.height = 600;
     }
-    const gfx::PresentParameters* GetPresentParameters() const override { return hasSizes ? &params : nullptr; }
+    const gfx::PresentParameters* GetPresentParameters() const override {
+        return hasSizes ? &params : nullptr;
+    }
     const gfx::SurfaceDesc* GetBackBufferDesc() const override { return hasSizes ? &desc : nullptr; }
     const gfx::Caps* GetDeviceCaps() const override { return &caps; }
     void GetFrameStats(std::string& out) const override { out = "stats"; }

@@ -1,8 +1,8 @@
 // The render pass's scene: placed objects with their animation frame and ground height, the map
 // with its grid through the landscape, and the frame pacing at the end of the pass.
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/render_model_anim_src.h"
 #include "root_fixture.h"
@@ -115,9 +115,9 @@ TEST_F(ScenePassTest, TheBattleMapIsDrawnAndCarriesPlacedObjects) {
         const char* name;
         bool lifted;
     };
-    const Placement kPlacements[] = {{"rock", true},   {"ma", true},    {"shadows", true}, {"map_marker", false},
-                                     {"MAP1", false},  {"qmmx", false}, {"QMM", false},    {"grid", false},
-                                     {"shadow", false}};
+    const Placement kPlacements[] = {{"rock", true},        {"ma", true},    {"shadows", true},
+                                     {"map_marker", false}, {"MAP1", false}, {"qmmx", false},
+                                     {"QMM", false},        {"grid", false}, {"shadow", false}};
     const size_t count = std::size(kPlacements);
     for (size_t i = 0; i < count; ++i)
         Place(BoxObject(kPlacements[i].name, "box", 0xFF808080, {-90, 0, 60.0f + static_cast<float>(i)}));

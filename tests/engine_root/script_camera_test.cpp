@@ -168,7 +168,8 @@ TEST_F(ScriptCameraTest, TargetItemsAndClearing) {
     EXPECT_EQ(camera->m_vTargetVelocity, math::Vector3(0, 2, 0));
     EXPECT_GT(camera->m_vTarget.y, 1.0f); // moving since the items ran
 
-    Exec("yfCameraTimingSetPos(5, 'camera_arrange', 0, 0, 0) yfCameraTimingSetMovement(5, 'camera_arrange', 1, 0, 0) "
+    Exec("yfCameraTimingSetPos(5, 'camera_arrange', 0, 0, 0) yfCameraTimingSetMovement(5, 'camera_arrange', "
+         "1, 0, 0) "
          "yfCameraTimingSetTargetPos(5, 'camera_arrange', 0, 0, 0) "
          "yfCameraTimingSetTargetMovement(5, 'camera_arrange', 0, 0, 0) "
          "yfCameraTimingSetLookingTarget(5, 'camera_arrange')");
@@ -176,13 +177,15 @@ TEST_F(ScriptCameraTest, TargetItemsAndClearing) {
     Exec("yfCameraClearTimingItems('camera_arrange')");
     EXPECT_TRUE(m_engine->m_timeline.Empty());
 
-    Exec("yfCameraTimingSetPos('soon', 'camera_arrange', 0, 0, 0) yfCameraTimingSetTargetPos(0, 'nobody', 0, 0, 0) "
+    Exec("yfCameraTimingSetPos('soon', 'camera_arrange', 0, 0, 0) yfCameraTimingSetTargetPos(0, 'nobody', 0, "
+         "0, 0) "
          "yfCameraClearTimingItems('nobody')");
-    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{
-                               "Script Err at camerasetpos : bad arg(1) type : not number",
-                               "Script Err at camerasettargetpos : " + Sjis("カメラ<nobody>がありません\n"),
-                               "Script Err at yfCameraClearTimingItems : " + Sjis("カメラ<nobody>がありません\n"),
-                           }));
+    EXPECT_EQ(TakeBoxes(),
+              (std::vector<std::string>{
+                  "Script Err at camerasetpos : bad arg(1) type : not number",
+                  "Script Err at camerasettargetpos : " + Sjis("カメラ<nobody>がありません\n"),
+                  "Script Err at yfCameraClearTimingItems : " + Sjis("カメラ<nobody>がありません\n"),
+              }));
     EXPECT_TRUE(m_engine->m_timeline.Empty());
 }
 

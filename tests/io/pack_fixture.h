@@ -53,6 +53,8 @@ inline std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 1) {
     return bytes;
 }
 
-inline std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+inline std::vector<uint8_t> Text(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 } // namespace yf::test

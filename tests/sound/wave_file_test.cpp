@@ -215,4 +215,5 @@ TEST_P(WaveFileCompressed, DecodesLikeFfmpeg) {
     EXPECT_GT(size, written - 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, WaveFileCompressed, ::testing::Values("adpcm_ms", "adpcm_ima_wav", "libmp3lame"));
+INSTANTIATE_TEST_SUITE_P(Codecs, WaveFileCompressed,
+                         ::testing::Values("adpcm_ms", "adpcm_ima_wav", "libmp3lame"));

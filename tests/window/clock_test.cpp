@@ -90,8 +90,9 @@ TEST_F(PlatformSwitchesTest, ParsesHeadlessAndFixedStep) {
 
 TEST_F(PlatformSwitchesTest, PerQueryAndBadValues) {
     unsetenv("YF_HEADLESS");
-    const char* argv[] = {"yrfviewer", "--fixed-step-per-query=5", "--fixed-step=abc", "--fixed-step=0",
-                          "--fixed-step=", "-headless"};
+    const char* argv[] = {"yrfviewer",        "--fixed-step-per-query=5",
+                          "--fixed-step=abc", "--fixed-step=0",
+                          "--fixed-step=",    "-headless"};
     PlatformSwitches s = ParsePlatformSwitches(6, argv);
     EXPECT_FALSE(s.headless); // only the exact switch counts
     ASSERT_TRUE(s.fixedStepMs.has_value());

@@ -8,7 +8,9 @@
 namespace yf::platform {
 namespace {
 
-DeviceDialogMode Mode(int w, int h, int bpp, std::vector<int> ms = {}) { return DeviceDialogMode{w, h, bpp, std::move(ms)}; }
+DeviceDialogMode Mode(int w, int h, int bpp, std::vector<int> ms = {}) {
+    return DeviceDialogMode{w, h, bpp, std::move(ms)};
+}
 
 // Adapter 0: a hardware device that can draw in a window (modes 640x480x16, 800x600x16,
 // 800x600x32, 1024x768x32; current 800x600x32, windowed) and a reference device that cannot
@@ -17,7 +19,8 @@ DeviceDialogSetup Table(DeviceDialogKind kind = DeviceDialogKind::Start) {
     DeviceDialogDevice hal;
     hal.name = Sjis("ﾊｰﾄﾞｳｪｱ(HAL)");
     hal.canRenderWindowed = true;
-    hal.modes = {Mode(640, 480, 16), Mode(800, 600, 16), Mode(800, 600, 32, {2, 4}), Mode(1024, 768, 32, {4})};
+    hal.modes = {Mode(640, 480, 16), Mode(800, 600, 16), Mode(800, 600, 32, {2, 4}),
+                 Mode(1024, 768, 32, {4})};
     hal.windowedMultisampleTypes = {2};
     hal.currentMode = 2;
     hal.windowed = true;
@@ -40,9 +43,11 @@ TEST(DeviceDialogModel, OpensOnTheCurrentChoiceWithItsLists) {
     DeviceDialogModel model(Table());
     EXPECT_EQ(model.Choice(), (DeviceDialogChoice{0, 0, 2, true, 0}));
     EXPECT_EQ(model.AdapterItems(), (std::vector<std::string>{"Mesa llvmpipe", "Second adapter"}));
-    EXPECT_EQ(model.DeviceItems(), (std::vector<std::string>{Sjis("ﾊｰﾄﾞｳｪｱ(HAL)"), Sjis("ﾘﾌｧﾚﾝｽ ﾗｽﾀﾗｲｻﾞ(REF)")}));
-    EXPECT_EQ(model.ModeItems(), (std::vector<std::string>{"640 x 480 16bit", Sjis("800 x 600 16bit（推奨）"),
-                                                           Sjis("800 x 600 32bit（推奨）"), "1024 x 768 32bit"}));
+    EXPECT_EQ(model.DeviceItems(),
+              (std::vector<std::string>{Sjis("ﾊｰﾄﾞｳｪｱ(HAL)"), Sjis("ﾘﾌｧﾚﾝｽ ﾗｽﾀﾗｲｻﾞ(REF)")}));
+    EXPECT_EQ(model.ModeItems(),
+              (std::vector<std::string>{"640 x 480 16bit", Sjis("800 x 600 16bit（推奨）"),
+                                        Sjis("800 x 600 32bit（推奨）"), "1024 x 768 32bit"}));
     // In a window the multisample list follows the desktop format, and the mode list is off.
     EXPECT_EQ(model.MultisampleItems(), (std::vector<std::string>{Sjis("なし（標準）"), Sjis("2 ｻﾝﾌﾟﾙ")}));
     EXPECT_TRUE(model.WindowedEnabled());
@@ -51,7 +56,8 @@ TEST(DeviceDialogModel, OpensOnTheCurrentChoiceWithItsLists) {
     EXPECT_EQ(model.Texts().caption, Sjis("Quen Moorの開始"));
     EXPECT_EQ(model.Texts().okButton, Sjis("QuenMoorの開始"));
     EXPECT_EQ(model.Texts().cancelButton, Sjis("終了"));
-    EXPECT_EQ(DeviceDialogTexts::For(DeviceDialogKind::DeviceSelect).caption, Sjis("ディスプレイデバイスの選択"));
+    EXPECT_EQ(DeviceDialogTexts::For(DeviceDialogKind::DeviceSelect).caption,
+              Sjis("ディスプレイデバイスの選択"));
 }
 
 TEST(DeviceDialogModel, CommandLineAndEnumerationDecideTheWindowedStart) {
@@ -67,7 +73,8 @@ TEST(DeviceDialogModel, CommandLineAndEnumerationDecideTheWindowedStart) {
         s.commandLineWindow = c.window;
         s.commandLineFullscreen = c.fullscreen;
         s.enumerationOk = c.enumerationOk;
-        EXPECT_EQ(DeviceDialogModel(s).Choice().windowed, c.expected) << c.window << c.fullscreen << c.enumerationOk;
+        EXPECT_EQ(DeviceDialogModel(s).Choice().windowed, c.expected)
+            << c.window << c.fullscreen << c.enumerationOk;
     }
 }
 

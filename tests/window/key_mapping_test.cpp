@@ -17,16 +17,35 @@ TEST(KeyMapping, GameKeysHaveTheirScanCodes) {
         int sdlScancode;
     };
     const Case cases[] = {
-        {Key::Escape, 0x01, 41},      {Key::Return, 0x1C, 40},      {Key::NumpadEnter, 0x9C, 88},
-        {Key::Space, 0x39, 44},       {Key::Up, 0xC8, 82},          {Key::Down, 0xD0, 81},
-        {Key::Left, 0xCB, 80},        {Key::Right, 0xCD, 79},       {Key::Home, 0xC7, 74},
-        {Key::LeftControl, 0x1D, 224}, {Key::RightControl, 0x9D, 228}, {Key::Numpad8, 0x48, 96},
-        {Key::Numpad2, 0x50, 90},     {Key::Numpad4, 0x4B, 92},     {Key::Numpad6, 0x4D, 94},
-        {Key::Numpad7, 0x47, 95},     {Key::Numpad9, 0x49, 97},     {Key::NumpadMinus, 0x4A, 86},
-        {Key::NumpadPlus, 0x4E, 87},  {Key::PageUp, 0xC9, 75},      {Key::PageDown, 0xD1, 78},
-        {Key::F2, 0x3C, 59},          {Key::LeftAlt, 0x38, 226},    {Key::RightAlt, 0xB8, 230},
-        {Key::A, 0x1E, 4},            {Key::Num1, 0x02, 30},        {Key::Yen, 0x7D, 137},
-        {Key::Kana, 0x70, 136},       {Key::Grave, 0x29, 53},
+        {Key::Escape, 0x01, 41},
+        {Key::Return, 0x1C, 40},
+        {Key::NumpadEnter, 0x9C, 88},
+        {Key::Space, 0x39, 44},
+        {Key::Up, 0xC8, 82},
+        {Key::Down, 0xD0, 81},
+        {Key::Left, 0xCB, 80},
+        {Key::Right, 0xCD, 79},
+        {Key::Home, 0xC7, 74},
+        {Key::LeftControl, 0x1D, 224},
+        {Key::RightControl, 0x9D, 228},
+        {Key::Numpad8, 0x48, 96},
+        {Key::Numpad2, 0x50, 90},
+        {Key::Numpad4, 0x4B, 92},
+        {Key::Numpad6, 0x4D, 94},
+        {Key::Numpad7, 0x47, 95},
+        {Key::Numpad9, 0x49, 97},
+        {Key::NumpadMinus, 0x4A, 86},
+        {Key::NumpadPlus, 0x4E, 87},
+        {Key::PageUp, 0xC9, 75},
+        {Key::PageDown, 0xD1, 78},
+        {Key::F2, 0x3C, 59},
+        {Key::LeftAlt, 0x38, 226},
+        {Key::RightAlt, 0xB8, 230},
+        {Key::A, 0x1E, 4},
+        {Key::Num1, 0x02, 30},
+        {Key::Yen, 0x7D, 137},
+        {Key::Kana, 0x70, 136},
+        {Key::Grave, 0x29, 53},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyName(c.key));
@@ -86,7 +105,8 @@ TEST(Keyboard, StateAndBufferedEventsInOrder) {
 
 TEST(Keyboard, FullBufferKeepsOldestAndReportsOverflow) {
     Keyboard kb;
-    for (size_t i = 0; i < Keyboard::kBufferSize + 5; ++i) kb.OnKey(i % 2 ? Key::Up : Key::Down, true);
+    for (size_t i = 0; i < Keyboard::kBufferSize + 5; ++i)
+        kb.OnKey(i % 2 ? Key::Up : Key::Down, true);
     EXPECT_EQ(kb.BufferedCount(), Keyboard::kBufferSize);
     EXPECT_TRUE(kb.IsDown(Key::Up)); // the state still follows every key
     EXPECT_TRUE(kb.TakeOverflow());

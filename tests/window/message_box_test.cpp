@@ -27,11 +27,13 @@ protected:
 
 TEST_F(HeadlessMessageBoxTest, GoesToStderrAndTheRecordWithTheDefaultAnswer) {
     ::testing::internal::CaptureStderr();
-    MessageBoxResult r = ShowMessageBox(Sjis("実行するタスクがありません。\nゲームを終了します。"), Sjis("Quen Moor"),
-                                        MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question, 1);
+    MessageBoxResult r =
+        ShowMessageBox(Sjis("実行するタスクがありません。\nゲームを終了します。"), Sjis("Quen Moor"),
+                       MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question, 1);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(r, MessageBoxResult::No);
-    EXPECT_NE(err.find("[Quen Moor] 実行するタスクがありません。\nゲームを終了します。"), std::string::npos) << err;
+    EXPECT_NE(err.find("[Quen Moor] 実行するタスクがありません。\nゲームを終了します。"), std::string::npos)
+        << err;
 
     const auto& records = HeadlessMessageBoxSink().Records();
     ASSERT_EQ(records.size(), 1u);
@@ -52,13 +54,20 @@ TEST_F(HeadlessMessageBoxTest, DefaultButtonOfEverySet) {
         R expected;
     };
     const Case cases[] = {
-        {B::Ok, 0, R::Ok},           {B::OkCancel, 1, R::Cancel},      {B::YesNo, 0, R::Yes},
-        {B::YesNo, 1, R::No},        {B::YesNoCancel, 2, R::Cancel},   {B::RetryCancel, 0, R::Retry},
-        {B::AbortRetryIgnore, 2, R::Ignore}, {B::AbortRetryIgnore, 1, R::Retry},
-        {B::OkCancel, 5, R::Ok},     {B::YesNo, -1, R::Yes}, // out of range: the first button
+        {B::Ok, 0, R::Ok},
+        {B::OkCancel, 1, R::Cancel},
+        {B::YesNo, 0, R::Yes},
+        {B::YesNo, 1, R::No},
+        {B::YesNoCancel, 2, R::Cancel},
+        {B::RetryCancel, 0, R::Retry},
+        {B::AbortRetryIgnore, 2, R::Ignore},
+        {B::AbortRetryIgnore, 1, R::Retry},
+        {B::OkCancel, 5, R::Ok},
+        {B::YesNo, -1, R::Yes}, // out of range: the first button
     };
     ::testing::internal::CaptureStderr();
-    for (const Case& c : cases) EXPECT_EQ(ShowMessageBox("x", "", c.buttons, MessageBoxIcon::None, c.defaultButton), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowMessageBox("x", "", c.buttons, MessageBoxIcon::None, c.defaultButton), c.expected);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(HeadlessMessageBoxSink().Records().size(), std::size(cases));
     EXPECT_EQ(static_cast<int>(R::Yes), 6);

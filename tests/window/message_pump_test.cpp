@@ -36,7 +36,8 @@ TEST_F(MessagePumpTest, PostedMessagesComeOutInOrderWithinTheCallersBudget) {
 
     // A pass with a budget of 2 handles two and leaves the rest.
     int handled = 0;
-    while (handled < 2 && pump.Next(m)) ++handled;
+    while (handled < 2 && pump.Next(m))
+        ++handled;
     EXPECT_EQ(handled, 2);
     EXPECT_EQ(m.kind, MessageKind::Command);
     EXPECT_EQ(m.command, 57664);
@@ -71,7 +72,8 @@ TEST_F(MessagePumpTest, KeyMessagesFeedTheKeyboardAsTheyAreTaken) {
     // Auto-repeat is not a new press: press, press (Ctrl), release.
     KeyEvent e;
     std::vector<std::pair<Key, bool>> events;
-    while (GetKeyboard().PopEvent(e)) events.emplace_back(e.key, e.pressed);
+    while (GetKeyboard().PopEvent(e))
+        events.emplace_back(e.key, e.pressed);
     EXPECT_EQ(events, (std::vector<std::pair<Key, bool>>{
                           {Key::Return, true}, {Key::LeftControl, true}, {Key::Return, false}}));
 }
@@ -79,10 +81,12 @@ TEST_F(MessagePumpTest, KeyMessagesFeedTheKeyboardAsTheyAreTaken) {
 TEST_F(MessagePumpTest, PostsFromOtherThreadsArrive) {
     MessagePump& pump = GetMessagePump();
     std::thread a([&] {
-        for (int i = 0; i < 500; ++i) pump.PostCommand(1);
+        for (int i = 0; i < 500; ++i)
+            pump.PostCommand(1);
     });
     std::thread b([&] {
-        for (int i = 0; i < 500; ++i) pump.PostCommand(2);
+        for (int i = 0; i < 500; ++i)
+            pump.PostCommand(2);
     });
     a.join();
     b.join();
@@ -90,7 +94,8 @@ TEST_F(MessagePumpTest, PostsFromOtherThreadsArrive) {
     int ones = 0;
     int twos = 0;
     Message m;
-    while (pump.Next(m) && m.kind == MessageKind::Command) (m.command == 1 ? ones : twos)++;
+    while (pump.Next(m) && m.kind == MessageKind::Command)
+        (m.command == 1 ? ones : twos)++;
     EXPECT_EQ(m.kind, MessageKind::CloseRequested);
     EXPECT_EQ(ones, 500);
     EXPECT_EQ(twos, 500);

@@ -21,7 +21,8 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
         const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) m_oldRuntime = old;
+        if (old)
+            m_oldRuntime = old;
         m_hadRuntime = old != nullptr;
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         m_name = "yf-test-" + std::to_string(getpid()) + "-" +
@@ -82,8 +83,10 @@ TEST_F(SingleInstanceTest, KilledHolderFreesTheName) {
         SingleInstance::Status status;
         auto held = SingleInstance::Acquire(m_name, &status);
         char c = held ? '1' : '0';
-        if (write(ready[1], &c, 1) != 1) _exit(2);
-        for (;;) pause();
+        if (write(ready[1], &c, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause();
     }
     close(ready[1]);
     char c = 0;
@@ -123,7 +126,11 @@ TEST_F(SingleInstanceTest, NamesStayInsideTheLockFolder) {
 
 TEST_F(SingleInstanceTest, PlantedLinkIsNotFollowed) {
     fs::path target = m_dir / "target";
-    { std::FILE* f = std::fopen(target.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(target.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     fs::create_symlink(target, m_dir / (m_name + ".lock"));
     SingleInstance::Status status = SingleInstance::Status::First;
     EXPECT_EQ(SingleInstance::Acquire(m_name, &status), nullptr);

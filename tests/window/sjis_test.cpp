@@ -11,12 +11,12 @@ TEST(Sjis, KnownCodesConvertBothWays) {
         std::string sjis;
     };
     const Case cases[] = {
-        {"\\", "\x5C"},                 // backslash stays a backslash (not a yen sign)
-        {"~", "\x7E"},                  // tilde stays a tilde (not an overline)
-        {"\xEF\xBD\x9E", "\x81\x60"},   // U+FF5E fullwidth tilde <-> 0x8160
-        {"\xE2\x91\xA0", "\x87\x40"},   // (1) circled digit one, NEC row 13
-        {"\xE3\x81\x82", "\x82\xA0"},   // hiragana a
-        {"\xEF\xBD\xB1", "\xB1"},       // half-width katakana a: one byte
+        {"\\", "\x5C"},               // backslash stays a backslash (not a yen sign)
+        {"~", "\x7E"},                // tilde stays a tilde (not an overline)
+        {"\xEF\xBD\x9E", "\x81\x60"}, // U+FF5E fullwidth tilde <-> 0x8160
+        {"\xE2\x91\xA0", "\x87\x40"}, // (1) circled digit one, NEC row 13
+        {"\xE3\x81\x82", "\x82\xA0"}, // hiragana a
+        {"\xEF\xBD\xB1", "\xB1"},     // half-width katakana a: one byte
         {"終了", "\x8F\x49\x97\xB9"},
         {"A b", "A b"},
         {"", ""},
@@ -36,7 +36,8 @@ TEST(Sjis, Utf32ForGlyphs) {
 
 TEST(Sjis, LongTextRoundTrips) {
     std::string utf8;
-    for (int i = 0; i < 2000; ++i) utf8 += "スクリプトタスクの生成に失敗しました。\\";
+    for (int i = 0; i < 2000; ++i)
+        utf8 += "スクリプトタスクの生成に失敗しました。\\";
     std::string sjis = Sjis(utf8);
     EXPECT_EQ(sjis.size(), 2000u * 39u);
     EXPECT_EQ(SjisToUtf8(sjis), utf8);
@@ -52,7 +53,9 @@ TEST(Sjis, BadInputIsReplacedNotDropped) {
     EXPECT_FALSE(TryUtf8ToSjis("x\xF0\x9F\x98\x80y\xC3\xA9", out));
     EXPECT_EQ(out, "x?y?");
     // Broken UTF-8.
-    EXPECT_FALSE(TryUtf8ToSjis("a\xFF" "b", out));
+    EXPECT_FALSE(TryUtf8ToSjis("a\xFF"
+                               "b",
+                               out));
     EXPECT_EQ(out, "a?b");
     EXPECT_TRUE(TryUtf8ToSjis("終了", out));
     EXPECT_EQ(SjisToUtf32(std::string("\x82", 1)), std::u32string(1, U'\uFFFD'));

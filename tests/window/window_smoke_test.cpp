@@ -42,14 +42,16 @@ protected:
     static int DarkPixels(const std::string& rgba) {
         int dark = 0;
         for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            if (static_cast<unsigned char>(rgba[i]) < 100 && static_cast<unsigned char>(rgba[i + 1]) < 100) ++dark;
+            if (static_cast<unsigned char>(rgba[i]) < 100 && static_cast<unsigned char>(rgba[i + 1]) < 100)
+                ++dark;
         return dark;
     }
 
     static std::vector<Message> Drain() {
         std::vector<Message> out;
         Message m;
-        while (GetMessagePump().Next(m)) out.push_back(m);
+        while (GetMessagePump().Next(m))
+            out.push_back(m);
         return out;
     }
 };
@@ -67,8 +69,9 @@ TEST_F(OffscreenTest, MessageBoxWindowIsDrawnAndAnsweredAfterOneFrame) {
         dark = DarkPixels(rgba);
         return ModalHookAction::AnswerDefault;
     });
-    MessageBoxResult r = ShowMessageBox(Sjis("Quen Moor : 3Dエンジンの初期化に失敗しました。"), Sjis("Quen Moor"),
-                                        MessageBoxButtons::OkCancel, MessageBoxIcon::Error, 1);
+    MessageBoxResult r =
+        ShowMessageBox(Sjis("Quen Moor : 3Dエンジンの初期化に失敗しました。"), Sjis("Quen Moor"),
+                       MessageBoxButtons::OkCancel, MessageBoxIcon::Error, 1);
     EXPECT_EQ(r, MessageBoxResult::Cancel);
     EXPECT_EQ(frames, 1);
     EXPECT_GT(width, 200);
@@ -77,10 +80,14 @@ TEST_F(OffscreenTest, MessageBoxWindowIsDrawnAndAnsweredAfterOneFrame) {
 }
 
 TEST_F(OffscreenTest, MessageBoxCloseAnswers) {
-    SetModalFrameHook([](const ModalFrame& f) { return f.frame < 3 ? ModalHookAction::Continue : ModalHookAction::Cancel; });
-    EXPECT_EQ(ShowMessageBox("x", "", MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question, 0), MessageBoxResult::Cancel);
+    SetModalFrameHook([](const ModalFrame& f) {
+        return f.frame < 3 ? ModalHookAction::Continue : ModalHookAction::Cancel;
+    });
+    EXPECT_EQ(ShowMessageBox("x", "", MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question, 0),
+              MessageBoxResult::Cancel);
     // A box without Cancel cannot be closed: the hook's cancel gives the focused (default) button.
-    EXPECT_EQ(ShowMessageBox("x", "", MessageBoxButtons::YesNo, MessageBoxIcon::None, 1), MessageBoxResult::No);
+    EXPECT_EQ(ShowMessageBox("x", "", MessageBoxButtons::YesNo, MessageBoxIcon::None, 1),
+              MessageBoxResult::No);
 }
 
 TEST_F(OffscreenTest, DeviceDialogAndAboutBoxWindows) {
@@ -181,7 +188,8 @@ TEST_F(OffscreenTest, MainWindowEventsBecomeMessages) {
     // The keyboard saw one press and one release of Return (the repeat is no press).
     KeyEvent e;
     int events = 0;
-    while (GetKeyboard().PopEvent(e)) ++events;
+    while (GetKeyboard().PopEvent(e))
+        ++events;
     EXPECT_EQ(events, 2);
 
     // Destroying the main window posts the quit.
@@ -231,8 +239,9 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     ASSERT_NE(gl, nullptr) << error;
 
     MenuBar bar;
-    bar.SetMenus({{Sjis("ﾌｧｲﾙ(&F)"), {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), 32775}, {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), 57665}}},
-                  {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}});
+    bar.SetMenus(
+        {{Sjis("ﾌｧｲﾙ(&F)"), {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), 32775}, {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), 57665}}},
+         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}});
     bar.Attach(*window);
     bar.SetAutoHide(false);
 
@@ -257,8 +266,8 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     Drain();
     EXPECT_EQ(frame(), 0);
     const int barH = static_cast<int>(bar.Height());
-    EXPECT_TRUE(lit(400, barH / 2));     // the bar
-    EXPECT_FALSE(lit(400, barH + 40));   // the game's picture below it
+    EXPECT_TRUE(lit(400, barH / 2));   // the bar
+    EXPECT_FALSE(lit(400, barH + 40)); // the game's picture below it
 
     // Click on the first menu's title, then on its first item.
     const int itemY = barH + 14;
@@ -266,17 +275,20 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, true, 20, barH / 2));
     ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, false, 20, barH / 2));
     int chosen = 0;
-    for (int i = 0; i < 4; ++i) chosen |= frame();
+    for (int i = 0; i < 4; ++i)
+        chosen |= frame();
     EXPECT_TRUE(lit(30, itemY)); // the open menu covers the game's picture
     ASSERT_TRUE(InjectMouseMove(*window, 30, itemY, 0));
     chosen |= frame();
     ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, true, 30, itemY));
     ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, false, 30, itemY));
-    for (int i = 0; i < 4 && chosen == 0; ++i) chosen = frame();
+    for (int i = 0; i < 4 && chosen == 0; ++i)
+        chosen = frame();
     EXPECT_EQ(chosen, 32775);
     // The game saw none of the clicks on the bar or the menu.
     for (const Message& m : gameSaw)
-        EXPECT_TRUE(m.kind != MessageKind::MouseButtonDown && m.kind != MessageKind::MouseButtonUp) << static_cast<int>(m.kind);
+        EXPECT_TRUE(m.kind != MessageKind::MouseButtonDown && m.kind != MessageKind::MouseButtonUp)
+            << static_cast<int>(m.kind);
 
     // Below the bar, with the menu closed, clicks are the game's.
     frame();
@@ -286,7 +298,8 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     frame();
     int clicks = 0;
     for (const Message& m : gameSaw)
-        if (m.kind == MessageKind::MouseButtonDown || m.kind == MessageKind::MouseButtonUp) ++clicks;
+        if (m.kind == MessageKind::MouseButtonDown || m.kind == MessageKind::MouseButtonUp)
+            ++clicks;
     EXPECT_EQ(clicks, 2);
 
     // A message box over the game has its own window, GL and ImGui contexts; afterwards the

@@ -12,7 +12,9 @@ namespace {
 constexpr int kWidth = 520;
 constexpr int kHeight = 330;
 
-std::string Label(const std::string& sjis) { return SjisToUtf8(StripMnemonic(sjis)); }
+std::string Label(const std::string& sjis) {
+    return SjisToUtf8(StripMnemonic(sjis));
+}
 
 // A combo box over Shift-JIS items; returns the newly chosen index or -1.
 int Combo(const char* id, const std::vector<std::string>& items, int selected) {
@@ -26,8 +28,10 @@ int Combo(const char* id, const std::vector<std::string>& items, int selected) {
             std::string text = SjisToUtf8(items[i]);
             ImGui::PushID(static_cast<int>(i));
             bool isSelected = static_cast<int>(i) == selected;
-            if (ImGui::Selectable(text.c_str(), isSelected)) chosen = static_cast<int>(i);
-            if (isSelected) ImGui::SetItemDefaultFocus();
+            if (ImGui::Selectable(text.c_str(), isSelected))
+                chosen = static_cast<int>(i);
+            if (isSelected)
+                ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -59,21 +63,25 @@ void DrawDialog(DeviceDialogModel& model, std::optional<bool>& answer) {
     std::string adapterLabel = Label(t.adapterLabel);
     ImGui::TextUnformatted(adapterLabel.c_str());
     ImGui::NextColumn();
-    if (int i = Combo("##adapter", model.AdapterItems(), choice.adapter); i >= 0) model.SelectAdapter(i);
+    if (int i = Combo("##adapter", model.AdapterItems(), choice.adapter); i >= 0)
+        model.SelectAdapter(i);
     ImGui::NextColumn();
     std::string deviceLabel = Label(t.deviceLabel);
     ImGui::TextUnformatted(deviceLabel.c_str());
     ImGui::NextColumn();
-    if (int i = Combo("##device", model.DeviceItems(), choice.device); i >= 0) model.SelectDevice(i);
+    if (int i = Combo("##device", model.DeviceItems(), choice.device); i >= 0)
+        model.SelectDevice(i);
     ImGui::Columns(1);
 
     Group(t.renderingGroup);
     std::string full = Label(t.fullscreenRadio);
-    if (ImGui::RadioButton(full.c_str(), !model.Choice().windowed)) model.SetWindowed(false);
+    if (ImGui::RadioButton(full.c_str(), !model.Choice().windowed))
+        model.SetWindowed(false);
     ImGui::SameLine();
     ImGui::BeginDisabled(!model.WindowedEnabled());
     std::string window = Label(t.windowRadio);
-    if (ImGui::RadioButton(window.c_str(), model.Choice().windowed)) model.SetWindowed(true);
+    if (ImGui::RadioButton(window.c_str(), model.Choice().windowed))
+        model.SetWindowed(true);
     ImGui::EndDisabled();
     ImGui::Columns(2, "modes", false);
     ImGui::SetColumnWidth(0, 150.0f);
@@ -81,7 +89,8 @@ void DrawDialog(DeviceDialogModel& model, std::optional<bool>& answer) {
     ImGui::TextUnformatted(resolution.c_str());
     ImGui::NextColumn();
     ImGui::BeginDisabled(!model.ModeListEnabled());
-    if (int i = Combo("##mode", model.ModeItems(), model.Choice().mode); i >= 0) model.SelectMode(i);
+    if (int i = Combo("##mode", model.ModeItems(), model.Choice().mode); i >= 0)
+        model.SelectMode(i);
     ImGui::EndDisabled();
     ImGui::Columns(1);
     Note(t.resolutionNote);
@@ -105,31 +114,37 @@ void DrawDialog(DeviceDialogModel& model, std::optional<bool>& answer) {
     ImGui::SetCursorPos(ImVec2(size.x - 2 * buttonW - 24.0f, size.y - buttonH - 14.0f));
     ImGui::BeginDisabled(!model.CanPressOk());
     std::string ok = Label(t.okButton);
-    if (ImGui::Button(ok.c_str(), ImVec2(buttonW, buttonH))) answer = true;
+    if (ImGui::Button(ok.c_str(), ImVec2(buttonW, buttonH)))
+        answer = true;
     ImGui::EndDisabled();
     ImGui::SameLine();
     std::string cancel = Label(t.cancelButton);
-    if (ImGui::Button(cancel.c_str(), ImVec2(buttonW, buttonH))) answer = false;
+    if (ImGui::Button(cancel.c_str(), ImVec2(buttonW, buttonH)))
+        answer = false;
 }
 
 } // namespace
 
 DeviceDialogOutcome RunDeviceDialog(DeviceDialogModel& model) {
-    if (!detail::CanShowDialogs()) return model.PressDefault();
+    if (!detail::CanShowDialogs())
+        return model.PressDefault();
     // Every text the dialog can show, for the font's glyphs.
     std::string glyphs;
     const DeviceDialogTexts& t = model.Texts();
-    for (const std::string* s : {&t.caption, &t.okButton, &t.cancelButton, &t.windowRadio, &t.fullscreenRadio,
-                                 &t.renderingGroup, &t.resolutionLabel, &t.resolutionNote, &t.deviceGroup,
-                                 &t.adapterLabel, &t.deviceLabel, &t.multisampleGroup, &t.multisampleLabel,
-                                 &t.multisampleNote, &t.recommendedSuffix, &t.multisampleNone, &t.samplesSuffix})
+    for (const std::string* s :
+         {&t.caption, &t.okButton, &t.cancelButton, &t.windowRadio, &t.fullscreenRadio, &t.renderingGroup,
+          &t.resolutionLabel, &t.resolutionNote, &t.deviceGroup, &t.adapterLabel, &t.deviceLabel,
+          &t.multisampleGroup, &t.multisampleLabel, &t.multisampleNote, &t.recommendedSuffix,
+          &t.multisampleNone, &t.samplesSuffix})
         glyphs += SjisToUtf8(*s);
     for (const DeviceDialogAdapter& a : model.Adapters()) {
         glyphs += SjisToUtf8(a.description);
-        for (const DeviceDialogDevice& d : a.devices) glyphs += SjisToUtf8(d.name);
+        for (const DeviceDialogDevice& d : a.devices)
+            glyphs += SjisToUtf8(d.name);
     }
     detail::ImGuiHost host(glyphs);
-    if (!host.Open(SjisToUtf8(model.Texts().caption), kWidth, kHeight, false, nullptr)) return model.PressDefault();
+    if (!host.Open(SjisToUtf8(model.Texts().caption), kWidth, kHeight, false, nullptr))
+        return model.PressDefault();
 
     std::optional<bool> answer;
     while (!answer) {
@@ -137,16 +152,21 @@ DeviceDialogOutcome RunDeviceDialog(DeviceDialogModel& model) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(host.Size());
             ImGui::Begin("##device_dialog", nullptr,
-                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings);
             DrawDialog(model, answer);
             ImGui::End();
         });
-        if (!answer && (host.KeyPressed(Key::Return) || host.KeyPressed(Key::NumpadEnter)) && model.CanPressOk())
+        if (!answer && (host.KeyPressed(Key::Return) || host.KeyPressed(Key::NumpadEnter)) &&
+            model.CanPressOk())
             answer = true;
-        if (!answer && (host.TakeCloseRequest() || host.KeyPressed(Key::Escape))) answer = false;
+        if (!answer && (host.TakeCloseRequest() || host.KeyPressed(Key::Escape)))
+            answer = false;
         ModalHookAction action = host.AfterFrame("device_dialog");
-        if (!answer && action == ModalHookAction::AnswerDefault) answer = model.CanPressOk();
-        if (!answer && action == ModalHookAction::Cancel) answer = false;
+        if (!answer && action == ModalHookAction::AnswerDefault)
+            answer = model.CanPressOk();
+        if (!answer && action == ModalHookAction::Cancel)
+            answer = false;
     }
     return *answer ? model.PressOk() : model.PressCancel();
 }

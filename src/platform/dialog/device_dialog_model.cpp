@@ -7,8 +7,7 @@
 namespace yf::platform {
 namespace {
 
-template <class T>
-bool InRange(const std::vector<T>& v, int i) {
+template <class T> bool InRange(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size();
 }
 
@@ -44,32 +43,36 @@ DeviceDialogTexts DeviceDialogTexts::For(DeviceDialogKind kind) {
 }
 
 DeviceDialogModel::DeviceDialogModel(DeviceDialogSetup setup)
-    : m_kind(setup.kind),
-      m_texts(setup.texts ? *setup.texts : DeviceDialogTexts::For(setup.kind)),
-      m_adapters(std::move(setup.adapters)),
-      m_enumerationOk(setup.enumerationOk) {
+    : m_kind(setup.kind), m_texts(setup.texts ? *setup.texts : DeviceDialogTexts::For(setup.kind)),
+      m_adapters(std::move(setup.adapters)), m_enumerationOk(setup.enumerationOk) {
     m_choice.adapter = InRange(m_adapters, setup.currentAdapter) ? setup.currentAdapter : 0;
-    if (const DeviceDialogAdapter* a = CurrentAdapter()) m_choice.device = a->currentDevice;
+    if (const DeviceDialogAdapter* a = CurrentAdapter())
+        m_choice.device = a->currentDevice;
     if (const DeviceDialogDevice* d = CurrentDevice()) {
         m_choice.mode = d->currentMode;
         m_choice.windowed = d->windowed;
         m_choice.multisampleType = d->multisampleType;
     }
     // `window` wins over `fullscreen` when both are given.
-    if (setup.commandLineFullscreen) m_choice.windowed = false;
-    if (setup.commandLineWindow) m_choice.windowed = true;
-    if (!m_enumerationOk) m_choice.windowed = false;
+    if (setup.commandLineFullscreen)
+        m_choice.windowed = false;
+    if (setup.commandLineWindow)
+        m_choice.windowed = true;
+    if (!m_enumerationOk)
+        m_choice.windowed = false;
     KeepMultisampleOffered();
     m_initial = m_choice;
 }
 
 const DeviceDialogAdapter* DeviceDialogModel::CurrentAdapter() const {
-    return InRange(m_adapters, m_choice.adapter) ? &m_adapters[static_cast<size_t>(m_choice.adapter)] : nullptr;
+    return InRange(m_adapters, m_choice.adapter) ? &m_adapters[static_cast<size_t>(m_choice.adapter)]
+                                                 : nullptr;
 }
 
 const DeviceDialogDevice* DeviceDialogModel::CurrentDevice() const {
     const DeviceDialogAdapter* a = CurrentAdapter();
-    return a && InRange(a->devices, m_choice.device) ? &a->devices[static_cast<size_t>(m_choice.device)] : nullptr;
+    return a && InRange(a->devices, m_choice.device) ? &a->devices[static_cast<size_t>(m_choice.device)]
+                                                     : nullptr;
 }
 
 const DeviceDialogMode* DeviceDialogModel::CurrentMode() const {
@@ -79,21 +82,24 @@ const DeviceDialogMode* DeviceDialogModel::CurrentMode() const {
 
 std::vector<std::string> DeviceDialogModel::AdapterItems() const {
     std::vector<std::string> items;
-    for (const DeviceDialogAdapter& a : m_adapters) items.push_back(a.description);
+    for (const DeviceDialogAdapter& a : m_adapters)
+        items.push_back(a.description);
     return items;
 }
 
 std::vector<std::string> DeviceDialogModel::DeviceItems() const {
     std::vector<std::string> items;
     if (const DeviceDialogAdapter* a = CurrentAdapter())
-        for (const DeviceDialogDevice& d : a->devices) items.push_back(d.name);
+        for (const DeviceDialogDevice& d : a->devices)
+            items.push_back(d.name);
     return items;
 }
 
 std::vector<std::string> DeviceDialogModel::ModeItems() const {
     std::vector<std::string> items;
     const DeviceDialogDevice* d = CurrentDevice();
-    if (!d) return items;
+    if (!d)
+        return items;
     for (const DeviceDialogMode& m : d->modes) {
         std::string item = std::to_string(m.width) + " x " + std::to_string(m.height) + " " +
                            std::to_string(m.bitsPerPixel) + "bit";
@@ -110,11 +116,14 @@ std::vector<int> DeviceDialogModel::MultisampleTypes() const {
     const DeviceDialogDevice* d = CurrentDevice();
     const DeviceDialogMode* m = CurrentMode();
     const std::vector<int>* offered = nullptr;
-    if (d && m_choice.windowed) offered = &d->windowedMultisampleTypes;
-    else if (m) offered = &m->multisampleTypes;
+    if (d && m_choice.windowed)
+        offered = &d->windowedMultisampleTypes;
+    else if (m)
+        offered = &m->multisampleTypes;
     if (offered) {
         for (int t = 2; t <= 16; ++t)
-            if (std::find(offered->begin(), offered->end(), t) != offered->end()) types.push_back(t);
+            if (std::find(offered->begin(), offered->end(), t) != offered->end())
+                types.push_back(t);
     }
     return types;
 }
@@ -137,7 +146,9 @@ bool DeviceDialogModel::WindowedEnabled() const {
     return m_enumerationOk && d && d->canRenderWindowed;
 }
 
-bool DeviceDialogModel::CanPressOk() const { return CurrentMode() != nullptr; }
+bool DeviceDialogModel::CanPressOk() const {
+    return CurrentMode() != nullptr;
+}
 
 void DeviceDialogModel::TakeDeviceDefaults() {
     if (const DeviceDialogDevice* d = CurrentDevice()) {
@@ -155,7 +166,8 @@ void DeviceDialogModel::KeepMultisampleOffered() {
 }
 
 void DeviceDialogModel::SelectAdapter(int index) {
-    if (!InRange(m_adapters, index)) return;
+    if (!InRange(m_adapters, index))
+        return;
     m_choice.adapter = index;
     m_choice.device = m_adapters[static_cast<size_t>(index)].currentDevice;
     TakeDeviceDefaults();
@@ -164,7 +176,8 @@ void DeviceDialogModel::SelectAdapter(int index) {
 
 void DeviceDialogModel::SelectDevice(int index) {
     const DeviceDialogAdapter* a = CurrentAdapter();
-    if (!a || !InRange(a->devices, index)) return;
+    if (!a || !InRange(a->devices, index))
+        return;
     m_choice.device = index;
     TakeDeviceDefaults();
     KeepMultisampleOffered();
@@ -172,25 +185,29 @@ void DeviceDialogModel::SelectDevice(int index) {
 
 void DeviceDialogModel::SelectMode(int index) {
     const DeviceDialogDevice* d = CurrentDevice();
-    if (!d || !InRange(d->modes, index)) return;
+    if (!d || !InRange(d->modes, index))
+        return;
     m_choice.mode = index;
     KeepMultisampleOffered();
 }
 
 void DeviceDialogModel::SetWindowed(bool windowed) {
-    if (windowed && !WindowedEnabled()) return;
+    if (windowed && !WindowedEnabled())
+        return;
     m_choice.windowed = windowed;
     KeepMultisampleOffered();
 }
 
 void DeviceDialogModel::SelectMultisample(int itemIndex) {
     std::vector<int> types = MultisampleTypes();
-    if (!InRange(types, itemIndex)) return;
+    if (!InRange(types, itemIndex))
+        return;
     m_choice.multisampleType = types[static_cast<size_t>(itemIndex)];
 }
 
 DeviceDialogOutcome DeviceDialogModel::PressOk() {
-    if (!CanPressOk()) return PressCancel();
+    if (!CanPressOk())
+        return PressCancel();
     DeviceDialogOutcome out;
     out.choice = m_choice;
     out.changed = !m_enumerationOk || m_choice != m_initial;
@@ -221,7 +238,8 @@ DeviceDialogOutcome DeviceDialogModel::PressCancel() {
 }
 
 DeviceDialogOutcome DeviceDialogModel::PressDefault() {
-    if (WindowedEnabled()) SetWindowed(true);
+    if (WindowedEnabled())
+        SetWindowed(true);
     return PressOk();
 }
 

@@ -57,14 +57,16 @@ GlOverlayState::GlOverlayState() {
             glLoadIdentity();
         }
     }
-    if (gl.clientActiveTexture) gl.clientActiveTexture(GL_TEXTURE0);
+    if (gl.clientActiveTexture)
+        gl.clientActiveTexture(GL_TEXTURE0);
     glDisable(GL_FOG);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
-    for (int i = 0; i < 6; ++i) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
+    for (int i = 0; i < 6; ++i)
+        glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -81,7 +83,8 @@ GlOverlayState::~GlOverlayState() {
         }
         gl.activeTexture(static_cast<GLenum>(m_activeTexture));
     }
-    if (gl.clientActiveTexture) gl.clientActiveTexture(static_cast<GLenum>(m_clientActiveTexture));
+    if (gl.clientActiveTexture)
+        gl.clientActiveTexture(static_cast<GLenum>(m_clientActiveTexture));
     if (gl.bindBuffer) {
         gl.bindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));
         gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(m_elementBuffer));

@@ -27,23 +27,31 @@ GlSurface*& HookSurface() {
 
 } // namespace
 
-void SetModalFrameHook(ModalFrameHook hook) { Hook() = std::move(hook); }
+void SetModalFrameHook(ModalFrameHook hook) {
+    Hook() = std::move(hook);
+}
 
-bool HasModalFrameHook() { return static_cast<bool>(Hook()); }
+bool HasModalFrameHook() {
+    return static_cast<bool>(Hook());
+}
 
 void ReadModalFramePixels(int& width, int& height, std::string& rgba) {
     width = height = 0;
     rgba.clear();
-    if (HookSurface()) HookSurface()->ReadPixels(width, height, rgba);
+    if (HookSurface())
+        HookSurface()->ReadPixels(width, height, rgba);
 }
 
 namespace detail {
 
 bool CanShowDialogs() {
-    if (IsHeadless()) return false;
-    if (HasModalFrameHook()) return true;
+    if (IsHeadless())
+        return false;
+    if (HasModalFrameHook())
+        return true;
     // Before video starts the driver is known only from the environment.
-    if (VideoActive()) return VideoIsInteractive();
+    if (VideoActive())
+        return VideoIsInteractive();
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     return !(driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0));
 }
@@ -52,13 +60,14 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::stri
     // Symbol blocks of Shift-JIS beyond the kana and kanji ranges: general punctuation (※),
     // letterlike symbols, number forms (Roman numerals), arrows, mathematical operators,
     // technical symbols, enclosed numbers (①), box drawing, geometric shapes, misc symbols.
-    static const ImWchar kSymbols[] = {0x00A0, 0x00FF, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F,
-                                       0x2100, 0x21FF, 0x2200, 0x23FF, 0x2460, 0x24FF, 0x2500, 0x26FF,
-                                       0x3200, 0x33FF, 0xFF00, 0xFFEF, 0};
+    static const ImWchar kSymbols[] = {0x00A0, 0x00FF, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000,
+                                       0x206F, 0x2100, 0x21FF, 0x2200, 0x23FF, 0x2460, 0x24FF,
+                                       0x2500, 0x26FF, 0x3200, 0x33FF, 0xFF00, 0xFFEF, 0};
     ImFontGlyphRangesBuilder builder;
     builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
     builder.AddRanges(kSymbols);
-    if (!extraUtf8.empty()) builder.AddText(extraUtf8.c_str(), extraUtf8.c_str() + extraUtf8.size());
+    if (!extraUtf8.empty())
+        builder.AddText(extraUtf8.c_str(), extraUtf8.c_str() + extraUtf8.size());
     ranges.clear();
     builder.BuildRanges(&ranges);
     const std::string& path = JapaneseFontPath();
@@ -69,7 +78,8 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::stri
             font = io.Fonts->AddFontFromFileTTF(path.c_str(), 14.0f, nullptr, ranges.Data);
         }
     }
-    if (!font) font = io.Fonts->AddFontDefault();
+    if (!font)
+        font = io.Fonts->AddFontDefault();
     io.Fonts->Build();
     return font;
 }
@@ -95,12 +105,15 @@ ImGuiHost::~ImGuiHost() {
         m_surface->MakeCurrent();
         ImGui_ImplOpenGL2_Shutdown();
     }
-    if (m_sdlBackend) ImGui_ImplSDL2_Shutdown();
+    if (m_sdlBackend)
+        ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(m_context);
     ImGui::SetCurrentContext(m_previousContext);
     m_surface.reset(); // restores the GL context that was current before
-    if (m_window) SDL_DestroyWindow(m_window);
-    for (SDL_Event& e : m_deferred) SDL_PushEvent(&e);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    for (SDL_Event& e : m_deferred)
+        SDL_PushEvent(&e);
 }
 
 ImVec2 ImGuiHost::MeasureText(const std::string& utf8, float wrapWidth) const {
@@ -110,21 +123,27 @@ ImVec2 ImGuiHost::MeasureText(const std::string& utf8, float wrapWidth) const {
 
 bool ImGuiHost::Open(const std::string& titleUtf8, int width, int height, bool onTop, std::string* error) {
     m_video = std::make_unique<VideoUse>(error);
-    if (!m_video->Ok()) return false;
+    if (!m_video->Ok())
+        return false;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (onTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    m_window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (onTop)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    m_window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
     if (!m_window) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return false;
     }
     m_surface = GlSurface::Create(m_window, error);
-    if (!m_surface) return false;
+    if (!m_surface)
+        return false;
     ImGui::SetCurrentContext(m_context);
     m_sdlBackend = ImGui_ImplSDL2_InitForOpenGL(m_window, SDL_GL_GetCurrentContext());
     m_glBackend = ImGui_ImplOpenGL2_Init();
     if (!m_sdlBackend || !m_glBackend) {
-        if (error) *error = "dialog drawing could not start";
+        if (error)
+            *error = "dialog drawing could not start";
         return false;
     }
     SDL_RaiseWindow(m_window);
@@ -140,29 +159,45 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
     while (SDL_PollEvent(&e)) {
         Uint32 target = 0;
         switch (e.type) {
-        case SDL_WINDOWEVENT: target = e.window.windowID; break;
+        case SDL_WINDOWEVENT:
+            target = e.window.windowID;
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: target = e.key.windowID; break;
-        case SDL_TEXTINPUT: target = e.text.windowID; break;
-        case SDL_MOUSEMOTION: target = e.motion.windowID; break;
+        case SDL_KEYUP:
+            target = e.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            target = e.text.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            target = e.motion.windowID;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: target = e.button.windowID; break;
-        case SDL_MOUSEWHEEL: target = e.wheel.windowID; break;
+        case SDL_MOUSEBUTTONUP:
+            target = e.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            target = e.wheel.windowID;
+            break;
         case SDL_QUIT:
             // Stop asked for by a signal: end the dialog and let the game see it too.
             m_closeRequested = true;
             m_deferred.push_back(e);
             continue;
-        default: break;
+        default:
+            break;
         }
         if (target != id) {
             // The owner is disabled while a dialog is up: its input is dropped, its window
             // events (close, expose, focus) wait for the game's message pump.
-            if (e.type == SDL_WINDOWEVENT || e.type >= SDL_USEREVENT) m_deferred.push_back(e);
+            if (e.type == SDL_WINDOWEVENT || e.type >= SDL_USEREVENT)
+                m_deferred.push_back(e);
             continue;
         }
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) m_closeRequested = true;
-        if (e.type == SDL_KEYDOWN) m_pressed[static_cast<uint8_t>(KeyFromSdlScancode(e.key.keysym.scancode))] = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+            m_closeRequested = true;
+        if (e.type == SDL_KEYDOWN)
+            m_pressed[static_cast<uint8_t>(KeyFromSdlScancode(e.key.keysym.scancode))] = true;
         ImGui_ImplSDL2_ProcessEvent(&e);
     }
     ImGui_ImplOpenGL2_NewFrame();
@@ -206,7 +241,8 @@ bool ImGuiHost::TakeCloseRequest() {
 ImVec2 ImGuiHost::Size() const {
     int w = 0;
     int h = 0;
-    if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+    if (m_window)
+        SDL_GetWindowSize(m_window, &w, &h);
     return ImVec2(static_cast<float>(w), static_cast<float>(h));
 }
 

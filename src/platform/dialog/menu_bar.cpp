@@ -36,7 +36,8 @@ public:
         Detach();
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(m_context);
-        if (m_glBackend) ImGui_ImplOpenGL2_Shutdown();
+        if (m_glBackend)
+            ImGui_ImplOpenGL2_Shutdown();
         ImGui::DestroyContext(m_context);
         ImGui::SetCurrentContext(previous == m_context ? nullptr : previous);
     }
@@ -50,10 +51,13 @@ public:
     }
 
     void Detach() {
-        if (!m_window) return;
-        if (m_window->Overlay() == this) m_window->SetOverlay(nullptr);
+        if (!m_window)
+            return;
+        if (m_window->Overlay() == this)
+            m_window->SetOverlay(nullptr);
         ContextScope scope(m_context);
-        if (m_sdlBackend) ImGui_ImplSDL2_Shutdown();
+        if (m_sdlBackend)
+            ImGui_ImplSDL2_Shutdown();
         m_sdlBackend = false;
         m_window = nullptr;
     }
@@ -61,41 +65,50 @@ public:
     void OnWindowGone() override { Detach(); }
 
     bool OnEvent(const SDL_Event& e) override {
-        if (!m_window) return false;
+        if (!m_window)
+            return false;
         Uint32 id = m_window->Id();
         bool mouse = false;
         switch (e.type) {
         case SDL_MOUSEMOTION:
-            if (e.motion.windowID != id) return false;
+            if (e.motion.windowID != id)
+                return false;
             SetMouse(e.motion.x, e.motion.y);
             mouse = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.windowID != id) return false;
+            if (e.button.windowID != id)
+                return false;
             SetMouse(e.button.x, e.button.y);
             mouse = true;
             break;
         case SDL_MOUSEWHEEL:
-            if (e.wheel.windowID != id) return false;
+            if (e.wheel.windowID != id)
+                return false;
             mouse = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.windowID != id) return false;
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) m_mouseKnown = false;
+            if (e.window.windowID != id)
+                return false;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+                m_mouseKnown = false;
             break;
         default:
             break;
         }
         {
             ContextScope scope(m_context);
-            if (m_sdlBackend) ImGui_ImplSDL2_ProcessEvent(&e);
+            if (m_sdlBackend)
+                ImGui_ImplSDL2_ProcessEvent(&e);
         }
-        if (!mouse || !m_visible) return false;
+        if (!mouse || !m_visible)
+            return false;
         bool overBar = m_mouseKnown && m_mouse.y >= 0.0f && m_mouse.y < m_height;
         bool wanted = m_popupOpen || overBar;
         // A press the bar took keeps its release too, so the game never sees half a click.
-        if (e.type == SDL_MOUSEBUTTONDOWN && wanted) m_pressTaken = true;
+        if (e.type == SDL_MOUSEBUTTONDOWN && wanted)
+            m_pressTaken = true;
         if (e.type == SDL_MOUSEBUTTONUP && m_pressTaken) {
             m_pressTaken = false;
             return true;
@@ -104,13 +117,16 @@ public:
     }
 
     int Draw() {
-        if (!m_visible || !m_window) return 0;
+        if (!m_visible || !m_window)
+            return 0;
         ContextScope scope(m_context);
-        if (!m_glBackend) m_glBackend = ImGui_ImplOpenGL2_Init();
+        if (!m_glBackend)
+            m_glBackend = ImGui_ImplOpenGL2_Init();
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         // The backend lets go of the pointer when its own buttons are up; the game may hold it.
-        if (m_window->MouseCaptured()) SDL_CaptureMouse(SDL_TRUE);
+        if (m_window->MouseCaptured())
+            SDL_CaptureMouse(SDL_TRUE);
         // The position from the window's own events: it also holds for synthetic events, which
         // the window system's pointer state does not follow.
         ImGuiIO& io = ImGui::GetIO();
@@ -133,7 +149,8 @@ public:
                             }
                             ImGui::PushID(static_cast<int>(i));
                             std::string text = SjisToUtf8(StripMnemonic(item.label));
-                            if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, item.enabled)) chosen = item.command;
+                            if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, item.enabled))
+                                chosen = item.command;
                             ImGui::PopID();
                         }
                         ImGui::EndMenu();
@@ -154,7 +171,8 @@ public:
     }
 
     void ReleaseDeviceObjects() {
-        if (!m_glBackend) return;
+        if (!m_glBackend)
+            return;
         ContextScope scope(m_context);
         ImGui_ImplOpenGL2_Shutdown();
         m_glBackend = false;
@@ -168,7 +186,9 @@ public:
 private:
     class ContextScope {
     public:
-        explicit ContextScope(ImGuiContext* c) : m_previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+        explicit ContextScope(ImGuiContext* c) : m_previous(ImGui::GetCurrentContext()) {
+            ImGui::SetCurrentContext(c);
+        }
         ~ContextScope() { ImGui::SetCurrentContext(m_previous); }
         ContextScope(const ContextScope&) = delete;
         ContextScope& operator=(const ContextScope&) = delete;
@@ -198,12 +218,17 @@ MenuBar::MenuBar() : m_impl(std::make_unique<Impl>()) {}
 
 MenuBar::~MenuBar() = default;
 
-void MenuBar::SetMenus(std::vector<Menu> menus) { m_impl->m_menus = std::move(menus); }
+void MenuBar::SetMenus(std::vector<Menu> menus) {
+    m_impl->m_menus = std::move(menus);
+}
 
-const std::vector<Menu>& MenuBar::Menus() const { return m_impl->m_menus; }
+const std::vector<Menu>& MenuBar::Menus() const {
+    return m_impl->m_menus;
+}
 
 bool MenuBar::RemoveMenuAt(size_t index) {
-    if (index >= m_impl->m_menus.size()) return false;
+    if (index >= m_impl->m_menus.size())
+        return false;
     m_impl->m_menus.erase(m_impl->m_menus.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
@@ -211,49 +236,70 @@ bool MenuBar::RemoveMenuAt(size_t index) {
 void MenuBar::SetChecked(int command, bool checked) {
     for (Menu& m : m_impl->m_menus)
         for (MenuItem& i : m.items)
-            if (!i.separator && i.command == command) i.checked = checked;
+            if (!i.separator && i.command == command)
+                i.checked = checked;
 }
 
 void MenuBar::SetEnabled(int command, bool enabled) {
     for (Menu& m : m_impl->m_menus)
         for (MenuItem& i : m.items)
-            if (!i.separator && i.command == command) i.enabled = enabled;
+            if (!i.separator && i.command == command)
+                i.enabled = enabled;
 }
 
 bool MenuBar::IsChecked(int command) const {
     for (const Menu& m : m_impl->m_menus)
         for (const MenuItem& i : m.items)
-            if (!i.separator && i.command == command) return i.checked;
+            if (!i.separator && i.command == command)
+                return i.checked;
     return false;
 }
 
 bool MenuBar::IsEnabled(int command) const {
     for (const Menu& m : m_impl->m_menus)
         for (const MenuItem& i : m.items)
-            if (!i.separator && i.command == command) return i.enabled;
+            if (!i.separator && i.command == command)
+                return i.enabled;
     return false;
 }
 
-void MenuBar::SetVisible(bool visible) { m_impl->m_visible = visible; }
+void MenuBar::SetVisible(bool visible) {
+    m_impl->m_visible = visible;
+}
 
-bool MenuBar::IsVisible() const { return m_impl->m_visible; }
+bool MenuBar::IsVisible() const {
+    return m_impl->m_visible;
+}
 
-void MenuBar::SetAutoHide(bool autoHide) { m_impl->m_autoHide = autoHide; }
+void MenuBar::SetAutoHide(bool autoHide) {
+    m_impl->m_autoHide = autoHide;
+}
 
 int MenuBar::Choose(size_t menu, size_t item) const {
-    if (menu >= m_impl->m_menus.size() || item >= m_impl->m_menus[menu].items.size()) return 0;
+    if (menu >= m_impl->m_menus.size() || item >= m_impl->m_menus[menu].items.size())
+        return 0;
     const MenuItem& i = m_impl->m_menus[menu].items[item];
     return i.separator || !i.enabled ? 0 : i.command;
 }
 
-void MenuBar::Attach(MainWindow& window) { m_impl->Attach(window); }
+void MenuBar::Attach(MainWindow& window) {
+    m_impl->Attach(window);
+}
 
-void MenuBar::Detach() { m_impl->Detach(); }
+void MenuBar::Detach() {
+    m_impl->Detach();
+}
 
-int MenuBar::Draw() { return m_impl->Draw(); }
+int MenuBar::Draw() {
+    return m_impl->Draw();
+}
 
-void MenuBar::ReleaseDeviceObjects() { m_impl->ReleaseDeviceObjects(); }
+void MenuBar::ReleaseDeviceObjects() {
+    m_impl->ReleaseDeviceObjects();
+}
 
-float MenuBar::Height() const { return m_impl->m_height; }
+float MenuBar::Height() const {
+    return m_impl->m_height;
+}
 
 } // namespace yf::platform

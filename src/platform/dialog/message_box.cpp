@@ -24,19 +24,26 @@ std::function<void(const MessageBoxRecord&)>& Observer() {
 std::vector<MessageBoxResult> MessageBoxButtonResults(MessageBoxButtons buttons) {
     using R = MessageBoxResult;
     switch (buttons) {
-    case MessageBoxButtons::Ok: return {R::Ok};
-    case MessageBoxButtons::OkCancel: return {R::Ok, R::Cancel};
-    case MessageBoxButtons::YesNo: return {R::Yes, R::No};
-    case MessageBoxButtons::YesNoCancel: return {R::Yes, R::No, R::Cancel};
-    case MessageBoxButtons::RetryCancel: return {R::Retry, R::Cancel};
-    case MessageBoxButtons::AbortRetryIgnore: return {R::Abort, R::Retry, R::Ignore};
+    case MessageBoxButtons::Ok:
+        return {R::Ok};
+    case MessageBoxButtons::OkCancel:
+        return {R::Ok, R::Cancel};
+    case MessageBoxButtons::YesNo:
+        return {R::Yes, R::No};
+    case MessageBoxButtons::YesNoCancel:
+        return {R::Yes, R::No, R::Cancel};
+    case MessageBoxButtons::RetryCancel:
+        return {R::Retry, R::Cancel};
+    case MessageBoxButtons::AbortRetryIgnore:
+        return {R::Abort, R::Retry, R::Ignore};
     }
     return {R::Ok};
 }
 
 MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons, int defaultButton) {
     std::vector<MessageBoxResult> results = MessageBoxButtonResults(buttons);
-    if (defaultButton < 0 || static_cast<size_t>(defaultButton) >= results.size()) defaultButton = 0;
+    if (defaultButton < 0 || static_cast<size_t>(defaultButton) >= results.size())
+        defaultButton = 0;
     return results[static_cast<size_t>(defaultButton)];
 }
 
@@ -52,9 +59,13 @@ MessageBoxResult RecordingMessageBoxSink::Show(const MessageBoxRecord& box, int 
     return record.result;
 }
 
-void SetMessageBoxSink(MessageBoxSink* sink) { CurrentSink() = sink; }
+void SetMessageBoxSink(MessageBoxSink* sink) {
+    CurrentSink() = sink;
+}
 
-MessageBoxSink* GetMessageBoxSink() { return CurrentSink(); }
+MessageBoxSink* GetMessageBoxSink() {
+    return CurrentSink();
+}
 
 RecordingMessageBoxSink& HeadlessMessageBoxSink() {
     static RecordingMessageBoxSink sink;
@@ -65,8 +76,8 @@ void SetMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer
     Observer() = std::move(observer);
 }
 
-MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
-                                MessageBoxIcon icon, int defaultButton) {
+MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
+                                MessageBoxButtons buttons, MessageBoxIcon icon, int defaultButton) {
     MessageBoxRecord box;
     box.text = text;
     box.caption = caption;
@@ -74,11 +85,14 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
     box.icon = icon;
     box.defaultButton = defaultButton;
     box.result = DefaultMessageBoxResult(buttons, defaultButton);
-    if (Observer()) Observer()(box);
-    if (MessageBoxSink* sink = CurrentSink()) return sink->Show(box, defaultButton);
+    if (Observer())
+        Observer()(box);
+    if (MessageBoxSink* sink = CurrentSink())
+        return sink->Show(box, defaultButton);
     if (detail::CanShowDialogs()) {
         MessageBoxResult result = box.result;
-        if (detail::ShowMessageBoxWindow(box, result)) return result;
+        if (detail::ShowMessageBoxWindow(box, result))
+            return result;
     }
     // No display (headless, a driver that shows nothing, or the window could not open): the box
     // still reaches stderr and the record, and the game goes on with the default answer.

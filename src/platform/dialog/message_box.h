@@ -17,8 +17,8 @@ struct MessageBoxRecord {
     std::string caption; // Shift-JIS
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
-    int defaultButton = 0;                            // as given to ShowMessageBox
-    MessageBoxResult result = MessageBoxResult::Ok;  // the answer, once known
+    int defaultButton = 0;                          // as given to ShowMessageBox
+    MessageBoxResult result = MessageBoxResult::Ok; // the answer, once known
 };
 
 // The answers of a button set, left to right: Ok; Ok Cancel; Yes No; Yes No Cancel; Retry Cancel;

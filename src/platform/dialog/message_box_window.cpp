@@ -23,13 +23,20 @@ struct ButtonFace {
 
 ButtonFace Face(MessageBoxResult r) {
     switch (r) {
-    case MessageBoxResult::Ok: return {"OK", Key::None};
-    case MessageBoxResult::Cancel: return {"キャンセル", Key::None};
-    case MessageBoxResult::Yes: return {"はい(Y)", Key::Y};
-    case MessageBoxResult::No: return {"いいえ(N)", Key::N};
-    case MessageBoxResult::Retry: return {"再試行(R)", Key::R};
-    case MessageBoxResult::Abort: return {"中止(A)", Key::A};
-    case MessageBoxResult::Ignore: return {"無視(I)", Key::I};
+    case MessageBoxResult::Ok:
+        return {"OK", Key::None};
+    case MessageBoxResult::Cancel:
+        return {"キャンセル", Key::None};
+    case MessageBoxResult::Yes:
+        return {"はい(Y)", Key::Y};
+    case MessageBoxResult::No:
+        return {"いいえ(N)", Key::N};
+    case MessageBoxResult::Retry:
+        return {"再試行(R)", Key::R};
+    case MessageBoxResult::Abort:
+        return {"中止(A)", Key::A};
+    case MessageBoxResult::Ignore:
+        return {"無視(I)", Key::I};
     }
     return {"OK", Key::None};
 }
@@ -38,11 +45,24 @@ void DrawIcon(MessageBoxIcon icon, ImVec2 topLeft) {
     ImU32 colour = 0;
     const char* glyph = "";
     switch (icon) {
-    case MessageBoxIcon::Information: colour = IM_COL32(40, 110, 210, 255); glyph = "i"; break;
-    case MessageBoxIcon::Warning: colour = IM_COL32(230, 170, 20, 255); glyph = "!"; break;
-    case MessageBoxIcon::Error: colour = IM_COL32(210, 45, 40, 255); glyph = "x"; break;
-    case MessageBoxIcon::Question: colour = IM_COL32(40, 110, 210, 255); glyph = "?"; break;
-    case MessageBoxIcon::None: return;
+    case MessageBoxIcon::Information:
+        colour = IM_COL32(40, 110, 210, 255);
+        glyph = "i";
+        break;
+    case MessageBoxIcon::Warning:
+        colour = IM_COL32(230, 170, 20, 255);
+        glyph = "!";
+        break;
+    case MessageBoxIcon::Error:
+        colour = IM_COL32(210, 45, 40, 255);
+        glyph = "x";
+        break;
+    case MessageBoxIcon::Question:
+        colour = IM_COL32(40, 110, 210, 255);
+        glyph = "?";
+        break;
+    case MessageBoxIcon::None:
+        return;
     }
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImVec2 centre(topLeft.x + kIcon * 0.5f, topLeft.y + kIcon * 0.5f);
@@ -59,13 +79,16 @@ std::optional<MessageBoxResult> MessageBoxCancelResult(MessageBoxButtons buttons
     std::vector<MessageBoxResult> results = MessageBoxButtonResults(buttons);
     if (std::find(results.begin(), results.end(), MessageBoxResult::Cancel) != results.end())
         return MessageBoxResult::Cancel;
-    if (buttons == MessageBoxButtons::Ok) return MessageBoxResult::Ok;
+    if (buttons == MessageBoxButtons::Ok)
+        return MessageBoxResult::Ok;
     return std::nullopt;
 }
 
 bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result) {
     const std::vector<MessageBoxResult> answers = MessageBoxButtonResults(box.buttons);
-    int focus = box.defaultButton >= 0 && static_cast<size_t>(box.defaultButton) < answers.size() ? box.defaultButton : 0;
+    int focus = box.defaultButton >= 0 && static_cast<size_t>(box.defaultButton) < answers.size()
+                    ? box.defaultButton
+                    : 0;
     const std::optional<MessageBoxResult> cancel = MessageBoxCancelResult(box.buttons);
 
     const std::string text = SjisToUtf8(box.text);
@@ -87,11 +110,12 @@ bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result)
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(host.Size());
             ImGui::Begin("##message_box", nullptr,
-                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoBackground);
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
             ImVec2 origin = ImGui::GetWindowPos();
             float bodyY = kPad + (bodyH - textSize.y) * 0.5f;
-            if (hasIcon) DrawIcon(box.icon, ImVec2(origin.x + kPad, origin.y + kPad + (bodyH - kIcon) * 0.5f));
+            if (hasIcon)
+                DrawIcon(box.icon, ImVec2(origin.x + kPad, origin.y + kPad + (bodyH - kIcon) * 0.5f));
             ImGui::SetCursorPos(ImVec2(kPad + iconW, bodyY));
             ImGui::PushTextWrapPos(kPad + iconW + kWrap);
             ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
@@ -108,26 +132,34 @@ bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result)
                     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.16f, 0.45f, 0.85f, 1.0f));
                 }
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Button(face.label, ImVec2(kButtonW, kButtonH))) answer = answers[i];
+                if (ImGui::Button(face.label, ImVec2(kButtonW, kButtonH)))
+                    answer = answers[i];
                 ImGui::PopID();
                 if (focused) {
                     ImGui::PopStyleColor();
                     ImGui::PopStyleVar();
                 }
-                if (face.shortcut != Key::None && host.KeyPressed(face.shortcut)) answer = answers[i];
+                if (face.shortcut != Key::None && host.KeyPressed(face.shortcut))
+                    answer = answers[i];
             }
             ImGui::End();
         });
         int count = static_cast<int>(answers.size());
-        if (host.KeyPressed(Key::Left)) focus = (focus + count - 1) % count;
-        if (host.KeyPressed(Key::Right) || host.KeyPressed(Key::Tab)) focus = (focus + 1) % count;
-        if (!answer && (host.KeyPressed(Key::Return) || host.KeyPressed(Key::NumpadEnter) || host.KeyPressed(Key::Space)))
+        if (host.KeyPressed(Key::Left))
+            focus = (focus + count - 1) % count;
+        if (host.KeyPressed(Key::Right) || host.KeyPressed(Key::Tab))
+            focus = (focus + 1) % count;
+        if (!answer && (host.KeyPressed(Key::Return) || host.KeyPressed(Key::NumpadEnter) ||
+                        host.KeyPressed(Key::Space)))
             answer = answers[static_cast<size_t>(focus)];
         bool closeAsked = host.TakeCloseRequest() || host.KeyPressed(Key::Escape);
-        if (!answer && closeAsked && cancel) answer = cancel;
+        if (!answer && closeAsked && cancel)
+            answer = cancel;
         ModalHookAction action = host.AfterFrame("message_box");
-        if (!answer && action == ModalHookAction::AnswerDefault) answer = answers[static_cast<size_t>(focus)];
-        if (!answer && action == ModalHookAction::Cancel) answer = cancel ? *cancel : answers[static_cast<size_t>(focus)];
+        if (!answer && action == ModalHookAction::AnswerDefault)
+            answer = answers[static_cast<size_t>(focus)];
+        if (!answer && action == ModalHookAction::Cancel)
+            answer = cancel ? *cancel : answers[static_cast<size_t>(focus)];
     }
     result = *answer;
     return true;

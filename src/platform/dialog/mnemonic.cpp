@@ -20,13 +20,15 @@ std::string StripMnemonic(std::string_view label) {
 
 char MnemonicKey(std::string_view label) {
     for (size_t i = 0; i + 1 < label.size(); ++i) {
-        if (label[i] != '&') continue;
+        if (label[i] != '&')
+            continue;
         char c = label[i + 1];
         if (c == '&') {
             ++i;
             continue;
         }
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
         return c;
     }
     return 0;

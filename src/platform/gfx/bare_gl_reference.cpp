@@ -193,7 +193,8 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         const DrawInfo* info = c.Draw();
         if (!info)
             continue;
-        if (info->fvf != kFvfLitVertex || info->stride != kLitStride || info->type != PrimitiveType::TriangleList) {
+        if (info->fvf != kFvfLitVertex || info->stride != kLitStride ||
+            info->type != PrimitiveType::TriangleList) {
             ++f.skippedDraws;
             continue;
         }
@@ -234,8 +235,8 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         d.destBlend = Rs(rs, RenderState::DestBlend);
         d.alphaTest = Rs(rs, RenderState::AlphaTestEnable) != 0;
         d.alphaRef = Rs(rs, RenderState::AlphaRef) & 0xFF;
-        d.fog = Rs(rs, RenderState::FogEnable) != 0 &&
-                (Rs(rs, RenderState::FogVertexMode) != kFogNone || Rs(rs, RenderState::FogTableMode) != kFogNone);
+        d.fog = Rs(rs, RenderState::FogEnable) != 0 && (Rs(rs, RenderState::FogVertexMode) != kFogNone ||
+                                                        Rs(rs, RenderState::FogTableMode) != kFogNone);
         d.lighting = Rs(rs, RenderState::Lighting) != 0;
         d.wrapU = ts[static_cast<uint32_t>(TextureStageState::AddressU)] == kAddressWrap;
         d.wrapV = ts[static_cast<uint32_t>(TextureStageState::AddressV)] == kAddressWrap;
@@ -325,8 +326,8 @@ void BareGlReference::Upload() {
         glBindTexture(GL_TEXTURE_2D, m_textureNames[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
-                     0, GL_BGRA, GL_UNSIGNED_BYTE, image.argb.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width),
+                     static_cast<GLsizei>(image.height), 0, GL_BGRA, GL_UNSIGNED_BYTE, image.argb.data());
     }
 
     glEnable(GL_COLOR_MATERIAL);
@@ -340,7 +341,8 @@ void BareGlReference::Upload() {
     Color4(c, m_frame.ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, m_frame.localViewer ? GL_TRUE : GL_FALSE);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, m_frame.separateSpecular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
+                  m_frame.separateSpecular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
         const Light& light = m_frame.lights[i];
         const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
@@ -433,10 +435,12 @@ void BareGlReference::Draw() {
         const BareFrame::Draw& d = m_frame.draws[i];
         ApplyDrawStates(d);
         glLoadMatrixf((d.world * m_frame.view).Data());
-        const uint8_t* v = m_frame.vertexBuffers[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * kLitStride;
+        const uint8_t* v =
+            m_frame.vertexBuffers[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * kLitStride;
         glVertexPointer(3, GL_FLOAT, kLitStride, v);
         glNormalPointer(GL_FLOAT, kLitStride, v + 12);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colors[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * 4);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0,
+                       m_colors[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * 4);
         glTexCoordPointer(2, GL_FLOAT, kLitStride, v + 28);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
                        m_frame.indexBuffers[d.indexBuffer].data() + d.firstIndex);
@@ -464,7 +468,8 @@ std::vector<uint32_t> BareGlReference::ReadPixels() const {
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
     const uint32_t w = m_frame.width, h = m_frame.height;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     std::vector<uint32_t> out(static_cast<size_t>(w) * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {

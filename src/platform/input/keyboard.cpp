@@ -3,7 +3,8 @@
 namespace yf::platform {
 
 void Keyboard::OnKey(Key key, bool pressed) {
-    if (key == Key::None) return;
+    if (key == Key::None)
+        return;
     m_state[static_cast<uint8_t>(key)] = pressed ? 0x80 : 0x00;
     // A full buffer keeps its older events and loses the new ones, so that what is read stays a
     // consistent prefix of what happened.
@@ -14,10 +15,13 @@ void Keyboard::OnKey(Key key, bool pressed) {
     m_buffer.push_back(KeyEvent{key, pressed});
 }
 
-void Keyboard::ReleaseAll() { m_state.fill(0); }
+void Keyboard::ReleaseAll() {
+    m_state.fill(0);
+}
 
 bool Keyboard::PopEvent(KeyEvent& out) {
-    if (m_buffer.empty()) return false;
+    if (m_buffer.empty())
+        return false;
     out = m_buffer.front();
     m_buffer.pop_front();
     return true;

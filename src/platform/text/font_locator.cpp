@@ -7,7 +7,8 @@ namespace yf::platform {
 std::string FindFontFile(const std::string& pattern) {
     std::string path;
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return path;
+    if (!config)
+        return path;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (pat) {
         FcConfigSubstitute(config, pat, FcMatchPattern);

@@ -12,15 +12,15 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
     // Converts `in`, calling `onBad(remaining input)` at every sequence iconv refuses; onBad
     // appends a replacement to `out` and returns how many input bytes to skip.
-    template <class OnBad>
-    bool Run(std::string_view in, std::string& out, OnBad onBad) {
+    template <class OnBad> bool Run(std::string_view in, std::string& out, OnBad onBad) {
         out.clear();
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             // Cannot happen with glibc; still return something readable.
@@ -40,8 +40,10 @@ public:
             int err = errno;
             out.append(buffer, static_cast<size_t>(dst - buffer));
             pos = in.size() - srcLeft;
-            if (r != static_cast<size_t>(-1)) continue;
-            if (err == E2BIG) continue;
+            if (r != static_cast<size_t>(-1))
+                continue;
+            if (err == E2BIG)
+                continue;
             clean = false;
             // EILSEQ (bad or unmappable sequence) or EINVAL (cut off at the end).
             size_t skip = onBad(in.substr(pos), out);
@@ -74,7 +76,8 @@ size_t Utf8SequenceLength(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[0]);
     size_t want = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
     size_t n = 1;
-    while (n < want && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+    while (n < want && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        ++n;
     return n;
 }
 
@@ -84,7 +87,8 @@ size_t SjisSequenceLength(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[0]);
     if (IsSjisLeadByte(c) && s.size() >= 2) {
         unsigned char t = static_cast<unsigned char>(s[1]);
-        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) return 2;
+        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))
+            return 2;
     }
     return 1;
 }
@@ -104,7 +108,9 @@ std::string Utf8ToSjis(std::string_view utf8) {
     return out;
 }
 
-std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8); }
+std::string Sjis(std::string_view utf8) {
+    return Utf8ToSjis(utf8);
+}
 
 bool TrySjisToUtf8(std::string_view sjis, std::string& utf8) {
     return SjisToU8().Run(sjis, utf8, [](std::string_view rest, std::string& out) {

@@ -33,7 +33,9 @@ uint32_t MonotonicClock::Milliseconds() {
     return static_cast<uint32_t>((SteadyNs() - m_originNs) / 1000000ull);
 }
 
-uint64_t MonotonicClock::Counter() { return SteadyNs() - m_originNs; }
+uint64_t MonotonicClock::Counter() {
+    return SteadyNs() - m_originNs;
+}
 
 void MonotonicClock::Sleep(uint32_t ms) {
     if (ms == 0)
@@ -46,16 +48,22 @@ FixedStepClock::FixedStepClock(uint32_t stepMs, Mode mode, uint64_t startUs)
     : m_nowUs(startUs), m_stepMs(stepMs), m_mode(mode) {}
 
 uint64_t FixedStepClock::Read() {
-    if (m_mode == Mode::PerQuery) return m_nowUs.fetch_add(uint64_t{m_stepMs} * 1000ull);
+    if (m_mode == Mode::PerQuery)
+        return m_nowUs.fetch_add(uint64_t{m_stepMs} * 1000ull);
     return m_nowUs.load();
 }
 
-uint32_t FixedStepClock::Milliseconds() { return static_cast<uint32_t>(Read() / 1000ull); }
+uint32_t FixedStepClock::Milliseconds() {
+    return static_cast<uint32_t>(Read() / 1000ull);
+}
 
-uint64_t FixedStepClock::Counter() { return Read(); }
+uint64_t FixedStepClock::Counter() {
+    return Read();
+}
 
 void FixedStepClock::OnFrame() {
-    if (m_mode == Mode::PerFrame) Advance(uint64_t{m_stepMs} * 1000ull);
+    if (m_mode == Mode::PerFrame)
+        Advance(uint64_t{m_stepMs} * 1000ull);
 }
 
 void FixedStepClock::Sleep(uint32_t ms) {
@@ -68,7 +76,9 @@ ClockSource& GetClock() {
     return c ? *c : DefaultClock();
 }
 
-void SetClock(ClockSource* clock) { CurrentClock().store(clock); }
+void SetClock(ClockSource* clock) {
+    CurrentClock().store(clock);
+}
 
 void UseFixedStepClock(uint32_t stepMs, FixedStepClock::Mode mode) {
     // Earlier fixed clocks are kept alive: another thread may still be reading one.

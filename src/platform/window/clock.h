@@ -44,7 +44,7 @@ public:
     FixedStepClock(uint32_t stepMs, Mode mode, uint64_t startUs = 0);
 
     uint32_t Milliseconds() override;
-    uint64_t Counter() override;                                     // microseconds
+    uint64_t Counter() override; // microseconds
     uint64_t CounterFrequency() const override { return 1000000ull; }
     void OnFrame() override;
     void Sleep(uint32_t ms) override;
@@ -71,8 +71,14 @@ void SetClock(ClockSource* clock);
 void UseFixedStepClock(uint32_t stepMs, FixedStepClock::Mode mode);
 
 // Shorthands for GetClock().
-inline uint32_t TimeMilliseconds() { return GetClock().Milliseconds(); }
-inline void SleepMilliseconds(uint32_t ms) { GetClock().Sleep(ms); }
-inline void NotifyFrame() { GetClock().OnFrame(); }
+inline uint32_t TimeMilliseconds() {
+    return GetClock().Milliseconds();
+}
+inline void SleepMilliseconds(uint32_t ms) {
+    GetClock().Sleep(ms);
+}
+inline void NotifyFrame() {
+    GetClock().OnFrame();
+}
 
 } // namespace yf::platform

@@ -10,13 +10,18 @@
 namespace yf::platform {
 namespace {
 
-bool Push(SDL_Event& e) { return SDL_PushEvent(&e) == 1; }
+bool Push(SDL_Event& e) {
+    return SDL_PushEvent(&e) == 1;
+}
 
 Uint8 SdlButton(MouseButton b) {
     switch (b) {
-    case MouseButton::Right: return SDL_BUTTON_RIGHT;
-    case MouseButton::Middle: return SDL_BUTTON_MIDDLE;
-    default: return SDL_BUTTON_LEFT;
+    case MouseButton::Right:
+        return SDL_BUTTON_RIGHT;
+    case MouseButton::Middle:
+        return SDL_BUTTON_MIDDLE;
+    default:
+        return SDL_BUTTON_LEFT;
     }
 }
 
@@ -51,9 +56,12 @@ bool InjectMouseMove(const MainWindow& window, int x, int y, uint32_t buttons) {
     e.motion.windowID = window.Id();
     e.motion.x = x;
     e.motion.y = y;
-    if (buttons & ButtonLeftHeld) e.motion.state |= SDL_BUTTON_LMASK;
-    if (buttons & ButtonRightHeld) e.motion.state |= SDL_BUTTON_RMASK;
-    if (buttons & ButtonMiddleHeld) e.motion.state |= SDL_BUTTON_MMASK;
+    if (buttons & ButtonLeftHeld)
+        e.motion.state |= SDL_BUTTON_LMASK;
+    if (buttons & ButtonRightHeld)
+        e.motion.state |= SDL_BUTTON_RMASK;
+    if (buttons & ButtonMiddleHeld)
+        e.motion.state |= SDL_BUTTON_MMASK;
     return Push(e);
 }
 

@@ -7,7 +7,8 @@ namespace yf::platform {
 
 std::unique_ptr<GlSurface> GlSurface::Create(SDL_Window* window, std::string* error) {
     if (!window) {
-        if (error) *error = "no window";
+        if (error)
+            *error = "no window";
         return nullptr;
     }
     std::unique_ptr<GlSurface> self(new GlSurface);
@@ -16,7 +17,8 @@ std::unique_ptr<GlSurface> GlSurface::Create(SDL_Window* window, std::string* er
     self->m_window = window;
     self->m_context = SDL_GL_CreateContext(window);
     if (!self->m_context) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, self->m_context);
@@ -25,14 +27,20 @@ std::unique_ptr<GlSurface> GlSurface::Create(SDL_Window* window, std::string* er
 }
 
 GlSurface::~GlSurface() {
-    if (!m_context) return;
+    if (!m_context)
+        return;
     SDL_GL_DeleteContext(m_context);
-    if (m_previousContext) SDL_GL_MakeCurrent(m_previousWindow, m_previousContext);
+    if (m_previousContext)
+        SDL_GL_MakeCurrent(m_previousWindow, m_previousContext);
 }
 
-void GlSurface::MakeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
+void GlSurface::MakeCurrent() {
+    SDL_GL_MakeCurrent(m_window, m_context);
+}
 
-void GlSurface::Present() { SDL_GL_SwapWindow(m_window); }
+void GlSurface::Present() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 void GlSurface::Clear(float red, float green, float blue) {
     int w = 0;
@@ -43,7 +51,9 @@ void GlSurface::Clear(float red, float green, float blue) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlSurface::GetSize(int& width, int& height) const { SDL_GL_GetDrawableSize(m_window, &width, &height); }
+void GlSurface::GetSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+}
 
 void GlSurface::ReadPixels(int& width, int& height, std::string& rgba) const {
     GetSize(width, height);
@@ -53,7 +63,8 @@ void GlSurface::ReadPixels(int& width, int& height, std::string& rgba) const {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        rows.copy(rgba.data() + static_cast<size_t>(y) * stride, stride, static_cast<size_t>(height - 1 - y) * stride);
+        rows.copy(rgba.data() + static_cast<size_t>(y) * stride, stride,
+                  static_cast<size_t>(height - 1 - y) * stride);
 }
 
 } // namespace yf::platform

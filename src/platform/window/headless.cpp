@@ -27,6 +27,8 @@ bool IsHeadless() {
     return value == 1;
 }
 
-void SetHeadless(bool headless) { HeadlessFlag().store(headless ? 1 : 0); }
+void SetHeadless(bool headless) {
+    HeadlessFlag().store(headless ? 1 : 0);
+}
 
 } // namespace yf::platform

@@ -12,26 +12,31 @@ namespace yf::platform {
 
 std::unique_ptr<MainWindow> MainWindow::Create(const MainWindowDesc& desc, std::string* error) {
     if (IsHeadless()) {
-        if (error) *error = "headless run: no window";
+        if (error)
+            *error = "headless run: no window";
         return nullptr;
     }
     if (desc.clientWidth <= 0 || desc.clientHeight <= 0) {
-        if (error) *error = "bad client size";
+        if (error)
+            *error = "bad client size";
         return nullptr;
     }
-    if (!detail::AcquireVideo(error)) return nullptr;
+    if (!detail::AcquireVideo(error))
+        return nullptr;
     std::unique_ptr<MainWindow> self(new MainWindow);
     self->m_videoAcquired = true;
     self->m_windowedWidth = desc.clientWidth;
     self->m_windowedHeight = desc.clientHeight;
     self->m_postQuitOnDestroy = desc.postQuitOnDestroy;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
     std::string title = SjisToUtf8(desc.title);
     self->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       desc.clientWidth, desc.clientHeight, flags);
     if (!self->m_window) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         self->m_postQuitOnDestroy = false;
         return nullptr;
     }
@@ -41,18 +46,28 @@ std::unique_ptr<MainWindow> MainWindow::Create(const MainWindowDesc& desc, std::
 }
 
 MainWindow::~MainWindow() {
-    if (m_overlay) m_overlay->OnWindowGone();
+    if (m_overlay)
+        m_overlay->OnWindowGone();
     GetMessagePump().DetachWindow(this);
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_videoAcquired) detail::ReleaseVideo();
-    if (m_postQuitOnDestroy) GetMessagePump().PostQuit();
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_videoAcquired)
+        detail::ReleaseVideo();
+    if (m_postQuitOnDestroy)
+        GetMessagePump().PostQuit();
 }
 
-void MainWindow::Show() { SDL_ShowWindow(m_window); }
+void MainWindow::Show() {
+    SDL_ShowWindow(m_window);
+}
 
-void MainWindow::Hide() { SDL_HideWindow(m_window); }
+void MainWindow::Hide() {
+    SDL_HideWindow(m_window);
+}
 
-bool MainWindow::IsVisible() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+bool MainWindow::IsVisible() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
 
 void MainWindow::SetTitle(std::string_view sjis) {
     std::string title = SjisToUtf8(sjis);
@@ -60,10 +75,12 @@ void MainWindow::SetTitle(std::string_view sjis) {
 }
 
 void MainWindow::SetClientSize(int width, int height) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
     m_windowedWidth = width;
     m_windowedHeight = height;
-    if (!IsFullscreen()) SDL_SetWindowSize(m_window, width, height);
+    if (!IsFullscreen())
+        SDL_SetWindowSize(m_window, width, height);
 }
 
 void MainWindow::GetClientSize(int& width, int& height) const {
@@ -71,21 +88,25 @@ void MainWindow::GetClientSize(int& width, int& height) const {
 }
 
 bool MainWindow::EnterFullscreen(int width, int height, int refreshRate, std::string* error) {
-    if (!IsFullscreen()) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    if (!IsFullscreen())
+        SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
     int display = SDL_GetWindowDisplayIndex(m_window);
-    if (display < 0) display = 0;
+    if (display < 0)
+        display = 0;
     SDL_DisplayMode want{};
     want.w = width;
     want.h = height;
     want.refresh_rate = refreshRate;
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(display, &want, &closest)) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return false;
     }
     if (SDL_SetWindowDisplayMode(m_window, &closest) != 0 ||
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         SDL_SetWindowFullscreen(m_window, 0);
         return false;
     }
@@ -94,7 +115,8 @@ bool MainWindow::EnterFullscreen(int width, int height, int refreshRate, std::st
 
 bool MainWindow::LeaveFullscreen(std::string* error) {
     if (IsFullscreen() && SDL_SetWindowFullscreen(m_window, 0) != 0) {
-        if (error) *error = SDL_GetError();
+        if (error)
+            *error = SDL_GetError();
         return false;
     }
     SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
@@ -105,7 +127,9 @@ bool MainWindow::IsFullscreen() const {
     return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
-void MainWindow::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void MainWindow::ShowCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void MainWindow::CaptureMouse(bool capture) {
     m_captureWanted = capture;
@@ -129,14 +153,17 @@ void MainWindow::CursorPosition(float& x, float& y) const {
     y = static_cast<float>(my);
 }
 
-bool MainWindow::IsMinimized() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool MainWindow::IsMinimized() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
+}
 
 bool MainWindow::HasInputFocus() const {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void MainWindow::Raise() {
-    if (IsMinimized()) SDL_RestoreWindow(m_window);
+    if (IsMinimized())
+        SDL_RestoreWindow(m_window);
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }

@@ -11,7 +11,7 @@ namespace yf::platform {
 class EventOverlay;
 
 struct MainWindowDesc {
-    std::string title;        // Shift-JIS
+    std::string title; // Shift-JIS
     int clientWidth = 800;
     int clientHeight = 600;
     bool resizable = true;

@@ -7,23 +7,23 @@ namespace yf::platform {
 
 enum class MessageKind : uint8_t {
     None,
-    Quit,            // posted by PostQuit (the main window posts it when destroyed): leave the game
-    CloseRequested,  // the player closed the window (or a signal asked to stop), or PostCloseRequest
-    Expose,          // the window's contents must be drawn again
-    Resized,         // client area changed to width x height
+    Quit,           // posted by PostQuit (the main window posts it when destroyed): leave the game
+    CloseRequested, // the player closed the window (or a signal asked to stop), or PostCloseRequest
+    Expose,         // the window's contents must be drawn again
+    Resized,        // client area changed to width x height
     Minimized,
     Restored,
     FocusGained,
     FocusLost,
-    KeyDown,         // key; repeat set for keyboard auto-repeat
+    KeyDown, // key; repeat set for keyboard auto-repeat
     KeyUp,
     MouseButtonDown, // button at x, y (client pixels)
     MouseButtonUp,
-    MouseDoubleClick,// the second press of a double click, in place of its MouseButtonDown
+    MouseDoubleClick, // the second press of a double click, in place of its MouseButtonDown
     MouseMove,
-    MouseWheel,      // wheelDelta: kWheelDeltaPerNotch per notch, positive away from the user
-    Command,         // a command id posted by code (menus, accelerators)
-    RaiseRequested,  // a second start of the program asked this one to come forward
+    MouseWheel,     // wheelDelta: kWheelDeltaPerNotch per notch, positive away from the user
+    Command,        // a command id posted by code (menus, accelerators)
+    RaiseRequested, // a second start of the program asked this one to come forward
 };
 
 // One platform message. Fields that do not apply to a kind are zero.

@@ -17,35 +17,49 @@ namespace {
 
 uint32_t Modifiers(Uint16 mod) {
     uint32_t m = 0;
-    if (mod & KMOD_SHIFT) m |= ModShift;
-    if (mod & KMOD_CTRL) m |= ModControl;
-    if (mod & KMOD_ALT) m |= ModAlt;
+    if (mod & KMOD_SHIFT)
+        m |= ModShift;
+    if (mod & KMOD_CTRL)
+        m |= ModControl;
+    if (mod & KMOD_ALT)
+        m |= ModAlt;
     return m;
 }
 
 uint32_t ButtonBit(MouseButton b) {
     switch (b) {
-    case MouseButton::Left: return ButtonLeftHeld;
-    case MouseButton::Right: return ButtonRightHeld;
-    case MouseButton::Middle: return ButtonMiddleHeld;
-    default: return 0;
+    case MouseButton::Left:
+        return ButtonLeftHeld;
+    case MouseButton::Right:
+        return ButtonRightHeld;
+    case MouseButton::Middle:
+        return ButtonMiddleHeld;
+    default:
+        return 0;
     }
 }
 
 MouseButton FromSdlButton(Uint8 b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return MouseButton::None;
+    case SDL_BUTTON_LEFT:
+        return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::None;
     }
 }
 
 uint32_t FromSdlButtonMask(Uint32 state) {
     uint32_t m = 0;
-    if (state & SDL_BUTTON_LMASK) m |= ButtonLeftHeld;
-    if (state & SDL_BUTTON_RMASK) m |= ButtonRightHeld;
-    if (state & SDL_BUTTON_MMASK) m |= ButtonMiddleHeld;
+    if (state & SDL_BUTTON_LMASK)
+        m |= ButtonLeftHeld;
+    if (state & SDL_BUTTON_RMASK)
+        m |= ButtonRightHeld;
+    if (state & SDL_BUTTON_MMASK)
+        m |= ButtonMiddleHeld;
     return m;
 }
 
@@ -56,59 +70,83 @@ bool Translate(const SDL_Event& e, uint32_t windowId, uint32_t& held, Message& m
         m = Message::Simple(MessageKind::CloseRequested);
         return true;
     case SDL_WINDOWEVENT:
-        if (e.window.windowID != windowId) return false;
+        if (e.window.windowID != windowId)
+            return false;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: m = Message::Simple(MessageKind::CloseRequested); return true;
-        case SDL_WINDOWEVENT_EXPOSED: m = Message::Simple(MessageKind::Expose); return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            m = Message::Simple(MessageKind::CloseRequested);
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m = Message::Simple(MessageKind::Expose);
+            return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             m = Message::Simple(MessageKind::Resized);
             m.width = e.window.data1;
             m.height = e.window.data2;
             return true;
-        case SDL_WINDOWEVENT_MINIMIZED: m = Message::Simple(MessageKind::Minimized); return true;
-        case SDL_WINDOWEVENT_RESTORED: m = Message::Simple(MessageKind::Restored); return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: m = Message::Simple(MessageKind::FocusGained); return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: m = Message::Simple(MessageKind::FocusLost); return true;
-        default: return false;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m = Message::Simple(MessageKind::Minimized);
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            m = Message::Simple(MessageKind::Restored);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m = Message::Simple(MessageKind::FocusGained);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m = Message::Simple(MessageKind::FocusLost);
+            return true;
+        default:
+            return false;
         }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        if (e.key.windowID != windowId) return false;
+        if (e.key.windowID != windowId)
+            return false;
         Key key = KeyFromSdlScancode(e.key.keysym.scancode);
-        if (key == Key::None) return false;
+        if (key == Key::None)
+            return false;
         m = Message::KeyPress(key, e.type == SDL_KEYDOWN, Modifiers(e.key.keysym.mod));
         m.repeat = e.key.repeat != 0;
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (e.button.windowID != windowId || e.button.which == SDL_TOUCH_MOUSEID) return false;
+        if (e.button.windowID != windowId || e.button.which == SDL_TOUCH_MOUSEID)
+            return false;
         MouseButton b = FromSdlButton(e.button.button);
-        if (b == MouseButton::None) return false;
+        if (b == MouseButton::None)
+            return false;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         held = down ? (held | ButtonBit(b)) : (held & ~ButtonBit(b));
         // Every second press of a series is a double click, as the window system counts.
         MessageKind kind = !down ? MessageKind::MouseButtonUp
-                           : (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ? MessageKind::MouseDoubleClick
-                                                                                : MessageKind::MouseButtonDown;
+                           : (e.button.clicks >= 2 && e.button.clicks % 2 == 0)
+                               ? MessageKind::MouseDoubleClick
+                               : MessageKind::MouseButtonDown;
         m = Message::Mouse(kind, b, static_cast<float>(e.button.x), static_cast<float>(e.button.y), held);
         m.modifiers = Modifiers(SDL_GetModState());
         return true;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.windowID != windowId || e.motion.which == SDL_TOUCH_MOUSEID) return false;
+        if (e.motion.windowID != windowId || e.motion.which == SDL_TOUCH_MOUSEID)
+            return false;
         held = FromSdlButtonMask(e.motion.state);
         m = Message::Mouse(MessageKind::MouseMove, MouseButton::None, static_cast<float>(e.motion.x),
                            static_cast<float>(e.motion.y), held);
         m.modifiers = Modifiers(SDL_GetModState());
         return true;
     case SDL_MOUSEWHEEL: {
-        if (e.wheel.windowID != windowId || e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        if (e.wheel.windowID != windowId || e.wheel.which == SDL_TOUCH_MOUSEID)
+            return false;
         float notches = e.wheel.preciseY;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
         int delta = static_cast<int>(std::lround(notches * kWheelDeltaPerNotch));
-        if (delta == 0) return false;
-        m = Message::Wheel(delta, static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), held);
+        if (delta == 0)
+            return false;
+        m = Message::Wheel(delta, static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY),
+                           held);
         m.modifiers = Modifiers(SDL_GetModState());
         return true;
     }
@@ -131,7 +169,8 @@ bool MessagePump::Next(Message& out) {
     }
     FetchWindowEvents();
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_queue.empty()) return false;
+    if (m_queue.empty())
+        return false;
     out = m_queue.front();
     m_queue.pop_front();
     Take(out);
@@ -141,33 +180,45 @@ bool MessagePump::Next(Message& out) {
 void MessagePump::Take(const Message& m) {
     switch (m.kind) {
     case MessageKind::KeyDown:
-        if (!m.repeat) GetKeyboard().OnKey(m.key, true);
+        if (!m.repeat)
+            GetKeyboard().OnKey(m.key, true);
         break;
-    case MessageKind::KeyUp: GetKeyboard().OnKey(m.key, false); break;
-    case MessageKind::FocusLost: GetKeyboard().ReleaseAll(); break;
+    case MessageKind::KeyUp:
+        GetKeyboard().OnKey(m.key, false);
+        break;
+    case MessageKind::FocusLost:
+        GetKeyboard().ReleaseAll();
+        break;
     case MessageKind::MouseButtonDown:
     case MessageKind::MouseDoubleClick:
     case MessageKind::MouseButtonUp:
     case MessageKind::MouseMove:
-    case MessageKind::MouseWheel: m_heldButtons = m.buttons; break;
-    default: break;
+    case MessageKind::MouseWheel:
+        m_heldButtons = m.buttons;
+        break;
+    default:
+        break;
     }
 }
 
 void MessagePump::FetchWindowEvents() {
     std::vector<Message> fetched;
-    if (m_instance && m_instance->PollRaiseRequest()) fetched.push_back(Message::Simple(MessageKind::RaiseRequested));
+    if (m_instance && m_instance->PollRaiseRequest())
+        fetched.push_back(Message::Simple(MessageKind::RaiseRequested));
     if (detail::VideoActive()) {
         uint32_t windowId = m_window ? m_window->Id() : 0;
         EventOverlay* overlay = m_window ? m_window->Overlay() : nullptr;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (overlay && overlay->OnEvent(e)) continue;
+            if (overlay && overlay->OnEvent(e))
+                continue;
             Message m;
-            if (Translate(e, windowId, m_sdlHeld, m)) fetched.push_back(m);
+            if (Translate(e, windowId, m_sdlHeld, m))
+                fetched.push_back(m);
         }
     }
-    if (fetched.empty()) return;
+    if (fetched.empty())
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.insert(m_queue.end(), fetched.begin(), fetched.end());
 }
@@ -177,7 +228,9 @@ void MessagePump::Post(const Message& message) {
     m_queue.push_back(message);
 }
 
-void MessagePump::WatchInstance(SingleInstance* instance) { m_instance = instance; }
+void MessagePump::WatchInstance(SingleInstance* instance) {
+    m_instance = instance;
+}
 
 void MessagePump::Clear() {
     if (detail::VideoActive()) {
@@ -190,10 +243,13 @@ void MessagePump::Clear() {
     m_sdlHeld = 0;
 }
 
-void MessagePump::AttachWindow(MainWindow* window) { m_window = window; }
+void MessagePump::AttachWindow(MainWindow* window) {
+    m_window = window;
+}
 
 void MessagePump::DetachWindow(MainWindow* window) {
-    if (m_window == window) m_window = nullptr;
+    if (m_window == window)
+        m_window = nullptr;
 }
 
 MessagePump& GetMessagePump() {

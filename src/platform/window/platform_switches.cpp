@@ -24,11 +24,13 @@ bool ParseStep(std::string_view text, uint32_t& out) {
 PlatformSwitches ParsePlatformSwitches(int argc, const char* const* argv) {
     PlatformSwitches s;
     const char* env = std::getenv("YF_HEADLESS");
-    if (env && std::strcmp(env, "1") == 0) s.headless = true;
+    if (env && std::strcmp(env, "1") == 0)
+        s.headless = true;
     constexpr std::string_view kPerFrame = "--fixed-step=";
     constexpr std::string_view kPerQuery = "--fixed-step-per-query=";
     for (int i = 1; i < argc; ++i) {
-        if (!argv[i]) continue;
+        if (!argv[i])
+            continue;
         std::string_view arg = argv[i];
         if (arg == "--headless") {
             s.headless = true;
@@ -48,7 +50,8 @@ PlatformSwitches ParsePlatformSwitches(int argc, const char* const* argv) {
 
 void ApplyPlatformSwitches(const PlatformSwitches& switches) {
     SetHeadless(switches.headless);
-    if (switches.fixedStepMs) UseFixedStepClock(*switches.fixedStepMs, switches.fixedStepMode);
+    if (switches.fixedStepMs)
+        UseFixedStepClock(*switches.fixedStepMs, switches.fixedStepMode);
 }
 
 } // namespace yf::platform

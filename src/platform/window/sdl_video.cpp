@@ -8,7 +8,7 @@ namespace yf::platform::detail {
 namespace {
 int g_users = 0;
 bool g_started = false;
-}
+} // namespace
 
 bool AcquireVideo(std::string* error) {
     if (!g_started) {
@@ -17,7 +17,8 @@ bool AcquireVideo(std::string* error) {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            if (error) *error = SDL_GetError();
+            if (error)
+                *error = SDL_GetError();
             return false;
         }
         SDL_StopTextInput();
@@ -33,10 +34,13 @@ bool AcquireVideo(std::string* error) {
 // main window would otherwise unload and reload the GL driver, whose own allocations would then
 // outlive it as leaks no suppression can name.
 void ReleaseVideo() {
-    if (g_users > 0) --g_users;
+    if (g_users > 0)
+        --g_users;
 }
 
-bool VideoActive() { return g_started; }
+bool VideoActive() {
+    return g_started;
+}
 
 bool VideoIsInteractive() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -44,7 +48,8 @@ bool VideoIsInteractive() {
         const char* env = SDL_getenv("SDL_VIDEODRIVER");
         driver = env;
     }
-    if (!driver) return true;
+    if (!driver)
+        return true;
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 

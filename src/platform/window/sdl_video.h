@@ -16,7 +16,8 @@ class VideoUse {
 public:
     explicit VideoUse(std::string* error) : m_ok(AcquireVideo(error)) {}
     ~VideoUse() {
-        if (m_ok) ReleaseVideo();
+        if (m_ok)
+            ReleaseVideo();
     }
     VideoUse(const VideoUse&) = delete;
     VideoUse& operator=(const VideoUse&) = delete;

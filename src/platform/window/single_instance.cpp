@@ -23,7 +23,8 @@ std::string LockFolderPath(const std::string& name) {
     if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, ec))
         return std::string(runtime) + "/" + name + ".lock";
     std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    if (ec) tmp = "/tmp";
+    if (ec)
+        tmp = "/tmp";
     return (tmp / (name + "-" + std::to_string(getuid()) + ".lock")).string();
 }
 
@@ -43,7 +44,8 @@ void AskFirstToRaise(const std::string& name) {
     // The holder may have taken the lock and not yet be listening: try for a short while.
     for (int attempt = 0; attempt < 20; ++attempt) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return;
+        if (fd < 0)
+            return;
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
             ssize_t sent = send(fd, kRaise, sizeof(kRaise) - 1, MSG_NOSIGNAL);
             (void)sent;
@@ -60,12 +62,14 @@ void AskFirstToRaise(const std::string& name) {
 std::string SingleInstance::SanitizeName(const std::string& name) {
     std::string out;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '_' || c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
         out.push_back(ok ? c : '_');
     }
-    if (out.empty() || out == "." || out == "..") out = "_" + out;
-    if (out.size() > 64) out.resize(64);
+    if (out.empty() || out == "." || out == "..")
+        out = "_" + out;
+    if (out.size() > 64)
+        out.resize(64);
     return out;
 }
 
@@ -77,7 +81,8 @@ std::string SingleInstance::NameFromEnvironment(const std::string& fallback) {
 std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& rawName, Status* status) {
     std::string name = SanitizeName(rawName);
     auto setStatus = [&](Status s) {
-        if (status) *status = s;
+        if (status)
+            *status = s;
     };
     std::string path = LockFolderPath(name);
     // O_NOFOLLOW and the owner check keep a file planted by someone else in a shared temporary
@@ -124,27 +129,31 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& rawNa
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_listenFd >= 0) close(m_listenFd);
-    if (m_lockFd >= 0) close(m_lockFd); // closing releases the lock
+    if (m_listenFd >= 0)
+        close(m_listenFd);
+    if (m_lockFd >= 0)
+        close(m_lockFd); // closing releases the lock
 }
 
 bool SingleInstance::PollRaiseRequest() {
-    if (m_listenFd < 0) return false;
+    if (m_listenFd < 0)
+        return false;
     bool raise = false;
     for (;;) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0)
+            break;
         // Only a start by the same user may bring the window forward.
-        ucred cred {};
+        ucred cred{};
         socklen_t credLen = sizeof(cred);
-        bool sameUser = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 &&
-                        cred.uid == getuid();
+        bool sameUser = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && cred.uid == getuid();
         if (sameUser) {
             timeval timeout{0, 100 * 1000};
             setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
             char buffer[16] = {};
             ssize_t n = recv(fd, buffer, sizeof(buffer) - 1, 0);
-            if (n >= 5 && std::strncmp(buffer, kRaise, 5) == 0) raise = true;
+            if (n >= 5 && std::strncmp(buffer, kRaise, 5) == 0)
+                raise = true;
         }
         close(fd);
     }

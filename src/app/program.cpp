@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,18 @@
 #include "platform/window/platform_switches.h"
 
 namespace yf {
+namespace {
+
+// The debug log's lines are the system's Shift-JIS text; the terminal shows UTF-8.
+void WriteDebugLogAsUtf8(const char* text) {
+    std::string utf8;
+    if (!platform::TrySjisToUtf8(text, utf8))
+        utf8 = text;
+    std::fputs(utf8.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
     ProgramOptions options;
@@ -48,6 +61,7 @@ int RunProgram(int argc, const char* const* argv) {
         return 2;
     }
     platform::ApplyPlatformSwitches(switches);
+    SetDebugLogWriter(&WriteDebugLogAsUtf8);
     if (options.debugLog)
         EnableDebugLog();
 

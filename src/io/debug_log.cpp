@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 // Set once on the main thread, read also by the sound command thread's loaders.
 std::atomic<bool> s_debugLogEnabled{false};
+std::atomic<yf::DebugLogWriter> s_debugLogWriter{nullptr};
 } // namespace
 
 namespace yf {
@@ -19,6 +21,10 @@ bool IsDebugLogEnabled() {
     return s_debugLogEnabled.load(std::memory_order_acquire);
 }
 
+void SetDebugLogWriter(DebugLogWriter writer) {
+    s_debugLogWriter.store(writer, std::memory_order_release);
+}
+
 } // namespace yf
 
 void DebugLog(const char* format, ...) {
@@ -26,7 +32,22 @@ void DebugLog(const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    const yf::DebugLogWriter writer = s_debugLogWriter.load(std::memory_order_acquire);
+    if (!writer) {
+        std::vfprintf(stderr, format, args);
+        va_end(args);
+        std::fflush(stderr);
+        return;
+    }
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length >= 0) {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<size_t>(length));
+        writer(text.c_str());
+    }
     va_end(args);
-    std::fflush(stderr);
 }

@@ -11,4 +11,10 @@ namespace yf {
 void EnableDebugLog();
 bool IsDebugLogEnabled();
 
+// Where formatted lines go instead of the standard error stream: the program installs one at
+// start-up, before any other thread runs, to show the system's Shift-JIS lines as the terminal's
+// text. Null restores the plain stream.
+using DebugLogWriter = void (*)(const char* text);
+void SetDebugLogWriter(DebugLogWriter writer);
+
 } // namespace yf

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Records destruction order and what the registry looked like at that moment.
@@ -67,8 +69,8 @@ TEST(ObjectRegistry, LookupsOfMissingEntriesGiveNull) {
 TEST(ObjectRegistry, DeleteOfUnregisteredOrNullIsRefused) {
     std::vector<int> log;
     YFObjectRegistry<Tracked> reg;
-    Tracked outsider(9, &log);
-    EXPECT_FALSE(reg.Delete(&outsider));
+    auto outsider = std::make_unique<Tracked>(9, &log);
+    EXPECT_FALSE(reg.Delete(outsider.get()));
     EXPECT_FALSE(reg.Delete(nullptr));
     EXPECT_TRUE(log.empty());
 }

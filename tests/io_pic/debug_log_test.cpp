@@ -22,6 +22,19 @@ TEST(DebugLog, WritesOnlyOnceEnabled) {
     // The sound command thread logs too.
     std::thread([] { DebugLog("|thread %d\n", 2); }).join();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "PAK<data/obj.pak> <tree.dat>\nno line end|thread 2\n");
+
+    // An installed writer receives each formatted line, long ones whole; null restores stderr.
+    static std::string s_written;
+    yf::SetDebugLogWriter([](const char* text) { s_written += text; });
+    const std::string longName(600, 'x');
+    testing::internal::CaptureStderr();
+    DebugLog("<%s>%d\n", longName.c_str(), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s_written, "<" + longName + ">7\n");
+    yf::SetDebugLogWriter(nullptr);
+    testing::internal::CaptureStderr();
+    DebugLog("plain\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "plain\n");
 }
 
 } // namespace

@@ -23,6 +23,12 @@ int ScriptWait(lua_State* L) {
         yf::ShowScriptError("wait", "null 3d engine");
         return PushNumber(L, 0);
     }
+    // After quit the windows, the message manager among them, are gone: the wait then returns its
+    // quit result at once instead of reporting the missing manager.
+    if (!engine->m_pMessageManager && !GetApp()->m_bQuit) {
+        yf::ShowScriptError("wait", "null gui mes mgr");
+        return PushNumber(L, 0);
+    }
     const int count = lua_gettop(L);
     if (count >= 3) {
         yf::ShowScriptError("wait", "bad argument number");

@@ -72,6 +72,16 @@ TEST_F(WaitTest, WaitWithThreeArgumentsShowsItsBox) {
     EXPECT_EQ(Presents(), before);
 }
 
+TEST_F(WaitTest, WaitWithoutTheMessageManagerShowsItsBox) {
+    YFMessageManager* manager = Engine()->m_pMessageManager;
+    Engine()->m_pMessageManager = nullptr;
+    const uint64_t before = Presents();
+    EXPECT_EQ(Number("yfWait(1)"), 0);
+    Engine()->m_pMessageManager = manager;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Script Err at wait : null gui mes mgr"});
+    EXPECT_EQ(Presents(), before);
+}
+
 TEST_F(WaitTest, QuitDuringAWaitEndsItWithMinusOne) {
     GetMainFrame()->PostCloseCommand();
     EXPECT_EQ(Number("yfWait(100)"), -1);

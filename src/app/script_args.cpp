@@ -97,4 +97,26 @@ namespace yf {
 void ShowScriptError(const char* errorName, const std::string& reason) {
     platform::ShowMessageBox(std::string("Script Err at ") + errorName + " : " + reason);
 }
+
+bool ScriptArgumentsFit(lua_State* L, const int* kinds, const char* errorName) {
+    std::string reason;
+    if (CheckScriptArgs(L, kinds, reason) == 0)
+        return true;
+    ShowScriptError(errorName, reason);
+    return false;
+}
+
+float ScriptFloat(lua_State* L, int index) {
+    return static_cast<float>(lua_tonumber(L, index));
+}
+
+int ScriptInt(lua_State* L, int index) {
+    return lua::ToInt(lua_tonumber(L, index));
+}
+
+std::string ScriptString(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string(text, length) : std::string();
+}
 } // namespace yf

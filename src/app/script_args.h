@@ -40,4 +40,12 @@ template <typename V> int ScriptPushVector3(lua_State* L, const V& v) {
 namespace yf {
 // The box of error style A: "Script Err at " + error name + " : " + reason.
 void ShowScriptError(const char* errorName, const std::string& reason);
+
+// CheckScriptArgs with the style-A box on failure: true when the arguments fit.
+bool ScriptArgumentsFit(lua_State* L, const int* kinds, const char* errorName);
+// Argument readers of the script functions: a number as a float, a number truncated toward zero
+// into an int (clamped, never undefined), a string with its embedded zero bytes.
+float ScriptFloat(lua_State* L, int index);
+int ScriptInt(lua_State* L, int index);
+std::string ScriptString(lua_State* L, int index);
 } // namespace yf

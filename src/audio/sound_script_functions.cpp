@@ -23,28 +23,13 @@ YFSoundController& Sound() {
     return YFSoundController::Instance();
 }
 
-// True when the arguments fit; otherwise the error box has been shown.
-bool ArgumentsFit(lua_State* L, const int* kinds, const char* alias) {
-    std::string reason;
-    if (CheckScriptArgs(L, kinds, reason) == 0)
-        return true;
-    yf::ShowScriptError(alias, reason);
-    return false;
-}
+constexpr auto ArgumentsFit = yf::ScriptArgumentsFit;
 
-float Number(lua_State* L, int index) {
-    return static_cast<float>(lua_tonumber(L, index));
-}
+constexpr auto Number = yf::ScriptFloat;
 
-int Truncated(lua_State* L, int index) {
-    return yf::lua::ToInt(lua_tonumber(L, index));
-}
+constexpr auto Truncated = yf::ScriptInt;
 
-std::string Text(lua_State* L, int index) {
-    size_t len = 0;
-    const char* text = lua_tolstring(L, index, &len);
-    return text ? std::string(text, len) : std::string();
-}
+constexpr auto Text = yf::ScriptString;
 
 // yfBGMPlay(delay, number, mode): "bgm\BGMnn.wma" for the numbers 1 to 25.
 int ScriptBGMPlay(lua_State* L) {

@@ -54,9 +54,7 @@ YF3DEngine* EngineOrError(const char* errorName) {
     return engine;
 }
 
-float Number(lua_State* L, int index) {
-    return static_cast<float>(lua_tonumber(L, index));
-}
+constexpr auto Number = yf::ScriptFloat;
 
 Vector3 VectorAt(lua_State* L, int index) {
     return Vector3(Number(L, index), Number(L, index + 1), Number(L, index + 2));

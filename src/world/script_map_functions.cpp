@@ -52,9 +52,7 @@ uint32_t LowByte(lua_State* L, int index) {
     return static_cast<uint32_t>(yf::lua::ToInt(lua_tonumber(L, index))) & 0xFFu;
 }
 
-float Number(lua_State* L, int index) {
-    return static_cast<float>(lua_tonumber(L, index));
-}
+constexpr auto Number = yf::ScriptFloat;
 
 // Loading or clearing the map frees the old height map at once: the engine's pointer follows now,
 // not at the next frame, so that no script function reads the freed one.

@@ -49,14 +49,7 @@ YFQmFlagStore& Flags() {
     return YFQmFlagStore::Instance();
 }
 
-// True when the arguments fit; otherwise the error box has been shown.
-bool ArgumentsFit(lua_State* L, const int* kinds, const char* alias) {
-    std::string reason;
-    if (CheckScriptArgs(L, kinds, reason) == 0)
-        return true;
-    yf::ShowScriptError(alias, reason);
-    return false;
-}
+constexpr auto ArgumentsFit = yf::ScriptArgumentsFit;
 
 // A string argument; a number stands for its string form.
 std::string StringArg(lua_State* L, int index) {

@@ -164,6 +164,8 @@ public:
     // --- movement and ranges ---
     void ComputeMoveRange(int unit);
     void MarkMoveRange(int unit);
+    // A cell the unit may end its move on (a large unit: its 3 x 3 area from the corner).
+    bool IsMoveDestination(int unit, int x, int y) const;
     void GetMovePath(int unit, int x, int y, int* steps) const;
     void MoveUnit(int unit, int x, int y);
     void RemoveFromGrid(int unit);

@@ -123,33 +123,10 @@ void YFQmBattleField::BuildMoveCandidates(int unit) {
     if (!ValidUnit(unit) || !m_grid)
         return;
     // The destination rule of the move display, written into the candidate map.
-    const YFQmUnitParam& u = m_units[unit];
     const RangeLayers& layers = m_layers[unit];
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
-            if (!u.m_large) {
-                if (x == u.m_x && y == u.m_y)
-                    continue;
-                const int other = m_grid->GetUnitAt(x, y);
-                const bool free = !ValidUnit(other) || !m_units[other].m_alive;
-                if (free && m_grid->GetTerrain(x, y) == 0)
-                    m_candidates[Index(x, y)] = layers.mark[Index(x, y)];
-                continue;
-            }
-            bool open = true;
-            bool occupied = false;
-            for (int dx = 0; dx < 3; ++dx) {
-                for (int dy = 0; dy < 3; ++dy) {
-                    if (m_grid->GetTerrain(x + dx, y + dy) > 0)
-                        open = false;
-                    const int other = m_grid->GetUnitAt(x + dx, y + dy);
-                    if (ValidUnit(other) && other != unit)
-                        occupied = true;
-                }
-            }
-            const int corner = m_grid->GetUnitAt(x, y);
-            const bool cornerDead = ValidUnit(corner) && !m_units[corner].m_alive;
-            if (open && (!occupied || cornerDead))
+            if (IsMoveDestination(unit, x, y))
                 m_candidates[Index(x, y)] = layers.mark[Index(x, y)];
         }
     }

@@ -76,31 +76,6 @@ std::vector<uint16_t> Sequence(uint32_t first, uint32_t count) {
     return indices;
 }
 
-GLenum BlendFactor(uint32_t v) {
-    switch (v) {
-    case kBlendZero:
-        return GL_ZERO;
-    case kBlendSrcColor:
-        return GL_SRC_COLOR;
-    case kBlendInvSrcColor:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case kBlendSrcAlpha:
-        return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case kBlendDestAlpha:
-        return GL_DST_ALPHA;
-    case kBlendInvDestAlpha:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case kBlendDestColor:
-        return GL_DST_COLOR;
-    case kBlendInvDestColor:
-        return GL_ONE_MINUS_DST_COLOR;
-    default:
-        return GL_ONE;
-    }
-}
-
 void Color4(GLfloat out[4], const ColorValue& c) {
     out[0] = c.r;
     out[1] = c.g;
@@ -376,7 +351,7 @@ void BareGlReference::ApplyDrawStates(const BareFrame::Draw& d) {
     if (!last || last->blend != d.blend)
         Enable(GL_BLEND, d.blend);
     if (!last || last->srcBlend != d.srcBlend || last->destBlend != d.destBlend)
-        glBlendFunc(BlendFactor(d.srcBlend), BlendFactor(d.destBlend));
+        glBlendFunc(GlBlendFactor(d.srcBlend), GlBlendFactor(d.destBlend));
     if (!last || last->alphaTest != d.alphaTest)
         Enable(GL_ALPHA_TEST, d.alphaTest);
     if (!last || last->alphaRef != d.alphaRef)

@@ -1,6 +1,8 @@
 #pragma once
 // OpenGL for the device backend only: the fixed-function API of <GL/gl.h> plus the few later entry
 // points, fetched from the context when the device is made.
+#include <cstdint>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -15,5 +17,8 @@ struct GlFunctions {
     // False when an entry point is missing (the context is older than OpenGL 1.4).
     bool Load();
 };
+
+// A device blend value as the OpenGL blend factor (GL_ONE for a value OpenGL has no match for).
+GLenum GlBlendFactor(uint32_t value);
 
 } // namespace yf::gfx

@@ -33,35 +33,6 @@ GLenum GlCompare(uint32_t v) {
     }
 }
 
-GLenum BlendFactor(uint32_t v) {
-    switch (v) {
-    case kBlendZero:
-        return GL_ZERO;
-    case kBlendOne:
-        return GL_ONE;
-    case kBlendSrcColor:
-        return GL_SRC_COLOR;
-    case kBlendInvSrcColor:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case kBlendSrcAlpha:
-        return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case kBlendDestAlpha:
-        return GL_DST_ALPHA;
-    case kBlendInvDestAlpha:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case kBlendDestColor:
-        return GL_DST_COLOR;
-    case kBlendInvDestColor:
-        return GL_ONE_MINUS_DST_COLOR;
-    case kBlendSrcAlphaSat:
-        return GL_SRC_ALPHA_SATURATE;
-    default:
-        return GL_ONE;
-    }
-}
-
 GLenum GlBlendEquation(uint32_t v) {
     switch (v) {
     case kBlendOpSubtract:
@@ -110,6 +81,35 @@ Matrix TextureMatrix(const Matrix& t) {
 
 } // namespace
 
+GLenum GlBlendFactor(uint32_t v) {
+    switch (v) {
+    case kBlendZero:
+        return GL_ZERO;
+    case kBlendOne:
+        return GL_ONE;
+    case kBlendSrcColor:
+        return GL_SRC_COLOR;
+    case kBlendInvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha:
+        return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+        return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor:
+        return GL_DST_COLOR;
+    case kBlendInvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case kBlendSrcAlphaSat:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
+    }
+}
+
 void GlDevice::ApplyRaster(const DeviceState& s) {
     uint64_t* applied = m_applied.rs;
     auto changed = [&](RenderState r) {
@@ -138,7 +138,8 @@ void GlDevice::ApplyRaster(const DeviceState& s) {
         GlEnable(GL_BLEND, value(RenderState::AlphaBlendEnable) != 0);
     const bool srcChanged = changed(RenderState::SrcBlend);
     if (changed(RenderState::DestBlend) || srcChanged)
-        glBlendFunc(BlendFactor(value(RenderState::SrcBlend)), BlendFactor(value(RenderState::DestBlend)));
+        glBlendFunc(GlBlendFactor(value(RenderState::SrcBlend)),
+                    GlBlendFactor(value(RenderState::DestBlend)));
     if (changed(RenderState::BlendOp))
         m_gl.BlendEquation(GlBlendEquation(value(RenderState::BlendOp)));
     if (changed(RenderState::AlphaTestEnable))

@@ -1,0 +1,299 @@
+// The demo's battle scene drawn by the engine root on the OpenGL device (SDL's offscreen driver,
+// Mesa's software rasteriser) against a golden image: the battle map and the hero hung in the
+// scene graph, a camera moved by its timed items, fog and the sky. The picture is also written
+// where the test runs; YF_UPDATE_GOLDEN=1 rewrites the golden image.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/scene_node.h"
+#include "platform/gfx/bare_gl_reference.h"
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/gl_window.h"
+#include "png_io.h"
+#include "root_fixture.h"
+#include "world/height_map.h"
+#include "world/landscape.h"
+
+namespace roottest {
+namespace {
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 240;
+
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// A sky picture made in code: deep blue at the top fading to a pale horizon, with a few soft
+// white clouds so that its turning with the view shows.
+std::vector<uint8_t> SkyPicture() {
+    constexpr int32_t w = 128, h = 64;
+    std::vector<uint8_t> rgb;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const float up = 1.0f - static_cast<float>(y) / (h - 1); // row 0 is the top
+            float r = 200.0f - 150.0f * up, g = 216.0f - 120.0f * up, b = 240.0f - 50.0f * up;
+            for (const auto& [cx, cy, rx, ry] :
+                 {std::array<float, 4>{30, 36, 18, 5}, {85, 28, 24, 6}, {110, 44, 12, 4}}) {
+                const float dx = (static_cast<float>(x) - cx) / rx, dy = (static_cast<float>(y) - cy) / ry;
+                const float c = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+                r += (255.0f - r) * c;
+                g += (255.0f - g) * c;
+                b += (255.0f - b) * c;
+            }
+            rgb.insert(rgb.end(),
+                       {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+        }
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(yf::EncodePic(yf::PicPixels{w, h, 3, rgb.data()}, out));
+    return out;
+}
+
+class GoldenSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded: Mesa's
+        // leaks by design are then reported under its libraries, which the suppressions ignore.
+        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
+        ASSERT_NE(keepDriverLoaded, nullptr);
+        std::string error;
+        m_system = gfx::CreateGlSystem(&error);
+        ASSERT_NE(m_system, nullptr) << error;
+        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        gfx::PresentParameters p;
+        p.windowed = true;
+        p.deviceWindow = m_window->Handle();
+        p.enableAutoDepthStencil = true;
+        p.autoDepthStencilFormat = gfx::Format::D16; // what the game picks first
+        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
+                                         m_device),
+                  gfx::kOk);
+        ASSERT_EQ(p.backBufferWidth, kWidth);
+        m_framework.params = p;
+        m_framework.desc.width = kWidth;
+        m_framework.desc.height = kHeight;
+        m_framework.desc.format = p.backBufferFormat;
+
+        // The demo's packs with a sky picture beside them, loose below "modelpic".
+        const std::string built = EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
+        for (const char* pack : {"dat.pak", "pic.pak", "cfg.pak"}) {
+            ASSERT_TRUE(std::filesystem::exists(built + pack)) << "the demo data set is not built";
+            m_dir.Write(std::string("data/") + pack, yf::test::ReadWholeFile(built + pack));
+        }
+        m_dir.Write("modelpic/sky/sky.pic", SkyPicture());
+        yf::platform::SetClock(&m_clock);
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        SetD3DAppInterface(&m_framework);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        m_engine = Get3DEngine();
+        m_engine->m_pDevice = m_device.get();
+        m_engine->InitDeviceObjects();
+        m_engine->RestoreDeviceObjects();
+        m_engine->OnScreenSizeChanged();
+        m_engine->OneTimeSceneInit();
+    }
+
+    void TearDown() override {
+        if (m_engine) {
+            m_hero.reset();
+            m_engine->InvalidateDeviceObjects();
+            m_engine->DeleteDeviceObjects();
+            m_engine->m_pDevice = nullptr;
+            m_engine->FinalCleanup();
+            Delete3DEngine();
+        }
+        SetD3DAppInterface(nullptr);
+        YFPackManager::Instance().Clear();
+        yf::SetGameRoot("");
+        yf::platform::SetClock(nullptr);
+        m_device.reset();
+        m_window.reset();
+        m_system.reset();
+    }
+
+    // The back buffer as RGB rows, top first.
+    std::vector<uint8_t> ReadBack() {
+        gfx::Surface* back = m_device->GetBackBuffer();
+        gfx::LockedRect lr;
+        EXPECT_EQ(back->LockRect(lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+        std::vector<uint8_t> rgb(kWidth * kHeight * 3);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                uint32_t c;
+                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+                uint8_t* out = &rgb[(y * kWidth + x) * 3];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+            }
+        back->UnlockRect();
+        return rgb;
+    }
+
+    // The map through the landscape; the hero hung under the map's node, standing on the ground
+    // and turned toward the camera (its model faces -z); the camera placed by its items; pale blue
+    // linear fog that swallows the far side of the map; the sky above when asked.
+    void BuildScene(bool sky) {
+        ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
+        YFRenderObjectReferenceManager& refs = YFRenderObjectReferenceManager::Instance();
+        refs.AddRef(refs.GetCharCategory(), "tam", "base");
+        ASSERT_EQ(refs.AdjustObjects(), 1);
+        YFHeightMap* ground = GetLandscapeHeightMap();
+        ASSERT_NE(ground, nullptr);
+        float h = 0.0f;
+        ASSERT_TRUE(ground->GetHeight(-30.0f, 40.0f, h));
+        m_hero = std::make_unique<YFSceneNode>();
+        m_hero->m_strName = "hero";
+        m_hero->m_pRenderObject = refs.FindObject("tam");
+        ASSERT_NE(m_hero->m_pRenderObject, nullptr);
+        m_hero->m_matLocal = math::MatrixRotationY(0.5f) * math::MatrixTranslation(-30.0f, h, 40.0f);
+        m_engine->m_pLandscape->GetMapNode()->AddChild(m_hero.get());
+
+        YFCamera* camera = m_engine->GetCurrentCamera();
+        ASSERT_NE(camera, nullptr);
+        camera->m_fNow = static_cast<float>(m_engine->GetMotionTime());
+        camera->TimingSetPos(0.0f, math::Vector3(-18.0f, 28.0f, -15.0f));
+        camera->TimingSetTargetPos(0.0f, math::Vector3(-30.0f, 14.0f, 40.0f));
+
+        m_engine->m_fog.m_dwColor = 0x00A8B8D0;
+        m_engine->m_fog.m_fStart = 60.0f;
+        m_engine->m_fog.m_fEnd = 420.0f;
+        if (sky) {
+            ASSERT_EQ(m_engine->SetBGSky("sky", "sky.pic", -22.5f, 45.0f, 4.0f), 1);
+        }
+    }
+
+    // Frame steps as the frame step runs them; the pixels of the last one.
+    std::vector<uint8_t> RenderFrames(int count) {
+        std::vector<uint8_t> rgb;
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(20000);
+            m_engine->UpdateClocks();
+            EXPECT_EQ(m_engine->FrameMove(), 0);
+            EXPECT_EQ(m_engine->Render(), 0);
+            rgb = ReadBack();
+            EXPECT_EQ(m_device->Present(), gfx::kOk);
+            m_engine->MarkFrameStart();
+        }
+        return rgb;
+    }
+
+    yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
+    yf::test::TempDir m_dir;
+    yf::ScopedReferenceManager m_refs;
+    FakeFramework m_framework;
+    std::unique_ptr<gfx::System> m_system;
+    std::unique_ptr<gfx::GlWindow> m_window;
+    std::unique_ptr<gfx::Device> m_device;
+    std::unique_ptr<YFSceneNode> m_hero;
+    YF3DEngine* m_engine = nullptr;
+};
+
+TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
+    BuildScene(true);
+    ASSERT_FALSE(HasFatalFailure());
+    YFCamera* camera = m_engine->GetCurrentCamera();
+
+    const std::vector<uint8_t> rgb = RenderFrames(3);
+    EXPECT_EQ(camera->m_vPosition, math::Vector3(-18.0f, 28.0f, -15.0f));
+
+    const std::filesystem::path outDir =
+        std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "engine" / "root";
+    std::filesystem::create_directories(outDir);
+    const std::string actual = (outDir / "battle_scene.png").string();
+    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
+    std::printf("rendered image: %s\n", actual.c_str());
+    const std::string golden = EnvOr("YF_SOURCE_DIR", ".") + "/tests/engine/root/golden/battle_scene.png";
+    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kWidth, kHeight, rgb));
+        std::printf("golden image rewritten: %s\n", golden.c_str());
+    }
+    uint32_t gw = 0, gh = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
+        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(gw, kWidth);
+    ASSERT_EQ(gh, kHeight);
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int diff = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(expected[i]));
+        if (diff > worst) {
+            worst = diff;
+            worstAt = i / 3;
+        }
+    }
+    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by "
+                        << worst << "; compare " << actual << " with " << golden;
+}
+
+// The plain OpenGL loop the frame benchmark measures against draws the frame the engine drew:
+// captured from the recording device, it gives the same picture as the engine on OpenGL.
+TEST_F(GoldenSceneTest, BareLoopDrawsTheSameFrameAsTheEngine) {
+    BuildScene(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> engineRgb = RenderFrames(3);
+
+    // The same scene on a recording device, as a device change hands it over.
+    m_engine->InvalidateDeviceObjects();
+    m_engine->DeleteDeviceObjects();
+    gfx::PresentParameters p = gfx::RecordingDevice::DefaultParameters();
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    gfx::RecordingOptions options;
+    options.captureGeometry = true;
+    auto recording = std::make_unique<gfx::RecordingDevice>(p, options);
+    m_engine->m_pDevice = recording.get();
+    m_engine->InitDeviceObjects();
+    m_engine->RestoreDeviceObjects();
+    m_clock.Advance(20000);
+    m_engine->UpdateClocks();
+    ASSERT_EQ(m_engine->FrameMove(), 0);
+    const gfx::DeviceState before = recording->State();
+    recording->ClearLog();
+    ASSERT_EQ(m_engine->Render(), 0);
+    const gfx::BareFrame frame = gfx::CaptureBareFrame(*recording, before);
+    EXPECT_EQ(frame.skippedDraws, 0u);
+    EXPECT_GT(frame.draws.size(), 10u);
+    EXPECT_EQ(frame.clearColor, 0x00A8B8D0u);
+    EXPECT_EQ(frame.lights.size(), 3u);
+    m_engine->InvalidateDeviceObjects();
+    m_engine->DeleteDeviceObjects();
+    m_engine->m_pDevice = nullptr;
+    m_hero.reset();
+    m_engine->FinalCleanup();
+    Delete3DEngine();
+    m_engine = nullptr;
+
+    std::string error;
+    std::unique_ptr<gfx::GlWindow> window = gfx::GlWindow::Create(kWidth, kHeight, &error);
+    ASSERT_NE(window, nullptr) << error;
+    std::unique_ptr<gfx::BareGlReference> bare =
+        gfx::BareGlReference::Create(window->Handle(), frame, &error);
+    ASSERT_NE(bare, nullptr) << error;
+    bare->Draw();
+    const std::vector<uint32_t> bareRgb = bare->ReadPixels();
+    bare->Present();
+    bare.reset();
+    // Lights that the device switches off beyond their range may shade a few pixels apart.
+    size_t apart = 0;
+    for (size_t i = 0; i < bareRgb.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(static_cast<int>((bareRgb[i] >> (16 - 8 * c)) & 0xFF) - engineRgb[i * 3 + c]) > 8) {
+                ++apart;
+                break;
+            }
+    EXPECT_LT(apart, bareRgb.size() / 100) << apart << " pixels differ";
+}
+
+} // namespace
+} // namespace roottest

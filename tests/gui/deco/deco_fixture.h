@@ -1,0 +1,66 @@
+#pragma once
+// The widget fixture with a decoration root under the desktop, an engine that points at it, a
+// script state with the decoration functions and a sink that records the error boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "widget_fixture.h"
+#include "app/lua_adapter.h"
+#include "engine/engine.h"
+#include "gui/deco_image_window.h"
+#include "gui/deco_root_window.h"
+#include "gui/deco_script_functions.h"
+#include "platform/dialog/message_box.h"
+
+namespace yf::test {
+
+class DecoTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        previousSink = yf::platform::GetMessageBoxSink();
+        yf::platform::SetMessageBoxSink(&sink);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        // The engine's own sprite layer stays out: the fixture's is the window manager's.
+        wm.m_pSprites = &sprites;
+        wm.m_nDefaultFontId = fontId;
+        decoRoot = Attach(new YFDecoRootWindow(), root, 0.0f, 0.0f, "decoroot");
+        Get3DEngine()->m_pDecoRoot = decoRoot;
+        L = yf::lua::Open(1024);
+        ASSERT_NE(L, nullptr);
+        yf::lua::OpenBaseLib(L);
+        RegisterScriptDecoFunctions(L);
+    }
+    void TearDown() override {
+        yf::lua::Close(L);
+        Set3DEngine(nullptr); // destroys every window
+        yf::platform::SetMessageBoxSink(previousSink);
+        WidgetTest::TearDown();
+    }
+
+    // Runs script text; the chunk must run.
+    void Run(const std::string& text) { ASSERT_EQ(yf::lua::DoString(L, text.c_str()), yf::lua::kOk) << text; }
+
+    // The texts of the boxes shown since the last call.
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& record : sink.Records())
+            texts.push_back(record.text);
+        sink.Clear();
+        return texts;
+    }
+
+    YFDecoImageWindow* ImageWindow(const std::string& name) const {
+        return dynamic_cast<YFDecoImageWindow*>(decoRoot->FindImageWindow(name));
+    }
+
+    yf::platform::RecordingMessageBoxSink sink;
+    yf::platform::MessageBoxSink* previousSink = nullptr;
+    YFDecoRootWindow* decoRoot = nullptr;
+    lua_State* L = nullptr;
+};
+
+} // namespace yf::test

@@ -74,6 +74,11 @@ void TempDir::Write(const std::string& relative, const std::string& text) const 
     Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

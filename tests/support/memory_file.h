@@ -51,4 +51,7 @@ private:
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
+// The environment variable's value, or the fallback when it is unset or empty.
+std::string EnvOr(const char* name, const char* fallback);
+
 } // namespace yf::test

@@ -16,11 +16,10 @@
 #include "engine/primitive_mesh.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
-#include "io/pack_writer.h"
-#include "io/pic_writer.h"
-#include "memory_file.h"
+#include "picture_files.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/window/clock.h"
 
@@ -68,16 +67,7 @@ inline float RenderStateFloat(const gfx::Device& device, gfx::RenderState state)
     return f;
 }
 
-// A PIC picture of w x h pixels of one RGB colour, written by the system's writer.
-inline std::vector<uint8_t> SolidPic(int32_t w, int32_t h, uint32_t rgb) {
-    std::vector<uint8_t> pixels;
-    for (int32_t i = 0; i < w * h; ++i)
-        pixels.insert(pixels.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                     static_cast<uint8_t>(rgb)});
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(yf::EncodePic(yf::PicPixels{w, h, 3, pixels.data()}, out));
-    return out;
-}
+using yf::test::SolidPic;
 
 // A render object of one box, built in code.
 inline std::unique_ptr<YFRenderObject> BoxObject(const std::string& name, const std::string& modelName,
@@ -99,8 +89,6 @@ class EngineRootTest : public ::testing::Test {
 protected:
     void SetUp() override {
         yf::platform::SetClock(&m_clock);
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         SetD3DAppInterface(&m_framework);
         gfx::RecordingOptions options;
         options.captureGeometry = true;
@@ -110,19 +98,10 @@ protected:
     }
 
     void TearDown() override {
-        if (m_engine) {
-            if (m_started) {
-                m_engine->InvalidateDeviceObjects();
-                m_engine->DeleteDeviceObjects();
-                m_engine->m_pDevice = nullptr;
-                m_engine->FinalCleanup();
-            }
-            Delete3DEngine();
-        }
+        if (m_engine)
+            DropEngine();
         SetD3DAppInterface(nullptr);
         GetInputDevice().ClearEvents();
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
         yf::platform::SetClock(nullptr);
     }
 
@@ -134,6 +113,19 @@ protected:
         m_engine->OnScreenSizeChanged();
         m_engine->OneTimeSceneInit();
         m_started = true;
+    }
+
+    // Takes the engine root away as the shut-down does: its device objects first when it started.
+    void DropEngine() {
+        if (m_started) {
+            m_engine->InvalidateDeviceObjects();
+            m_engine->DeleteDeviceObjects();
+            m_engine->m_pDevice = nullptr;
+            m_engine->FinalCleanup();
+            m_started = false;
+        }
+        Delete3DEngine();
+        m_engine = nullptr;
     }
 
     // One frame step as the frame step runs it; the log then holds this frame's calls only.
@@ -148,14 +140,8 @@ protected:
     }
 
     // A picture in data\pic.pak under folder\name.
-    void WritePicturePack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
-        yf::PackWriter writer;
-        for (const auto& [name, bytes] : members)
-            ASSERT_TRUE(writer.AddMember(name, bytes));
-        m_dir.Write("data/.keep", std::string());
-        std::string error;
-        ASSERT_TRUE(writer.Write(m_dir.File("data/pic.pak"), &error)) << error;
-        YFPackManager::Instance().Clear();
+    void WritePicturePack(const yf::test::GameFolder::Members& members) {
+        m_dir.WritePack("data/pic.pak", members);
     }
 
     // Places an object in the scene (the engine owns it).
@@ -167,7 +153,7 @@ protected:
     }
 
     yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_dir; // the game root while the test runs
     yf::ScopedReferenceManager m_refs;
     FakeFramework m_framework;
     std::unique_ptr<gfx::RecordingDevice> m_device;

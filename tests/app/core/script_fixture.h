@@ -8,20 +8,18 @@
 #include "app/event_engine.h"
 #include "app/task_queue.h"
 #include "app/yrfviewer_app.h"
+#include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
-#include "io/pack_writer.h"
-#include "memory_file.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "script_probes.h"
 
-// A game folder in a temporary directory, a fresh script engine with the test's own script
+// A game folder of its own, a fresh script engine with the test's own script
 // functions, and the message boxes recorded.
 class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         yf::platform::SetMessageBoxSink(&m_sink);
         GetApp()->m_bQuit = false;
         GetTaskQueue().Clear();
@@ -36,8 +34,6 @@ protected:
         GetTaskQueue().Clear();
         GetApp()->m_bQuit = false;
         yf::platform::SetMessageBoxSink(nullptr);
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
     }
 
     virtual YFScriptRegistrar Registrar() { return nullptr; }
@@ -49,25 +45,17 @@ protected:
 
     // data\ev.pak with the given members.
     void Pack(const std::map<std::string, std::string>& members) {
-        yf::PackWriter writer;
+        yf::test::GameFolder::Members bytes;
         for (const auto& [name, text] : members)
-            ASSERT_TRUE(writer.AddMember(name, std::vector<uint8_t>(text.begin(), text.end())));
-        std::string error;
-        m_dir.Write("data/.keep", std::string());
-        ASSERT_TRUE(writer.Write(m_dir.File("data/ev.pak"), &error)) << error;
-        YFPackManager::Instance().Clear();
+            bytes.emplace_back(name, std::vector<uint8_t>(text.begin(), text.end()));
+        m_dir.WritePack("data/ev.pak", bytes);
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& record : m_sink.Records())
-            texts.push_back(record.text);
-        return texts;
-    }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_sink, false); }
 
     static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
 
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_dir; // the game root while the test runs
     yf::platform::RecordingMessageBoxSink m_sink;
     lua_State* L = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "app/stopwatch.h"
 #include "app/timer.h"
 #include "fake_time_source.h"
+
+using yf::test::FakeTimeSource;
 #include "platform/window/clock.h"
 
 TEST(Stopwatch, MeasuresSecondsSinceStart) {

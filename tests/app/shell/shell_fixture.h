@@ -15,15 +15,16 @@
 #include "app/yrfviewer_view.h"
 #include "engine/engine.h"
 #include "game/flag_store.h"
+#include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
-#include "memory_file.h"
 #include "platform/dialog/message_box.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_pump.h"
+#include "script_probes.h"
 
 // An engine root that notes every device hook it receives, in order.
 class HookLogEngine : public YF3DEngine {
@@ -73,8 +74,6 @@ protected:
     void SetUp() override {
         yf::platform::SetHeadless(true);
         yf::platform::SetClock(&m_clock);
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         yf::platform::SetMessageBoxSink(&m_sink);
         yf::platform::GetMessagePump().Clear();
         YFQmFlagStore::Instance().ClearSystemInts();
@@ -108,8 +107,6 @@ protected:
         GetInputDevice().Release();
         GetInputDevice().ClearEvents();
         yf::platform::SetMessageBoxSink(nullptr);
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
         yf::platform::SetClock(nullptr);
         yf::platform::SetHeadless(false);
     }
@@ -146,15 +143,10 @@ protected:
         m_dir.Write("data/" + relative, text);
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& record : m_sink.Records())
-            texts.push_back(record.text);
-        return texts;
-    }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_sink, false); }
     static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
 
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_dir; // the game root while the test runs
     yf::platform::RecordingMessageBoxSink m_sink;
     yf::platform::FixedStepClock m_clock{16, yf::platform::FixedStepClock::Mode::PerFrame, 1000000};
     std::vector<yf::gfx::AdapterDescription> m_adapters{yf::gfx::RecordingSystem::DefaultAdapter()};

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <thread>
 
-#include "app/time_source.h"
 #include "audio/sound_command.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 #include "audio/streaming_sound.h"
 #include "audio/wave_sound.h"
+#include "fake_time_source.h"
 #include "media_fixtures.h"
 #include "sound_fixtures.h"
 
@@ -18,13 +18,6 @@ using yf::test::SoundGameFolder;
 using yf::test::ToneRecord;
 
 namespace {
-
-class FakeTime : public yf::TimeSource {
-public:
-    uint32_t Milliseconds() override { return ms; }
-    double Seconds() override { return ms / 1000.0; }
-    uint32_t ms = 0;
-};
 
 // A controller over a manager of its own on a null device, its passes run by the test.
 class SoundCommands : public testing::Test {
@@ -35,7 +28,7 @@ protected:
 
     // Moves the clock to t seconds and runs one pass; the pass's next wait.
     int32_t At(double t) {
-        m_time.ms = static_cast<uint32_t>(t * 1000.0 + 0.5);
+        m_time.SetMilliseconds(static_cast<uint32_t>(t * 1000.0 + 0.5));
         return m_controller.RunPass();
     }
     // Runs a pass every 50 ms from the clock's time up to t.
@@ -55,7 +48,7 @@ protected:
         return v;
     }
 
-    FakeTime m_time;
+    yf::test::FakeTimeSource m_time;
     std::unique_ptr<YFSoundManager> m_manager;
     YFSoundController m_controller;
 };

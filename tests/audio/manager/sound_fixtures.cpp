@@ -6,13 +6,9 @@
 
 #include "audio/sound_manager.h"
 #include "audio/wave_file.h"
-#include "io/binary_archive.h"
-#include "io/file_streams.h"
-#include "io/game_path.h"
-#include "io/pack_manager.h"
-#include "io/pack_writer.h"
 #include "platform/codec/wave_format.h"
 #include "platform/sound/sound_system.h"
+#include "record_bytes.h"
 
 namespace yf::test {
 
@@ -26,29 +22,7 @@ std::vector<uint8_t> ToneRecord(double seconds, int amplitude) {
     }
     YFWaveFile record;
     record.SetData(yf::codec::WaveFormat::Pcm(1, 44100, 16), std::move(pcm));
-    MemoryFile file = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        EXPECT_EQ(1, record.Serialize(archive));
-    }
-    return file.Bytes();
-}
-
-SoundGameFolder::SoundGameFolder(const std::map<std::string, std::vector<uint8_t>>& members) {
-    yf::PackWriter writer;
-    for (const auto& [name, data] : members)
-        EXPECT_TRUE(writer.AddMember(name, data));
-    m_dir.Write("data/.keep", std::string());
-    std::string error;
-    EXPECT_TRUE(writer.Write(m_dir.File("data/snd.pak"), &error)) << error;
-    yf::SetGameRoot(m_dir.Path());
-    YFPackManager::Instance().Clear();
-}
-
-SoundGameFolder::~SoundGameFolder() {
-    YFPackManager::Instance().Clear();
-    yf::SetGameRoot("");
+    return StoreRecord(record);
 }
 
 std::unique_ptr<YFSoundManager> NullDeviceManager(int32_t algorithm) {

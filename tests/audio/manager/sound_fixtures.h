@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_file.h"
+#include "game_folder.h"
 
 class YFSoundManager;
 
@@ -16,14 +16,11 @@ std::vector<uint8_t> ToneRecord(double seconds, int amplitude = 8000);
 
 // A game folder with data\snd.pak holding the given members, set as the game root for the
 // fixture's life.
-class SoundGameFolder {
+class SoundGameFolder : public GameFolder {
 public:
-    explicit SoundGameFolder(const std::map<std::string, std::vector<uint8_t>>& members);
-    ~SoundGameFolder();
-    const TempDir& Dir() const { return m_dir; }
-
-private:
-    TempDir m_dir;
+    explicit SoundGameFolder(const std::map<std::string, std::vector<uint8_t>>& members) {
+        WritePack("data/snd.pak", Members(members.begin(), members.end()));
+    }
 };
 
 // A sound manager on a null device with a manual clock and no pauses in 3D positioning.

@@ -12,6 +12,7 @@
 #include "audio/sound_script_functions.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
+#include "script_probes.h"
 #include "sound_fixtures.h"
 
 namespace lua = yf::lua;
@@ -50,24 +51,8 @@ protected:
         EXPECT_EQ(lua::DoString(L, code.c_str()), lua::kOk) << code << ": " << lua::LastError(L);
         lua_settop(L, 0);
     }
-    std::string Eval(const std::string& expression) {
-        lua_settop(L, 0);
-        EXPECT_EQ(lua::DoString(L, ("return " + expression).c_str()), lua::kOk) << expression;
-        if (lua_gettop(L) < 1 || lua_isnil(L, 1))
-            return "nil";
-        std::string result = lua_typename(L, lua_type(L, 1));
-        result += " ";
-        result += lua_tostring(L, 1);
-        lua_settop(L, 0);
-        return result;
-    }
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const auto& box : m_boxes.Records())
-            texts.push_back(box.text);
-        m_boxes.Clear();
-        return texts;
-    }
+    std::string Eval(const std::string& expression) { return yf::test::EvalAsText(L, expression); }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_boxes, true); }
     std::vector<Posted> TakePosted() {
         std::vector<Posted> posted;
         Sound().VisitPostedCommands([&](const YFSoundCommand& c) {

@@ -1,16 +1,13 @@
 // The wave record writer: PCM compressed to ADPCM records that decode back to the sound.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 
 #include "audio/wave_file.h"
-#include "io/file_streams.h"
+#include "datakit_runner.h"
 #include "media_fixtures.h"
-#include "memory_file.h"
 #include "platform/codec/wave_encoder.h"
+#include "record_bytes.h"
 
 using yf::codec::WaveFormat;
 
@@ -81,23 +78,16 @@ TEST(WaveWriterFormats, RefusesWhatItCannotWrite) {
 
 // datakit wave writes a record that loads and decodes as the game loads it.
 TEST(DatakitWave, WritesALoadableRecord) {
-    const char* bin = std::getenv("YF_BINARY_DIR");
-    ASSERT_NE(nullptr, bin) << "YF_BINARY_DIR is set by CTest";
-    std::string datakit = std::string(bin) + "/datakit/datakit";
     yf::test::TempDir dir;
     std::string wav = dir.File("voice.wav"), wvc = dir.File("voice.wvc");
     ASSERT_TRUE(yf::test::RunFfmpeg(
         {"-f", "lavfi", "-i", "sine=frequency=300:duration=0.5:sample_rate=22050", "-ac", "2", wav}));
-    std::string command = "'" + datakit + "' wave --codec ms --mono '" + wav + "' '" + wvc + "'";
-    ASSERT_EQ(0, std::system(command.c_str()));
+    const yf::test::DatakitRun run = yf::test::RunDatakit(
+        dir, "wave --codec ms --mono " + yf::test::Quote(wav) + " " + yf::test::Quote(wvc));
+    ASSERT_EQ(0, run.exitCode) << run.err;
 
     YFWaveFile record;
-    {
-        yf::test::MemoryFile file = yf::test::MemoryFile::ForReading(yf::test::ReadWholeFile(wvc));
-        YFFileInputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        ASSERT_EQ(1, record.Serialize(archive));
-    }
+    ASSERT_EQ(1, yf::test::LoadRecord(yf::test::ReadWholeFile(wvc), record));
     WaveFormat format;
     ASSERT_TRUE(WaveFormat::FromBytes(record.m_formatBlock, &format));
     EXPECT_EQ(yf::codec::kWaveFormatMsAdpcm, format.formatTag);
@@ -108,9 +98,9 @@ TEST(DatakitWave, WritesALoadableRecord) {
     EXPECT_NEAR(44100.0, size, 2500.0); // half a second, give or take the padded block and trim
 
     // A missing input fails with a message and writes nothing.
-    std::string bad =
-        "'" + datakit + "' wave '" + dir.File("missing.wav") + "' '" + dir.File("x.wvc") + "' 2>/dev/null";
-    int status = std::system(bad.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    const yf::test::DatakitRun bad = yf::test::RunDatakit(
+        dir, "wave " + yf::test::Quote(dir.File("missing.wav")) + " " + yf::test::Quote(dir.File("x.wvc")));
+    EXPECT_GT(bad.exitCode, 0);
+    EXPECT_FALSE(bad.err.empty());
     EXPECT_TRUE(yf::test::ReadWholeFile(dir.File("x.wvc")).empty());
 }

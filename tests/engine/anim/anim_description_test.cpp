@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "anim_fixtures.h"
+#include "datakit_runner.h"
 #include "engine/anim_description.h"
 
 namespace yf::test {
@@ -155,29 +155,15 @@ TEST(AnimDescription, DemoDescribesTheHeroWithAfterImageOnAttack) {
     }
 }
 
-struct RunResult {
-    int exitCode;
-    std::string err;
-};
-
-RunResult RunDatakit(const TempDir& dir, const std::string& args) {
-    const char* binaryDir = std::getenv("YF_BINARY_DIR");
-    EXPECT_NE(binaryDir, nullptr) << "YF_BINARY_DIR is not set";
-    const std::string command = "'" + std::string(binaryDir ? binaryDir : ".") + "/datakit/datakit' " + args +
-                                " >/dev/null 2>'" + dir.File("stderr.txt") + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir.File("stderr.txt"))};
-}
-
 TEST(DatakitAnim, WritesWhatTheGameReads) {
     TempDir dir;
     const std::string in = SourceDir() + "/demo/anim/cfgmodel.txt";
-    const RunResult r = RunDatakit(dir, "anim '" + in + "' '" + dir.File("cfgmodel.dat") + "'");
+    const DatakitRun r = RunDatakit(dir, "anim '" + in + "' '" + dir.File("cfgmodel.dat") + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     YFGameData expected, written;
     ASSERT_TRUE(ParseAnimDescription(ReadText(in), expected));
-    ASSERT_TRUE(LoadRecord(ReadWholeFile(dir.File("cfgmodel.dat")), written));
+    ASSERT_TRUE(LoadsCleanly(ReadWholeFile(dir.File("cfgmodel.dat")), written));
     ExpectSameData(expected, written);
 }
 
@@ -185,7 +171,7 @@ TEST(DatakitAnim, BadDescriptionWritesNothing) {
     TempDir dir;
     dir.Write("bad.txt", std::string("object tam\n  anim walk\nsequence s\n"));
     dir.Write("cfgmodel.dat", std::string("previous"));
-    const RunResult r =
+    const DatakitRun r =
         RunDatakit(dir, "anim '" + dir.File("bad.txt") + "' '" + dir.File("cfgmodel.dat") + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("datakit anim: "), std::string::npos) << r.err;

@@ -7,33 +7,9 @@
 
 #include "byte_builder.h"
 #include "engine/game_data.h"
-#include "io/file_streams.h"
-#include "memory_file.h"
+#include "record_bytes.h"
 
 namespace yf::test {
-
-// The record's bytes as a storing archive writes them.
-inline std::vector<uint8_t> StoreRecord(YFSerializable& record) {
-    MemoryFile file = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        EXPECT_EQ(record.Serialize(archive), 1);
-    }
-    return file.Bytes();
-}
-
-// Reads the record from bytes through a loading archive: true when it read without exception.
-inline bool LoadRecord(const std::vector<uint8_t>& bytes, YFSerializable& record) {
-    MemoryFile file = MemoryFile::ForReading(bytes);
-    YFFileInputStream stream(file.Get());
-    YFBinaryArchive archive(stream);
-    try {
-        return record.Serialize(archive) == 1;
-    } catch (const YFFileException&) {
-        return false;
-    }
-}
 
 inline YFAnimEntry Entry(const std::string& name, const std::string& second = "", int32_t value = 0,
                          bool flag = false) {

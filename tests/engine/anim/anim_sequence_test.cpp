@@ -29,7 +29,7 @@ TEST(AnimSequence, SequenceLoadingReplacesStepsAndMarkers) {
         target.m_steps.push_back(std::make_unique<YFAnimSeqStep>());
         target.m_markers.push_back(std::make_unique<YFAnimSeqMarker>());
     }
-    ASSERT_TRUE(LoadRecord(bytes, target));
+    ASSERT_TRUE(LoadsCleanly(bytes, target));
     EXPECT_EQ(target.m_steps.size(), 1u);
     EXPECT_EQ(target.m_markers.size(), 0u);
 }
@@ -40,7 +40,7 @@ TEST(AnimSequence, ObjectLoadingAppendsItsAnimations) {
     const auto bytes = StoreRecord(source);
     YFAnimObject target;
     target.m_anims = {Entry("old")};
-    ASSERT_TRUE(LoadRecord(bytes, target));
+    ASSERT_TRUE(LoadsCleanly(bytes, target));
     ASSERT_EQ(target.m_anims.size(), 2u);
     EXPECT_EQ(target.m_anims[1].m_name, "walk");
 }

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "anim_fixtures.h"
+#include "game_folder.h"
 #include "io/debug_log.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
-#include "io/pack_writer.h"
 
 namespace yf::test {
 namespace {
@@ -23,18 +23,10 @@ public:
     int m_spareCalls = 0;
 };
 
-// A game folder in a temporary directory, with the pack cache emptied before and after.
+// A game folder of its own, with the debug log on.
 class GameDataLoader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        EnableDebugLog();
-        SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
-    }
-    void TearDown() override {
-        SetGameRoot("");
-        YFPackManager::Instance().Clear();
-    }
+    void SetUp() override { EnableDebugLog(); }
 
     // Data holding one object under the given name.
     static std::vector<uint8_t> DataNamed(const std::string& objectName) {
@@ -46,11 +38,7 @@ protected:
     }
 
     void WritePack(const std::string& member, std::vector<uint8_t> bytes) {
-        PackWriter writer;
-        ASSERT_TRUE(writer.AddMember(member, std::move(bytes)));
-        std::filesystem::create_directories(m_dir.File("data"));
-        std::string error;
-        ASSERT_TRUE(writer.Write(m_dir.File("data/cfg.pak"), &error)) << error;
+        m_dir.WritePack("data/cfg.pak", {{member, std::move(bytes)}});
     }
     void WriteLoose(const std::vector<uint8_t>& bytes) { m_dir.Write("data/dat/cfgmodel.dat", bytes); }
 
@@ -62,7 +50,7 @@ protected:
         return result;
     }
 
-    TempDir m_dir;
+    GameFolder m_dir;
 };
 
 TEST_F(GameDataLoader, PackMemberComesFirst) {

@@ -11,7 +11,7 @@ TEST(GameDataRecord, WrittenAndReadBackCompareEqual) {
     const auto bytes = StoreRecord(original);
 
     YFGameData loaded;
-    ASSERT_TRUE(LoadRecord(bytes, loaded));
+    ASSERT_TRUE(LoadsCleanly(bytes, loaded));
     ExpectSameData(original, loaded);
     // Storing the loaded data again gives the same bytes.
     EXPECT_EQ(StoreRecord(loaded), bytes);
@@ -69,7 +69,7 @@ TEST(GameDataRecord, EmptyRecordLoadsIntoEmptyLists) {
     FillSampleData(data); // loading replaces what was there
     ByteBuilder b;
     b.Str("YFGAMEDAT").I32(0).I32(0);
-    ASSERT_TRUE(LoadRecord(b.Bytes(), data));
+    ASSERT_TRUE(LoadsCleanly(b.Bytes(), data));
     EXPECT_EQ(data.m_objects.GetCount(), 0);
     EXPECT_EQ(data.m_sequences.GetCount(), 0);
     EXPECT_EQ(data.FindObject("tam"), nullptr);
@@ -84,7 +84,7 @@ TEST(GameDataRecord, SecondObjectOfTheSameNameReplacesTheFirstAtItsPosition) {
     AnimObjectBytes(b.Str("dup"), "second", {"b", "c"});
     b.I32(0);
     YFGameData data;
-    ASSERT_TRUE(LoadRecord(b.Bytes(), data));
+    ASSERT_TRUE(LoadsCleanly(b.Bytes(), data));
     ASSERT_EQ(data.m_objects.GetCount(), 2);
     EXPECT_EQ(data.m_objects.GetNameAt(0), "other");
     EXPECT_EQ(data.m_objects.GetNameAt(1), "dup");
@@ -116,14 +116,14 @@ TEST(GameDataRecord, CutShortFileKeepsOnlyWholeElementsAndThrows) {
     const size_t firstObjectEnd = firstOnly.Size() + StoreRecord(*original.m_objects.GetAt(0)).size();
     const std::vector<uint8_t> cut(bytes.begin(),
                                    bytes.begin() + static_cast<std::ptrdiff_t>(firstObjectEnd + 10));
-    EXPECT_FALSE(LoadRecord(cut, one));
+    EXPECT_FALSE(LoadsCleanly(cut, one));
     ASSERT_EQ(one.m_objects.GetCount(), 1);
     EXPECT_EQ(one.m_objects.GetNameAt(0), "tam");
 
     // Every shorter cut fails cleanly (the sanitizers watch for leaks and bad reads).
     for (size_t n = 0; n < bytes.size(); ++n) {
         YFGameData data;
-        EXPECT_FALSE(LoadRecord(
+        EXPECT_FALSE(LoadsCleanly(
             std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), data))
             << "cut at " << n;
     }
@@ -133,11 +133,11 @@ TEST(GameDataRecord, WrongTagsFail) {
     ByteBuilder wrongTop;
     wrongTop.Str("YFGAMEDATA").I32(0).I32(0);
     YFGameData data;
-    EXPECT_FALSE(LoadRecord(wrongTop.Bytes(), data));
+    EXPECT_FALSE(LoadsCleanly(wrongTop.Bytes(), data));
 
     ByteBuilder wrongObject;
     wrongObject.Str("YFGAMEDAT").I32(1).Str("a").Str("YFANIMSEQ");
-    EXPECT_FALSE(LoadRecord(wrongObject.Bytes(), data));
+    EXPECT_FALSE(LoadsCleanly(wrongObject.Bytes(), data));
     EXPECT_EQ(data.m_objects.GetCount(), 0);
 }
 

@@ -236,7 +236,7 @@ TEST(HeightMap, RecordLayoutAndRoundTrip) {
     EXPECT_EQ(bytes, expected.Bytes());
 
     YFHeightMap loaded;
-    ASSERT_TRUE(LoadRecord(bytes, loaded));
+    ASSERT_TRUE(LoadsCleanly(bytes, loaded));
     EXPECT_EQ(loaded.m_name, "landscape");
     EXPECT_EQ(loaded.m_searchRadiusX, 20.0f);
     EXPECT_EQ(loaded.m_searchRadiusZ, 25.0f);
@@ -271,11 +271,11 @@ TEST(HeightMap, RecordLayoutAndRoundTrip) {
 
 TEST(HeightMap, ReadingReplacesTheGroundAndItsCachedAnswers) {
     YFHeightMap map;
-    ASSERT_TRUE(LoadRecord(StoreRecord(*MapOf({Example()})), map));
+    ASSERT_TRUE(LoadsCleanly(StoreRecord(*MapOf({Example()})), map));
     float h = 0;
     ASSERT_TRUE(map.GetHeight(2, 2, h));
     EXPECT_FLOAT_EQ(h, 2.0f);
-    ASSERT_TRUE(LoadRecord(StoreRecord(*MapOf({Tri(0, 0, 7, 10, 0, 7, 0, 10, 7)})), map));
+    ASSERT_TRUE(LoadsCleanly(StoreRecord(*MapOf({Tri(0, 0, 7, 10, 0, 7, 0, 10, 7)})), map));
     ASSERT_TRUE(map.GetHeight(2, 2, h));
     EXPECT_EQ(h, 7.0f);
 }
@@ -284,7 +284,7 @@ TEST(HeightMap, CutShortRecordThrows) {
     const auto bytes = StoreRecord(*MapOf({Example(), Example()}));
     for (size_t n = 0; n < bytes.size(); ++n) {
         YFHeightMap map;
-        EXPECT_FALSE(LoadRecord(
+        EXPECT_FALSE(LoadsCleanly(
             std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), map))
             << "cut at " << n;
         float h;
@@ -294,7 +294,7 @@ TEST(HeightMap, CutShortRecordThrows) {
     ByteBuilder huge;
     huge.Str("YF3DHEIGHTMAP").I32(0x7FFFFFFF).F32(0);
     YFHeightMap map;
-    EXPECT_FALSE(LoadRecord(huge.Bytes(), map));
+    EXPECT_FALSE(LoadsCleanly(huge.Bytes(), map));
 }
 
 TEST(HeightGrid, BuildsTwoTrianglesPerCellThatCoverTheGrid) {
@@ -324,7 +324,7 @@ TEST(HeightGrid, BuildsTwoTrianglesPerCellThatCoverTheGrid) {
 
     // Written and read back, it answers the same.
     YFHeightMap loaded;
-    ASSERT_TRUE(LoadRecord(StoreRecord(*map), loaded));
+    ASSERT_TRUE(LoadsCleanly(StoreRecord(*map), loaded));
     ASSERT_TRUE(loaded.GetHeight(-17.5f, 33.25f, h));
     EXPECT_NEAR(h, 0.1f * -17.5f + 0.2f * 33.25f + 3, 1e-3f);
 }

@@ -4,42 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
+#include "datakit_runner.h"
 #include "engine/model_loaders.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine_fixtures.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
 #include "io/pack_or_loose.h"
 #include "world/height_map.h"
 
 using namespace yf::test;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
-std::string BinaryDir() {
-    const char* dir = std::getenv("YF_BINARY_DIR");
-    return dir ? dir : ".";
-}
-
-RunResult RunDatakit(const TempDir& dir, const std::string& args) {
-    const std::string command = Quote(BinaryDir() + "/datakit/datakit") + " model " + args +
-                                " >/dev/null 2>" + Quote(dir.File("stderr.txt"));
-    const int status = std::system(command.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::vector<uint8_t> err = ReadWholeFile(dir.File("stderr.txt"));
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
 
 const char* kFigure = R"(# a test figure
 object fig
@@ -76,7 +53,8 @@ protected:
 TEST_F(DatakitModelTest, FigureWithAnAnimationLoadsThroughTheManager) {
     const std::string in = WriteText("fig.txt", kFigure);
     std::filesystem::create_directories(m_folder.Dir().File("data/dat"));
-    const RunResult r = RunDatakit(m_folder.Dir(), Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
+    const DatakitRun r =
+        RunDatakit(m_folder.Dir(), "model " + Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"testmodelfig_base.dat", "testmodelfig_wave.dat"}));
 
@@ -124,7 +102,8 @@ model ground
   heightmap
 )");
     std::filesystem::create_directories(m_folder.Dir().File("data/dat"));
-    const RunResult r = RunDatakit(m_folder.Dir(), Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
+    const DatakitRun r =
+        RunDatakit(m_folder.Dir(), "model " + Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(OutFiles(), std::vector<std::string>{"testmap_field.dat"});
 
@@ -169,15 +148,15 @@ TEST_F(DatakitModelTest, BadDescriptionsNameTheLineAndWriteNothing) {
     for (const BadText& bad : kBadTexts) {
         SCOPED_TRACE(bad.text);
         const std::string in = WriteText("bad.txt", bad.text);
-        const RunResult r =
-            RunDatakit(m_folder.Dir(), Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
+        const DatakitRun r =
+            RunDatakit(m_folder.Dir(), "model " + Quote(in) + " " + Quote(m_folder.Dir().File("data/dat")));
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("datakit model: ", 0), 0u) << r.err;
         EXPECT_TRUE(OutFiles().empty());
     }
-    const RunResult missing = RunDatakit(m_folder.Dir(), Quote(m_folder.Dir().File("none.txt")) + " " +
-                                                             Quote(m_folder.Dir().File("data/dat")));
+    const DatakitRun missing = RunDatakit(m_folder.Dir(), "model " + Quote(m_folder.Dir().File("none.txt")) +
+                                                              " " + Quote(m_folder.Dir().File("data/dat")));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
 }
@@ -185,7 +164,7 @@ TEST_F(DatakitModelTest, BadDescriptionsNameTheLineAndWriteNothing) {
 // The demo's game folder, laid out by the build with datakit: the character with its two
 // animations, its sword and the battle map load from data/dat.pak.
 TEST(DemoModels, BuiltIntoTheGameFolder) {
-    const std::string game = BinaryDir() + "/game";
+    const std::string game = EnvOr("YF_BINARY_DIR", ".") + "/game";
     ASSERT_TRUE(std::filesystem::exists(game + "/data/dat.pak")) << "the demo data set is not built";
     yf::SetGameRoot(game);
     YFPackManager::Instance().Clear();

@@ -6,25 +6,12 @@
 
 #include "engine/primitive_mesh.h"
 #include "engine/render_object.h"
+#include "game_folder.h"
 #include "io/file_streams.h"
-#include "io/game_path.h"
-#include "io/pack_manager.h"
-#include "io/pack_writer.h"
-#include "io/pic_writer.h"
-#include "memory_file.h"
+#include "picture_files.h"
+#include "record_bytes.h"
 
 namespace yf::test {
-
-// The record of an object as the system's writer stores it.
-inline std::vector<uint8_t> StoreObject(YFRenderObject& object) {
-    MemoryFile out = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(out.Get());
-        YFBinaryArchive archive(stream);
-        object.Serialize(archive);
-    }
-    return out.Bytes();
-}
 
 // Reads a record into the object; with an animation name, as the loader of that animation's
 // file does (select and merge mode). Throws the archive's YFFileException.
@@ -89,67 +76,6 @@ inline std::unique_ptr<YFRenderObject> SampleObject(const std::string& name, con
     return object;
 }
 
-// A PIC picture of w x h pixels (RGBA bytes, rows from the top), with or without alpha.
-inline std::vector<uint8_t> PicBytes(int32_t w, int32_t h, const std::vector<uint8_t>& rgba, bool alpha) {
-    std::vector<uint8_t> pixels;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        pixels.insert(pixels.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-        if (alpha)
-            pixels.push_back(rgba[i + 3]);
-    }
-    std::vector<uint8_t> out;
-    EncodePic(PicPixels{w, h, alpha ? 4 : 3, pixels.data()}, out);
-    return out;
-}
-
-// A picture of one colour.
-inline std::vector<uint8_t> SolidPic(int32_t w, int32_t h, uint32_t rgba, bool alpha = false) {
-    std::vector<uint8_t> bytes;
-    for (int32_t i = 0; i < w * h; ++i)
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
-                                   static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)});
-    return PicBytes(w, h, bytes, alpha);
-}
-
-// A game folder of its own for each test: game paths resolve below it, the pack cache is empty.
-class GameFolder {
-public:
-    GameFolder() {
-        SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
-    }
-    ~GameFolder() {
-        YFPackManager::Instance().Clear();
-        SetGameRoot("");
-    }
-    const TempDir& Dir() const { return m_dir; }
-    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        m_dir.Write(relative, bytes);
-    }
-    // A pack of the members, written by the system's pack writer.
-    void WritePack(const std::string& relative,
-                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
-        PackWriter writer;
-        for (const auto& [name, data] : members)
-            writer.AddMember(name, data);
-        m_dir.Write(relative, std::vector<uint8_t>());
-        std::string error;
-        if (!writer.Write(m_dir.File(relative), &error))
-            throw std::runtime_error(error);
-        YFPackManager::Instance().Clear();
-    }
-    // Turns the check of the pack's last member bad: its data still decodes, its sum no longer fits.
-    void DamageLastMemberCheck(const std::string& relative) {
-        std::vector<uint8_t> bytes = ReadWholeFile(m_dir.File(relative));
-        bytes.back() ^= 0x5A;
-        m_dir.Write(relative, bytes);
-        YFPackManager::Instance().Clear();
-    }
-
-private:
-    TempDir m_dir;
-};
-
 } // namespace yf::test
 
 namespace yf::test {
@@ -162,11 +88,11 @@ ModelFiles(const std::string& name, const std::vector<std::string>& anims,
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     auto base = SampleObject(name);
     base->m_secondText = secondText;
-    files.emplace_back("testmodel" + name + "_base.dat", StoreObject(*base));
+    files.emplace_back("testmodel" + name + "_base.dat", StoreRecord(*base));
     for (const std::string& anim : anims) {
         auto file = SampleObject(name, anim);
         file->m_secondText = secondText;
-        files.emplace_back("testmodel" + name + "_" + anim + ".dat", StoreObject(*file));
+        files.emplace_back("testmodel" + name + "_" + anim + ".dat", StoreRecord(*file));
     }
     return files;
 }

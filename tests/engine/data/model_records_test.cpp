@@ -53,13 +53,13 @@ TEST(ModelRecords, WrittenObjectReadsBackEqual) {
     original->m_pHeightMap->SetTriangles({YFHeightTriangle(a, b, c)});
     // Every transfer of a mesh record turns its use of vertex animations on, storing included;
     // the second store is what a read copy gives back.
-    StoreObject(*original);
-    const std::vector<uint8_t> bytes = StoreObject(*original);
+    StoreRecord(*original);
+    const std::vector<uint8_t> bytes = StoreRecord(*original);
 
     YFRenderObject copy;
     ASSERT_EQ(LoadObject(bytes, copy), 1);
     // Written again, the copy gives the same bytes: every stored field came back.
-    EXPECT_EQ(StoreObject(copy), bytes);
+    EXPECT_EQ(StoreRecord(copy), bytes);
     EXPECT_EQ(copy.m_name, "hero");
     EXPECT_EQ(copy.m_secondText, "second");
     ASSERT_EQ(copy.m_animNames.size(), 1u);
@@ -86,7 +86,7 @@ TEST(ModelRecords, EmptyObjectHasTheRecordLayout) {
     ByteBuilder expected;
     expected.Str("YFRENDOBJ2").Str("n").Str("").I32(0).I32(0);
     Identity(expected).U8(1); // world matrix, then the null marker of the height map
-    EXPECT_EQ(StoreObject(object), expected.Bytes());
+    EXPECT_EQ(StoreRecord(object), expected.Bytes());
 }
 
 TEST(ModelRecords, MeshRecordLayoutAndVersionOne) {
@@ -99,7 +99,7 @@ TEST(ModelRecords, MeshRecordLayoutAndVersionOne) {
     // Stored again it is version 2 with the wrap byte (1) and the use byte (1).
     std::vector<uint8_t> expected = TriangleMesh(false, 1);
     expected[4 + 13 + 4 + 4 + 4 + 1 + 1 + 1] = 1; // the wrap byte follows the two flag bytes
-    EXPECT_EQ(StoreObject(object), ObjectWithMeshBytes(expected));
+    EXPECT_EQ(StoreRecord(object), ObjectWithMeshBytes(expected));
 }
 
 TEST(ModelRecords, CodeBuiltMeshDoesNotUseVertexAnimationsUntilRead) {
@@ -108,7 +108,7 @@ TEST(ModelRecords, CodeBuiltMeshDoesNotUseVertexAnimationsUntilRead) {
     const YFVertexArray* base = BodyMesh(*object).m_pVertexArray.get();
     EXPECT_EQ(BodyMesh(*object).GetFrameVertexArray("walk", 1), base);
     YFRenderObject copy;
-    LoadObject(StoreObject(*object), copy);
+    LoadObject(StoreRecord(*object), copy);
     const YFRenderMesh& mesh = BodyMesh(copy);
     EXPECT_EQ(mesh.GetFrameVertexArray("walk", 1), mesh.m_vertexAnims.Find("walk")->m_frames[1].get());
     // Past the last frame the last one shows; a negative frame or another animation shows the base.
@@ -161,13 +161,13 @@ TEST(ModelRecords, GeometryThatDoesNotFitIsRefused) {
         SCOPED_TRACE(bad.what);
         auto object = SampleObject("hero", "walk");
         bad.spoil(*object->m_models[0]->m_meshes[0]);
-        const std::vector<uint8_t> bytes = StoreObject(*object);
+        const std::vector<uint8_t> bytes = StoreRecord(*object);
         YFRenderObject copy;
         EXPECT_THROW(LoadObject(bytes, copy), YFFileException);
     }
     // The unspoilt object loads.
     YFRenderObject copy;
-    EXPECT_EQ(LoadObject(StoreObject(*SampleObject("hero", "walk")), copy), 1);
+    EXPECT_EQ(LoadObject(StoreRecord(*SampleObject("hero", "walk")), copy), 1);
 }
 
 TEST(ModelRecords, NegativeListCountIsRefused) {
@@ -179,9 +179,9 @@ TEST(ModelRecords, NegativeListCountIsRefused) {
 
 TEST(ModelRecords, AnimationFileMergesIntoTheBase) {
     YFRenderObject object;
-    LoadObject(StoreObject(*SampleObject("hero")), object);
+    LoadObject(StoreRecord(*SampleObject("hero")), object);
     auto walk = SampleObject("hero", "walk");
-    ASSERT_EQ(LoadObject(StoreObject(*walk), object, "walk"), 1);
+    ASSERT_EQ(LoadObject(StoreRecord(*walk), object, "walk"), 1);
     ASSERT_EQ(object.m_animNames.size(), 2u);
     EXPECT_EQ(object.m_animNames[0].m_name, "base");
     EXPECT_EQ(object.m_animNames[1].m_name, "walk");
@@ -194,7 +194,7 @@ TEST(ModelRecords, AnimationFileMergesIntoTheBase) {
 
     // A second animation joins the first.
     auto attack = SampleObject("hero", "attack");
-    LoadObject(StoreObject(*attack), object, "attack");
+    LoadObject(StoreRecord(*attack), object, "attack");
     EXPECT_EQ(object.m_animNames.size(), 3u);
     EXPECT_TRUE(Arm(object).m_animSources.Find("walk"));
     EXPECT_TRUE(Arm(object).m_animSources.Find("attack"));
@@ -202,18 +202,18 @@ TEST(ModelRecords, AnimationFileMergesIntoTheBase) {
 
 TEST(ModelRecords, SelectModeTakesOnlyWhatItIsAskedFor) {
     YFRenderObject object;
-    LoadObject(StoreObject(*SampleObject("hero", "walk")), object);
+    LoadObject(StoreRecord(*SampleObject("hero", "walk")), object);
     YFRenderModelAnimSrc* kept = Arm(object).m_animSources.Find("walk");
 
     // A name the file does not hold adds nothing.
-    LoadObject(StoreObject(*SampleObject("hero", "walk")), object, "jump");
+    LoadObject(StoreRecord(*SampleObject("hero", "walk")), object, "jump");
     EXPECT_EQ(object.m_animNames.size(), 1u);
     EXPECT_FALSE(Arm(object).m_animSources.Find("jump"));
 
     // A name the object holds keeps its source; its matrix is replaced by the file's.
     auto other = SampleObject("hero", "walk");
     other->m_models[0]->m_children[0]->m_matrices.Set("walk", YFMatrixItem(Translation(4, 4, 4)));
-    LoadObject(StoreObject(*other), object, "walk");
+    LoadObject(StoreRecord(*other), object, "walk");
     EXPECT_EQ(Arm(object).m_animSources.Find("walk"), kept);
     YFMatrixItem m;
     Arm(object).m_matrices.Get("walk", m);
@@ -223,18 +223,18 @@ TEST(ModelRecords, SelectModeTakesOnlyWhatItIsAskedFor) {
 
 TEST(ModelRecords, MergeAppendsModelsAndLeavesSurplusOnes) {
     YFRenderObject object;
-    LoadObject(StoreObject(*SampleObject("hero")), object);
+    LoadObject(StoreRecord(*SampleObject("hero")), object);
     auto bigger = SampleObject("hero", "walk");
     auto extra = std::make_unique<YFRenderModel>();
     extra->m_name = "extra";
     bigger->m_models.push_back(std::move(extra));
-    LoadObject(StoreObject(*bigger), object, "walk");
+    LoadObject(StoreRecord(*bigger), object, "walk");
     ASSERT_EQ(object.m_models.size(), 2u);
     EXPECT_EQ(object.m_models[1]->m_name, "extra");
 
     auto smaller = SampleObject("hero", "attack");
     smaller->m_models[0]->m_meshes[0]->m_textureName = "other.pic";
-    LoadObject(StoreObject(*smaller), object, "attack");
+    LoadObject(StoreRecord(*smaller), object, "attack");
     EXPECT_EQ(object.m_models.size(), 2u); // the surplus model stays
     EXPECT_EQ(BodyMesh(object).m_textureName, "other.pic");
 }
@@ -250,7 +250,7 @@ TEST(ModelRecords, DuplicateSourceNameKeepsTheSecond) {
     second->m_matrices.push_back(Translation(2, 2, 2));
     second->m_matrices.push_back(Translation(3, 3, 3));
     arm.m_animSources.Add(second.release(), "walk2");
-    std::vector<uint8_t> bytes = StoreObject(*object);
+    std::vector<uint8_t> bytes = StoreRecord(*object);
     // Rename "walk2" to "walk" in the bytes: same length prefix changes, so rebuild the string.
     const std::string from = std::string("\x05\0\0\0walk2", 9), to = std::string("\x04\0\0\0walk", 8);
     std::string text(bytes.begin(), bytes.end());

@@ -155,7 +155,7 @@ TEST_F(ReferenceManagerTest, ObjectsBuiltInCodeAndOddCounts) {
 }
 
 TEST_F(ReferenceManagerTest, LoadedObjectsGetDeviceResources) {
-    m_folder.WritePack("data/pic.pak", {{"skin.pic", SolidPic(2, 2, 0xFF00FFFFu)}});
+    m_folder.WritePack("data/pic.pak", {{"skin.pic", SolidPicRgba(2, 2, 0xFF00FFFFu)}});
     yf::gfx::RecordingDevice device;
     M().SetDevice(&device);
     EXPECT_EQ(M().GetTextureManager()->GetDevice(), &device);

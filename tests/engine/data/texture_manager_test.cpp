@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(TextureManagerTest, OneTexturePerNameWithItsReferences) {
-    m_folder.WritePack("data/pic.pak", {{"face\\a.pic", SolidPic(2, 2, 0xFF0000FFu)}});
+    m_folder.WritePack("data/pic.pak", {{"face\\a.pic", SolidPicRgba(2, 2, 0xFF0000FFu)}});
     const int32_t id = m_textures.LoadTexture("a.pic", "face", 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(m_textures.LoadTexture("a.pic", "face", 0), id);
@@ -55,9 +55,9 @@ TEST_F(TextureManagerTest, OneTexturePerNameWithItsReferences) {
 
 TEST_F(TextureManagerTest, FoldersAndLooseFiles) {
     // ".\face" is "face"; an empty folder names the bare member and the loose file in "modelpic".
-    m_folder.WritePack("data/pic.pak", {{"face\\a.pic", SolidPic(1, 1, 0xFF0000FFu)}});
-    m_folder.Write("modelpic/b.pic", SolidPic(1, 1, 0x00FF00FFu));
-    m_folder.Write("modelpic/deco/c.pic", SolidPic(1, 1, 0x0000FFFFu));
+    m_folder.WritePack("data/pic.pak", {{"face\\a.pic", SolidPicRgba(1, 1, 0xFF0000FFu)}});
+    m_folder.Write("modelpic/b.pic", SolidPicRgba(1, 1, 0x00FF00FFu));
+    m_folder.Write("modelpic/deco/c.pic", SolidPicRgba(1, 1, 0x0000FFFFu));
     EXPECT_NE(m_textures.LoadTexture("a.pic", ".\\face", 0), 0);
     EXPECT_NE(m_textures.LoadTexture("b.pic", "", 0), 0);
     EXPECT_NE(m_textures.LoadTexture("c.pic", "deco\\", 0), 0);
@@ -67,27 +67,27 @@ TEST_F(TextureManagerTest, FoldersAndLooseFiles) {
 }
 
 TEST_F(TextureManagerTest, PackIsUsedBeforeTheLooseFile) {
-    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPic(1, 1, 0xFF000000u)}});
-    m_folder.Write("modelpic/a.pic", SolidPic(1, 1, 0x0000FF00u));
+    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPicRgba(1, 1, 0xFF000000u)}});
+    m_folder.Write("modelpic/a.pic", SolidPicRgba(1, 1, 0x0000FF00u));
     const int32_t id = m_textures.LoadTexture("a.pic", "", 0);
     EXPECT_EQ(TexturePixel(m_textures.GetD3DTexture(id), 0, 0), 0xFFFF0000u);
 }
 
 TEST_F(TextureManagerTest, FailedCheckOfThePackMemberFallsBackOrFailsCleanly) {
-    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPic(4, 4, 0xFF000000u)}});
+    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPicRgba(4, 4, 0xFF000000u)}});
     m_folder.DamageLastMemberCheck("data/pic.pak");
     // No loose copy: nothing is registered.
     EXPECT_EQ(m_textures.LoadTexture("a.pic", "", 0), 0);
     EXPECT_EQ(m_textures.GetCount(), 0);
     // With a loose copy the loose picture is taken.
-    m_folder.Write("modelpic/a.pic", SolidPic(4, 4, 0x0000FF00u));
+    m_folder.Write("modelpic/a.pic", SolidPicRgba(4, 4, 0x0000FF00u));
     const int32_t id = m_textures.LoadTexture("a.pic", "", 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(TexturePixel(m_textures.GetD3DTexture(id), 0, 0), 0xFF0000FFu);
 }
 
 TEST_F(TextureManagerTest, NoDeviceNoTexture) {
-    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPic(1, 1, 0xFF0000FFu)}});
+    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPicRgba(1, 1, 0xFF0000FFu)}});
     YFTextureManager textures;
     EXPECT_EQ(textures.LoadTexture("a.pic", "", 0), 0);
     EXPECT_EQ(textures.GetCount(), 0);
@@ -99,7 +99,7 @@ TEST_F(TextureManagerTest, RowsAsTheDeviceReceivesThem) {
     // Two rows, red on top, blue below. The in-memory image keeps the scanline order and calls
     // its first row the bottom one, so texture row 0 holds the picture's last scanline.
     const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
-    m_folder.WritePack("data/pic.pak", {{"rows.pic", PicBytes(1, 2, rgba, false)}});
+    m_folder.WritePack("data/pic.pak", {{"rows.pic", PicFromRgba(1, 2, rgba, false)}});
     const int32_t id = m_textures.LoadTexture("rows.pic", "", 0);
     gfx::Texture* texture = m_textures.GetD3DTexture(id);
     ASSERT_TRUE(texture);
@@ -118,7 +118,7 @@ TEST_F(TextureManagerTest, RowsAsTheDeviceReceivesThem) {
 
 TEST(PicTextureReader, SeparateAlphaMakesA32BitImage) {
     // Red-green-blue plus an alpha packet: 32 bits, alpha kept.
-    std::vector<uint8_t> withAlpha = PicBytes(1, 1, {10, 20, 30, 40}, true);
+    std::vector<uint8_t> withAlpha = PicFromRgba(1, 1, {10, 20, 30, 40}, true);
     MemoryFile in = MemoryFile::ForReading(withAlpha);
     YFFileByteSource source(in.Get());
     YFPicTextureReader reader(&source);
@@ -160,7 +160,7 @@ TEST(PicTextureReader, CombinedAlphaPacketGivesA24BitImage) {
 }
 
 TEST_F(TextureManagerTest, DeviceUsersDecideTheDeviceTexture) {
-    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPic(2, 2, 0xFF0000FFu, true)}});
+    m_folder.WritePack("data/pic.pak", {{"a.pic", SolidPicRgba(2, 2, 0xFF0000FFu, true)}});
     const int32_t id = m_textures.LoadTexture("a.pic", "", 0);
     ASSERT_TRUE(m_textures.GetD3DTexture(id));
     m_textures.AddDeviceRef(id);
@@ -229,8 +229,8 @@ namespace {
 // three formats, nothing is loaded.
 TEST(TextureFormats, FallBackToSixteenBitsOrFail) {
     GameFolder folder;
-    folder.WritePack("data/pic.pak", {{"rgb.pic", SolidPic(2, 2, 0x10203040u)},
-                                      {"rgba.pic", SolidPic(2, 2, 0x10203040u, true)}});
+    folder.WritePack("data/pic.pak", {{"rgb.pic", SolidPicRgba(2, 2, 0x10203040u)},
+                                      {"rgba.pic", SolidPicRgba(2, 2, 0x10203040u, true)}});
     gfx::RecordingOptions options;
     options.textureFormats = {gfx::Format::R5G6B5, gfx::Format::A4R4G4B4};
     gfx::RecordingDevice small(gfx::RecordingDevice::DefaultParameters(), options);

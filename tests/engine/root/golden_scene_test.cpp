@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "engine/scene_node.h"
+#include "golden_image.h"
 #include "platform/gfx/bare_gl_reference.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
-#include "png_io.h"
 #include "root_fixture.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
@@ -23,10 +23,7 @@ namespace {
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
 
-std::string EnvOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
+using yf::test::EnvOr;
 
 // A sky picture made in code: deep blue at the top fading to a pale horizon, with a few soft
 // white clouds so that its turning with the view shows.
@@ -48,9 +45,7 @@ std::vector<uint8_t> SkyPicture() {
             rgb.insert(rgb.end(),
                        {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
         }
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(yf::EncodePic(yf::PicPixels{w, h, 3, rgb.data()}, out));
-    return out;
+    return yf::test::PicFromRgb(w, h, rgb);
 }
 
 class GoldenSceneTest : public ::testing::Test {
@@ -89,8 +84,6 @@ protected:
         }
         m_dir.Write("modelpic/sky/sky.pic", SkyPicture());
         yf::platform::SetClock(&m_clock);
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         SetD3DAppInterface(&m_framework);
         Set3DEngine(std::make_unique<YF3DEngine>());
         m_engine = Get3DEngine();
@@ -111,8 +104,6 @@ protected:
             Delete3DEngine();
         }
         SetD3DAppInterface(nullptr);
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
         yf::platform::SetClock(nullptr);
         m_device.reset();
         m_window.reset();
@@ -187,7 +178,7 @@ protected:
     }
 
     yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_dir; // the game root while the test runs
     yf::ScopedReferenceManager m_refs;
     FakeFramework m_framework;
     std::unique_ptr<gfx::System> m_system;
@@ -205,35 +196,7 @@ TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
     const std::vector<uint8_t> rgb = RenderFrames(3);
     EXPECT_EQ(camera->m_vPosition, math::Vector3(-18.0f, 28.0f, -15.0f));
 
-    const std::filesystem::path outDir =
-        std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "engine" / "root";
-    std::filesystem::create_directories(outDir);
-    const std::string actual = (outDir / "battle_scene.png").string();
-    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
-    std::printf("rendered image: %s\n", actual.c_str());
-    const std::string golden = EnvOr("YF_SOURCE_DIR", ".") + "/tests/engine/root/golden/battle_scene.png";
-    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kWidth, kHeight, rgb));
-        std::printf("golden image rewritten: %s\n", golden.c_str());
-    }
-    uint32_t gw = 0, gh = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
-        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, kWidth);
-    ASSERT_EQ(gh, kHeight);
-    int worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int diff = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(expected[i]));
-        if (diff > worst) {
-            worst = diff;
-            worstAt = i / 3;
-        }
-    }
-    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by "
-                        << worst << "; compare " << actual << " with " << golden;
+    yf::test::ExpectMatchesGolden("engine/root", "battle_scene", kWidth, kHeight, rgb);
 }
 
 // The plain OpenGL loop the frame benchmark measures against draws the frame the engine drew:

@@ -2,55 +2,21 @@
 // that take effect as frames pass, with their error boxes.
 #include <cmath>
 
-#include "app/event_engine.h"
-#include "platform/dialog/message_box.h"
-#include "platform/text/sjis.h"
-#include "root_fixture.h"
-#include "world/script_3d_functions.h"
+#include "world_script_fixture.h"
 
 namespace roottest {
 namespace {
 
-class ScriptCameraTest : public EngineRootTest {
+class ScriptCameraTest : public worldscripts::WorldScriptTest {
 protected:
     void SetUp() override {
-        EngineRootTest::SetUp();
-        yf::platform::SetMessageBoxSink(&m_sink);
-        Start();
-        CreateEventEngine(RegisterScript3DFunctions);
-        ASSERT_NE(GetEventEngine(), nullptr);
-        L = GetEventEngine()->m_pLuaState;
+        WorldScriptTest::SetUp();
         Exec("Vector3 = {} function Vector3:new() return { x = 0, y = 0, z = 0 } end");
-    }
-    void TearDown() override {
-        DeleteEventEngine();
-        yf::platform::SetMessageBoxSink(nullptr);
-        EngineRootTest::TearDown();
     }
 
     void Exec(const std::string& text) {
         std::string output;
         ASSERT_EQ(YFEventEngine::ExecEventText(text, output), 1) << text << "\n" << output;
-    }
-    // The boxes shown since the last call.
-    std::vector<std::string> TakeBoxes() {
-        std::vector<std::string> texts;
-        for (const auto& record : m_sink.Records())
-            texts.push_back(record.text);
-        m_sink.Clear();
-        return texts;
-    }
-    double Global(const char* name) {
-        lua_getglobal(L, name);
-        const double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
-    bool IsNil(const char* name) {
-        lua_getglobal(L, name);
-        const bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
     }
     YFCamera* Camera(const char* name) { return m_engine->GetCamera(name); }
     // Frames until the motion time has passed `seconds` more.
@@ -59,10 +25,6 @@ protected:
         while (m_engine->GetMotionTime() < end)
             ASSERT_EQ(Frame(20), 0);
     }
-    static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
-
-    yf::platform::RecordingMessageBoxSink m_sink;
-    lua_State* L = nullptr;
 };
 
 TEST_F(ScriptCameraTest, CreateChooseAndDeleteCameras) {
@@ -208,12 +170,7 @@ TEST_F(ScriptCameraTest, HorizontalLoopCirclesUntilStopped) {
 }
 
 TEST_F(ScriptCameraTest, WithoutEngineEveryFunctionSaysSo) {
-    m_engine->InvalidateDeviceObjects();
-    m_engine->DeleteDeviceObjects();
-    m_engine->m_pDevice = nullptr;
-    m_engine->FinalCleanup();
-    Delete3DEngine();
-    m_engine = nullptr;
+    DropEngine();
     Exec("yfCameraCreateNew('a') yfCameraDelete('a') yfCameraSetCurrent('a') yfCameraGetPos('a') "
          "yfCameraClearTimingItems('a') yfCameraTimingSetStopCamera(0, 'a')");
     EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{

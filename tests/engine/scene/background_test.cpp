@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/background.h"
+#include "game_folder.h"
+#include "picture_files.h"
 #include "platform/gfx/pixel_convert.h"
 #include "platform/gfx/recording_device.h"
-#include "scene_fixtures.h"
 
 namespace gfx = yf::gfx;
-using yf::test::SceneGameFolder;
+using yf::test::GameFolder;
 using yf::test::SolidPic;
 
 namespace {
@@ -38,7 +39,7 @@ protected:
         m_background.RestoreDeviceObjects();
     }
 
-    SceneGameFolder m_folder;
+    GameFolder m_folder;
     gfx::RecordingDevice m_device;
     YFFixedBackground m_background;
 };
@@ -88,7 +89,7 @@ TEST_F(BackgroundTest, PackFirstAndTheLooseFileOnlyWithAFolder) {
 }
 
 TEST_F(BackgroundTest, BadPicturesAreShownButNotLoaded) {
-    m_folder.Write("modelpic/bg/broken.pic", {'P', 'I', 'C', 0, 1, 2});
+    m_folder.Write("modelpic/bg/broken.pic", std::vector<uint8_t>{'P', 'I', 'C', 0, 1, 2});
     MakeDeviceObjects();
     m_background.Set("broken.pic", "bg");
     EXPECT_FALSE(m_background.IsLoaded());

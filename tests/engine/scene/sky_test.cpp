@@ -7,12 +7,13 @@
 #include "engine/camera.h"
 #include "engine/sky.h"
 #include "engine/texture_manager.h"
+#include "game_folder.h"
+#include "picture_files.h"
 #include "platform/gfx/recording_device.h"
-#include "scene_fixtures.h"
 
 namespace math = yf::math;
 namespace gfx = yf::gfx;
-using yf::test::SceneGameFolder;
+using yf::test::GameFolder;
 using yf::test::SolidPic;
 
 namespace {
@@ -54,7 +55,7 @@ protected:
         m_sky.DrawLensFlare(&m_device, &m_textures, &m_camera, m_projection, m_view, 800, 600);
     }
 
-    SceneGameFolder m_folder;
+    GameFolder m_folder;
     gfx::RecordingDevice m_device;
     YFTextureManager m_textures;
     YFBGSky m_sky;

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "game/battle_data.h"
 #include "game/battle_field.h"
 #include "game/flag_store.h"
@@ -324,15 +322,12 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
 
     // Too large for the file-size limit: the write itself fails part way.
     Flags().InitGameString("big", std::string(256 * 1024, 'x'));
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int32_t result = WriteSaveFile(m_data, yf::SaveFileName(0));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int32_t result = 0;
+    {
+        yf::test::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Active());
+        result = WriteSaveFile(m_data, yf::SaveFileName(0));
+    }
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);

@@ -11,6 +11,7 @@
 #include "io/game_path.h"
 #include "memory_file.h"
 #include "platform/dialog/message_box.h"
+#include "script_probes.h"
 
 namespace lua = yf::lua;
 
@@ -56,28 +57,10 @@ protected:
     }
 
     // The value of an expression as "type value" ("number 0", "string ", "nil").
-    std::string Eval(const std::string& expression) {
-        const std::string code = "return " + expression;
-        lua_settop(L, 0);
-        EXPECT_EQ(lua::DoString(L, code.c_str()), lua::kOk) << expression << ": " << lua::LastError(L);
-        if (lua_gettop(L) < 1 || lua_isnil(L, 1))
-            return "nil";
-        // The type first: lua_tostring turns a number on the stack into a string.
-        std::string result = lua_typename(L, lua_type(L, 1));
-        result += " ";
-        result += lua_tostring(L, 1);
-        lua_settop(L, 0);
-        return result;
-    }
+    std::string Eval(const std::string& expression) { return yf::test::EvalAsText(L, expression); }
 
     // The texts of the boxes shown since the last call.
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const auto& box : m_boxes.Records())
-            texts.push_back(box.text);
-        m_boxes.Clear();
-        return texts;
-    }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_boxes, true); }
 
     int32_t GameInt(const std::string& name) {
         int32_t value = -999;

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "byte_builder.h"
+#include "file_size_limit.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "io/debug_log.h"
@@ -175,17 +173,15 @@ TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
 
     // Too large for the file-size limit: the write itself fails part way.
     Flags().InitSystemString("big", std::string(256 * 1024, 'x'));
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStderr();
-    const int32_t result = WriteSystemFile();
-    const std::string log = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int32_t result = 0;
+    std::string log;
+    {
+        yf::test::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Active());
+        testing::internal::CaptureStderr();
+        result = WriteSystemFile();
+        log = testing::internal::GetCapturedStderr();
+    }
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(log, kSaveFailedLine);

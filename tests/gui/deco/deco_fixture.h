@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "widget_fixture.h"
 #include "app/lua_adapter.h"
 #include "engine/engine.h"
 #include "gui/deco_image_window.h"
 #include "gui/deco_root_window.h"
 #include "gui/deco_script_functions.h"
 #include "platform/dialog/message_box.h"
+#include "script_probes.h"
+#include "widget_fixture.h"
 
 namespace yf::test {
 
@@ -45,13 +46,7 @@ protected:
     void Run(const std::string& text) { ASSERT_EQ(yf::lua::DoString(L, text.c_str()), yf::lua::kOk) << text; }
 
     // The texts of the boxes shown since the last call.
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const auto& record : sink.Records())
-            texts.push_back(record.text);
-        sink.Clear();
-        return texts;
-    }
+    std::vector<std::string> Boxes() { return BoxTexts(sink, true); }
 
     YFDecoImageWindow* ImageWindow(const std::string& name) const {
         return dynamic_cast<YFDecoImageWindow*>(decoRoot->FindImageWindow(name));

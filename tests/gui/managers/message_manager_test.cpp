@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "game_folder.h"
 #include "gui/face_config.h"
 #include "gui/message_manager.h"
 #include "io/debug_log.h"
 #include "io/file_exception.h"
-#include "service_fixtures.h"
+#include "record_bytes.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(MessageManagerTest, LoadFaceConfigSwitchesTheDebugLogOnAndFailsWithoutAFile
     // The flag lives for the whole process; each test runs in a process of its own under CTest.
     if (yf::IsDebugLogEnabled())
         GTEST_SKIP() << "the debug log was switched on by an earlier test of this process";
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     YFMessageManager manager;
     EXPECT_EQ(manager.LoadFaceConfig(), -1);
     EXPECT_TRUE(yf::IsDebugLogEnabled());
@@ -144,7 +145,7 @@ TEST(MessageManagerTest, WithoutAConfigurationObjectNothingIsSwitchedOn) {
 }
 
 TEST(MessageManagerTest, LoadFaceConfigReadsThePackMemberFirst) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     YFFaceConfig loose;
     loose.AddFace(Face("loose.pic", 0, 0, false), "loose_only");
     folder.Write("data/dat/faceconfig.dat", StoreRecord(loose));
@@ -160,7 +161,7 @@ TEST(MessageManagerTest, LoadFaceConfigReadsThePackMemberFirst) {
 }
 
 TEST(MessageManagerTest, ADamagedPackMemberFallsBackToTheLooseFile) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     std::vector<uint8_t> damaged = SampleConfigBytes();
     damaged.resize(damaged.size() / 2);
     folder.WritePack("data/cfg.pak", {{"faceconfig.dat", damaged}});

@@ -3,29 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/texture_manager.h"
+#include "golden_image.h"
 #include "gui/font.h"
 #include "gui/sprite_manager.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/text/sjis.h"
-#include "png_io.h"
 
 namespace {
 
 using namespace yf::gfx;
 
 constexpr uint32_t kWidth = 160, kHeight = 64;
-
-std::string EnvOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
 
 TEST(SpriteGoldenTest, ImageAndJapaneseTextOverTheScene) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -109,29 +102,7 @@ TEST(SpriteGoldenTest, ImageAndJapaneseTextOverTheScene) {
     device.reset();
     window.reset();
 
-    const std::string golden = EnvOr("YF_SOURCE_DIR", ".") + "/tests/gui/sprites/golden/sprites_and_text.png";
-    const std::filesystem::path outDir =
-        std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "gui" / "sprites";
-    std::filesystem::create_directories(outDir);
-    const std::string actual = (outDir / "sprites_and_text_actual.png").string();
-    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
-    std::printf("rendered image: %s\n", actual.c_str());
-    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
-        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kWidth, kHeight, rgb));
-        std::printf("golden image rewritten: %s\n", golden.c_str());
-    }
-    uint32_t gw = 0, gh = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
-        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, kWidth);
-    ASSERT_EQ(gh, kHeight);
-    int mismatches = 0;
-    for (size_t i = 0; i < rgb.size(); ++i)
-        if (std::abs(int(rgb[i]) - int(expected[i])) > 3 && ++mismatches <= 5)
-            ADD_FAILURE() << "pixel " << (i / 3) % kWidth << "," << (i / 3) / kWidth << " channel " << i % 3
-                          << ": " << int(rgb[i]) << " vs " << int(expected[i]);
-    EXPECT_EQ(mismatches, 0);
+    yf::test::ExpectMatchesGolden("gui/sprites", "sprites_and_text", kWidth, kHeight, rgb);
 }
 
 } // namespace

@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "engine/texture_manager.h"
+#include "game_folder.h"
 #include "gui/font.h"
 #include "gui/picture_window.h"
-#include "io/game_path.h"
-#include "io/pack_manager.h"
-#include "io/pic_writer.h"
-#include "memory_file.h"
+#include "picture_files.h"
 #include "platform/gfx/recording_device.h"
 #include "widget_fixture.h"
 
@@ -166,13 +164,8 @@ TEST_F(PictureWindowTest, SpacedTextAdvancesByFactorTimesCharacterSize) {
 
 TEST_F(PictureWindowTest, TexturesStayAcquiredUntilThePartsAreCleared) {
     // A 2 x 2 picture as a loose file of the "deco" group, in a game folder of this test.
-    yf::test::TempDir folder;
-    const std::vector<uint8_t> pixels(2 * 2 * 3, 0x80);
-    std::vector<uint8_t> pic;
-    ASSERT_TRUE(yf::EncodePic(yf::PicPixels{2, 2, 3, pixels.data()}, pic));
-    folder.Write("modelpic/deco/sys_icon.pic", pic);
-    yf::SetGameRoot(folder.Path());
-    YFPackManager::Instance().Clear();
+    yf::test::GameFolder folder;
+    folder.Write("modelpic/deco/sys_icon.pic", yf::test::SolidPic(2, 2, 0x808080));
     yf::gfx::RecordingDevice device;
     YFTextureManager textures;
     textures.SetDevice(&device);
@@ -180,11 +173,7 @@ TEST_F(PictureWindowTest, TexturesStayAcquiredUntilThePartsAreCleared) {
     // Undone before the texture manager goes, also when an assertion ends the test early.
     struct Restore {
         YFSpriteManager& sprites;
-        ~Restore() {
-            sprites.SetTextureManager(nullptr);
-            YFPackManager::Instance().Clear();
-            yf::SetGameRoot("");
-        }
+        ~Restore() { sprites.SetTextureManager(nullptr); }
     } restore{sprites};
 
     auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);

@@ -4,42 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
+#include "datakit_runner.h"
 #include "io/pic_rgba_reader.h"
 #include "memory_file.h"
 #include "pic_fixtures.h"
+#include "picture_files.h"
 
 namespace yf::test {
 namespace {
-
-struct RunResult {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
-// Runs the built datakit with the arguments; stdout and stderr go to files in dir.
-RunResult RunDatakit(const TempDir& dir, const std::string& args) {
-    const char* binaryDir = std::getenv("YF_BINARY_DIR");
-    EXPECT_NE(binaryDir, nullptr) << "YF_BINARY_DIR is not set";
-    std::string command = Quote(std::string(binaryDir ? binaryDir : ".") + "/datakit/datakit") + " " + args +
-                          " >" + Quote(dir.File("stdout.txt")) + " 2>" + Quote(dir.File("stderr.txt"));
-    int status = std::system(command.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto out = ReadWholeFile(dir.File("stdout.txt"));
-    auto err = ReadWholeFile(dir.File("stderr.txt"));
-    r.out.assign(out.begin(), out.end());
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
 
 std::vector<uint8_t> Gradient(int w, int h, int channels) {
     std::vector<uint8_t> p(static_cast<size_t>(w) * h * channels);
@@ -67,9 +40,9 @@ TEST(DatakitPic, ConvertsPngAndTga) {
     const int w = 11, h = 5;
     auto rgba = Gradient(w, h, 4);
     auto rgb = Gradient(w, h, 3);
-    ASSERT_TRUE(stbi_write_png(dir.File("rgba.png").c_str(), w, h, 4, rgba.data(), w * 4));
-    ASSERT_TRUE(stbi_write_png(dir.File("rgb.png").c_str(), w, h, 3, rgb.data(), w * 3));
-    ASSERT_TRUE(stbi_write_tga(dir.File("rgba.tga").c_str(), w, h, 4, rgba.data()));
+    ASSERT_TRUE(WritePng(dir.File("rgba.png"), w, h, 4, rgba));
+    ASSERT_TRUE(WritePng(dir.File("rgb.png"), w, h, 3, rgb));
+    ASSERT_TRUE(WriteTga(dir.File("rgba.tga"), w, h, 4, rgba));
 
     std::vector<uint8_t> rgbAsRgba;
     for (size_t i = 0; i < rgb.size(); i += 3)
@@ -83,7 +56,7 @@ TEST(DatakitPic, ConvertsPngAndTga) {
     for (const Case& c :
          {Case{"rgba.png", &rgba, 2}, Case{"rgb.png", &rgbAsRgba, 1}, Case{"rgba.tga", &rgba, 2}}) {
         SCOPED_TRACE(c.in);
-        RunResult r = RunDatakit(dir, "pic " + Quote(dir.File(c.in)) + " " + Quote(dir.File("out.pic")));
+        DatakitRun r = RunDatakit(dir, "pic " + Quote(dir.File(c.in)) + " " + Quote(dir.File("out.pic")));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         int32_t packets = 0;
@@ -96,13 +69,13 @@ TEST(DatakitPic, BadInputGivesOneErrorLine) {
     TempDir dir;
     dir.Write("garbage.png", std::string("this is not a picture at all\n"));
     auto png = Gradient(8, 8, 3);
-    ASSERT_TRUE(stbi_write_png(dir.File("whole.png").c_str(), 8, 8, 3, png.data(), 8 * 3));
+    ASSERT_TRUE(WritePng(dir.File("whole.png"), 8, 8, 3, png));
     auto whole = ReadWholeFile(dir.File("whole.png"));
     dir.Write("cut.png", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
 
     for (const char* in : {"garbage.png", "cut.png", "missing.png"}) {
         SCOPED_TRACE(in);
-        RunResult r = RunDatakit(dir, "pic " + Quote(dir.File(in)) + " " + Quote(dir.File("out.pic")));
+        DatakitRun r = RunDatakit(dir, "pic " + Quote(dir.File(in)) + " " + Quote(dir.File("out.pic")));
         EXPECT_EQ(r.exitCode, 1);
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
@@ -113,11 +86,11 @@ TEST(DatakitPic, BadInputGivesOneErrorLine) {
 
 TEST(DatakitPic, UsageErrorsAndHelp) {
     TempDir dir;
-    RunResult missing = RunDatakit(dir, "pic onlyone.png");
+    DatakitRun missing = RunDatakit(dir, "pic onlyone.png");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
 
-    RunResult help = RunDatakit(dir, "pic --help");
+    DatakitRun help = RunDatakit(dir, "pic --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: datakit pic IN OUT"), std::string::npos) << help.out;
 }

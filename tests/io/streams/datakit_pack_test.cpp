@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "datakit_runner.h"
 #include "io/pack_writer.h"
 #include "memory_file.h"
 #include "pack_fixture.h"
@@ -13,33 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 class DatakitPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("YF_BINARY_DIR");
-        ASSERT_NE(bin, nullptr) << "YF_BINARY_DIR is set by CTest";
-        m_datakit = std::string(bin) + "/datakit/datakit";
-        ASSERT_TRUE(fs::exists(m_datakit)) << m_datakit;
+        const std::string datakit = EnvOr("YF_BINARY_DIR", ".") + "/datakit/datakit";
+        ASSERT_TRUE(fs::exists(datakit)) << datakit;
     }
-    ToolRun Datakit(const std::string& args) {
-        const std::string out = m_dir.File("stdout.txt"), err = m_dir.File("stderr.txt");
-        const int status = std::system((m_datakit + " " + args + " >" + out + " 2>" + err).c_str());
-        const auto text = [](const std::string& p) {
-            const std::vector<uint8_t> b = ReadWholeFile(p);
-            return std::string(b.begin(), b.end());
-        };
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(out), text(err)};
-    }
-    std::string Q(const std::string& relative) { return "'" + m_dir.File(relative) + "'"; }
+    DatakitRun Datakit(const std::string& args) { return RunDatakit(m_dir, args); }
+    std::string Q(const std::string& relative) { return Quote(m_dir.File(relative)); }
 
     TempDir m_dir;
-    std::string m_datakit;
 };
 
 TEST_F(DatakitPackTest, PackThenUnpackGivesBackEveryByte) {
@@ -53,7 +36,7 @@ TEST_F(DatakitPackTest, PackThenUnpackGivesBackEveryByte) {
     };
     for (const auto& [name, data] : files)
         m_dir.Write(name, data);
-    ToolRun r = Datakit("pack " + Q("src") + " " + Q("out.pak"));
+    DatakitRun r = Datakit("pack " + Q("src") + " " + Q("out.pak"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     r = Datakit("list " + Q("out.pak") + " --check");
@@ -79,7 +62,7 @@ TEST_F(DatakitPackTest, PackThenUnpackGivesBackEveryByte) {
 TEST_F(DatakitPackTest, PrefixNamesTheFolder) {
     m_dir.Write("ev/init.lua", Text("return function() end"));
     ASSERT_EQ(Datakit("pack " + Q("ev") + " " + Q("ev.pak") + " --prefix ev").exitCode, 0);
-    ToolRun r = Datakit("list " + Q("ev.pak"));
+    DatakitRun r = Datakit("list " + Q("ev.pak"));
     EXPECT_NE(r.out.find("ev\\init.lua"), std::string::npos) << r.out;
 }
 
@@ -103,7 +86,7 @@ TEST_F(DatakitPackTest, DamagedAndForeignFilesGetOneErrorLine) {
         "list",
     };
     for (const std::string& args : cases) {
-        ToolRun r = Datakit(args);
+        DatakitRun r = Datakit(args);
         EXPECT_EQ(r.exitCode, 1) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("datakit ", 0), 0u) << r.err;
@@ -117,7 +100,7 @@ TEST_F(DatakitPackTest, UnpackRefusesNamesLeavingTheFolder) {
         ASSERT_TRUE(writer.AddMember("fine.txt", Text("ok")));
         ASSERT_TRUE(writer.AddMember(name, Text("bad")));
         ASSERT_TRUE(writer.Write(m_dir.File("evil.pak")));
-        ToolRun r = Datakit("unpack " + Q("evil.pak") + " " + Q("out/inner"));
+        DatakitRun r = Datakit("unpack " + Q("evil.pak") + " " + Q("out/inner"));
         EXPECT_EQ(r.exitCode, 1) << name;
         EXPECT_NE(r.err.find("refusing"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(m_dir.File("out/evil.txt"))) << name;
@@ -128,7 +111,7 @@ TEST_F(DatakitPackTest, UnpackRefusesNamesLeavingTheFolder) {
 
 TEST_F(DatakitPackTest, HelpForEachCommand) {
     for (const char* command : {"pack", "list", "unpack"}) {
-        ToolRun r = Datakit(std::string(command) + " --help");
+        DatakitRun r = Datakit(std::string(command) + " --help");
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find(std::string("usage: datakit ") + command), std::string::npos) << r.out;
     }

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gl_fixture.h"
-#include "png_io.h"
+#include "golden_image.h"
 
 // A scene drawn through the device interface alone, checked against values worked out by hand
 // and against a golden image (YF_UPDATE_GOLDEN=1 rewrites it).
@@ -165,33 +164,6 @@ TEST_F(GlDeviceTest, GoldenLitTexturedFoggedTriangle) {
     ExpectPixel(At(rgb, 16, 32), shade(0xFF0000FF), "quad at depth 0.992 is hidden");
 
     // Whole image against the golden one.
-    const std::string source = EnvOr("YF_SOURCE_DIR", ".");
-    const std::string golden = source + "/tests/platform/gfx/golden/lit_triangle.png";
-    const std::filesystem::path outDir = std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "platform" / "gfx";
-    std::filesystem::create_directories(outDir);
-    const std::string actual = (outDir / "lit_triangle_actual.png").string();
-    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kSize, kSize, rgb));
-    std::printf("rendered image: %s\n", actual.c_str());
-    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
-        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kSize, kSize, rgb));
-        std::printf("golden image rewritten: %s\n", golden.c_str());
-    }
-    uint32_t gw = 0, gh = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
-        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, kSize);
-    ASSERT_EQ(gh, kSize);
-    int worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int diff = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(expected[i]));
-        if (diff > worst) {
-            worst = diff;
-            worstAt = i / 3;
-        }
-    }
-    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kSize << ", " << worstAt / kSize << ") differs by " << worst
-                        << "; compare " << actual << " with " << golden;
+    yf::test::ExpectMatchesGolden("platform/gfx", "lit_triangle", kSize, kSize, rgb);
     EXPECT_EQ(d.Present(), kOk);
 }

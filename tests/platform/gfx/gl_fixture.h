@@ -128,9 +128,4 @@ inline void ExpectPixel(const Rgb& actual, const Rgb& expected, const char* what
     EXPECT_NEAR(actual.b, expected.b, 3) << what;
 }
 
-inline std::string EnvOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-
 } // namespace gfxtest

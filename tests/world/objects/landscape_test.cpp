@@ -11,34 +11,19 @@
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/scene_node.h"
+#include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
-#include "service_fixtures.h"
+#include "map_fixtures.h"
+#include "record_bytes.h"
 #include "world/height_grid.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
 
 namespace {
 
+using yf::test::FlatMapBytes;
 using yf::test::StoreRecord;
-
-// A flat map at height h over the whole battle grid, with a plane model.
-std::vector<uint8_t> FlatMapBytes(float h) {
-    YFRenderObject map;
-    map.m_animNames.emplace_back("base");
-    auto model = std::make_unique<YFRenderModel>();
-    model->m_name = "ground";
-    model->m_matrices.Set("base", YFMatrixItem(yf::math::MatrixIdentity()));
-    model->m_meshes.push_back(yf::BuildPlane(480, 480, 1, 0xFF808080u).MakeMesh());
-    map.m_models.push_back(std::move(model));
-    yf::HeightGrid grid;
-    grid.columns = grid.rows = 32;
-    grid.cellSize = 15.0f;
-    grid.originX = grid.originZ = -240.0f;
-    grid.heights.assign(33 * 33, h);
-    map.m_pHeightMap = yf::BuildHeightMapFromGrid(grid, "ground");
-    return StoreRecord(map);
-}
 
 const yf::LitVertex* Vertices(const YFRenderObject* object) {
     return reinterpret_cast<const yf::LitVertex*>(
@@ -83,7 +68,7 @@ TEST_F(LandscapeTest, CellPositionsAndCellsUnderPoints) {
 }
 
 TEST_F(LandscapeTest, LoadsTheLooseMapAndGivesItsHeights) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(4.0f));
     YFLandscape land;
     land.m_dwGridColor = 0x12345678;
@@ -110,7 +95,7 @@ TEST_F(LandscapeTest, LoadsTheLooseMapAndGivesItsHeights) {
 }
 
 TEST_F(LandscapeTest, AMissingOrBrokenMapLeavesNoMap) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(0.0f));
     std::vector<uint8_t> broken = FlatMapBytes(0.0f);
     broken.resize(broken.size() / 3);
@@ -128,7 +113,7 @@ TEST_F(LandscapeTest, AMissingOrBrokenMapLeavesNoMap) {
 }
 
 TEST_F(LandscapeTest, ThePackMemberComesBeforeTheLooseFile) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.WritePack("data/dat.pak", {{"testmap_flat.dat", FlatMapBytes(9.0f)}});
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(1.0f));
     YFLandscape land;
@@ -158,7 +143,7 @@ TEST_F(LandscapeTest, LoadsTheDemoBattleMapFromTheBuiltGameFolder) {
 }
 
 TEST_F(LandscapeTest, GridCellsFollowTheirStatesAndTheGround) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(2.0f));
     YFLandscape land;
 
@@ -200,7 +185,7 @@ TEST_F(LandscapeTest, GridCellsFollowTheirStatesAndTheGround) {
 }
 
 TEST_F(LandscapeTest, LoadingAMapHidesTheGrid) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(0.0f));
     YFLandscape land;
     land.BuildGrid();
@@ -242,7 +227,7 @@ TEST_F(LandscapeTest, SelectionQuadsAreInsetAndColouredByValue) {
 }
 
 TEST_F(LandscapeTest, DestroyingTheLandscapeUnloadsItsObjects) {
-    yf::test::ServiceGameFolder folder;
+    yf::test::GameFolder folder;
     folder.Write("data/dat/testmap_flat.dat", FlatMapBytes(0.0f));
     {
         YFLandscape land;

@@ -4,8 +4,7 @@
 
 #include "engine/render_model.h"
 #include "engine/render_object_reference_manager.h"
-#include "io/binary_archive.h"
-#include "io/file_streams.h"
+#include "map_fixtures.h"
 #include "world/height_grid.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
@@ -15,30 +14,7 @@ namespace worldscripts {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// A map at height h over the whole battle grid, as the system's writer stores it.
-std::vector<uint8_t> FlatMapBytes(float h) {
-    YFRenderObject map;
-    map.m_animNames.emplace_back("base");
-    auto model = std::make_unique<YFRenderModel>();
-    model->m_name = "ground";
-    model->m_matrices.Set("base", YFMatrixItem(yf::math::MatrixIdentity()));
-    model->m_meshes.push_back(yf::BuildPlane(480, 480, 1, 0xFF808080u).MakeMesh());
-    map.m_models.push_back(std::move(model));
-    yf::HeightGrid grid;
-    grid.columns = grid.rows = 32;
-    grid.cellSize = 15.0f;
-    grid.originX = grid.originZ = -240.0f;
-    grid.heights.assign(33 * 33, h);
-    map.m_pHeightMap = yf::BuildHeightMapFromGrid(grid, "ground");
-    yf::test::MemoryFile out = yf::test::MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(out.Get());
-        YFBinaryArchive archive(stream);
-        map.Serialize(archive);
-    }
-    return out.Bytes();
-}
+using yf::test::FlatMapBytes;
 
 YFRenderObject* Loaded(const char* name) {
     return YFRenderObjectReferenceManager::Instance().FindObject(name);
@@ -175,12 +151,7 @@ TEST_F(MapScriptTest, ScriptErrorsEndTheScript) {
 
 // Without an engine root the style-A functions show "null 3d engine" and the others raise it.
 TEST_F(MapScriptTest, WithoutEngine) {
-    m_engine->InvalidateDeviceObjects();
-    m_engine->DeleteDeviceObjects();
-    m_engine->m_pDevice = nullptr;
-    m_engine->FinalCleanup();
-    Delete3DEngine();
-    m_engine = nullptr;
+    DropEngine();
     ASSERT_EQ(
         Run("r = yfMapGetHeight(1, 2) yfMapSetGridColor(1, 2, 3, 4) yfEnableGridEx(1) yfCreateGridEx()"), 1);
     EXPECT_TRUE(IsNil("r"));

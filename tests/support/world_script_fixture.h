@@ -8,6 +8,7 @@
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
+#include "script_probes.h"
 #include "world/script_3d_functions.h"
 
 namespace worldscripts {
@@ -37,25 +38,9 @@ protected:
         return YFEventEngine::ExecEventText(text, output);
     }
     // The boxes shown since the last call.
-    std::vector<std::string> TakeBoxes() {
-        std::vector<std::string> texts;
-        for (const auto& record : m_sink.Records())
-            texts.push_back(record.text);
-        m_sink.Clear();
-        return texts;
-    }
-    double Global(const char* name) {
-        lua_getglobal(L, name);
-        const double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
-    bool IsNil(const char* name) {
-        lua_getglobal(L, name);
-        const bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
-    }
+    std::vector<std::string> TakeBoxes() { return yf::test::BoxTexts(m_sink, true); }
+    double Global(const char* name) { return yf::test::GlobalNumber(L, name); }
+    bool IsNil(const char* name) { return yf::test::GlobalIsNil(L, name); }
     static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
 
     yf::platform::RecordingMessageBoxSink m_sink;

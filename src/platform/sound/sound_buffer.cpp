@@ -222,7 +222,10 @@ void Buffer::PumpLocked() {
         return;
     }
     uint32_t piece = std::max<uint32_t>(m_voice->PieceBytes(), m_desc.format.blockAlign);
-    while (!m_fedToEnd && m_voice->FreeSlots() > 0) {
+    // At most the slots free when the pass began: a voice that ran dry frees its slots again while
+    // it is fed, and a short looping buffer would otherwise be fed for ever under the device lock.
+    for (uint32_t slots = m_voice->FreeSlots(); slots > 0 && !m_fedToEnd && m_voice->FreeSlots() > 0;
+         --slots) {
         uint32_t n = std::min(piece, size - m_feed);
         m_voice->Feed(m_data.data() + m_feed, n);
         m_pending += n;

@@ -200,3 +200,56 @@ TEST(WaveSound, ThreeDimensionalPositionPansLeftAndRight) {
     auto [l3, r3] = render(0.0f, 2.0f); // straight ahead
     EXPECT_NEAR(l3, r3, 0.01 * (l3 + r3));
 }
+
+namespace {
+
+// A voice that runs dry the moment it is fed, as an OpenAL source does when the mixer takes
+// every queued piece at once under load: its slots are free again after each piece.
+class DryVoice : public Voice {
+public:
+    explicit DryVoice(uint32_t* feeds) : m_feeds(feeds) {}
+    void Start() override {}
+    void Halt() override {}
+    uint32_t TakeConsumed() override { return 0; }
+    uint32_t FreeSlots() override { return 4; }
+    uint32_t PieceBytes() override { return 2048; }
+    void Feed(const uint8_t*, uint32_t) override { ++*m_feeds; }
+    void SetGain(float) override {}
+    void SetPosition(float, float, float) override {}
+    void SetHeadRelative(bool) override {}
+    void SetRolloff(float) override {}
+
+private:
+    uint32_t* m_feeds;
+};
+
+class DryDevice : public Device {
+public:
+    DryDevice() : Device(DeviceKind::Null) {}
+    Listener* GetListener() override { return nullptr; }
+    uint32_t feeds = 0;
+
+protected:
+    std::unique_ptr<Voice> NewVoice(const BufferDesc&) override { return std::make_unique<DryVoice>(&feeds); }
+};
+
+} // namespace
+
+// A short looping buffer on a voice that frees its slots while it is fed: one pump feeds at most
+// the slots that were free, and returns.
+TEST(SoundDevice, OnePumpFeedsAtMostTheFreeSlots) {
+    DryDevice device;
+    BufferDesc desc;
+    desc.flags = kFlags;
+    desc.bytes = 1024;
+    desc.format = kMono16;
+    std::unique_ptr<Buffer> buffer;
+    ASSERT_EQ(S_OK, device.CreateBuffer(desc, &buffer));
+    ASSERT_EQ(S_OK, buffer->Play(DSBPLAY_LOOPING));
+    const uint32_t afterPlay = device.feeds;
+    device.Pump();
+    EXPECT_EQ(device.feeds, afterPlay + 4);
+    device.Pump();
+    EXPECT_EQ(device.feeds, afterPlay + 8);
+    buffer.reset();
+}

@@ -17,11 +17,8 @@ namespace {
 // script must lie inside the game's folders; otherwise nothing is queued.
 int ScriptSetNextEvent(lua_State* L) {
     static const int kKinds[] = {kScriptArgString, kScriptArgString, 0};
-    std::string error;
-    if (CheckScriptArgs(L, kKinds, error) != 0) {
-        yf::ShowScriptError("setnextevent", error);
+    if (!yf::ScriptArgumentsFit(L, kKinds, "setnextevent"))
         return 0;
-    }
     std::string name = lua_tostring(L, 1);
     std::string folder = lua_tostring(L, 2);
     if (name.empty() || !yf::NormalizeGamePath("data\\" + folder + "\\" + name)) {

@@ -37,14 +37,7 @@ YFCamera* FindCamera(const std::string& name, std::string& error) {
     return camera;
 }
 
-// Arguments checked against `kinds`; false after the box.
-bool CheckArgs(lua_State* L, const int* kinds, const char* errorName) {
-    std::string error;
-    if (CheckScriptArgs(L, kinds, error) == 0)
-        return true;
-    yf::ShowScriptError(errorName, error);
-    return false;
-}
+constexpr auto CheckArgs = yf::ScriptArgumentsFit;
 
 // The engine, or null after the box.
 YF3DEngine* EngineOrError(const char* errorName) {

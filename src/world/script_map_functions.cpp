@@ -21,14 +21,7 @@ namespace {
 constexpr float kDegree = 0.01745328f;
 constexpr int kWaterTableSize = 100;
 
-// Arguments checked against `kinds`; false after the box.
-bool CheckArgs(lua_State* L, const int* kinds, const char* errorName) {
-    std::string error;
-    if (CheckScriptArgs(L, kinds, error) == 0)
-        return true;
-    yf::ShowScriptError(errorName, error);
-    return false;
-}
+constexpr auto CheckArgs = yf::ScriptArgumentsFit;
 
 // The engine, or null after the box.
 YF3DEngine* EngineOrError(const char* errorName) {

@@ -83,11 +83,8 @@ int ScriptWait3DReady(lua_State* L) {
 // when it reported quit, 0 after an error.
 int ScriptCallEvent(lua_State* L) {
     static const int kKinds[] = {kScriptArgString, kScriptArgString, 0};
-    std::string error;
-    if (CheckScriptArgs(L, kKinds, error) != 0) {
-        yf::ShowScriptError("call_event", error);
+    if (!yf::ScriptArgumentsFit(L, kKinds, "call_event"))
         return PushNumber(L, 0);
-    }
     const std::string name = lua_tostring(L, 1);
     const std::string folder = lua_tostring(L, 2);
     const int result = RunScript(name, folder);
@@ -102,11 +99,8 @@ int ScriptCallEvent(lua_State* L) {
 // A function without arguments that needs the engine: false after its box.
 bool CheckNoArgsAndEngine(lua_State* L, const char* errorName, YF3DEngine*& engine) {
     static const int kKinds[] = {0};
-    std::string error;
-    if (CheckScriptArgs(L, kKinds, error) != 0) {
-        yf::ShowScriptError(errorName, error);
+    if (!yf::ScriptArgumentsFit(L, kKinds, errorName))
         return false;
-    }
     engine = Get3DEngine();
     if (!engine) {
         yf::ShowScriptError(errorName, "null 3d engine");

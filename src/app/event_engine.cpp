@@ -62,12 +62,12 @@ int YFEventEngine::ExecEventText(const std::string& text, std::string& output) {
     YFEventEngine* engine = GetEventEngine();
     if (!engine || !engine->m_pLuaState) {
         output = "YFEventEngine::ExecEventText() not initialized pEngine = NULL\n";
-        return -1;
+        return kResultError;
     }
     yf::ScriptRunScope scope;
     if (!scope.Entered()) {
         output = "YFEventEngine::ExecEventText() re-entried : error \n";
-        return -1;
+        return kResultError;
     }
     lua_State* L = engine->m_pLuaState;
     const int top = lua_gettop(L);
@@ -75,7 +75,7 @@ int YFEventEngine::ExecEventText(const std::string& text, std::string& output) {
     if (yf::lua::DoString(L, chunk.c_str()) != yf::lua::kOk) {
         output = yf::app_text::kTextExecSyntaxError;
         lua_settop(L, top);
-        return -1;
+        return kResultError;
     }
     int status = yf::lua::Call(L, 0, 1);
     if (status == yf::lua::kErrRun)
@@ -86,12 +86,12 @@ int YFEventEngine::ExecEventText(const std::string& text, std::string& output) {
     yf::CollectScriptGarbage(L);
     lua_settop(L, top);
     if (status != yf::lua::kOk)
-        return -1;
-    if (number == -1) {
+        return kResultError;
+    if (number == kEventReturnQuit) {
         output = yf::app_text::kTextQuitRequested;
-        return -7;
+        return kResultQuit;
     }
-    return number == 0 ? 1 : -1;
+    return number == 0 ? kResultDone : kResultError;
 }
 
 YFEventEngine* GetEventEngine() {

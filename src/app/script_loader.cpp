@@ -34,18 +34,18 @@ bool InsideGameFolders(const std::string& name, const std::string& folder) {
 int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, char* buffer, int32_t capacity,
                            int32_t& size) {
     if (!InsideGameFolders(name, folder))
-        return -1;
+        return kResultError;
     const auto directory = YFPackManager::Instance().GetDirectory(kEventPack);
     if (!directory)
-        return -1;
+        return kResultError;
     int32_t index = directory->FindMember(folder + "\\" + name + ".lb");
     if (index < 0)
         index = directory->FindMember(folder + "\\" + name + ".lua");
     if (index < 0)
-        return -6;
+        return kResultNotInPack;
     const YFQmPackFileInfo* entry = directory->m_entries[static_cast<size_t>(index)].get();
     if (!entry || entry->m_size <= 0 || entry->m_size > capacity - 1)
-        return -1;
+        return kResultError;
 
     const int32_t memberSize = entry->m_size;
     const auto where = Place(kEventPack, entry->m_name, std::string());
@@ -53,15 +53,15 @@ int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, c
         return source.Read(buffer, 1, memberSize) == memberSize ? 1 : -1;
     });
     if (result != 1)
-        return -1;
+        return kResultError;
     size = memberSize;
-    return 1;
+    return kResultDone;
 }
 
 int32_t LoadScriptFromFile(const std::string& name, const std::string& folder, char* buffer, int32_t capacity,
                            int32_t& size) {
     if (!InsideGameFolders(name, folder) || capacity < 2)
-        return -1;
+        return kResultError;
     for (const char* extension : {".lb", ".lua"}) {
         bool opened = false;
         bool tooLong = false;
@@ -84,10 +84,10 @@ int32_t LoadScriptFromFile(const std::string& name, const std::string& folder, c
         if (tooLong)
             yf::platform::ShowMessageBox(yf::app_text::kTextScriptTooLong);
         if (result != 1)
-            return -1;
+            return kResultError;
         buffer[count] = '\0';
         size = count;
-        return 1;
+        return kResultDone;
     }
-    return -1;
+    return kResultError;
 }

@@ -100,10 +100,10 @@ int FinishCall(lua_State* L, int status) {
 int RunScript(const std::string& name, const std::string& folder, void* argument) {
     YFEventEngine* engine = GetEventEngine();
     if (!engine || !engine->m_pLuaState)
-        return -1;
+        return kResultError;
     yf::ScriptRunScope scope;
     if (!scope.Entered())
-        return -1;
+        return kResultError;
     lua_State* L = engine->m_pLuaState;
 
     std::string cutName = name;
@@ -112,9 +112,9 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
 
     auto& buffer = ScriptBuffer();
     int32_t size = 0;
-    if (LoadScriptFromPack(cutName, folder, buffer.data(), kScriptBufferSize, size) != 1 &&
-        LoadScriptFromFile(cutName, folder, buffer.data(), kScriptBufferSize, size) != 1)
-        return -1;
+    if (LoadScriptFromPack(cutName, folder, buffer.data(), kScriptBufferSize, size) != kResultDone &&
+        LoadScriptFromFile(cutName, folder, buffer.data(), kScriptBufferSize, size) != kResultDone)
+        return kResultError;
 
     const int top = lua_gettop(L);
     if (yf::lua::DoBuffer(L, buffer.data(), static_cast<size_t>(size), name.c_str()) != yf::lua::kOk) {
@@ -124,7 +124,7 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
         text += name;
         text += format.substr(at + 2);
         yf::platform::ShowMessageBox(text);
-        return -1;
+        return kResultError;
     }
     if (lua_gettop(L) == top)
         lua_pushnil(L); // the chunk returned no event function: the call fails as a runtime error
@@ -137,30 +137,30 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
     lua_settop(L, top);
 
     if (status != yf::lua::kOk)
-        return -1;
-    if (number == -1 || GetApp()->m_bQuit)
-        return -7;
-    return number != 0 ? -1 : 1;
+        return kResultError;
+    if (number == kEventReturnQuit || GetApp()->m_bQuit)
+        return kResultQuit;
+    return number != 0 ? kResultError : kResultDone;
 }
 
 int CallScriptFunction(const std::string& name, void* argument) {
     YFEventEngine* engine = GetEventEngine();
     if (!engine || !engine->m_pLuaState)
-        return -1;
+        return kResultError;
     yf::ScriptRunScope scope;
     if (!scope.Entered())
-        return -1;
+        return kResultError;
     lua_State* L = engine->m_pLuaState;
     const int top = lua_gettop(L);
     lua_getglobal(L, name.c_str());
     if (lua_type(L, -1) != LUA_TFUNCTION) {
         lua_settop(L, top);
-        return -1;
+        return kResultError;
     }
     const int status = FinishCall(L, CallEventFunction(L, argument));
     yf::CollectScriptGarbage(L);
     lua_settop(L, top);
     if (status != yf::lua::kOk)
-        return -1;
-    return GetApp()->m_bQuit ? -7 : 1;
+        return kResultError;
+    return GetApp()->m_bQuit ? kResultQuit : kResultDone;
 }

@@ -8,6 +8,15 @@
 // runners (RunScript, CallScriptFunction, YFEventEngine::ExecEventText) share one nesting count
 // and refuse to start when 6 runs are active.
 
+// Results of a script run (and of the tasks and loaders that pass them on).
+constexpr int kResultDone = 1;
+constexpr int kResultError = -1;
+constexpr int kResultQuit = -7;
+// A script loader's result when the pack holds no member of that name.
+constexpr int kResultNotInPack = -6;
+// What an event function returns to ask for quit (0 is done, anything else an error).
+constexpr int kEventReturnQuit = -1;
+
 constexpr int kScriptNestingLimit = 6;
 constexpr int32_t kScriptBufferSize = 200000;
 

@@ -36,14 +36,14 @@ int YFTaskQueue::RunTasks() {
 
 int YFScriptTask::Run() {
     const int result = RunScript(name, folder);
-    if (result == -7)
-        return -7;
+    if (result == kResultQuit)
+        return kResultQuit;
     if (result > 0)
-        return 1;
+        return kResultDone;
     const std::string format = yf::app_text::kTextTaskFailed;
     std::string text(format.size() + folder.size() + name.size() + 1, '\0');
     const int n = std::snprintf(text.data(), text.size(), format.c_str(), folder.c_str(), name.c_str());
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     yf::platform::ShowMessageBox(text);
-    return -1;
+    return kResultError;
 }

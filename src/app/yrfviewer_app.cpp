@@ -71,9 +71,9 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
 
     // 5. "preinit" runs at once with the application as its argument.
     const int preinit = RunScript("preinit", "ev", this);
-    if (preinit == -7)
+    if (preinit == kResultQuit)
         return false;
-    if (preinit < 1)
+    if (preinit < kResultDone)
         return FailStart(Sjis("Error: スクリプト< ev / preinit >が実行できません。"));
 
     // 6. The engine root.
@@ -133,7 +133,7 @@ int CYrfviewerApp::Run() {
         return 0;
     }
     const int result = GetTaskQueue().RunTasks();
-    if (result != -7)
+    if (result != kResultQuit)
         NoteFailure(1);
     Shutdown();
     return 0;

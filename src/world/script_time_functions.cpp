@@ -88,8 +88,8 @@ int ScriptCallEvent(lua_State* L) {
     const std::string name = lua_tostring(L, 1);
     const std::string folder = lua_tostring(L, 2);
     const int result = RunScript(name, folder);
-    if (result == -7)
-        return PushNumber(L, -1);
+    if (result == kResultQuit)
+        return PushNumber(L, kEventReturnQuit);
     if (result > 0)
         return PushNumber(L, 0);
     yf::ShowScriptError("call_event", "can't call event< " + folder + " / " + name + " >");

@@ -1,6 +1,7 @@
 #include "app/device_errors.h"
 
 #include "app/d3d_enumeration.h"
+#include "base/product.h"
 #include "platform/dialog/message_box.h"
 #include "platform/gfx/gfx_types.h"
 #include "platform/text/sjis.h"
@@ -56,5 +57,5 @@ void ShowDeviceErrorBox(int32_t code, int kind) {
         text += Sjis("\n\nリファレンスラスタライザに変更しようとしています。\n"
                      "完全なDirect3Dの機能を持ちますが、極めて遅く動作します。\n");
     }
-    yf::platform::ShowMessageBox(text, "Quen Moor", MessageBoxButtons::Ok, icon);
+    yf::platform::ShowMessageBox(text, yf::kProductTitle, MessageBoxButtons::Ok, icon);
 }

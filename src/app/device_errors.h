@@ -9,5 +9,5 @@ constexpr int kDeviceErrorToReference = 2;
 
 // The text of a device error code (Shift-JIS), "アプリケーションエラーです。" for an unknown code.
 std::string DeviceErrorText(int32_t code);
-// Shows the box of that code and kind with the caption "Quen Moor".
+// Shows the box of that code and kind with the product title as its caption.
 void ShowDeviceErrorBox(int32_t code, int kind);

@@ -6,6 +6,7 @@
 #include "app/run_log.h"
 #include "app/yrfviewer_app.h"
 #include "app/yrfviewer_view.h"
+#include "base/product.h"
 #include "engine/engine.h"
 #include "platform/dialog/about_box.h"
 #include "platform/dialog/menu_bar.h"
@@ -39,7 +40,7 @@ std::vector<yf::platform::Menu> ShellMenus() {
           {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), kCmdAppExit}}},
         {Sjis("表示(&V)"), {}},
         {Sjis("モード(&M)"), {{Sjis("非ｱｸﾃｨﾌﾞの時ゆっくり動く(&W)"), kCmdSlowWhenInactive}}},
-        {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), kCmdAppAbout}}},
+        {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis(yf::ProductTitleAnd(" のﾊﾞｰｼﾞｮﾝ情報(&A)...")), kCmdAppAbout}}},
     };
 }
 
@@ -60,7 +61,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create(std::string* error) {
     if (!yf::platform::IsHeadless()) {
         yf::platform::MainWindowDesc desc;
-        desc.title = "Quen Moor";
+        desc.title = yf::kProductTitle;
         desc.clientWidth = 800;
         desc.clientHeight = 600;
         desc.postQuitOnDestroy = false; // Close posts the quit message itself
@@ -180,8 +181,8 @@ bool CMainFrame::OnCommand(int command) {
         return true;
     case kCmdAppAbout: {
         yf::platform::AboutBoxContent content;
-        content.caption = Sjis("Quen Moorのバージョン情報");
-        content.productLine = "Quen Moor ver 2003.2.11";
+        content.caption = Sjis(yf::ProductTitleAnd("のバージョン情報"));
+        content.productLine = yf::ProductTitleAnd(" ver 2003.2.11");
         content.notices = yf::platform::PlatformNotices();
         yf::platform::ShowAboutBox(content);
         return true;

@@ -9,6 +9,7 @@
 #include "app/script_runner.h"
 #include "app/task_queue.h"
 #include "app/yrfviewer_view.h"
+#include "base/product.h"
 #include "battle/battle_state.h"
 #include "engine/engine.h"
 #include "engine/sin_table.h"
@@ -58,7 +59,7 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
     // 2. The start task.
     std::unique_ptr<YFScriptTask> start(new (std::nothrow) YFScriptTask("init", "ev"));
     if (!start)
-        return FailStart(Sjis("Quen Moor : スクリプトタスクの生成に失敗しました。"));
+        return FailStart(Sjis(yf::ProductTitleAnd(" : スクリプトタスクの生成に失敗しました。")));
 
     // 3. The script engine, and the script that defines the script class Vector3.
     if (!GetEventEngine())
@@ -78,11 +79,11 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
 
     // 6. The engine root.
     if (!Create3DEngine())
-        return FailStart(Sjis("Quen Moor : 3Dエンジンの初期化に失敗しました。"));
+        return FailStart(Sjis(yf::ProductTitleAnd(" : 3Dエンジンの初期化に失敗しました。")));
 
     // 7. The battle module.
     if (YFQmBattleState::Instance().CreateBattleObjects() <= 0)
-        return FailStart(Sjis("Quen Moor : 戦闘モジュールの初期化に失敗しました。"));
+        return FailStart(Sjis(yf::ProductTitleAnd(" : 戦闘モジュールの初期化に失敗しました。")));
 
     // 8.
     FillSinTable();

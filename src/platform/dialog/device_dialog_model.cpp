@@ -1,5 +1,6 @@
 #include "platform/dialog/device_dialog_model.h"
 
+#include "base/product.h"
 #include "platform/text/sjis.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ template <class T> bool InRange(const std::vector<T>& v, int i) {
 DeviceDialogTexts DeviceDialogTexts::For(DeviceDialogKind kind) {
     DeviceDialogTexts t;
     if (kind == DeviceDialogKind::Start) {
-        t.caption = Sjis("Quen Moorの開始");
+        t.caption = Sjis(yf::ProductTitleAnd("の開始"));
         t.okButton = Sjis("QuenMoorの開始");
         t.cancelButton = Sjis("終了");
         t.fullscreenRadio = Sjis("フルスクリーン（推奨）(&F)");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "platform/window/headless.h"
+#include "platform/window/input_player.h"
 #include "platform/window/platform_switches.h"
 
 namespace yf {
@@ -24,6 +26,25 @@ void WriteDebugLogAsUtf8(const char* text) {
         utf8 = text;
     std::fputs(utf8.c_str(), stderr);
     std::fflush(stderr);
+}
+
+// Loads the playback file and installs its player, which the frame loop then advances; the
+// events due before the first frame wait in the pump. False, said on stderr, when the file is
+// missing or bad.
+bool StartInputPlayback(const std::string& path) {
+    std::vector<platform::PlaybackEvent> events;
+    std::string error;
+    if (!platform::LoadInputPlayback(path, events, error)) {
+        std::fprintf(stderr, "yrfviewer: input playback: %s\n", error.c_str());
+        return false;
+    }
+    auto player = std::make_unique<platform::InputPlayer>(std::move(events));
+    player->SetObserver([](const platform::PlaybackEvent& event, uint64_t) {
+        WriteRunLog("input " + platform::DescribePlaybackEvent(event));
+    });
+    platform::InstallInputPlayer(std::move(player));
+    platform::AdvanceInputPlayback(0, 0.0);
+    return true;
 }
 
 } // namespace
@@ -70,12 +91,18 @@ int RunProgram(int argc, const char* const* argv) {
         std::fprintf(stderr, "yrfviewer: cannot write the run log %s\n", options.runLog.c_str());
         return 2;
     }
+    // The playback file too, before the game folder becomes the current directory.
+    if (!switches.inputPlayback.empty() && !StartInputPlayback(switches.inputPlayback)) {
+        CloseRunLog();
+        return 2;
+    }
     if (!options.gameDir.empty()) {
         std::error_code ec;
         std::filesystem::current_path(options.gameDir, ec);
         if (ec) {
             std::fprintf(stderr, "yrfviewer: cannot enter the game folder %s: %s\n", options.gameDir.c_str(),
                          ec.message().c_str());
+            platform::InstallInputPlayer(nullptr);
             CloseRunLog();
             return 2;
         }
@@ -96,6 +123,7 @@ int RunProgram(int argc, const char* const* argv) {
     else
         app->Shutdown();
     WriteRunLog("exit " + std::to_string(app->ExitCode()));
+    platform::InstallInputPlayer(nullptr);
     platform::SetMessageBoxObserver({});
     CloseRunLog();
     return app->ExitCode();

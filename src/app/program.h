@@ -3,8 +3,8 @@
 #include <vector>
 
 // The program's whole run, as main calls it. Besides the platform switches (--headless,
-// --fixed-step=N, --fixed-step-per-query=N) and the game's own words (/window, /fullscreen,
-// /nostartdialog) it takes:
+// --fixed-step=N, --fixed-step-per-query=N, --input-playback=FILE) and the game's own words (/window,
+// /fullscreen, /nostartdialog) it takes:
 //   --game-dir=DIR   the game folder (default: the current directory)
 //   --run-log=FILE   writes the run log (message boxes, frames, device events) to FILE
 //   --debug-log      switches the debug log on from the start

@@ -8,6 +8,7 @@
 #include "app/timer.h"
 #include "app/yrfviewer_app.h"
 #include "engine/engine.h"
+#include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
 
 CYrfviewerView::CYrfviewerView(CMainFrame* frame) {
@@ -219,11 +220,14 @@ void CYrfviewerView::DrawOverlay() {
 
 void CYrfviewerView::OnFramePresented() {
     ++m_nFramesPresented;
-    if (!yf::IsRunLogOpen())
-        return;
-    char line[128];
-    std::snprintf(line, sizeof line, "frame %llu motion=%.4f game=%.4f",
-                  static_cast<unsigned long long>(m_nFramesPresented),
-                  m_pEngine ? m_pEngine->GetMotionTime() : 0.0, m_pEngine ? m_pEngine->GetGameTime() : 0.0);
-    yf::WriteRunLog(line);
+    const double gameTime = m_pEngine ? m_pEngine->GetGameTime() : 0.0;
+    if (yf::IsRunLogOpen()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "frame %llu motion=%.4f game=%.4f",
+                      static_cast<unsigned long long>(m_nFramesPresented),
+                      m_pEngine ? m_pEngine->GetMotionTime() : 0.0, gameTime);
+        yf::WriteRunLog(line);
+    }
+    // Played input due after this frame is taken by the next pump, so the next frame sees it.
+    yf::platform::AdvanceInputPlayback(m_nFramesPresented, gameTime);
 }

@@ -1,14 +1,16 @@
 // One frame's move: the message commands, the timeline of character and camera items, the input
 // events handed to the windows front-most first, the windows' update and the view of the
 // current camera.
+#include <cstdio>
+#include <string>
+
 #include "app/input_device.h"
-#include "app/main_frame.h"
-#include "app/yrfviewer_app.h"
+#include "app/run_log.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
-#include "platform/window/main_window.h"
+#include "platform/window/message_pump.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 
@@ -17,12 +19,48 @@ namespace {
 constexpr int32_t kReturnKey = 5;
 constexpr int32_t kEitherCtrl = 9;
 
-// The pointer in client pixels, where there is a main window (headless runs have none).
+// The pointer in client pixels: the window's cursor, or where the last pointer message put it
+// (headless runs and input playback).
 void UpdatePointerPosition(YFInputDevice& input) {
-    CMainFrame* frame = GetMainFrame();
-    const yf::platform::MainWindow* window = frame ? frame->Window() : nullptr;
-    if (window)
-        window->CursorPosition(input.m_fPointerX, input.m_fPointerY);
+    yf::platform::GetMessagePump().PointerPosition(input.m_fPointerX, input.m_fPointerY);
+}
+
+// The run log names the window that took each press, release and wheel turn ("none" when no
+// window did), so that a played session shows where its clicks went. Moves are left out.
+void LogPointerEvent(const YFInputEvent& event, const YFGuiWindow* taker) {
+    using E = YFInputEvent;
+    if (event.kind == E::kMouseMove || !yf::IsRunLogOpen())
+        return;
+    const char* what = "";
+    switch (event.kind) {
+    case E::kLButtonDown:
+        what = "press left";
+        break;
+    case E::kLButtonUp:
+        what = "release left";
+        break;
+    case E::kRButtonDown:
+        what = "press right";
+        break;
+    case E::kRButtonUp:
+        what = "release right";
+        break;
+    case E::kLButtonDblClk:
+        what = "doubleclick left";
+        break;
+    case E::kRButtonDblClk:
+        what = "doubleclick right";
+        break;
+    case E::kMouseWheel:
+        what = "wheel";
+        break;
+    default:
+        return;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "pointer %s %g %g -> ", what, static_cast<double>(event.x),
+                  static_cast<double>(event.y));
+    yf::WriteRunLog(line + (taker ? yf::EscapeRunLogText(taker->m_strName) : std::string("none")));
 }
 
 // Hands one pointer event to the first window under it that takes it, front-most first.
@@ -60,9 +98,12 @@ void DispatchPointerEvent(YFWindowManager& windows, int32_t count, const YFInput
         default:
             return;
         }
-        if (handled)
+        if (handled) {
+            LogPointerEvent(event, window);
             return;
+        }
     }
+    LogPointerEvent(event, nullptr);
 }
 
 bool IsPointerEvent(int32_t kind) {

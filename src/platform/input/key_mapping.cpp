@@ -150,6 +150,63 @@ struct Tables {
     }
 };
 
+// DirectInput names (after "DIK_") that differ from KeyName.
+struct KeyAlias {
+    const char* name;
+    Key key;
+};
+constexpr KeyAlias kDikAliases[] = {
+    {"BACK", Key::Backspace},
+    {"LBRACKET", Key::LeftBracket},
+    {"RBRACKET", Key::RightBracket},
+    {"LCONTROL", Key::LeftControl},
+    {"RCONTROL", Key::RightControl},
+    {"LSHIFT", Key::LeftShift},
+    {"RSHIFT", Key::RightShift},
+    {"LMENU", Key::LeftAlt},
+    {"RMENU", Key::RightAlt},
+    {"LALT", Key::LeftAlt},
+    {"RALT", Key::RightAlt},
+    {"MULTIPLY", Key::NumpadMultiply},
+    {"NUMPADSTAR", Key::NumpadMultiply},
+    {"DIVIDE", Key::NumpadDivide},
+    {"NUMPADSLASH", Key::NumpadDivide},
+    {"SUBTRACT", Key::NumpadMinus},
+    {"ADD", Key::NumpadPlus},
+    {"DECIMAL", Key::NumpadPeriod},
+    {"CAPITAL", Key::CapsLock},
+    {"SCROLL", Key::ScrollLock},
+    {"OEM_102", Key::NonUsBackslash},
+    {"ABNT_C1", Key::Ro},
+    {"CONVERT", Key::Henkan},
+    {"NOCONVERT", Key::Muhenkan},
+    {"SYSRQ", Key::PrintScreen},
+    {"PRIOR", Key::PageUp},
+    {"PGUP", Key::PageUp},
+    {"NEXT", Key::PageDown},
+    {"PGDN", Key::PageDown},
+    {"UPARROW", Key::Up},
+    {"DOWNARROW", Key::Down},
+    {"LEFTARROW", Key::Left},
+    {"RIGHTARROW", Key::Right},
+    {"LWIN", Key::LeftGui},
+    {"RWIN", Key::RightGui},
+    {"APPS", Key::Application},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 const Tables& GetTables() {
     static const Tables tables;
     return tables;
@@ -171,6 +228,21 @@ int SdlScancodeFromKey(Key key) {
 const char* KeyName(Key key) {
     const KeyEntry* e = GetTables().byKey[static_cast<uint8_t>(key)];
     return e ? e->name : "";
+}
+
+Key KeyFromName(std::string_view name) {
+    constexpr std::string_view kDik = "DIK_";
+    const bool dik = name.size() > kDik.size() && SameLetters(name.substr(0, kDik.size()), kDik);
+    if (dik) {
+        name.remove_prefix(kDik.size());
+        for (const KeyAlias& alias : kDikAliases)
+            if (SameLetters(name, alias.name))
+                return alias.key;
+    }
+    for (const KeyEntry& e : kKeys)
+        if (SameLetters(name, e.name))
+            return e.key;
+    return Key::None;
 }
 
 } // namespace yf::platform

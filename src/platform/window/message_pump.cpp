@@ -195,10 +195,21 @@ void MessagePump::Take(const Message& m) {
     case MessageKind::MouseMove:
     case MessageKind::MouseWheel:
         m_heldButtons = m.buttons;
+        m_pointerX = m.x;
+        m_pointerY = m.y;
         break;
     default:
         break;
     }
+}
+
+void MessagePump::PointerPosition(float& x, float& y) const {
+    if (m_window && !m_pointerFromMessages) {
+        m_window->CursorPosition(x, y);
+        return;
+    }
+    x = m_pointerX;
+    y = m_pointerY;
 }
 
 void MessagePump::FetchWindowEvents() {
@@ -240,6 +251,8 @@ void MessagePump::Clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.clear();
     m_heldButtons = 0;
+    m_pointerX = 0.0f;
+    m_pointerY = 0.0f;
     m_sdlHeld = 0;
 }
 

@@ -33,6 +33,12 @@ public:
     // Mouse buttons held as far as the messages handed out so far tell (MouseButtonBits).
     uint32_t HeldButtons() const { return m_heldButtons; }
 
+    // The pointer of the current frame, in client pixels: the window system's cursor over the
+    // attached window; without a window (headless), or while pointer messages come from an
+    // input player, where the last pointer message handed out put it ((0, 0) before any).
+    void PointerPosition(float& x, float& y) const;
+    void SetPointerFromMessages(bool fromMessages) { m_pointerFromMessages = fromMessages; }
+
     // Used by MainWindow.
     void AttachWindow(MainWindow* window);
     void DetachWindow(MainWindow* window);
@@ -46,6 +52,9 @@ private:
     MainWindow* m_window = nullptr;
     SingleInstance* m_instance = nullptr;
     uint32_t m_heldButtons = 0;
+    float m_pointerX = 0.0f;
+    float m_pointerY = 0.0f;
+    bool m_pointerFromMessages = false;
     uint32_t m_sdlHeld = 0; // held as the window system's events say, while translating
 };
 

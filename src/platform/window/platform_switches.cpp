@@ -28,12 +28,17 @@ PlatformSwitches ParsePlatformSwitches(int argc, const char* const* argv) {
         s.headless = true;
     constexpr std::string_view kPerFrame = "--fixed-step=";
     constexpr std::string_view kPerQuery = "--fixed-step-per-query=";
+    constexpr std::string_view kPlayback = "--input-playback=";
     for (int i = 1; i < argc; ++i) {
         if (!argv[i])
             continue;
         std::string_view arg = argv[i];
         if (arg == "--headless") {
             s.headless = true;
+        } else if (arg.starts_with(kPlayback)) {
+            s.inputPlayback = arg.substr(kPlayback.size());
+            if (s.inputPlayback.empty())
+                s.errors.emplace_back(arg);
         } else if (arg.starts_with(kPerFrame) || arg.starts_with(kPerQuery)) {
             bool perQuery = arg.starts_with(kPerQuery);
             uint32_t step = 0;

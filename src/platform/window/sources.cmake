@@ -5,6 +5,7 @@ list(APPEND YF_PLATFORM_SOURCES
   window/event_injector.cpp
   window/gl_surface.cpp
   window/headless.cpp
+  window/input_player.cpp
   window/main_window.cpp
   window/message_pump.cpp
   window/platform_switches.cpp

@@ -1,0 +1,130 @@
+#include "platform/window/input_player.h"
+
+#include "platform/window/message_pump.h"
+
+#include <cmath>
+
+namespace yf::platform {
+namespace {
+
+uint32_t ButtonBit(MouseButton b) {
+    switch (b) {
+    case MouseButton::Left:
+        return ButtonLeftHeld;
+    case MouseButton::Right:
+        return ButtonRightHeld;
+    case MouseButton::Middle:
+        return ButtonMiddleHeld;
+    default:
+        return 0;
+    }
+}
+
+// One bit per modifier key, so that releasing one Ctrl keeps Ctrl held while the other is down.
+uint32_t ModifierKeyBit(Key key) {
+    switch (key) {
+    case Key::LeftShift:
+        return 1u << 0;
+    case Key::RightShift:
+        return 1u << 1;
+    case Key::LeftControl:
+        return 1u << 2;
+    case Key::RightControl:
+        return 1u << 3;
+    case Key::LeftAlt:
+        return 1u << 4;
+    case Key::RightAlt:
+        return 1u << 5;
+    default:
+        return 0;
+    }
+}
+
+uint32_t ModifiersOf(uint32_t keys) {
+    uint32_t m = 0;
+    if (keys & 0x3u)
+        m |= ModShift;
+    if (keys & 0xCu)
+        m |= ModControl;
+    if (keys & 0x30u)
+        m |= ModAlt;
+    return m;
+}
+
+bool IsDue(const PlaybackEvent& e, uint64_t frame, double gameTime) {
+    return e.trigger == PlaybackEvent::Trigger::Frame ? frame >= e.frame : gameTime >= e.time;
+}
+
+std::unique_ptr<InputPlayer>& InstalledPlayer() {
+    static std::unique_ptr<InputPlayer> player;
+    return player;
+}
+
+} // namespace
+
+InputPlayer::InputPlayer(std::vector<PlaybackEvent> events) : m_events(std::move(events)) {}
+
+Message InputPlayer::Translate(const PlaybackEvent& e) {
+    using A = PlaybackEvent::Action;
+    Message m;
+    switch (e.action) {
+    case A::Move:
+        m_pointerX = e.x;
+        m_pointerY = e.y;
+        m = Message::Mouse(MessageKind::MouseMove, MouseButton::None, m_pointerX, m_pointerY, m_buttons);
+        break;
+    case A::ButtonDown:
+    case A::DoubleClick:
+        m_buttons |= ButtonBit(e.button);
+        m = Message::Mouse(e.action == A::ButtonDown ? MessageKind::MouseButtonDown
+                                                     : MessageKind::MouseDoubleClick,
+                           e.button, m_pointerX, m_pointerY, m_buttons);
+        break;
+    case A::ButtonUp:
+        m_buttons &= ~ButtonBit(e.button);
+        m = Message::Mouse(MessageKind::MouseButtonUp, e.button, m_pointerX, m_pointerY, m_buttons);
+        break;
+    case A::KeyDown:
+    case A::KeyUp: {
+        const bool down = e.action == A::KeyDown;
+        const uint32_t bit = ModifierKeyBit(e.key);
+        m_heldModifierKeys = down ? (m_heldModifierKeys | bit) : (m_heldModifierKeys & ~bit);
+        m_modifiers = ModifiersOf(m_heldModifierKeys);
+        return Message::KeyPress(e.key, down, m_modifiers);
+    }
+    case A::Wheel:
+        m = Message::Wheel(static_cast<int>(std::lround(e.notches * kWheelDeltaPerNotch)), m_pointerX,
+                           m_pointerY, m_buttons);
+        break;
+    }
+    m.modifiers = m_modifiers;
+    return m;
+}
+
+size_t InputPlayer::Advance(uint64_t frame, double gameTime, MessagePump& pump) {
+    size_t fed = 0;
+    while (m_next < m_events.size() && IsDue(m_events[m_next], frame, gameTime)) {
+        const PlaybackEvent& e = m_events[m_next++];
+        pump.Post(Translate(e));
+        if (m_observer)
+            m_observer(e, frame);
+        ++fed;
+    }
+    return fed;
+}
+
+void InstallInputPlayer(std::unique_ptr<InputPlayer> player) {
+    InstalledPlayer() = std::move(player);
+    GetMessagePump().SetPointerFromMessages(InstalledPlayer() != nullptr);
+}
+
+InputPlayer* GetInputPlayer() {
+    return InstalledPlayer().get();
+}
+
+void AdvanceInputPlayback(uint64_t frame, double gameTime) {
+    if (InputPlayer* player = GetInputPlayer())
+        player->Advance(frame, gameTime, GetMessagePump());
+}
+
+} // namespace yf::platform

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,19 +15,40 @@
 #include "platform/text/sjis.h"
 #include "platform/window/headless.h"
 #include "platform/window/input_player.h"
+#include "platform/window/main_window.h"
 #include "platform/window/platform_switches.h"
 
 namespace yf {
 namespace {
 
 // The debug log's lines are the system's Shift-JIS text; the terminal shows UTF-8.
-void WriteDebugLogAsUtf8(const char* text) {
+void WriteUtf8(const char* text) {
     std::string utf8;
     if (!platform::TrySjisToUtf8(text, utf8))
         utf8 = text;
     std::fputs(utf8.c_str(), stderr);
     std::fflush(stderr);
 }
+
+// Some of the system's debug lines have no line end of their own (the loose map loader's) and
+// one writes its line end as a line of its own after the text: on the terminal every line ends
+// once. The sound thread logs too.
+void WriteDebugLineToTerminal(const char* text) {
+    static std::mutex lock;
+    static bool endedHere = false; // the last line had its line end added here
+    std::lock_guard<std::mutex> guard(lock);
+    const std::string_view line = text;
+    if (line == "\n" && endedHere) {
+        endedHere = false;
+        return;
+    }
+    endedHere = line.empty() || line.back() != '\n';
+    WriteUtf8(endedHere ? (std::string(line) + "\n").c_str() : text);
+}
+
+// The debug log reaches the terminal only when asked for: the system also switches it on by
+// itself (when it loads the face configuration), and a normal run stays quiet then.
+void DropDebugLine(const char*) {}
 
 // Loads the playback file and installs its player, which the frame loop then advances; the
 // events due before the first frame wait in the pump. False, said on stderr, when the file is
@@ -82,7 +104,8 @@ int RunProgram(int argc, const char* const* argv) {
         return 2;
     }
     platform::ApplyPlatformSwitches(switches);
-    SetDebugLogWriter(&WriteDebugLogAsUtf8);
+    SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
+    SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)
         EnableDebugLog();
 
@@ -107,9 +130,17 @@ int RunProgram(int argc, const char* const* argv) {
             return 2;
         }
     }
-    if (platform::IsHeadless())
+    if (platform::IsHeadless()) {
         std::fprintf(stderr,
                      "yrfviewer: headless run (no window, recording device, boxes answered by default)\n");
+    } else if (std::string reason; !platform::MainWindow::CanShowWindows(&reason)) {
+        // Running unseen would leave its boxes waiting for an answer nobody can give.
+        std::fprintf(stderr, "yrfviewer: cannot open a window: %s; --headless runs without one\n",
+                     reason.c_str());
+        platform::InstallInputPlayer(nullptr);
+        CloseRunLog();
+        return 2;
+    }
     platform::SetMessageBoxObserver([](const platform::MessageBoxRecord& box) {
         WriteRunLog("box: " + EscapeRunLogText(platform::SjisToUtf8(box.text)));
     });

@@ -17,4 +17,10 @@ bool IsDebugLogEnabled();
 using DebugLogWriter = void (*)(const char* text);
 void SetDebugLogWriter(DebugLogWriter writer);
 
+// A line the user must see whatever the debug log's state (a damaged data file): printf-style,
+// ended with a line feed when the text has none, to the notice writer or else the standard error
+// stream. Callable from any thread.
+void Notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SetNoticeWriter(DebugLogWriter writer);
+
 } // namespace yf

@@ -13,10 +13,17 @@ constexpr size_t kLargeMemberFileBuffer = 64 * 1024;
 YFByteSource* YFPackMemberReader::Open(const std::string& name) {
     if (m_source)
         return nullptr;
+    m_damaged = false;
     if (!m_directory) {
         m_directory = YFPackManager::Instance().GetDirectory(m_packPath);
-        if (!m_directory)
+        if (!m_directory) {
+            // A pack that is not there is no damage; one that is there but unreadable is.
+            if (FILE* file = yf::OpenGameFile(m_packPath, "rb")) {
+                std::fclose(file);
+                m_damaged = true;
+            }
             return nullptr;
+        }
     }
     const int32_t position = m_directory->FindMember(name);
     if (position < 0 || static_cast<size_t>(position) >= m_directory->m_entries.size())
@@ -31,6 +38,7 @@ YFByteSource* YFPackMemberReader::Open(const std::string& name) {
         std::setvbuf(m_file, nullptr, _IOFBF, kLargeMemberFileBuffer);
     if (fseeko(m_file, m_directory->m_dataStart + entry->m_offset, SEEK_SET) != 0) {
         Close();
+        m_damaged = true;
         return nullptr;
     }
     m_memberSize = entry->m_size;
@@ -44,12 +52,15 @@ YFByteSource* YFPackMemberReader::Open(const std::string& name) {
     }
     if (begun <= 0) {
         Close();
+        m_damaged = true;
         return nullptr;
     }
     return m_source.get();
 }
 
 void YFPackMemberReader::Close() {
+    if (m_source && m_source->Damaged())
+        m_damaged = true;
     m_source.reset();
     m_archive.reset();
     m_stream.reset();

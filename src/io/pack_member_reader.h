@@ -25,6 +25,10 @@ public:
     void Close();
 
     const std::string& PackPath() const { return m_packPath; }
+    // The last member asked for is in the directory but its data is damaged or cut short (found
+    // at Open or while reading), or the pack file exists and its directory cannot be read.
+    bool Damaged() const { return m_damaged || (m_source && m_source->Damaged()); }
+    bool HasDirectory() const { return m_directory != nullptr; }
     // The open member's plain size, or -1.
     int32_t MemberSize() const { return m_source ? m_memberSize : -1; }
 
@@ -36,4 +40,5 @@ private:
     std::unique_ptr<YFBinaryArchive> m_archive;
     std::unique_ptr<YFPackMemberSource> m_source;
     int32_t m_memberSize = 0;
+    bool m_damaged = false;
 };

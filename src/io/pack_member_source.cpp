@@ -1,5 +1,25 @@
 #include "io/pack_member_source.h"
 
+#include <algorithm>
+
+#include "io/file_exception.h"
+
+int32_t YFPackMemberSource::TakeChunk(uint8_t* out) {
+    int32_t got = 0;
+    try {
+        // Throws YFFileException when the block is damaged or cut short.
+        got = m_archive->ReadCodedChunk(out, kChunkSize);
+    } catch (const YFFileException&) {
+        m_damaged = true;
+        throw;
+    }
+    if (got < 0)
+        got = 0; // the archive failed before: nothing more comes
+    if (got < std::min<int64_t>(kChunkSize, m_notTakenIn))
+        m_damaged = true; // the block ended before the member did
+    return got;
+}
+
 int32_t YFPackMemberSource::Read(void* buffer, int32_t itemSize, int32_t itemCount) {
     if (itemSize != 1 || itemCount < kChunkSize || !buffer || Buffered() != 0 || End())
         return BufferedByteSource::Read(buffer, itemSize, itemCount);
@@ -8,9 +28,7 @@ int32_t YFPackMemberSource::Read(void* buffer, int32_t itemSize, int32_t itemCou
     auto* out = static_cast<uint8_t*>(buffer);
     int32_t done = 0;
     while (itemCount - done >= kChunkSize && !End()) {
-        int32_t got = m_archive->ReadCodedChunk(out + done, kChunkSize);
-        if (got < 0)
-            got = 0;
+        const int32_t got = TakeChunk(out + done);
         done += got;
         m_notTakenIn -= got;
         if (got < kChunkSize || m_notTakenIn <= 0)
@@ -23,10 +41,8 @@ int32_t YFPackMemberSource::Read(void* buffer, int32_t itemSize, int32_t itemCou
 
 int32_t YFPackMemberSource::Refill() {
     uint8_t* space = AppendSpace(kChunkSize);
-    // Throws YFFileException when the block is damaged or cut short; it passes out of Read.
-    int32_t got = m_archive->ReadCodedChunk(space, kChunkSize);
-    if (got < 0)
-        got = 0; // the archive failed before: nothing more comes
+    // The archive's exception for a damaged block passes out of Read.
+    const int32_t got = TakeChunk(space);
     Commit(static_cast<size_t>(got));
     m_notTakenIn -= got;
     // Never ask the archive for bytes beyond the member.

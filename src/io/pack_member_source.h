@@ -13,11 +13,17 @@ public:
         : m_archive(&archive), m_notTakenIn(memberSize) {}
     int32_t Read(void* buffer, int32_t itemSize, int32_t itemCount) override;
     int64_t Remaining() const override;
+    // The coded block failed its check or ended before the member's size: the pack is damaged.
+    bool Damaged() const { return m_damaged; }
 
 protected:
     int32_t Refill() override;
 
 private:
+    // One chunk from the archive; notes damage (and lets the archive's exception pass).
+    int32_t TakeChunk(uint8_t* out);
+
     YFBinaryArchive* m_archive; // not owned
     int64_t m_notTakenIn;       // member bytes still in the coded block
+    bool m_damaged = false;
 };

@@ -1,7 +1,12 @@
 #include "io/pack_or_loose.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "io/buffered_file.h"
 #include "io/debug_log.h"
@@ -94,6 +99,32 @@ void LogPath(const char* format, const PackOrLoose& where) {
         DebugLog(format, where.loosePath.c_str());
 }
 
+// A damaged pack is said once per member (once per pack when its directory is unreadable),
+// whatever the debug log's state; the loader then goes on as for a missing member.
+void NoteDamage(const YFPackMemberReader& reader, const PackOrLoose& where) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    std::string shown = reader.PackPath();
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    const bool wholePack = !reader.HasDirectory();
+    const std::string key = ResolveGamePath(reader.PackPath()).value_or(shown) +
+                            (wholePack ? std::string() : "|" + where.memberName);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!said.insert(key).second)
+            return;
+    }
+    const std::string next = where.loosePath.empty()
+                                 ? "the game goes on without it"
+                                 : "the loose file " + where.loosePath + " is used if there is one";
+    if (wholePack)
+        Notice("%s: the pack is damaged (its directory cannot be read), so %s cannot be read from it; %s",
+               shown.c_str(), where.memberName.c_str(), next.c_str());
+    else
+        Notice("%s: member %s is damaged or cut short; %s", shown.c_str(), where.memberName.c_str(),
+               next.c_str());
+}
+
 // The pack attempt; body gets the member's byte source.
 template <typename F> bool TryPack(const PackOrLoose& where, const F& body) {
     if (where.packPath.empty())
@@ -101,12 +132,16 @@ template <typename F> bool TryPack(const PackOrLoose& where, const F& body) {
     YFPackMemberReader reader(where.packPath);
     YFByteSource* source = reader.Open(where.memberName);
     if (!source) {
+        if (reader.Damaged())
+            NoteDamage(reader, where);
         if (where.log.memberOpenFailed)
             DebugLog(where.log.memberOpenFailed, where.packPath.c_str(), where.memberName.c_str());
         return false;
     }
     const bool ok = Attempt([&] { return body(*source); });
     reader.Close();
+    if (!ok && reader.Damaged())
+        NoteDamage(reader, where);
     LogMember(ok ? where.log.memberLoaded : where.log.memberLoadFailed, where);
     return ok;
 }

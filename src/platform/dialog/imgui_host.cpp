@@ -154,6 +154,7 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
     ImGui::SetCurrentContext(m_context);
     m_surface->MakeCurrent();
     m_pressed.fill(false);
+    m_sawEvents = false;
     Uint32 id = SDL_GetWindowID(m_window);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -182,6 +183,7 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
         case SDL_QUIT:
             // Stop asked for by a signal: end the dialog and let the game see it too.
             m_closeRequested = true;
+            m_sawEvents = true;
             m_deferred.push_back(e);
             continue;
         default:
@@ -194,6 +196,7 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
                 m_deferred.push_back(e);
             continue;
         }
+        m_sawEvents = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             m_closeRequested = true;
         if (e.type == SDL_KEYDOWN)
@@ -227,8 +230,8 @@ ModalHookAction ImGuiHost::AfterFrame(const char* dialogName) {
         HookSurface() = nullptr;
     }
     m_surface->Present();
-    // Wait for the next event, at most one frame's time, so an idle dialog costs little.
-    SDL_WaitEventTimeout(nullptr, 16);
+    m_pacer.OnFrame(m_sawEvents);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(Hook() ? RedrawPacer::kBusyWaitMs : m_pacer.WaitMs()));
     return action;
 }
 

@@ -2,6 +2,7 @@
 // Platform-internal: a small window of its own with an OpenGL context and a Dear ImGui context
 // using the Japanese font, for the dialogs that appear outside the main window.
 #include "platform/dialog/modal_test_hook.h"
+#include "platform/dialog/redraw_pacer.h"
 #include "platform/input/key.h"
 #include "platform/window/sdl_video.h"
 
@@ -45,7 +46,8 @@ public:
     // Polls the window's events and draws one frame with `build`. Events of other windows are
     // kept and handed back to the window system when the host closes.
     void Frame(const std::function<void()>& build);
-    // After Frame: the test hook's word on the frame (Continue without a hook).
+    // After Frame: shows the frame and waits for the next event (see RedrawPacer; a test hook
+    // steps frames at the display's pace); the hook's word on the frame (Continue without one).
     ModalHookAction AfterFrame(const char* dialogName);
 
     bool TakeCloseRequest();
@@ -64,6 +66,8 @@ private:
     bool m_glBackend = false;
     bool m_closeRequested = false;
     int m_frames = 0;
+    bool m_sawEvents = false; // in the frame being drawn
+    RedrawPacer m_pacer;
     std::array<bool, 256> m_pressed{};
     std::vector<SDL_Event> m_deferred; // events of other windows, handed back on close
 };

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/gfx/gl_system.h"
+#include "platform/window/sdl_video.h"
 
 namespace yf::gfx {
 
@@ -190,8 +191,7 @@ GlDevice::~GlDevice() {
 Result GlDevice::ApplyPresentation(PresentParameters& params) {
     SDL_Window* window = params.deviceWindow;
     if (params.windowed) {
-        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)
-            SDL_SetWindowFullscreen(window, 0);
+        yf::platform::detail::LeaveWindowFullscreen(window, nullptr);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         if (params.backBufferWidth == 0)
@@ -211,15 +211,9 @@ Result GlDevice::ApplyPresentation(PresentParameters& params) {
         SDL_GL_SetSwapInterval(params.presentationInterval == kPresentIntervalOne ? 1 : 0);
         return kOk;
     }
-    SDL_DisplayMode want{};
-    want.w = static_cast<int>(params.backBufferWidth);
-    want.h = static_cast<int>(params.backBufferHeight);
-    want.refresh_rate = static_cast<int>(params.fullScreenRefreshRate);
-    SDL_DisplayMode got{};
-    if (!SDL_GetClosestDisplayMode(static_cast<int>(m_displayIndex), &want, &got))
-        return kNotAvailable;
-    if (SDL_SetWindowDisplayMode(window, &got) != 0 ||
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+    if (!yf::platform::detail::EnterWindowFullscreen(window, static_cast<int>(params.backBufferWidth),
+                                                     static_cast<int>(params.backBufferHeight),
+                                                     static_cast<int>(params.fullScreenRefreshRate), nullptr))
         return kNotAvailable;
     SDL_GL_SetSwapInterval(params.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
     return kOk;

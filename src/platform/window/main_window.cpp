@@ -45,12 +45,30 @@ std::unique_ptr<MainWindow> MainWindow::Create(const MainWindowDesc& desc, std::
     return self;
 }
 
+bool MainWindow::CanShowWindows(std::string* reason) {
+    std::string error;
+    detail::VideoUse video(&error);
+    if (!video.Ok()) {
+        if (reason)
+            *reason = error;
+        return false;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (detail::VideoIsInteractive() || (asked && *asked))
+        return true;
+    if (reason)
+        *reason = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
 MainWindow::~MainWindow() {
     if (m_overlay)
         m_overlay->OnWindowGone();
     GetMessagePump().DetachWindow(this);
-    if (m_window)
+    if (m_window) {
+        detail::LeaveWindowFullscreen(m_window, nullptr); // also forgets its windowed place
         SDL_DestroyWindow(m_window);
+    }
     if (m_videoAcquired)
         detail::ReleaseVideo();
     if (m_postQuitOnDestroy)
@@ -90,35 +108,16 @@ void MainWindow::GetClientSize(int& width, int& height) const {
 bool MainWindow::EnterFullscreen(int width, int height, int refreshRate, std::string* error) {
     if (!IsFullscreen())
         SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
-    int display = SDL_GetWindowDisplayIndex(m_window);
-    if (display < 0)
-        display = 0;
-    SDL_DisplayMode want{};
-    want.w = width;
-    want.h = height;
-    want.refresh_rate = refreshRate;
-    SDL_DisplayMode closest{};
-    if (!SDL_GetClosestDisplayMode(display, &want, &closest)) {
-        if (error)
-            *error = SDL_GetError();
-        return false;
-    }
-    if (SDL_SetWindowDisplayMode(m_window, &closest) != 0 ||
-        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) {
-        if (error)
-            *error = SDL_GetError();
-        SDL_SetWindowFullscreen(m_window, 0);
+    if (!detail::EnterWindowFullscreen(m_window, width, height, refreshRate, error)) {
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         return false;
     }
     return true;
 }
 
 bool MainWindow::LeaveFullscreen(std::string* error) {
-    if (IsFullscreen() && SDL_SetWindowFullscreen(m_window, 0) != 0) {
-        if (error)
-            *error = SDL_GetError();
+    if (!detail::LeaveWindowFullscreen(m_window, error))
         return false;
-    }
     SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
     return true;
 }

@@ -24,6 +24,10 @@ struct MainWindowDesc {
 class MainWindow {
 public:
     static std::unique_ptr<MainWindow> Create(const MainWindowDesc& desc, std::string* error);
+    // Whether a window the player can see can be opened here: false, with the reason, when the
+    // window system cannot start or has no display and would fall back to drawing unseen
+    // (offscreen), unless that driver was asked for by name (SDL_VIDEODRIVER).
+    static bool CanShowWindows(std::string* reason);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

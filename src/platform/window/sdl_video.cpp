@@ -3,11 +3,18 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <map>
 
 namespace yf::platform::detail {
 namespace {
 int g_users = 0;
 bool g_started = false;
+
+// Where each window was before EnterWindowFullscreen laid it over the display (main thread).
+std::map<SDL_Window*, SDL_Rect>& WindowedPlaces() {
+    static std::map<SDL_Window*, SDL_Rect> places;
+    return places;
+}
 } // namespace
 
 bool AcquireVideo(std::string* error) {
@@ -40,6 +47,56 @@ void ReleaseVideo() {
 
 bool VideoActive() {
     return g_started;
+}
+
+bool EnterWindowFullscreen(SDL_Window* window, int width, int height, int refreshRate, std::string* error) {
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode want{};
+    want.w = width;
+    want.h = height;
+    want.refresh_rate = refreshRate;
+    SDL_DisplayMode closest{};
+    SDL_Rect bounds{};
+    if (!SDL_GetClosestDisplayMode(display, &want, &closest) || SDL_GetDisplayBounds(display, &bounds) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        SDL_Rect place{};
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.w, &place.h);
+        WindowedPlaces().emplace(window, place);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, closest.w, closest.h);
+    }
+    if (SDL_SetWindowDisplayMode(window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        LeaveWindowFullscreen(window, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool LeaveWindowFullscreen(SDL_Window* window, std::string* error) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) && SDL_SetWindowFullscreen(window, 0) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    const auto place = WindowedPlaces().find(window);
+    if (place != WindowedPlaces().end()) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, place->second.w, place->second.h);
+        SDL_SetWindowPosition(window, place->second.x, place->second.y);
+        WindowedPlaces().erase(place);
+    }
+    return true;
 }
 
 bool VideoIsInteractive() {

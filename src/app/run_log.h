@@ -2,8 +2,9 @@
 #include <string>
 
 // A plain record of one run, for tests and diagnosis (switch --run-log=FILE): the message boxes,
-// the frames shown with the engine's clocks, device resets and requests of later starts, one
-// line each (UTF-8), flushed as they happen. Nothing is written while no log is open.
+// the frames shown with the engine's clocks, device resets, requests of later starts, played
+// input events ("input ...") and the window that took each press, release and wheel turn
+// ("pointer ..."), one line each (UTF-8), flushed as they happen. Nothing is written while no log is open.
 namespace yf {
 
 bool OpenRunLog(const std::string& path);

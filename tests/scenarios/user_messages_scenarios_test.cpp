@@ -1,0 +1,116 @@
+// What a user sees on the terminal when something is wrong: a damaged pack said once, the debug
+// log only when asked for (its lines each on a line of their own), and a start without a
+// display that says it cannot open a window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "io/pack_writer.h"
+#include "io/pic_writer.h"
+#include "memory_file.h"
+#include "program_runner.h"
+
+namespace {
+
+using scenario::RunGame;
+using scenario::RunResult;
+using Texts = std::vector<std::string>;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A PIC picture whose pixels do not pack small, so that its member spans several chunks.
+std::vector<uint8_t> NoisyPic(int32_t size, uint32_t seed) {
+    std::vector<uint8_t> rgb;
+    for (int32_t i = 0; i < size * size * 3; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        rgb.push_back(static_cast<uint8_t>(seed >> 16));
+    }
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(yf::EncodePic(yf::PicPixels{size, size, 3, rgb.data()}, out));
+    return out;
+}
+
+class UserMessageScenario : public ::testing::Test {
+protected:
+    void SetUp() override { Script("preinit", "return 0"); }
+    void Script(const std::string& name, const std::string& body) {
+        m_dir.Write("data/ev/" + name + ".lua", "return function()\n" + body + "\nend\n");
+    }
+    RunResult Run(std::vector<std::string> args = {}, std::map<std::string, std::string> env = {}) {
+        scenario::RunOptions options;
+        options.args = std::move(args);
+        options.env = std::move(env);
+        return RunGame(m_dir.Path(), std::move(options));
+    }
+
+    yf::test::TempDir m_dir;
+};
+
+TEST_F(UserMessageScenario, DamagedPackIsSaidOnceAndTheGameGoesOn) {
+    // The last member of the picture pack is cut short by the end of the file.
+    yf::PackWriter pack;
+    ASSERT_TRUE(pack.AddMember("deco\\good.pic", NoisyPic(32, 1)));
+    ASSERT_TRUE(pack.AddMember("deco\\cut.pic", NoisyPic(32, 2)));
+    const std::string path = m_dir.File("data/pic.pak");
+    ASSERT_TRUE(pack.Write(path));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 500);
+    // The picture is asked for three times; the good one once.
+    Script("init",
+           "for i = 1, 3 do "
+           "  yfDecoCreateRectImage('cut' .. i, 'deco', 'cut.pic', 0, 0, 32, 32, 0, 0, 0, 32, 32, 0, 0) "
+           "  yfDecoDeleteImage('cut' .. i) "
+           "end "
+           "yfDecoCreateRectImage('good', 'deco', 'good.pic', 0, 0, 32, 32, 0, 0, 0, 32, 32, 0, 0) "
+           "yfAlert('went on') yfAppQuit()");
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: went on"});
+    const std::string notice = "data/pic.pak: member deco\\cut.pic is damaged or cut short; the loose file "
+                               "modelpic\\deco\\cut.pic is used if there is one\n";
+    EXPECT_EQ(Count(r.stderrText, notice), 1u) << r.stderrText;
+    EXPECT_EQ(Count(r.stderrText, "damaged"), 1u) << r.stderrText;
+}
+
+TEST_F(UserMessageScenario, DebugLogOnlyWhenAskedAndEveryLineEnds) {
+    // A missing map: the loaders' debug lines (the loose map loader's own have no line end), then
+    // the script's error box.
+    Script("init", "yfMapLoad('nothere') yfAppQuit()");
+    const std::string mapLine = "ファイル<data\\dat\\testmap_nothere.dat>をオープンできません";
+    RunResult r = Run({"--debug-log"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(mapLine + "\n"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.Boxes().size(), 1u);
+
+    // Without the switch the same run shows only its box, though the message manager switches
+    // the debug log on while it loads the face configuration.
+    r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find(mapLine), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("をオープンできません"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.Boxes().size(), 1u);
+}
+
+TEST_F(UserMessageScenario, NoDisplayWithoutHeadlessSaysSoAndEndsTheStart) {
+    Script("init", "yfAppQuit()");
+    // No display of either kind and no driver asked for by name.
+    const RunResult r = Run({"--no-headless"}, {{"DISPLAY", ""},
+                                                {"WAYLAND_DISPLAY", ""},
+                                                {"XDG_RUNTIME_DIR", ""},
+                                                {"SDL_VIDEODRIVER", ""},
+                                                {"YF_HEADLESS", ""}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("yrfviewer: cannot open a window: no display"), std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("--headless"), std::string::npos);
+    EXPECT_TRUE(r.Lines("device").empty());
+    EXPECT_TRUE(r.Lines("frame").empty());
+}
+
+} // namespace

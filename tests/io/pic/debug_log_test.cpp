@@ -37,4 +37,19 @@ TEST(DebugLog, WritesOnlyOnceEnabled) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "plain\n");
 }
 
+// Notices reach the terminal whatever the debug log's state, each on a line of its own.
+TEST(DebugLog, NoticesAlwaysAndEndedWithALineFeed) {
+    testing::internal::CaptureStderr();
+    yf::Notice("pack <%s> is damaged", "data/pic.pak");
+    yf::Notice("ends already\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pack <data/pic.pak> is damaged\nends already\n");
+    static std::string s_written;
+    yf::SetNoticeWriter([](const char* text) { s_written += text; });
+    testing::internal::CaptureStderr();
+    yf::Notice("to the writer %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s_written, "to the writer 3\n");
+    yf::SetNoticeWriter(nullptr);
+}
+
 } // namespace

@@ -154,6 +154,63 @@ TEST_F(PackOrLooseTest, ByteSourceReadersTakeTheLooseFileAfterADamagedMember) {
     EXPECT_EQ(got, Pattern(300, 9));
 }
 
+// Damage is said once per member (once per pack with an unreadable directory), whatever the
+// debug log's state; a missing pack or member, or a member that is not what the loader wants,
+// is no damage.
+TEST_F(PackOrLooseTest, DamagedPackIsSaidOnceNamingPackAndMember) {
+    static std::vector<std::string> notices;
+    yf::SetNoticeWriter([](const char* text) { notices.emplace_back(text); });
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack; // empty: no pack file
+        const char* notice;        // null: none
+    };
+    std::vector<uint8_t> flipped = BuildRawPack({{"note.dat", NoteBytes(std::string(3000, 'n'))}});
+    flipped[flipped.size() - 10] ^= 0x01;
+    std::vector<uint8_t> cut =
+        BuildRawPack({{"other.dat", NoteBytes("x")}, {"note.dat", NoteBytes(std::string(3000, 'n'))}});
+    cut.resize(cut.size() - 700);
+    const Case cases[] = {
+        {"check fails", flipped,
+         "data/dat.pak: member note.dat is damaged or cut short; the loose file data\\dat\\note.dat is used "
+         "if "
+         "there is one\n"},
+        {"cut short", cut,
+         "data/dat.pak: member note.dat is damaged or cut short; the loose file data\\dat\\note.dat is used "
+         "if "
+         "there is one\n"},
+        {"directory unreadable", Text("not a pack at all"),
+         "data/dat.pak: the pack is damaged (its directory cannot be read), so note.dat cannot be read from "
+         "it; "
+         "the loose file data\\dat\\note.dat is used if there is one\n"},
+        {"no pack", {}, nullptr},
+        {"no such member", BuildRawPack({{"other.dat", NoteBytes("x")}}), nullptr},
+        {"member holds no note", BuildRawPack({{"note.dat", Text("garbage")}}), nullptr},
+    };
+    m_dir.Write("data/dat/note.dat", NoteBytes("loose"));
+    int folder = 0;
+    for (const Case& c : cases) {
+        // Each case in a folder of its own: what was said is remembered for the pack file.
+        yf::SetGameRoot(m_dir.File(std::to_string(++folder)));
+        m_dir.Write(std::to_string(folder) + "/data/dat/note.dat", NoteBytes("loose"));
+        if (!c.pack.empty())
+            m_dir.Write(std::to_string(folder) + "/data/dat.pak", c.pack);
+        YFPackManager::Instance().Clear();
+        notices.clear();
+        for (int i = 0; i < 3; ++i) {
+            yf::LoadedFrom from;
+            int32_t result;
+            EXPECT_EQ(Load(Where(), &from, &result), "loose") << c.what;
+            EXPECT_EQ(from, yf::LoadedFrom::Loose) << c.what;
+        }
+        if (c.notice)
+            EXPECT_EQ(notices, std::vector<std::string>{c.notice}) << c.what;
+        else
+            EXPECT_TRUE(notices.empty()) << c.what << ": " << (notices.empty() ? "" : notices[0]);
+    }
+    yf::SetNoticeWriter(nullptr);
+}
+
 TEST_F(PackOrLooseTest, DebugLogLines) {
     yf::EnableDebugLog();
     m_dir.Write("data/dat/note.dat", NoteBytes("loose"));

@@ -1,0 +1,142 @@
+#include "platform/input/keyboard.h"
+#include "platform/window/input_player.h"
+#include "platform/window/message_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace yf::platform {
+namespace {
+
+// Without a window (as headless runs are) the player's messages come out of the pump as the
+// window system's would, and the pump places the pointer by them.
+class InputPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetMessagePump().Clear();
+        GetKeyboard().Reset();
+    }
+    void TearDown() override {
+        InstallInputPlayer(nullptr);
+        GetMessagePump().Clear();
+        GetKeyboard().Reset();
+    }
+    static std::vector<PlaybackEvent> Parse(const std::string& text) {
+        std::vector<PlaybackEvent> events;
+        std::string error;
+        EXPECT_TRUE(ParseInputPlayback(text, "play.txt", events, error)) << error;
+        return events;
+    }
+    static std::vector<Message> Drain() {
+        std::vector<Message> out;
+        Message m;
+        while (GetMessagePump().Next(m))
+            out.push_back(m);
+        return out;
+    }
+};
+
+TEST_F(InputPlayerTest, EventsAreFedAtTheirFrameOrTimeInFileOrder) {
+    InputPlayer player(Parse("frame 0 move 1 1\n"
+                             "frame 2 move 2 2\n"
+                             "time 0.5 move 3 3\n"
+                             "frame 1 move 4 4\n" // waits for the line above it
+                             "frame 3 move 5 5\n"));
+    std::vector<std::string> fed;
+    player.SetObserver([&](const PlaybackEvent& e, uint64_t frame) {
+        fed.push_back(std::to_string(frame) + ": " + DescribePlaybackEvent(e));
+    });
+    MessagePump& pump = GetMessagePump();
+    EXPECT_EQ(player.Advance(0, 0.0, pump), 1u);
+    EXPECT_EQ(player.Advance(1, 0.1, pump), 0u);
+    EXPECT_EQ(player.Advance(2, 0.2, pump), 1u);
+    EXPECT_EQ(player.Advance(3, 0.4, pump), 0u); // frame 3 is due, but the time line above is not
+    EXPECT_EQ(player.Advance(4, 0.5, pump), 3u);
+    EXPECT_TRUE(player.Finished());
+    EXPECT_EQ(player.Advance(5, 0.6, pump), 0u);
+    EXPECT_EQ(fed, (std::vector<std::string>{"0: move 1 1", "2: move 2 2", "4: move 3 3", "4: move 4 4",
+                                             "4: move 5 5"}));
+    // The messages wait in the pump in the same order.
+    std::vector<float> xs;
+    for (const Message& m : Drain())
+        xs.push_back(m.x);
+    EXPECT_EQ(xs, (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(InputPlayerTest, MessagesCarryPointerButtonsAndModifiersAsTheWindowSystemsDo) {
+    InputPlayer player(Parse("frame 0 keydown RightControl\n"
+                             "frame 0 click left 40 50\n"
+                             "frame 0 press right\n"
+                             "frame 0 wheel -1.5\n"
+                             "frame 0 move 60 70\n"
+                             "frame 0 release right\n"
+                             "frame 0 doubleclick middle\n"
+                             "frame 0 keyup DIK_RCONTROL\n"
+                             "frame 0 tap A\n"));
+    player.Advance(0, 0.0, GetMessagePump());
+    struct Want {
+        MessageKind kind;
+        MouseButton button;
+        float x, y;
+        uint32_t buttons;
+        uint32_t modifiers;
+    };
+    const MouseButton L = MouseButton::Left, R = MouseButton::Right, M = MouseButton::Middle,
+                      N = MouseButton::None;
+    const uint32_t ctrl = ModControl;
+    const Want want[] = {
+        {MessageKind::KeyDown, N, 0, 0, 0, ctrl},
+        {MessageKind::MouseMove, N, 40, 50, 0, ctrl},
+        {MessageKind::MouseButtonDown, L, 40, 50, ButtonLeftHeld, ctrl},
+        {MessageKind::MouseButtonUp, L, 40, 50, 0, ctrl},
+        {MessageKind::MouseButtonDown, R, 40, 50, ButtonRightHeld, ctrl},
+        {MessageKind::MouseWheel, N, 40, 50, ButtonRightHeld, ctrl},
+        {MessageKind::MouseMove, N, 60, 70, ButtonRightHeld, ctrl},
+        {MessageKind::MouseButtonUp, R, 60, 70, 0, ctrl},
+        {MessageKind::MouseButtonDown, M, 60, 70, ButtonMiddleHeld, ctrl},
+        {MessageKind::MouseButtonUp, M, 60, 70, 0, ctrl},
+        {MessageKind::MouseDoubleClick, M, 60, 70, ButtonMiddleHeld, ctrl},
+        {MessageKind::MouseButtonUp, M, 60, 70, 0, ctrl},
+        {MessageKind::KeyUp, N, 0, 0, 0, 0},
+        {MessageKind::KeyDown, N, 0, 0, 0, 0},
+        {MessageKind::KeyUp, N, 0, 0, 0, 0},
+    };
+    const std::vector<Message> got = Drain();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].button, want[i].button);
+        EXPECT_EQ(got[i].x, want[i].x);
+        EXPECT_EQ(got[i].y, want[i].y);
+        EXPECT_EQ(got[i].buttons, want[i].buttons);
+        EXPECT_EQ(got[i].modifiers, want[i].modifiers);
+    }
+    EXPECT_EQ(got[0].key, Key::RightControl);
+    EXPECT_EQ(got[5].wheelDelta, -180);
+    EXPECT_EQ(got[13].key, Key::A);
+}
+
+TEST_F(InputPlayerTest, TheInstalledPlayerPlacesThePointerAndPressesKeys) {
+    InstallInputPlayer(std::make_unique<InputPlayer>(Parse("frame 1 move 123 45\n"
+                                                           "frame 1 keydown Up\n")));
+    MessagePump& pump = GetMessagePump();
+    float x = -1, y = -1;
+    pump.PointerPosition(x, y);
+    EXPECT_EQ(x, 0.0f); // no pointer message yet
+    AdvanceInputPlayback(0, 0.0);
+    EXPECT_TRUE(Drain().empty());
+    AdvanceInputPlayback(1, 0.02);
+    EXPECT_EQ(Drain().size(), 2u);
+    // Taken from the pump: the pointer is where the message put it, and the key is down.
+    pump.PointerPosition(x, y);
+    EXPECT_EQ(x, 123.0f);
+    EXPECT_EQ(y, 45.0f);
+    EXPECT_TRUE(GetKeyboard().IsDown(Key::Up));
+    EXPECT_TRUE(GetInputPlayer()->Finished());
+}
+
+} // namespace
+} // namespace yf::platform

@@ -114,9 +114,10 @@ void NoteDamage(const YFPackMemberReader& reader, const PackOrLoose& where) {
         if (!said.insert(key).second)
             return;
     }
-    const std::string next = where.loosePath.empty()
-                                 ? "the game goes on without it"
-                                 : "the loose file " + where.loosePath + " is used if there is one";
+    std::string loose = where.loosePath;
+    std::replace(loose.begin(), loose.end(), '\\', '/');
+    const std::string next = loose.empty() ? "the game goes on without it"
+                                           : "the loose file " + loose + " is used if there is one";
     if (wholePack)
         Notice("%s: the pack is damaged (its directory cannot be read), so %s cannot be read from it; %s",
                shown.c_str(), where.memberName.c_str(), next.c_str());

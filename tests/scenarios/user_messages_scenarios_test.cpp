@@ -73,7 +73,7 @@ TEST_F(UserMessageScenario, DamagedPackIsSaidOnceAndTheGameGoesOn) {
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: went on"});
     const std::string notice = "data/pic.pak: member deco\\cut.pic is damaged or cut short; the loose file "
-                               "modelpic\\deco\\cut.pic is used if there is one\n";
+                               "modelpic/deco/cut.pic is used if there is one\n";
     EXPECT_EQ(Count(r.stderrText, notice), 1u) << r.stderrText;
     EXPECT_EQ(Count(r.stderrText, "damaged"), 1u) << r.stderrText;
 }

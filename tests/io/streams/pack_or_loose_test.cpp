@@ -172,17 +172,17 @@ TEST_F(PackOrLooseTest, DamagedPackIsSaidOnceNamingPackAndMember) {
     cut.resize(cut.size() - 700);
     const Case cases[] = {
         {"check fails", flipped,
-         "data/dat.pak: member note.dat is damaged or cut short; the loose file data\\dat\\note.dat is used "
+         "data/dat.pak: member note.dat is damaged or cut short; the loose file data/dat/note.dat is used "
          "if "
          "there is one\n"},
         {"cut short", cut,
-         "data/dat.pak: member note.dat is damaged or cut short; the loose file data\\dat\\note.dat is used "
+         "data/dat.pak: member note.dat is damaged or cut short; the loose file data/dat/note.dat is used "
          "if "
          "there is one\n"},
         {"directory unreadable", Text("not a pack at all"),
          "data/dat.pak: the pack is damaged (its directory cannot be read), so note.dat cannot be read from "
          "it; "
-         "the loose file data\\dat\\note.dat is used if there is one\n"},
+         "the loose file data/dat/note.dat is used if there is one\n"},
         {"no pack", {}, nullptr},
         {"no such member", BuildRawPack({{"other.dat", NoteBytes("x")}}), nullptr},
         {"member holds no note", BuildRawPack({{"note.dat", Text("garbage")}}), nullptr},

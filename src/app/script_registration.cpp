@@ -3,6 +3,7 @@
 #include "audio/sound_script_functions.h"
 #include "game/script/flag_script_functions.h"
 #include "gui/deco_script_functions.h"
+#include "gui/message_script_functions.h"
 #include "screens/script_gui_functions.h"
 #include "world/script_3d_functions.h"
 
@@ -10,6 +11,7 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScript3DFunctions(L);
     RegisterScriptSoundFunctions(L);
     RegisterScriptGuiFunctions(L);
+    RegisterScriptMessageFunctions(L);
     RegisterScriptDecoFunctions(L);
     RegisterScriptFlagFunctions(L);
 }

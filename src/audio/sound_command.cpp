@@ -14,6 +14,13 @@ YFSoundCommand::YFSoundCommand(YFSoundController* owner, double time, int32_t ch
     m_pOwner = owner;
 }
 
+YFSoundCommand::~YFSoundCommand() {
+    if (m_bCountsVoiceStart) {
+        if (YFSoundController* controller = Controller())
+            --controller->m_nVoiceStartsPending;
+    }
+}
+
 YFSoundController* YFSoundCommand::Controller() const {
     return static_cast<YFSoundController*>(const_cast<void*>(m_pOwner));
 }

@@ -30,6 +30,8 @@ constexpr int32_t kSoundOpFadeOffset = 12;
 class YFSoundCommand : public YFTimelineItem {
 public:
     YFSoundCommand(YFSoundController* owner, double time, int32_t channel, int32_t operation);
+    // A counted voice start is no longer pending once its command is gone, run or not.
+    ~YFSoundCommand() override;
 
     void Run() override { Execute(); }
     // Performs the command against the sound manager (on the command thread, state lock held).
@@ -51,4 +53,5 @@ public:
     float m_fFadeTime = 0.0f;
     float m_fX = 0.0f, m_fY = 0.0f, m_fZ = 0.0f;
     bool m_bPositionFlag = false;
+    bool m_bCountsVoiceStart = false; // counted in the controller's pending voice starts
 };

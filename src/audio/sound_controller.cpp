@@ -184,6 +184,8 @@ void YFSoundController::PlayVoice(float delay, const std::string& folder, const 
     if (YFSoundCommand* c = NewPostingCommand(delay, kSoundChannelVoice, kSoundOpPlay)) {
         c->m_strFolder = folder;
         c->m_strFileName = fileName;
+        c->m_bCountsVoiceStart = true;
+        ++m_nVoiceStartsPending;
         Post(c);
     }
 }

@@ -66,6 +66,9 @@ public:
     // IsBGMPlaying is set when a BGM start command ran, cleared by a BGM stop command.
     bool IsBGMPlaying();
     bool IsVoicePlaying();
+    // A voice start is posted and its command has not run yet: the voice is about to play (or to
+    // fail), so a caller that waits for it to end must not take it as over.
+    bool IsVoiceStarting() const { return m_nVoiceStartsPending.load() > 0; }
     bool IsLoopSEPlaying();
     void AdjustBGMVolume(float v);
     void AdjustVoiceVolume(float v);
@@ -93,6 +96,8 @@ public:
     void VisitPostedCommands(const std::function<void(const YFSoundCommand&)>& visit);
 
     std::atomic<bool> m_bBGMPlaying{false};
+    // Posted voice starts whose command has not been deleted (run or dropped) yet.
+    std::atomic<int32_t> m_nVoiceStartsPending{0};
     float m_fMovieVolumeAdjust = 0.0f; // written by the volume script function, read by movies
 
 private:

@@ -85,8 +85,13 @@ int32_t YFSoundManager::StopBGM() {
 // ---- Voice ----
 
 int32_t YFSoundManager::LoadVoice(const std::string& folder, const std::string& fileName) {
-    if (LoadWave(m_pVoiceRecord.get(), "voice", folder, fileName) < 0)
+    if (LoadWave(m_pVoiceRecord.get(), "voice", folder, fileName) < 0) {
+        // A voice that cannot be read leaves no trace of the one before: its length and loudness
+        // would stand for a voice that never plays.
+        m_pVoiceRecord->Clear();
+        m_pVoiceRecord->m_fLength = 0.0f;
         return -1;
+    }
     m_fVoiceFade = 0.0f;
     return 1;
 }

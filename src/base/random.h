@@ -30,4 +30,10 @@ private:
 // The process-wide generator shared by the game code (main thread only).
 Random& GameRandom();
 
+// The uniform generator of the face windows and the particle emitters, whose draws interleave:
+// a 32-bit state stepped by x 1664525 + 1013904223; the low 23 bits give a float in [0, 1) in
+// steps of 2^-23. The state starts at 0x13579BDF. Main thread only.
+float RandomUnitFloat();
+void SeedRandomUnitFloat(uint32_t state);
+
 } // namespace yf

@@ -2,9 +2,13 @@
 
 #include "engine/engine.h"
 #include "gui/face_config.h"
+#include "gui/message_voice.h"
+#include "gui/message_window.h"
 #include "gui/window_manager.h"
 #include "io/debug_log.h"
 #include "io/pack_or_loose.h"
+#include "platform/dialog/message_box.h"
+#include "platform/text/sjis.h"
 
 namespace {
 
@@ -25,6 +29,20 @@ float YFMessageManager::GameTime() const {
     return engine ? static_cast<float>(engine->GetGameTime()) : 0.0f;
 }
 
+YFMessageVoicePort& YFMessageManager::Voice() const {
+    return m_pVoice ? *m_pVoice : ControllerVoicePort();
+}
+
+void YFMessageManager::UpdateLayout() {
+    YFGuiRect screen;
+    const YFGuiWindow* root = YFWindowManager::Instance().GetRootWindow();
+    if (root && root->GetScreenRect(&screen) > 0) {
+        m_fLocalScaleX = screen.width / m_fDesignWidth;
+        m_fLocalScaleY = screen.height / m_fDesignHeight;
+    }
+    YFGuiWindow::UpdateLayout();
+}
+
 int32_t YFMessageManager::LoadFaceConfig() {
     if (!m_pFaceConfig)
         return -1;
@@ -42,69 +60,76 @@ int32_t YFMessageManager::LoadFaceConfig() {
                                    [config](YFBinaryArchive& archive) { return config->Serialize(archive); });
 }
 
-int32_t YFMessageManager::AddWait(float seconds) {
-    auto command = std::make_unique<YFMessageCommand>();
-    command->m_nKind = MC_WAIT;
-    command->m_fValue = seconds;
-    m_commands.push_back(std::move(command));
-    return 1;
-}
+// ---- Windows ----
 
-void YFMessageManager::PopCommand() {
-    if (!m_commands.empty())
-        m_commands.erase(m_commands.begin());
-}
-
-void YFMessageManager::GoIdle() {
-    m_nRunnerState = MR_IDLE;
-    m_nCurrentWindowId = 0;
-}
-
-bool YFMessageManager::StartCommand() {
-    const float t = GameTime();
-    if (m_commands.empty() || !m_commands.front())
-        return true;
-    const YFMessageCommand& command = *m_commands.front();
-    switch (command.m_nKind) {
-    case MC_WAIT:
-        m_nRunnerState = MR_WAITING;
-        m_fWaitEnd = t + command.m_fValue;
-        return false;
-    default:
-        // Texts, choices and window settings act on message windows; a command whose message
-        // window does not exist is dropped, and no message window exists yet.
-        return true;
+YFMessageWindow* YFMessageManager::NewWindow(const std::string& name, int32_t width, int32_t height,
+                                             int32_t kind, const std::string& faceName, float x, float y) {
+    YFWindowManager& windows = YFWindowManager::Instance();
+    auto* window = new YFMessageWindow();
+    window->m_fMessageSpeed = m_fDefaultMessageSpeed;
+    window->m_fVoiceVolume = 100.0f;
+    window->m_nChosenIndex = -1;
+    window->m_bChosen = 1;
+    const int32_t id = windows.RegisterWindow(window, kMessageWindowName);
+    if (id == 0) {
+        delete window;
+        return nullptr;
     }
+    window->Build(this, width, height, kind, faceName);
+    if (m_windowMap.count(name) != 0) {
+        windows.DestroyWindow(id);
+        return nullptr;
+    }
+    m_windowMap[name] = id;
+    AddChild(id, x, y);
+    return window;
 }
 
-void YFMessageManager::Update() {
-    const float t = GameTime();
-    switch (m_nRunnerState) {
-    case MR_TYPING:
-    case MR_SELECTING:
-        // A text or choice whose message window is gone is done.
-        if (FindMessageWindow(m_nCurrentWindowId))
-            return;
-        PopCommand();
-        break;
-    case MR_WAITING:
-        if (t < m_fWaitEnd)
-            return;
-        PopCommand();
-        break;
-    default:
-        break;
-    }
-    while (!m_commands.empty()) {
-        if (!StartCommand())
-            return;
-        PopCommand();
-    }
-    if (m_nRunnerState != MR_IDLE)
-        GoIdle();
+YFMessageWindow* YFMessageManager::OpenMessageWindow(const std::string& name, int32_t width, int32_t height,
+                                                     int32_t kind, const std::string& faceName) {
+    if (kind == MWK_LOWER_LEFT_FACE)
+        return NewWindow(name, width, height, kind, faceName, 400.0f, 576.0f);
+    if (kind == MWK_UPPER_RIGHT_FACE)
+        return NewWindow(name, width, height, kind, faceName, 400.0f, 24.0f);
+    return nullptr;
 }
 
-YFGuiWindow* YFMessageManager::FindMessageWindow(int32_t id) const {
+YFMessageWindow* YFMessageManager::OpenMessageWindowAt(const std::string& name, int32_t x, int32_t y,
+                                                       int32_t width, int32_t height, int32_t kind) {
+    if (kind != MWK_FREE && kind != MWK_LOWER && kind != MWK_UPPER)
+        return nullptr;
+    return NewWindow(name, width, height, kind, std::string(), static_cast<float>(x), static_cast<float>(y));
+}
+
+void YFMessageManager::CloseMessageWindow(int32_t id) {
+    for (auto it = m_windowMap.begin(); it != m_windowMap.end(); ++it) {
+        if (it->second == id) {
+            m_windowMap.erase(it);
+            break;
+        }
+    }
+    YFWindowManager::Instance().DestroyWindow(id);
+    if (m_nCurrentWindowId == id)
+        m_nCurrentWindowId = 0;
+}
+
+void YFMessageManager::ShowMessageWindow(int32_t id, bool shown) {
+    YFMessageWindow* window = id == 0 ? nullptr : FindMessageWindow(id);
+    if (!window)
+        return;
+    if (shown)
+        window->m_nFlags |= WF_SHOWN;
+    else
+        window->m_nFlags &= ~WF_SHOWN;
+    window->UpdateColours();
+}
+
+int32_t YFMessageManager::ChangeFace(int32_t id, const std::string& faceName) {
+    YFMessageWindow* window = FindMessageWindow(id);
+    return window ? window->ChangeFace(faceName) : -1;
+}
+
+YFMessageWindow* YFMessageManager::FindMessageWindow(int32_t id) const {
     YFGuiWindow* window = YFWindowManager::Instance().FindWindow(id);
     if (!window)
         return nullptr;
@@ -112,22 +137,75 @@ YFGuiWindow* YFMessageManager::FindMessageWindow(int32_t id) const {
     const size_t n = std::char_traits<char>::length(kMessageWindowName);
     if (name.size() < n || name.compare(name.size() - n, n, kMessageWindowName) != 0)
         return nullptr;
-    return window;
+    return dynamic_cast<YFMessageWindow*>(window);
 }
 
-void YFMessageManager::SkipTyping() {
-    // Typing happens only in the current message window; without one there is nothing to skip.
-    if (!FindMessageWindow(m_nCurrentWindowId))
-        return;
+int32_t YFMessageManager::FindWindowId(const std::string& name) const {
+    auto it = m_windowMap.find(name);
+    return it == m_windowMap.end() ? 0 : it->second;
 }
 
-float YFMessageManager::SkippedVoiceRest(float length, float dv) {
-    if (!(length > 0.0f) || !(length > dv))
-        return 0.0f;
-    float rest = length - dv;
-    if (rest >= 30.0f)
-        return 30.0f;
-    if (rest <= 0.5f)
-        return 0.0f;
-    return rest;
+// ---- Queueing ----
+
+YFMessageCommand* YFMessageManager::Queue(int32_t id, int32_t kind) {
+    auto command = std::make_unique<YFMessageCommand>();
+    command->m_nWindowId = id;
+    command->m_nKind = kind;
+    m_commands.push_back(std::move(command));
+    return m_commands.back().get();
+}
+
+int32_t YFMessageManager::AddText(int32_t id, const std::u16string& text) {
+    Queue(id, MC_TEXT)->m_text = text;
+    return 1;
+}
+
+int32_t YFMessageManager::AddVoice(const std::string& folder, const std::string& fileName, float volumeOffset) {
+    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
+        YFMessageCommand* command = it->get();
+        if (!command || command->m_nKind != MC_TEXT)
+            continue;
+        if (!command->m_strVoiceFolder.empty())
+            yf::platform::ShowMessageBox(yf::platform::Sjis("Warning: AddVoice() : 既にボイスが入っています <") +
+                                         folder + "/" + fileName + ">");
+        command->m_strVoiceFolder = folder;
+        command->m_strVoiceFile = fileName;
+        command->m_fValue = volumeOffset;
+        return 1;
+    }
+    return -1;
+}
+
+int32_t YFMessageManager::AddSelection(int32_t id, const std::u16string& question, const std::u16string& choice1,
+                                       const std::u16string& choice2) {
+    YFMessageCommand* command = Queue(id, MC_SELECTION);
+    command->m_text = question;
+    command->m_choice1 = choice1;
+    command->m_choice2 = choice2;
+    command->m_nSerial = ++m_nLastSelectionSerial;
+    return 1;
+}
+
+int32_t YFMessageManager::AddWait(float seconds) {
+    Queue(0, MC_WAIT)->m_fValue = seconds;
+    return 1;
+}
+
+int32_t YFMessageManager::AddMessageSpeed(int32_t id, float charactersPerSecond) {
+    Queue(id, MC_MESSAGE_SPEED)->m_fValue = charactersPerSecond;
+    return 1;
+}
+
+int32_t YFMessageManager::AddVoiceVolume(int32_t id, float volume) {
+    Queue(id, MC_VOICE_VOLUME)->m_fValue = volume;
+    return 1;
+}
+
+int32_t YFMessageManager::AddVoicePosition(int32_t id, float x, float y, float z, bool headRelative) {
+    YFMessageCommand* command = Queue(id, MC_VOICE_POSITION);
+    command->m_fValue = x;
+    command->m_fY = y;
+    command->m_fZ = z;
+    command->m_nFlag = headRelative ? 1 : 0;
+    return 1;
 }

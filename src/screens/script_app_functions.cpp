@@ -40,4 +40,5 @@ void RegisterScriptGuiFunctions(lua_State* L) {
     lua_register(L, "yfQmGameOver", ScriptQuit);
     lua_register(L, "yfQmEnding", ScriptEnding);
     lua_register(L, "yfAppQuit", ScriptQuit);
+    RegisterScriptWaitClickFunctions(L);
 }

@@ -5,3 +5,7 @@
 // movies, load list, click waits, memories, options and difficulty. Functions not in this build
 // are absent.
 void RegisterScriptGuiFunctions(lua_State* L);
+
+// The wait for a click: yfWaitClickInit, yfWaitClickEnd, yfWaitClick, yfWaitMesOrClick (part of
+// the screen block, registered by it).
+void RegisterScriptWaitClickFunctions(lua_State* L);

@@ -30,3 +30,17 @@ TEST(Random, KnownFirstValues) {
     EXPECT_EQ(r.Next(), 18467);
     EXPECT_EQ(r.Next(), 6334);
 }
+
+TEST(RandomUnitFloat, StepsTheSharedStateAndKeepsTheLow23Bits) {
+    yf::SeedRandomUnitFloat(0x13579BDFu);
+    // state x 1664525 + 1013904223; the fraction is the low 23 bits over 2^23.
+    const uint32_t expected[] = {0x43b7b2u, 0x723369u, 0x7865b4u};
+    for (uint32_t bits : expected)
+        EXPECT_FLOAT_EQ(yf::RandomUnitFloat(), static_cast<float>(bits) / 8388608.0f);
+    yf::SeedRandomUnitFloat(0xFFFFFFFFu);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = yf::RandomUnitFloat();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+    }
+}

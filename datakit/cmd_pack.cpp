@@ -11,6 +11,7 @@
 #include "io/game_path.h"
 #include "io/pack_directory.h"
 #include "io/pack_writer.h"
+#include "platform/text/sjis.h"
 
 namespace fs = std::filesystem;
 
@@ -41,9 +42,29 @@ bool TakeOption(std::vector<std::string>& args, const std::string& name, std::st
     return true;
 }
 
+// A script's UTF-8 as Shift-JIS. A second byte 0x5C ("ソ", "表", "能" ...) would start an escape in
+// a Lua string, so it is doubled: the string then holds the one byte again.
+bool ScriptToSjis(const std::vector<uint8_t>& utf8, std::vector<uint8_t>& out) {
+    std::string sjis;
+    if (!yf::platform::TryUtf8ToSjis(std::string(utf8.begin(), utf8.end()), sjis))
+        return false;
+    out.clear();
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        out.push_back(c);
+        if (yf::platform::IsSjisLeadByte(c) && i + 1 < sjis.size()) {
+            out.push_back(static_cast<uint8_t>(sjis[++i]));
+            if (sjis[i] == '\\')
+                out.push_back('\\');
+        }
+    }
+    return true;
+}
+
 int RunPack(const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     std::string prefix;
+    const bool sjisScripts = TakeOption(args, "--sjis", nullptr);
     const bool hasPrefix = std::find(args.begin(), args.end(), "--prefix") != args.end();
     if (hasPrefix && !TakeOption(args, "--prefix", &prefix))
         return Fail("pack", "--prefix needs a name");
@@ -89,6 +110,13 @@ int RunPack(const std::vector<std::string>& argsIn) {
         std::vector<uint8_t> data;
         if (!ReadFileBytes(e.path, data))
             return Fail("pack", "cannot read " + e.path.string());
+        if (sjisScripts && e.path.extension() == ".lua") {
+            // The scripts are written in UTF-8; the game holds their texts as Shift-JIS.
+            std::vector<uint8_t> sjis;
+            if (!ScriptToSjis(data, sjis))
+                return Fail("pack", e.path.string() + ": not UTF-8, or holds a character Shift-JIS (CP932) lacks");
+            data.swap(sjis);
+        }
         std::string error;
         if (!writer.AddMember(e.name, std::move(data), &error))
             return Fail("pack", error);
@@ -189,11 +217,14 @@ int RunUnpack(const std::vector<std::string>& args) {
 }
 
 const Registrar s_pack({"pack", "build a pack file from every file below a folder",
-                        "usage: datakit pack FOLDER OUT.pak [--prefix NAME]\n\n"
+                        "usage: datakit pack FOLDER OUT.pak [--prefix NAME] [--sjis]\n\n"
                         "Every file below FOLDER becomes a member named by its path relative to\n"
                         "FOLDER, with backslashes (\"ev\\init.lua\"), in sorted order. --prefix puts\n"
                         "NAME and a backslash before every name. Names that differ only in case\n"
-                        "are refused, as the game looks members up without regard to case.\n",
+                        "are refused, as the game looks members up without regard to case.\n"
+                        "--sjis converts every .lua file from UTF-8 to Shift-JIS (CP932), the\n"
+                        "game's text encoding (a second byte 0x5C is doubled, as Lua strings need);\n"
+                        "a character CP932 lacks fails the pack.\n",
                         RunPack});
 const Registrar s_list({"list", "list the members of a pack file and their sizes",
                         "usage: datakit list PAK [--check]\n\n"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need (usage:
+# install-deps.sh [voices] [window]).
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -11,6 +12,17 @@ PACKAGES=(
   liblua5.1-0-dev lua5.1 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
 )
+
+# Optional groups, named as arguments: "voices" (espeak-ng and sox, to make the demo's voices
+# again) and "window" (Xvfb, xauth and ImageMagick, to run the program in a real X window and
+# take screenshots of it).
+for group in "$@"; do
+  case "$group" in
+    voices) PACKAGES+=(espeak-ng sox) ;;
+    window) PACKAGES+=(xvfb xauth imagemagick x11-apps xdotool) ;;
+    *) echo "install-deps: unknown group '$group' (voices, window)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

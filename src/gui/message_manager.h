@@ -99,6 +99,11 @@ public:
     // `length` seconds, at most 30; 0 when there is none or it is 0.5 s or less.
     static float SkippedVoiceRest(float length, float dv);
 
+    // Every queued command has been carried out. The runner state alone says idle also while
+    // commands wait for the next frame to start them, which a frame step that skipped its move
+    // leaves so.
+    bool IsIdle() const { return m_nRunnerState == MR_IDLE && m_commands.empty(); }
+
     // The choice of the selection queued under the serial: 0 or 1; -1 when it could not be shown
     // or its window went away; -2 while it has not finished (or is long forgotten).
     int32_t GetSelectionResult(int32_t serial) const;

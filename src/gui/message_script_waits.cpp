@@ -25,7 +25,7 @@ YFMessageManager* CurrentManager() {
 
 bool RunnerIdle() {
     const YFMessageManager* manager = CurrentManager();
-    return !manager || manager->m_nRunnerState == MR_IDLE;
+    return !manager || manager->IsIdle();
 }
 
 int PushString(lua_State* L, const char* text) {

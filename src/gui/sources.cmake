@@ -6,6 +6,7 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/deco_root_window.cpp
   gui/deco_script_functions.cpp
   gui/face_config.cpp
+  gui/face_description.cpp
   gui/face_window.cpp
   gui/font.cpp
   gui/gdi_text_canvas.cpp

@@ -69,7 +69,7 @@ int WaitForClick(lua_State* L, const char* alias, bool messages) {
         const double game = engine->GetGameTime();
         if (messages) {
             const YFMessageManager* manager = engine->m_pMessageManager;
-            if (!manager || manager->m_nRunnerState == MR_IDLE)
+            if (!manager || manager->IsIdle())
                 return PushString(L, "mes");
         }
         if (count >= 1 && !(motionLimit - motion > 0.0) && (count < 2 || !(gameLimit - game > 0.0)))

@@ -1,0 +1,194 @@
+// Message windows drawn by the engine on the OpenGL device (SDL's offscreen driver, Mesa's
+// software rasteriser) with the demo's frame picture, faces and font, against a golden image:
+// the hero's window with his face and a Japanese line half typed, his companion's window asking
+// a two-way choice. The picture is also written where the test runs; YF_UPDATE_GOLDEN=1
+// rewrites the golden image.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "base/random.h"
+#include "gui/face_config.h"
+#include "gui/font.h"
+#include "gui/message_manager.h"
+#include "gui/message_window.h"
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/gl_window.h"
+#include "platform/text/sjis.h"
+#include "png_io.h"
+#include "root_fixture.h"
+
+namespace {
+
+namespace gfx = yf::gfx;
+
+constexpr uint32_t kWidth = 800;
+constexpr uint32_t kHeight = 600;
+
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+std::u16string Codes(const char* utf8) {
+    return SjisToCodes(yf::platform::Sjis(utf8));
+}
+
+class MessageGoldenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
+        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
+        ASSERT_NE(keepDriverLoaded, nullptr);
+        std::string error;
+        m_system = gfx::CreateGlSystem(&error);
+        ASSERT_NE(m_system, nullptr) << error;
+        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        gfx::PresentParameters p;
+        p.windowed = true;
+        p.deviceWindow = m_window->Handle();
+        p.enableAutoDepthStencil = true;
+        p.autoDepthStencilFormat = gfx::Format::D16;
+        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, m_device),
+                  gfx::kOk);
+        m_framework.params = p;
+        m_framework.desc.width = kWidth;
+        m_framework.desc.height = kHeight;
+        m_framework.desc.format = p.backBufferFormat;
+
+        // The demo's faces and pictures.
+        const std::string built = EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
+        for (const char* pack : {"pic.pak", "cfg.pak"}) {
+            ASSERT_TRUE(std::filesystem::exists(built + pack)) << "the demo data set is not built";
+            m_dir.Write(std::string("data/") + pack, yf::test::ReadWholeFile(built + pack));
+        }
+        yf::platform::SetClock(&m_clock);
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        yf::SeedRandomUnitFloat(0x13579BDFu);
+        SetD3DAppInterface(&m_framework);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        m_engine = Get3DEngine();
+        m_engine->m_pDevice = m_device.get();
+        m_engine->InitDeviceObjects();
+        m_engine->RestoreDeviceObjects();
+        m_engine->OnScreenSizeChanged();
+        m_engine->OneTimeSceneInit();
+        m_engine->m_fog.m_dwColor = 0x00304058; // the clear colour behind the windows
+    }
+
+    void TearDown() override {
+        if (m_engine) {
+            m_engine->InvalidateDeviceObjects();
+            m_engine->DeleteDeviceObjects();
+            m_engine->m_pDevice = nullptr;
+            m_engine->FinalCleanup();
+            Delete3DEngine();
+        }
+        SetD3DAppInterface(nullptr);
+        YFPackManager::Instance().Clear();
+        yf::SetGameRoot("");
+        yf::platform::SetClock(nullptr);
+        m_device.reset();
+        m_window.reset();
+        m_system.reset();
+    }
+
+    std::vector<uint8_t> ReadBack() {
+        gfx::Surface* back = m_device->GetBackBuffer();
+        gfx::LockedRect lr;
+        EXPECT_EQ(back->LockRect(lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+        std::vector<uint8_t> rgb(kWidth * kHeight * 3);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                uint32_t c;
+                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+                uint8_t* out = &rgb[(y * kWidth + x) * 3];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+            }
+        back->UnlockRect();
+        return rgb;
+    }
+
+    std::vector<uint8_t> RenderFrames(int count) {
+        std::vector<uint8_t> rgb;
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(20000);
+            m_engine->UpdateClocks();
+            EXPECT_EQ(m_engine->FrameMove(), 0);
+            EXPECT_EQ(m_engine->Render(), 0);
+            rgb = ReadBack();
+            EXPECT_EQ(m_device->Present(), gfx::kOk);
+            m_engine->MarkFrameStart();
+        }
+        return rgb;
+    }
+
+    yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
+    yf::test::TempDir m_dir;
+    roottest::FakeFramework m_framework;
+    std::unique_ptr<gfx::System> m_system;
+    std::unique_ptr<gfx::GlWindow> m_window;
+    std::unique_ptr<gfx::Device> m_device;
+    YF3DEngine* m_engine = nullptr;
+};
+
+TEST_F(MessageGoldenTest, AFaceAJapaneseLineBeingTypedAndAChoice) {
+    YFMessageManager* manager = m_engine->m_pMessageManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetFaceConfig()->FindFace("tam_normal"), nullptr) << "faceconfig.dat was not read";
+    YFMessageWindow* tam = manager->OpenMessageWindow("tam", 448, 128, MWK_LOWER_LEFT_FACE, "tam_normal");
+    YFMessageWindow* ren = manager->OpenMessageWindow("ren", 448, 128, MWK_UPPER_RIGHT_FACE, "ren_normal");
+    ASSERT_NE(tam, nullptr);
+    ASSERT_NE(ren, nullptr);
+    // Ren's window asks its question while Tam's line types (the runner would do one after the
+    // other; here both are on the screen at once).
+    ren->SetText(Codes("わかってる。"));
+    ren->LayoutLines();
+    ren->ResetTyping();
+    ASSERT_EQ(ren->AddChoiceButtons(Codes("今夜のうちに進むか、朝まで休むか。"), Codes("今夜のうちに進む"),
+                                    Codes("朝まで休む")),
+              1);
+    manager->AddText(tam->m_nId, Codes("レン、見えるか。\nあの丘の向こうに、敵がいる。"));
+    // 1.2 s of typing at 2.5 characters a second: the second line shows its first four.
+    const std::vector<uint8_t> rgb = RenderFrames(62);
+    EXPECT_EQ(manager->m_nRunnerState, MR_TYPING);
+    EXPECT_EQ(tam->m_nLineIndex, 1);
+
+    const std::filesystem::path outDir = std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "messages";
+    std::filesystem::create_directories(outDir);
+    const std::string actual = (outDir / "message_windows.png").string();
+    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
+    std::printf("rendered image: %s\n", actual.c_str());
+    const std::string golden = EnvOr("YF_SOURCE_DIR", ".") + "/tests/messages/golden/message_windows.png";
+    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kWidth, kHeight, rgb));
+        std::printf("golden image rewritten: %s\n", golden.c_str());
+    }
+    uint32_t gw = 0, gh = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
+        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(gw, kWidth);
+    ASSERT_EQ(gh, kHeight);
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int diff = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(expected[i]));
+        if (diff > worst) {
+            worst = diff;
+            worstAt = i / 3;
+        }
+    }
+    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by " << worst
+                        << "; compare " << actual << " with " << golden;
+}
+
+} // namespace

@@ -66,6 +66,27 @@ TEST_F(DatakitPackTest, PrefixNamesTheFolder) {
     EXPECT_NE(r.out.find("ev\\init.lua"), std::string::npos) << r.out;
 }
 
+// With --sjis the scripts are stored as the game reads them: Shift-JIS, and a second byte 0x5C
+// doubled so that a Lua string keeps it; other files stay as they are.
+TEST_F(DatakitPackTest, SjisTurnsScriptsIntoShiftJis) {
+    m_dir.Write("ev/talk.lua", Text("yfMesText('w', '\xe7\xb5\x82\xe4\xba\x86\xe3\x82\xbd')\n"));
+    m_dir.Write("ev/note.txt", Text("\xe7\xb5\x82"));
+    ToolRun r = Datakit("pack " + Q("ev") + " " + Q("ev.pak") + " --prefix ev --sjis");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(Datakit("unpack " + Q("ev.pak") + " " + Q("out")).exitCode, 0);
+    // 終了ソ: 8F 49 97 B9 83 5C, the 5C doubled.
+    EXPECT_EQ(ReadWholeFile(m_dir.File("out/ev/talk.lua")),
+              Text("yfMesText('w', '\x8F\x49\x97\xB9\x83\x5C\x5C')\n"));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("out/ev/note.txt")), Text("\xe7\xb5\x82"));
+
+    // A character Shift-JIS lacks fails the pack, naming the file; no pack is left.
+    m_dir.Write("bad/x.lua", Text("s = '\xf0\x9f\x98\x80'\n"));
+    r = Datakit("pack " + Q("bad") + " " + Q("bad.pak") + " --sjis");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("x.lua: not UTF-8, or holds a character Shift-JIS (CP932) lacks"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(m_dir.File("bad.pak")));
+}
+
 TEST_F(DatakitPackTest, DamagedAndForeignFilesGetOneErrorLine) {
     m_dir.Write("src/m.bin", Pattern(5000));
     ASSERT_EQ(Datakit("pack " + Q("src") + " " + Q("out.pak")).exitCode, 0);

@@ -176,10 +176,16 @@ TEST_F(SoundCommands, VoicePlayLoadsAndStarts) {
     EXPECT_NEAR(1.1f, m_controller.GetVoiceLength(), 0.01f);
     EXPECT_GT(m_controller.GetVoiceLevel(0.5f), 0);
 
-    // A voice that cannot be read stops the one playing and plays nothing.
+    // A voice that cannot be read stops the one playing and plays nothing; the length and
+    // loudness of the voice before are gone with it, so nothing stands for a voice that never
+    // plays.
     m_controller.PlayVoice(0.0f, "hero", "none.wvc");
+    EXPECT_TRUE(m_controller.IsVoiceStarting()); // posted, not yet run
     At(0.1);
+    EXPECT_FALSE(m_controller.IsVoiceStarting());
     EXPECT_FALSE(m_controller.IsVoicePlaying());
+    EXPECT_FLOAT_EQ(0.0f, m_controller.GetVoiceLength());
+    EXPECT_EQ(0, m_controller.GetVoiceLevel(0.5f));
 }
 
 TEST_F(SoundCommands, EffectPlayUsesItsVolumeAndStopAllStops) {

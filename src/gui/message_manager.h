@@ -140,6 +140,8 @@ private:
     void GoIdle();
     float GameTime() const;
     YFMessageVoicePort& Voice() const;
+    // A run-log line "message <what> <window name> <rest> t=<game time>".
+    void Log(const char* what, int32_t windowId, const std::string& rest) const;
 
     YFMessageVoicePort* m_pVoice = nullptr;
     std::map<int32_t, int32_t> m_selectionResults; // serial -> result, the latest few

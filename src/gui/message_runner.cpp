@@ -1,11 +1,14 @@
 // The message manager's runner: one frame of the command queue, the typing of a text line by
 // line with its voice and the face's mouth, the choice, and skipping.
 #include <cmath>
+#include <cstdio>
 
+#include "app/run_log.h"
 #include "engine/engine.h"
 #include "gui/message_manager.h"
 #include "gui/message_voice.h"
 #include "gui/message_window.h"
+#include "platform/text/sjis.h"
 
 namespace {
 
@@ -30,7 +33,33 @@ bool IsClosedMouthCharacter(char16_t code) {
     }
 }
 
+// Character codes as UTF-8, for the run log.
+std::string CodesToUtf8(const std::u16string& codes) {
+    std::string sjis;
+    for (char16_t code : codes) {
+        if (code > 0xFF)
+            sjis.push_back(static_cast<char>(code >> 8));
+        sjis.push_back(static_cast<char>(code & 0xFF));
+    }
+    return yf::platform::SjisToUtf8(sjis);
+}
+
 } // namespace
+
+// One line of the run log about the runner, with the game time (nothing without a log).
+void YFMessageManager::Log(const char* what, int32_t windowId, const std::string& rest) const {
+    if (!yf::IsRunLogOpen())
+        return;
+    std::string name = "-";
+    for (const auto& [scriptName, id] : m_windowMap) {
+        if (id == windowId && windowId != 0)
+            name = scriptName;
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, " t=%.4f", static_cast<double>(GameTime()));
+    yf::WriteRunLog(std::string("message ") + what + " " + yf::EscapeRunLogText(name) + (rest.empty() ? "" : " ") +
+                    rest + time);
+}
 
 void YFMessageManager::PopCommand() {
     if (!m_commands.empty())
@@ -42,6 +71,7 @@ void YFMessageManager::GoIdle() {
     m_nRunnerState = MR_IDLE;
     m_nCurrentWindowId = 0;
     ShowMessageWindow(previous, true); // the last window turns pale
+    Log("idle", previous, std::string());
 }
 
 void YFMessageManager::Update() {
@@ -132,6 +162,10 @@ int32_t YFMessageManager::StartText(YFMessageCommand& command) {
     m_fLineStartTime = t;
     ShowMessageWindow(m_nCurrentWindowId, true);
     ShowMessageWindow(previous, true);
+    if (yf::IsRunLogOpen())
+        Log("text", m_nCurrentWindowId,
+            "\"" + yf::EscapeRunLogText(CodesToUtf8(command.m_text)) + "\"" +
+                (window->m_bHasVoice ? " voice=" + command.m_strVoiceFolder + "/" + command.m_strVoiceFile : ""));
     return 1;
 }
 
@@ -169,10 +203,14 @@ bool YFMessageManager::StepTyping(float t) {
                 level = IsClosedMouthCharacter(line[static_cast<size_t>(typed)]) ? 0 : kTalking;
             window->SetFaceMouthLevel(level);
         }
-        window->SetTypedCount(static_cast<int32_t>(std::trunc(typed)));
+        const auto count = static_cast<int32_t>(std::trunc(typed));
+        if (count != window->m_nTypedCount && yf::IsRunLogOpen())
+            Log("typed", m_nCurrentWindowId, "line=" + std::to_string(i) + " count=" + std::to_string(count + 1));
+        window->SetTypedCount(count);
         return false;
     }
     window->FinishLine(i);
+    Log("line", m_nCurrentWindowId, "line=" + std::to_string(i) + " done");
     if (i + 1 < n) {
         m_fLineStartTime = t;
         window->NextLine();
@@ -200,6 +238,11 @@ int32_t YFMessageManager::StartSelection(YFMessageCommand& command) {
         RecordSelection(command.m_nSerial, -1);
         return -1;
     }
+    if (yf::IsRunLogOpen())
+        Log("selection", m_nCurrentWindowId,
+            "\"" + yf::EscapeRunLogText(CodesToUtf8(command.m_text)) + "\" \"" +
+                yf::EscapeRunLogText(CodesToUtf8(command.m_choice1)) + "\" \"" +
+                yf::EscapeRunLogText(CodesToUtf8(command.m_choice2)) + "\"");
     return 1;
 }
 
@@ -214,6 +257,7 @@ bool YFMessageManager::StepSelection() {
         return false;
     m_nChoiceResult = window->m_nChosenIndex < 0 ? -1 : window->m_nChosenIndex;
     RecordSelection(serial, m_nChoiceResult);
+    Log("chosen", m_nCurrentWindowId, "choice=" + std::to_string(m_nChoiceResult));
     return true;
 }
 
@@ -238,6 +282,7 @@ void YFMessageManager::SkipTyping() {
     const int32_t n = window->GetLineCount();
     const bool linesLeft = window->m_nLineIndex < n;
     if (linesLeft) {
+        Log("skip", m_nCurrentWindowId, "line=" + std::to_string(window->m_nLineIndex));
         for (int32_t k = window->m_nLineIndex; k < n; ++k)
             window->FinishLine(k);
     }

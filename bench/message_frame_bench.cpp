@@ -167,10 +167,12 @@ void RunFrames(benchmark::State& state, bool windows) {
     }
     for (int i = 0; i < 10; ++i)
         scene.Frame(); // glyphs cached, textures made
-    const uint64_t draws = device->TotalCount(gfx::Call::DrawPrimitive) + device->TotalCount(gfx::Call::DrawPrimitiveUP);
+    const uint64_t draws =
+        device->TotalCount(gfx::Call::DrawPrimitive) + device->TotalCount(gfx::Call::DrawPrimitiveUP);
     for (auto _ : state)
         scene.Frame();
-    const uint64_t after = device->TotalCount(gfx::Call::DrawPrimitive) + device->TotalCount(gfx::Call::DrawPrimitiveUP);
+    const uint64_t after =
+        device->TotalCount(gfx::Call::DrawPrimitive) + device->TotalCount(gfx::Call::DrawPrimitiveUP);
     state.counters["draws"] = static_cast<double>(after - draws) / static_cast<double>(state.iterations());
 }
 
@@ -213,7 +215,8 @@ public:
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_cpu[run.run_name.str()] =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

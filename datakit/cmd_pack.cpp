@@ -114,7 +114,8 @@ int RunPack(const std::vector<std::string>& argsIn) {
             // The scripts are written in UTF-8; the game holds their texts as Shift-JIS.
             std::vector<uint8_t> sjis;
             if (!ScriptToSjis(data, sjis))
-                return Fail("pack", e.path.string() + ": not UTF-8, or holds a character Shift-JIS (CP932) lacks");
+                return Fail("pack",
+                            e.path.string() + ": not UTF-8, or holds a character Shift-JIS (CP932) lacks");
             data.swap(sjis);
         }
         std::string error;

@@ -34,7 +34,8 @@ std::vector<std::string> SplitWords(std::string_view line) {
             break;
         std::string word;
         bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#'))) {
+        while (i < line.size() &&
+               (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#'))) {
             if (line[i] == '"')
                 quoted = !quoted;
             else

@@ -68,8 +68,8 @@ YFFacePartWindow* YFMessageFaceWindow::PartWindow(int32_t id) const {
 
 int32_t YFMessageFaceWindow::AddBasePart(const YFFaceEmotion& face, uint32_t colour) {
     const YFFaceChip& c = *face.m_pBaseChip;
-    return AddImagePart(face.m_strTextureGroup, face.m_strPictureFile, c.m_fX, c.m_fY, c.m_fWidth, c.m_fHeight,
-                        0.0f, c.m_fSrcX, c.m_fSrcY, c.m_fWidth, c.m_fHeight, 0.0f, colour);
+    return AddImagePart(face.m_strTextureGroup, face.m_strPictureFile, c.m_fX, c.m_fY, c.m_fWidth,
+                        c.m_fHeight, 0.0f, c.m_fSrcX, c.m_fSrcY, c.m_fWidth, c.m_fHeight, 0.0f, colour);
 }
 
 int32_t YFMessageFaceWindow::BuildPartWindow(const YFFaceEmotion& face, bool eyes) {
@@ -88,9 +88,9 @@ int32_t YFMessageFaceWindow::BuildPartWindow(const YFFaceEmotion& face, bool eye
         const YFFaceChip& c = *chips[i];
         // An empty chip is a step of the animation that shows the base picture alone.
         if (!c.m_bEmpty)
-            part->AddFrame(static_cast<int32_t>(i), face.m_strTextureGroup, face.m_strPictureFile, c.m_fX, c.m_fY,
-                           c.m_fWidth, c.m_fHeight, 0.0f, c.m_fSrcX, c.m_fSrcY, c.m_fWidth, c.m_fHeight, 0.0f,
-                           kWhite);
+            part->AddFrame(static_cast<int32_t>(i), face.m_strTextureGroup, face.m_strPictureFile, c.m_fX,
+                           c.m_fY, c.m_fWidth, c.m_fHeight, 0.0f, c.m_fSrcX, c.m_fSrcY, c.m_fWidth,
+                           c.m_fHeight, 0.0f, kWhite);
         durations.push_back(c.m_fDuration);
     }
     AddChild(id, 0.0f, 0.0f);
@@ -201,8 +201,8 @@ void YFMessageFaceWindow::Update(float time) {
         if (m_fFadeStart + m_fFadeDuration < t) {
             FinishFade();
         } else {
-            const auto g = static_cast<uint32_t>(
-                std::trunc((t - m_fFadeStart) / m_fFadeDuration * 255.0f)) & 0xFFu;
+            const auto g =
+                static_cast<uint32_t>(std::trunc((t - m_fFadeStart) / m_fFadeDuration * 255.0f)) & 0xFFu;
             SetPartColor(m_nFacePart, ((255u - g) << 24) | 0x00FFFFFFu);
             SetPartColor(m_nIncomingFacePart, (g << 24) | 0x00FFFFFFu);
         }

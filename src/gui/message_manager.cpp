@@ -160,14 +160,16 @@ int32_t YFMessageManager::AddText(int32_t id, const std::u16string& text) {
     return 1;
 }
 
-int32_t YFMessageManager::AddVoice(const std::string& folder, const std::string& fileName, float volumeOffset) {
+int32_t YFMessageManager::AddVoice(const std::string& folder, const std::string& fileName,
+                                   float volumeOffset) {
     for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
         YFMessageCommand* command = it->get();
         if (!command || command->m_nKind != MC_TEXT)
             continue;
         if (!command->m_strVoiceFolder.empty())
-            yf::platform::ShowMessageBox(yf::platform::Sjis("Warning: AddVoice() : 既にボイスが入っています <") +
-                                         folder + "/" + fileName + ">");
+            yf::platform::ShowMessageBox(
+                yf::platform::Sjis("Warning: AddVoice() : 既にボイスが入っています <") + folder + "/" +
+                fileName + ">");
         command->m_strVoiceFolder = folder;
         command->m_strVoiceFile = fileName;
         command->m_fValue = volumeOffset;
@@ -176,8 +178,8 @@ int32_t YFMessageManager::AddVoice(const std::string& folder, const std::string&
     return -1;
 }
 
-int32_t YFMessageManager::AddSelection(int32_t id, const std::u16string& question, const std::u16string& choice1,
-                                       const std::u16string& choice2) {
+int32_t YFMessageManager::AddSelection(int32_t id, const std::u16string& question,
+                                       const std::u16string& choice1, const std::u16string& choice2) {
     YFMessageCommand* command = Queue(id, MC_SELECTION);
     command->m_text = question;
     command->m_choice1 = choice1;

@@ -57,8 +57,8 @@ void YFMessageManager::Log(const char* what, int32_t windowId, const std::string
     }
     char time[32];
     std::snprintf(time, sizeof time, " t=%.4f", static_cast<double>(GameTime()));
-    yf::WriteRunLog(std::string("message ") + what + " " + yf::EscapeRunLogText(name) + (rest.empty() ? "" : " ") +
-                    rest + time);
+    yf::WriteRunLog(std::string("message ") + what + " " + yf::EscapeRunLogText(name) +
+                    (rest.empty() ? "" : " ") + rest + time);
 }
 
 void YFMessageManager::PopCommand() {
@@ -156,7 +156,8 @@ int32_t YFMessageManager::StartText(YFMessageCommand& command) {
         voice.Stop();
         voice.SetPosition(window->m_fVoiceX, window->m_fVoiceY, window->m_fVoiceZ,
                           window->m_bVoiceHeadRelative != 0);
-        voice.Play(window->m_fVoiceVolume + command.m_fValue, command.m_strVoiceFolder, command.m_strVoiceFile);
+        voice.Play(window->m_fVoiceVolume + command.m_fValue, command.m_strVoiceFolder,
+                   command.m_strVoiceFile);
         m_fVoiceStartTime = t;
     }
     m_fLineStartTime = t;
@@ -165,7 +166,8 @@ int32_t YFMessageManager::StartText(YFMessageCommand& command) {
     if (yf::IsRunLogOpen())
         Log("text", m_nCurrentWindowId,
             "\"" + yf::EscapeRunLogText(CodesToUtf8(command.m_text)) + "\"" +
-                (window->m_bHasVoice ? " voice=" + command.m_strVoiceFolder + "/" + command.m_strVoiceFile : ""));
+                (window->m_bHasVoice ? " voice=" + command.m_strVoiceFolder + "/" + command.m_strVoiceFile
+                                     : ""));
     return 1;
 }
 
@@ -205,7 +207,8 @@ bool YFMessageManager::StepTyping(float t) {
         }
         const auto count = static_cast<int32_t>(std::trunc(typed));
         if (count != window->m_nTypedCount && yf::IsRunLogOpen())
-            Log("typed", m_nCurrentWindowId, "line=" + std::to_string(i) + " count=" + std::to_string(count + 1));
+            Log("typed", m_nCurrentWindowId,
+                "line=" + std::to_string(i) + " count=" + std::to_string(count + 1));
         window->SetTypedCount(count);
         return false;
     }

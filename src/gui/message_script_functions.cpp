@@ -131,7 +131,8 @@ int OpenWithFace(lua_State* L, const char* alias, int32_t kind) {
     CloseNamed(manager, name);
     YFMessageWindow* window = manager->OpenMessageWindow(name, Truncated(L, 3), Truncated(L, 4), kind, face);
     if (window && !YFMessageFaceWindow::HasFace(manager->GetFaceConfig(), face))
-        yf::ShowScriptError(alias, yf::platform::Sjis("顔イメージ<") + face + yf::platform::Sjis(">がありません\n"));
+        yf::ShowScriptError(alias,
+                            yf::platform::Sjis("顔イメージ<") + face + yf::platform::Sjis(">がありません\n"));
     return 0;
 }
 
@@ -240,7 +241,8 @@ int ScriptMesWinAddFaceImageEx(lua_State* L) {
         return 0;
     const std::string texture = Text(L, 2);
     if (Get3DEngine()->m_sprites.FindTextureByName(texture) == 0)
-        yf::ShowScriptError(alias, yf::platform::Sjis("テクスチャ<") + texture + yf::platform::Sjis(">がありません\n"));
+        yf::ShowScriptError(alias, yf::platform::Sjis("テクスチャ<") + texture +
+                                       yf::platform::Sjis(">がありません\n"));
     return 0;
 }
 

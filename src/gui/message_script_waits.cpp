@@ -57,7 +57,8 @@ int ScriptMesSelection(lua_State* L) {
     const std::string name = yf::ScriptString(L, 1);
     const int32_t id = manager->FindWindowId(name);
     if (id == 0) {
-        yf::ShowScriptError(alias, yf::platform::Sjis("ウィンドウ<") + name + yf::platform::Sjis(">がありません\n"));
+        yf::ShowScriptError(alias,
+                            yf::platform::Sjis("ウィンドウ<") + name + yf::platform::Sjis(">がありません\n"));
         return 0;
     }
     manager->AddSelection(id, SjisToCodes(yf::ScriptString(L, 2)), SjisToCodes(yf::ScriptString(L, 3)),

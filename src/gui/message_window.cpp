@@ -128,7 +128,8 @@ void YFMessageWindow::Build(YFMessageManager* manager, int32_t width, int32_t he
     const int32_t pitch = m_nLineHeight + m_nLineGap;
     m_nVisibleLines = std::max(1, (height - 2 * m_nMarginY) / std::max(1, pitch));
 
-    if ((kind == MWK_LOWER_LEFT_FACE || kind == MWK_UPPER_RIGHT_FACE) && manager && manager->GetFaceConfig()) {
+    if ((kind == MWK_LOWER_LEFT_FACE || kind == MWK_UPPER_RIGHT_FACE) && manager &&
+        manager->GetFaceConfig()) {
         YFWindowManager& windows = YFWindowManager::Instance();
         auto* face = new YFMessageFaceWindow();
         const int32_t id = windows.RegisterWindow(face, "mes_face_win");

@@ -49,11 +49,11 @@ int32_t YFMessageWindow::AddChoiceButtons(const std::u16string& question, const 
     for (int32_t i = 0; i < 2; ++i) {
         auto* button = new YFPictureButton();
         button->SetOwnerAndSize(m_nId, width, kButtonHeight);
-        button->AddImage(true, std::string(), std::string(), 0.0f, 0.0f, width, kButtonHeight, 0.0f, 0.0f, 0.0f,
-                         0.0f, 0.0f, 0.0f, kIdleFill);
+        button->AddImage(true, std::string(), std::string(), 0.0f, 0.0f, width, kButtonHeight, 0.0f, 0.0f,
+                         0.0f, 0.0f, 0.0f, 0.0f, kIdleFill);
         button->AddText16(true, *captions[i], 2.0f, 2.0f, cw, ch, spacing, 0.0f, kWhite, 0);
-        button->AddImage(false, std::string(), std::string(), 0.0f, 0.0f, width, kButtonHeight, 0.0f, 0.0f, 0.0f,
-                         0.0f, 0.0f, 0.0f, kPressedFill);
+        button->AddImage(false, std::string(), std::string(), 0.0f, 0.0f, width, kButtonHeight, 0.0f, 0.0f,
+                         0.0f, 0.0f, 0.0f, 0.0f, kPressedFill);
         button->AddText16(false, *captions[i], 2.0f, 3.0f, cw, ch, spacing, 0.0f, kGrey, 0);
         const int32_t id = windows.RegisterWindow(button, "meswin_selection");
         if (id == 0) {

@@ -55,8 +55,10 @@ int WaitForClick(lua_State* L, const char* alias, bool messages) {
         return PushString(L, "error");
     }
     // A value that is no number counts as 0.
-    const float motionLimit = static_cast<float>(engine->GetMotionTime()) + static_cast<float>(lua_tonumber(L, 1));
-    const float gameLimit = static_cast<float>(engine->GetGameTime()) + static_cast<float>(lua_tonumber(L, 2));
+    const float motionLimit =
+        static_cast<float>(engine->GetMotionTime()) + static_cast<float>(lua_tonumber(L, 1));
+    const float gameLimit =
+        static_cast<float>(engine->GetGameTime()) + static_cast<float>(lua_tonumber(L, 2));
 
     app->RenderOneFrame();
     if (app->PumpMessages(100) != 0)

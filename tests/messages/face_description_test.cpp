@@ -82,7 +82,8 @@ int RunDatakit(const std::string& args, std::string* err) {
         return -1;
     yf::test::TempDir dir;
     const std::string errFile = dir.File("err.txt");
-    const int status = std::system((std::string(bin) + "/datakit/datakit " + args + " 2>" + errFile + " >/dev/null").c_str());
+    const int status = std::system(
+        (std::string(bin) + "/datakit/datakit " + args + " 2>" + errFile + " >/dev/null").c_str());
     const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(errFile);
     *err = std::string(bytes.begin(), bytes.end());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -93,10 +94,13 @@ TEST(FaceDescriptionTest, DatakitWritesTheFileTheGameReads) {
     yf::test::TempDir dir;
     dir.Write("faces.txt", std::vector<uint8_t>(kSample, kSample + std::char_traits<char>::length(kSample)));
     std::string err;
-    ASSERT_EQ(RunDatakit("face '" + dir.File("faces.txt") + "' '" + dir.File("faceconfig.dat") + "'", &err), 0) << err;
+    ASSERT_EQ(RunDatakit("face '" + dir.File("faces.txt") + "' '" + dir.File("faceconfig.dat") + "'", &err),
+              0)
+        << err;
     YFFaceConfig read;
     {
-        yf::test::MemoryFile in = yf::test::MemoryFile::ForReading(yf::test::ReadWholeFile(dir.File("faceconfig.dat")));
+        yf::test::MemoryFile in =
+            yf::test::MemoryFile::ForReading(yf::test::ReadWholeFile(dir.File("faceconfig.dat")));
         YFFileInputStream stream(in.Get());
         YFBinaryArchive archive(stream);
         ASSERT_EQ(read.Serialize(archive), 1);

@@ -38,7 +38,8 @@ TEST_F(FaceWindowTest, ABlinkShowsEachEyeFrameForItsDuration) {
     EXPECT_LT(start, 4.0f);
     GuiFrame(start - 0.01f);
     EXPECT_EQ(Eyes(face), -1);
-    const std::pair<float, int32_t> steps[] = {{0.0f, 0}, {0.04f, 0}, {0.06f, 1}, {0.11f, 2}, {0.19f, 2}, {0.21f, -1}};
+    const std::pair<float, int32_t> steps[] = {{0.0f, 0},  {0.04f, 0}, {0.06f, 1},
+                                               {0.11f, 2}, {0.19f, 2}, {0.21f, -1}};
     for (const auto& [dt, frame] : steps) {
         GuiFrame(start + dt);
         EXPECT_EQ(Eyes(face), frame) << dt;

@@ -31,8 +31,9 @@ public:
         playing = false;
     }
     void SetPosition(float x, float y, float z, bool headRelative) override {
-        calls.push_back("position " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
-                        " " + std::to_string(static_cast<int>(z)) + (headRelative ? " relative" : ""));
+        calls.push_back("position " + std::to_string(static_cast<int>(x)) + " " +
+                        std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)) +
+                        (headRelative ? " relative" : ""));
     }
     void Play(float volume, const std::string& folder, const std::string& fileName) override {
         calls.push_back("play " + std::to_string(static_cast<int>(volume)) + " " + folder + "/" + fileName);

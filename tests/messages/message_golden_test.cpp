@@ -53,7 +53,8 @@ protected:
         p.deviceWindow = m_window->Handle();
         p.enableAutoDepthStencil = true;
         p.autoDepthStencilFormat = gfx::Format::D16;
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, m_device),
+        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
+                                         m_device),
                   gfx::kOk);
         m_framework.params = p;
         m_framework.desc.width = kWidth;
@@ -161,7 +162,8 @@ TEST_F(MessageGoldenTest, AFaceAJapaneseLineBeingTypedAndAChoice) {
     EXPECT_EQ(manager->m_nRunnerState, MR_TYPING);
     EXPECT_EQ(tam->m_nLineIndex, 1);
 
-    const std::filesystem::path outDir = std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "messages";
+    const std::filesystem::path outDir =
+        std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "messages";
     std::filesystem::create_directories(outDir);
     const std::string actual = (outDir / "message_windows.png").string();
     ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
@@ -187,8 +189,8 @@ TEST_F(MessageGoldenTest, AFaceAJapaneseLineBeingTypedAndAChoice) {
             worstAt = i / 3;
         }
     }
-    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by " << worst
-                        << "; compare " << actual << " with " << golden;
+    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by "
+                        << worst << "; compare " << actual << " with " << golden;
 }
 
 } // namespace

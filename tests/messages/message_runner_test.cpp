@@ -83,8 +83,8 @@ TEST_F(MessageRunnerTest, WaitsSettingsAndTextsRunInQueueOrder) {
 
 TEST_F(MessageRunnerTest, WithoutVoiceTheMouthFollowsTheTypedCharacter) {
     // 「あん」: the bracket and ん close the mouth, あ opens it; the text ends talking.
-    manager->AddText(tam->m_nId, std::u16string(u"\n") + char16_t(0x8175) + char16_t(0x82A0) + char16_t(0x82F1) +
-                                     char16_t(0x82A0));
+    manager->AddText(tam->m_nId, std::u16string(u"\n") + char16_t(0x8175) + char16_t(0x82A0) +
+                                     char16_t(0x82F1) + char16_t(0x82A0));
     FrameAt(0.0f);
     FrameAt(0.001f); // the empty first line
     const std::pair<float, int32_t> steps[] = {{0.1f, 0}, {0.5f, 100}, {0.9f, 0}, {1.3f, 100}};
@@ -142,7 +142,8 @@ TEST_F(MessageRunnerTest, AVoiceGoesToTheLastQueuedText) {
     manager->AddVoice("opening", "first", 0.0f);
     EXPECT_TRUE(Boxes().empty());
     manager->AddVoice("opening", "second", 0.0f);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Warning: AddVoice() : 既にボイスが入っています <opening/second>"});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"Warning: AddVoice() : 既にボイスが入っています <opening/second>"});
     EXPECT_EQ(manager->m_commands[0]->m_strVoiceFile, "second");
     // Given after its text started, the voice is kept but never played.
     manager->m_commands.clear();
@@ -160,10 +161,10 @@ TEST_F(MessageRunnerTest, SkippingShowsTheTextAndJumpsOverTheRestOfTheVoice) {
         bool playing;
     };
     const Case cases[] = {
-        {10.0f, 2.0f, 8.0f, true},   // the rest of the voice
-        {10.0f, 9.6f, 0.0f, true},   // 0.4 s left: no jump
-        {47.0f, 2.0f, 30.0f, true},  // at most 30 s
-        {10.0f, 2.0f, 0.0f, false},  // a voice that does not play has nothing to jump over
+        {10.0f, 2.0f, 8.0f, true},  // the rest of the voice
+        {10.0f, 9.6f, 0.0f, true},  // 0.4 s left: no jump
+        {47.0f, 2.0f, 30.0f, true}, // at most 30 s
+        {10.0f, 2.0f, 0.0f, false}, // a voice that does not play has nothing to jump over
     };
     float start = 0.0f;
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include "app/lua_adapter.h"
 #include "gui/face_config.h"
 #include "gui/face_window.h"
-#include "gui/message_script_functions.h"
 #include "gui/message_manager.h"
+#include "gui/message_script_functions.h"
 #include "gui/message_window.h"
 #include "gui/window_manager.h"
 #include "platform/input/key.h"
@@ -111,31 +111,48 @@ TEST_F(MessageScriptTest, BadCallsGiveTheirExactTexts) {
         {"yfMesText('tam', {})", "mestext: bad argument type 2", true},
         {"yfMesText('nowin', 'x')", "ウィンドウ<nowin>がありません\n", false},
         // Box style: the argument check's reasons and the missing window, face and texture.
-        {"yfMesOpenWinLowerLeftFace()", "Script Err at mes_openwin_lowerleftface : bad arg(1) type : not string", false},
-        {"yfMesOpenWinLowerLeftFace('w', 'f', 448)", "Script Err at mes_openwin_lowerleftface : bad arg(4) type : not number", false},
-        {"yfMesOpenWinLowerLeftFace('w', 'f', 448, 128, 1)", "Script Err at mes_openwin_lowerleftface : bad arguments num = 5", false},
-        {"yfMesOpenWinUpperRightFace('w', {}, 448, 128)", "Script Err at mes_openwin_upperrightface : bad arg(2) type : not string", false},
-        {"yfMesOpenWinFreePosNoFace('w', 'x', 1, 2, 3)", "Script Err at mes_openwin_freepos_noface : bad arg(2) type : not number", false},
-        {"yfMesOpenWinLowerNoFace('w', 1)", "Script Err at mes_openwin_noface_sub : bad arg(3) type : not number", false},
-        {"yfMesOpenWinUpperNoFace('w', 1, 2, 3)", "Script Err at mes_openwin_noface_sub : bad arguments num = 4", false},
-        {"yfMesWinChangeFace('nowin', 'tam_normal')", "Script Err at meswin_changeface : ウィンドウ<nowin>がありません\n", false},
-        {"yfMesWinChangeFace('tam', 'nobody')", "Script Err at meswin_changeface : 顔イメージの変更に失敗しました win=tam face=nobody\n", false},
+        {"yfMesOpenWinLowerLeftFace()",
+         "Script Err at mes_openwin_lowerleftface : bad arg(1) type : not string", false},
+        {"yfMesOpenWinLowerLeftFace('w', 'f', 448)",
+         "Script Err at mes_openwin_lowerleftface : bad arg(4) type : not number", false},
+        {"yfMesOpenWinLowerLeftFace('w', 'f', 448, 128, 1)",
+         "Script Err at mes_openwin_lowerleftface : bad arguments num = 5", false},
+        {"yfMesOpenWinUpperRightFace('w', {}, 448, 128)",
+         "Script Err at mes_openwin_upperrightface : bad arg(2) type : not string", false},
+        {"yfMesOpenWinFreePosNoFace('w', 'x', 1, 2, 3)",
+         "Script Err at mes_openwin_freepos_noface : bad arg(2) type : not number", false},
+        {"yfMesOpenWinLowerNoFace('w', 1)",
+         "Script Err at mes_openwin_noface_sub : bad arg(3) type : not number", false},
+        {"yfMesOpenWinUpperNoFace('w', 1, 2, 3)",
+         "Script Err at mes_openwin_noface_sub : bad arguments num = 4", false},
+        {"yfMesWinChangeFace('nowin', 'tam_normal')",
+         "Script Err at meswin_changeface : ウィンドウ<nowin>がありません\n", false},
+        {"yfMesWinChangeFace('tam', 'nobody')",
+         "Script Err at meswin_changeface : 顔イメージの変更に失敗しました win=tam face=nobody\n", false},
         {"yfMesWinHide()", "Script Err at meswinhide : bad argument number", false},
         {"yfMesWinHide({})", "Script Err at meswinhide : bad argument type 1", false},
         {"yfMesWinHide('nowin')", "Script Err at meswinhide : ウィンドウ<nowin>がありません\n", false},
         {"yfMesWinClose('a', 'b')", "Script Err at meswindelete : bad argument number", false},
         {"yfMesWinClose(nil)", "Script Err at meswindelete : bad argument type 1", false},
-        {"yfMesWinAddFaceImageEx('tam', 'tex', 1, 2, 3, 4, 5, 6, 7)", "Script Err at meswinaddfaceimageex : bad arg(10) type : not number", false},
-        {"yfMesWinAddFaceImageEx('tam', 'tex', 1, 2, 3, 4, 5, 6, 7, 8)", "Script Err at meswinaddfaceimageex : テクスチャ<tex>がありません\n", false},
-        {"r = yfMesSelection('tam', 'q', 'a')", "Script Err at mes_add_selection : bad arg(4) type : not string", false},
-        {"r = yfMesSelection('nowin', 'q', 'a', 'b')", "Script Err at mes_add_selection : ウィンドウ<nowin>がありません\n", false},
+        {"yfMesWinAddFaceImageEx('tam', 'tex', 1, 2, 3, 4, 5, 6, 7)",
+         "Script Err at meswinaddfaceimageex : bad arg(10) type : not number", false},
+        {"yfMesWinAddFaceImageEx('tam', 'tex', 1, 2, 3, 4, 5, 6, 7, 8)",
+         "Script Err at meswinaddfaceimageex : テクスチャ<tex>がありません\n", false},
+        {"r = yfMesSelection('tam', 'q', 'a')",
+         "Script Err at mes_add_selection : bad arg(4) type : not string", false},
+        {"r = yfMesSelection('nowin', 'q', 'a', 'b')",
+         "Script Err at mes_add_selection : ウィンドウ<nowin>がありません\n", false},
         {"yfMesVoice('f')", "Script Err at mesaddvoice : bad arg(2) type : not string", false},
         {"yfMesVoiceEx(1, 2, 'f')", "Script Err at mesaddvoiceex : bad arg(4) type : not string", false},
-        {"yfMesSetVoicePosNormal('nowin', 1, 2, 3)", "Script Err at messetpos_norm : ウィンドウ<nowin>がありません\n", false},
-        {"yfMesSetVoicePosRelative('tam', 1, 2)", "Script Err at messetpos_relative : bad arg(4) type : not number", false},
+        {"yfMesSetVoicePosNormal('nowin', 1, 2, 3)",
+         "Script Err at messetpos_norm : ウィンドウ<nowin>がありません\n", false},
+        {"yfMesSetVoicePosRelative('tam', 1, 2)",
+         "Script Err at messetpos_relative : bad arg(4) type : not number", false},
         {"yfMesAddWait()", "Script Err at mesaddwait : bad arg(1) type : not number", false},
-        {"yfMesAddMessageSpeed('nowin', 5)", "Script Err at mesaddmessagespeed : ウィンドウ<nowin>がありません\n", false},
-        {"yfMesAddVoiceVolume('tam')", "Script Err at mesadd_voicevolume : bad arg(2) type : not number", false},
+        {"yfMesAddMessageSpeed('nowin', 5)",
+         "Script Err at mesaddmessagespeed : ウィンドウ<nowin>がありません\n", false},
+        {"yfMesAddVoiceVolume('tam')", "Script Err at mesadd_voicevolume : bad arg(2) type : not number",
+         false},
         {"r = yfWaitMes(1, 2, 3)", "Script Err at waitmes : bad argument number", false},
         {"yfMesEnableSkip(1)", "Script Err at mes_enable_skip : bad arguments num = 1", false},
         {"yfMesDisableSkip('x')", "Script Err at mes_disable_skip : bad arguments num = 1", false},
@@ -161,12 +178,12 @@ TEST_F(MessageScriptTest, WithoutEngineOrManagerEveryFunctionSaysSo) {
     Get3DEngine()->m_pMessageManager = nullptr;
     Do("yfMesAddWait(1)");
     Do("r = yfWaitMes()");
-    EXPECT_EQ(TakeBoxes(), (Texts{"Script Err at mesaddwait : null gui mes mgr", "Script Err at waitmes : null gui mes mgr"}));
+    EXPECT_EQ(TakeBoxes(), (Texts{"Script Err at mesaddwait : null gui mes mgr",
+                                  "Script Err at waitmes : null gui mes mgr"}));
     EXPECT_EQ(Global("r"), "0");
     EXPECT_EQ(Do("yfMesText('tam', 'x')"), -1);
     EXPECT_EQ(TakeBoxes(), Texts{"LUA Alert: mestext: null gui mes mgr"});
     Get3DEngine()->m_pMessageManager = manager;
-
 }
 
 // Without an engine root (before the start-up made one) the box style says so and the raising
@@ -182,9 +199,11 @@ TEST(MessageScriptWithoutEngineTest, TheNullEngineTexts) {
     std::vector<std::string> boxes;
     for (const auto& record : sink.Records())
         boxes.push_back(record.text);
-    EXPECT_EQ(boxes, (Texts{"Script Err at meswinhide : null 3d engine", "Script Err at mes_enable_skip : null 3d engine",
+    EXPECT_EQ(boxes, (Texts{"Script Err at meswinhide : null 3d engine",
+                            "Script Err at mes_enable_skip : null 3d engine",
                             "Script Err at waitmes : null 3d engine"}));
-    for (const char* call : {"yfMesWinShow('tam')", "yfMesText('tam', 'x')", "yfMesOpenWinLeftFace('w', 1, 2, 3, 4)"}) {
+    for (const char* call :
+         {"yfMesWinShow('tam')", "yfMesText('tam', 'x')", "yfMesOpenWinLeftFace('w', 1, 2, 3, 4)"}) {
         EXPECT_NE(yf::lua::DoString(L, call), yf::lua::kOk) << call;
         const std::string error = yf::lua::LastError(L);
         EXPECT_NE(error.find("null 3d engine"), std::string::npos) << error;
@@ -192,7 +211,6 @@ TEST(MessageScriptWithoutEngineTest, TheNullEngineTexts) {
     yf::lua::Close(L);
     yf::platform::SetMessageBoxSink(nullptr);
 }
-
 
 TEST_F(MessageScriptTest, OpeningReplacesAWindowOfTheSameNameAndReportsAnUnknownFace) {
     ASSERT_EQ(Do("yfMesOpenWinLowerLeftFace('tam', 'tam_normal', 448, 128)"), 1);
@@ -214,7 +232,8 @@ TEST_F(MessageScriptTest, OpeningReplacesAWindowOfTheSameNameAndReportsAnUnknown
     EXPECT_TRUE(Manager()->IsIdle());
     // A face the configuration lacks is reported; the window opens without it.
     ASSERT_EQ(Do("yfMesOpenWinUpperRightFace('ren', 'nobody', 448, 128)"), 1);
-    EXPECT_EQ(TakeBoxes(), Texts{"Script Err at mes_openwin_upperrightface : 顔イメージ<nobody>がありません\n"});
+    EXPECT_EQ(TakeBoxes(),
+              Texts{"Script Err at mes_openwin_upperrightface : 顔イメージ<nobody>がありません\n"});
     ASSERT_NE(Window("ren"), nullptr);
     EXPECT_EQ(Window("ren")->GetFaceWindow()->m_nFacePart, 0);
     // Hide, show, close.
@@ -295,7 +314,8 @@ TEST_F(MessageScriptTest, TheSelectionReturnsTheClickedChoice) {
 // A selection started while another one runs (here from inside its wait) answers with its own
 // choice, and so does the one that was waiting.
 TEST_F(MessageScriptTest, ASelectionStartedWhileAnotherRunsKeepsItsOwnAnswer) {
-    Do("yfMesOpenWinLowerLeftFace('tam', 'tam_normal', 448, 128) yfMesOpenWinUpperRightFace('ren', 'tam_normal', 448, 128)");
+    Do("yfMesOpenWinLowerLeftFace('tam', 'tam_normal', 448, 128) yfMesOpenWinUpperRightFace('ren', "
+       "'tam_normal', 448, 128)");
     bool nested = false;
     m_engine->m_onFrame = [&] {
         YFMessageWindow* tam = Window("tam");

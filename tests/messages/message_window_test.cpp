@@ -47,8 +47,9 @@ TEST_F(MessageWindowTest, FramesAndFacesOfTheLayoutKinds) {
         manager->CloseMessageWindow(manager->FindWindowId("w"));
         YFMessageWindow* w = c.kind >= MWK_LOWER_LEFT_FACE
                                  ? manager->OpenMessageWindow("w", c.width, c.height, c.kind, "tam_normal")
-                                 : manager->OpenMessageWindowAt("w", 400, c.kind == MWK_LOWER ? 548 : (c.kind == MWK_UPPER ? 52 : 300),
-                                                                c.width, c.height, c.kind);
+                                 : manager->OpenMessageWindowAt(
+                                       "w", 400, c.kind == MWK_LOWER ? 548 : (c.kind == MWK_UPPER ? 52 : 300),
+                                       c.width, c.height, c.kind);
         ASSERT_NE(w, nullptr) << c.kind;
         Show(w, "A");
         FrameAt(0.0f);
@@ -104,7 +105,7 @@ TEST_F(MessageWindowTest, TextSplitsAtLineFeeds) {
 
 TEST_F(MessageWindowTest, LinesWiderThanTheWindowWrapWithClosingMarksHanging) {
     YFMessageWindow* w = manager->OpenMessageWindow("w", 448, 128, MWK_LOWER_LEFT_FACE, "tam_normal");
-    EXPECT_EQ(w->GetWrapCount(), 28); // 448 pixels of 16-pixel characters
+    EXPECT_EQ(w->GetWrapCount(), 28);                              // 448 pixels of 16-pixel characters
     const std::u16string forty(40, static_cast<char16_t>(0x82A0)); // あ x 40
     w->SetText(forty);
     ASSERT_EQ(w->m_lines.size(), 2u);

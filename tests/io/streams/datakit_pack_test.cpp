@@ -83,7 +83,8 @@ TEST_F(DatakitPackTest, SjisTurnsScriptsIntoShiftJis) {
     m_dir.Write("bad/x.lua", Text("s = '\xf0\x9f\x98\x80'\n"));
     r = Datakit("pack " + Q("bad") + " " + Q("bad.pak") + " --sjis");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("x.lua: not UTF-8, or holds a character Shift-JIS (CP932) lacks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("x.lua: not UTF-8, or holds a character Shift-JIS (CP932) lacks"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(m_dir.File("bad.pak")));
 }
 

@@ -71,7 +71,7 @@ TEST_F(DatakitPackTest, PrefixNamesTheFolder) {
 TEST_F(DatakitPackTest, SjisTurnsScriptsIntoShiftJis) {
     m_dir.Write("ev/talk.lua", Text("yfMesText('w', '\xe7\xb5\x82\xe4\xba\x86\xe3\x82\xbd')\n"));
     m_dir.Write("ev/note.txt", Text("\xe7\xb5\x82"));
-    ToolRun r = Datakit("pack " + Q("ev") + " " + Q("ev.pak") + " --prefix ev --sjis");
+    DatakitRun r = Datakit("pack " + Q("ev") + " " + Q("ev.pak") + " --prefix ev --sjis");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(Datakit("unpack " + Q("ev.pak") + " " + Q("out")).exitCode, 0);
     // 終了ソ: 8F 49 97 B9 83 5C, the 5C doubled.

@@ -1,11 +1,10 @@
 // The face configuration's text description (datakit face): the records it makes, the errors
 // that name their line, and the tool that writes "faceconfig.dat" or leaves nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "datakit_runner.h"
 #include "gui/face_config.h"
 #include "gui/face_description.h"
 #include "io/binary_archive.h"
@@ -76,27 +75,13 @@ TEST(FaceDescriptionTest, ErrorsNameTheirLineAndLeaveNothing) {
     }
 }
 
-int RunDatakit(const std::string& args, std::string* err) {
-    const char* bin = std::getenv("YF_BINARY_DIR");
-    if (!bin)
-        return -1;
-    yf::test::TempDir dir;
-    const std::string errFile = dir.File("err.txt");
-    const int status = std::system(
-        (std::string(bin) + "/datakit/datakit " + args + " 2>" + errFile + " >/dev/null").c_str());
-    const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(errFile);
-    *err = std::string(bytes.begin(), bytes.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(FaceDescriptionTest, DatakitWritesTheFileTheGameReads) {
-    ASSERT_NE(std::getenv("YF_BINARY_DIR"), nullptr) << "YF_BINARY_DIR is set by CTest";
+    using yf::test::Quote;
     yf::test::TempDir dir;
-    dir.Write("faces.txt", std::vector<uint8_t>(kSample, kSample + std::char_traits<char>::length(kSample)));
-    std::string err;
-    ASSERT_EQ(RunDatakit("face '" + dir.File("faces.txt") + "' '" + dir.File("faceconfig.dat") + "'", &err),
-              0)
-        << err;
+    dir.Write("faces.txt", std::string(kSample));
+    yf::test::DatakitRun run = yf::test::RunDatakit(dir, "face " + Quote(dir.File("faces.txt")) + " " +
+                                                             Quote(dir.File("faceconfig.dat")));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     YFFaceConfig read;
     {
         yf::test::MemoryFile in =
@@ -109,9 +94,10 @@ TEST(FaceDescriptionTest, DatakitWritesTheFileTheGameReads) {
     EXPECT_EQ(read.FindFace("tam_normal")->m_eyeChips.size(), 2u);
 
     // A bad description: one error line, no file.
-    dir.Write("bad.txt", std::vector<uint8_t>{'f', 'a', 'c', 'e', ' ', 'a', '\n'});
-    EXPECT_EQ(RunDatakit("face '" + dir.File("bad.txt") + "' '" + dir.File("bad.dat") + "'", &err), 1);
-    EXPECT_EQ(err, "datakit face: " + dir.File("bad.txt") + ": line 1: picture=FILE is missing\n");
+    dir.Write("bad.txt", std::string("face a\n"));
+    run = yf::test::RunDatakit(dir, "face " + Quote(dir.File("bad.txt")) + " " + Quote(dir.File("bad.dat")));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "datakit face: " + dir.File("bad.txt") + ": line 1: picture=FILE is missing\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.dat")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.dat.tmp")));
 }

@@ -1,14 +1,15 @@
 // Message windows drawn by the engine on the OpenGL device (SDL's offscreen driver, Mesa's
 // software rasteriser) with the demo's frame picture, faces and font, against a golden image:
 // the hero's window with his face and a Japanese line half typed, his companion's window asking
-// a two-way choice. The picture is also written where the test runs; YF_UPDATE_GOLDEN=1
-// rewrites the golden image.
+// a two-way choice. The picture is also written beside the suite's build output;
+// YF_UPDATE_GOLDEN=1 rewrites the golden image.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "base/random.h"
+#include "golden_image.h"
 #include "gui/face_config.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
@@ -16,7 +17,6 @@
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/text/sjis.h"
-#include "png_io.h"
 #include "root_fixture.h"
 
 namespace {
@@ -162,35 +162,7 @@ TEST_F(MessageGoldenTest, AFaceAJapaneseLineBeingTypedAndAChoice) {
     EXPECT_EQ(manager->m_nRunnerState, MR_TYPING);
     EXPECT_EQ(tam->m_nLineIndex, 1);
 
-    const std::filesystem::path outDir =
-        std::filesystem::path(EnvOr("YF_BINARY_DIR", ".")) / "tests" / "messages";
-    std::filesystem::create_directories(outDir);
-    const std::string actual = (outDir / "message_windows.png").string();
-    ASSERT_TRUE(gfxtest::WritePngRgb(actual, kWidth, kHeight, rgb));
-    std::printf("rendered image: %s\n", actual.c_str());
-    const std::string golden = EnvOr("YF_SOURCE_DIR", ".") + "/tests/messages/golden/message_windows.png";
-    if (EnvOr("YF_UPDATE_GOLDEN", "0") == "1") {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        ASSERT_TRUE(gfxtest::WritePngRgb(golden, kWidth, kHeight, rgb));
-        std::printf("golden image rewritten: %s\n", golden.c_str());
-    }
-    uint32_t gw = 0, gh = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(gfxtest::ReadPngRgb(golden, gw, gh, expected))
-        << "no golden image at " << golden << " (YF_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, kWidth);
-    ASSERT_EQ(gh, kHeight);
-    int worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int diff = std::abs(static_cast<int>(rgb[i]) - static_cast<int>(expected[i]));
-        if (diff > worst) {
-            worst = diff;
-            worstAt = i / 3;
-        }
-    }
-    EXPECT_LE(worst, 3) << "pixel (" << worstAt % kWidth << ", " << worstAt / kWidth << ") differs by "
-                        << worst << "; compare " << actual << " with " << golden;
+    yf::test::ExpectMatchesGolden("gui/messages", "message_windows", kWidth, kHeight, rgb);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 -- The opening scene: the battle map under a pale fog, seen from a camera that glides along its
--- south side for three seconds while it keeps looking at the big hill; then the game ends.
+-- south side for three seconds while it keeps looking at the big hill; then the talk follows.
 return function()
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
@@ -10,6 +10,7 @@ return function()
   if yfWait(3.0) ~= 0 then
     return -1
   end
-  yfAppQuit()
-  return -1
+  -- The characters speak next (opening_talk ends the game).
+  YFSetNextEvent("opening_talk", "ev")
+  return 0
 end

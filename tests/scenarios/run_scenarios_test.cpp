@@ -33,14 +33,28 @@ protected:
     bool m_hasPreinit = false;
 };
 
-TEST_F(RunScenario, DemoGlidesOverTheMapAndQuits) {
-    const RunResult r = RunGame(scenario::DemoGameDir());
+// The demo's road: the glide, then the talk. A held Control skips every line (the skipped rest
+// of each voice moves the clocks on); the clicks answer the first choice and then end the wait
+// for a click, whichever comes up.
+TEST_F(RunScenario, DemoGlidesTalksAndQuits) {
+    std::string playback = "frame 1 keydown LeftControl\n";
+    for (int t = 4; t <= 120; t += 2)
+        playback += "time " + std::to_string(t) + " click left 400 504\n";
+    m_dir.Write("play.txt", playback);
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + m_dir.File("play.txt")};
+    const RunResult r = RunGame(scenario::DemoGameDir(), options);
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
     EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"});
     ASSERT_GE(r.Frames(), 40u);
-    // The opening glided its camera over the map for three seconds of motion time, then quit.
+    // The opening glided its camera over the map for three seconds of motion time.
     EXPECT_GE(Number(r.Lines("frame ").back(), "motion="), 3.0);
+    // Then the two spoke, the first choice was taken and Ren answered it.
+    EXPECT_EQ(r.Lines("message text tam ").size(), 4u);
+    EXPECT_EQ(r.Lines("message chosen tam choice=0").size(), 1u);
+    ASSERT_EQ(r.Lines("message text ren ").size(), 3u);
+    EXPECT_NE(r.Lines("message text ren ").back().find("あなたを信じる"), std::string::npos);
     EXPECT_NE(r.stderrText.find("headless run"), std::string::npos);
 }
 

@@ -105,7 +105,8 @@ yfAppQuit()
 
     // The choice: the question and captions as queued, the second one chosen by the click.
     EXPECT_EQ(r.Lines("message selection tam ").size(), 1u);
-    EXPECT_NE(r.Lines("message selection tam ")[0].find("\"どうする？\" \"進む\" \"休む\""), std::string::npos);
+    EXPECT_NE(r.Lines("message selection tam ")[0].find("\"どうする？\" \"進む\" \"休む\""),
+              std::string::npos);
     EXPECT_EQ(r.Lines("message chosen tam choice=1").size(), 1u);
     // The last click went to the catcher window of the click wait.
     EXPECT_EQ(r.Lines("pointer press left 300 300 -> ").size(), 1u);

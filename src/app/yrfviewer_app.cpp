@@ -9,6 +9,8 @@
 #include "app/script_runner.h"
 #include "app/task_queue.h"
 #include "app/yrfviewer_view.h"
+#include "audio/sound_controller.h"
+#include "audio/sound_manager.h"
 #include "base/product.h"
 #include "battle/battle_state.h"
 #include "engine/engine.h"
@@ -150,6 +152,10 @@ void CYrfviewerApp::Shutdown() {
     Delete3DEngine();
     m_pMainWnd.reset();
     GetTaskQueue().Clear();
+    // The sound threads end here, not in static destructors: the command thread first (it drives
+    // the manager), then the manager's notification thread, its sounds and the device's pump.
+    YFSoundController::Instance().StopThread();
+    YFSoundManager::Instance().Shutdown();
 }
 
 int CYrfviewerApp::RenderOneFrame() {

@@ -1,11 +1,15 @@
 #include "audio/sound_command.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 
 namespace {
 constexpr double kBGMStartDelay = 1.1; // the reader has decoded ahead by then
-constexpr float kFadeStep = 0.05f;
+constexpr double kFadeStep = 0.05;
+constexpr float kLongestFade = 3600.0f;
 } // namespace
 
 YFSoundCommand::YFSoundCommand(YFSoundController* owner, double time, int32_t channel, int32_t operation)
@@ -139,20 +143,24 @@ void YFSoundCommand::ScheduleFade(bool stop) {
     else if (m_nChannel == kSoundChannelLoopSE)
         offset = m.m_fLoopSEFade;
 
-    float start = static_cast<float>(controller->ClockNow());
-    const float end = start + m_fFadeTime;
-    int32_t n = 1 + static_cast<int32_t>(m_fFadeTime * 20.0f);
-    if (n < 1)
-        n = 1;
+    // Steps every twentieth of a second, counted in whole steps so that a late clock still
+    // ends the loop; the last step lands on the target itself. A fade time beyond the longest
+    // (or not a number) is taken as the longest (or none).
+    const double start = controller->ClockNow();
+    const float fade =
+        std::isfinite(m_fFadeTime) ? std::clamp(m_fFadeTime, 0.0f, kLongestFade) : (m_fFadeTime > 0 ? kLongestFade : 0.0f);
+    const int32_t n = 1 + static_cast<int32_t>(fade * 20.0f);
     const float step = (m_fValue - offset) / static_cast<float>(n);
-    while (start < end) {
-        start += kFadeStep;
-        offset += step;
-        if (YFSoundCommand* c = controller->NewCommand(start, m_nChannel, kSoundOpFadeOffset)) {
+    const auto steps = static_cast<int32_t>(std::ceil(static_cast<double>(fade) / kFadeStep - 1e-6));
+    double time = start;
+    for (int32_t i = 1; i <= steps; ++i) {
+        time = start + kFadeStep * i;
+        offset = i == steps ? m_fValue : offset + step;
+        if (YFSoundCommand* c = controller->NewCommand(time, m_nChannel, kSoundOpFadeOffset)) {
             c->m_fValue = offset;
             controller->Post(c);
         }
     }
     if (stop)
-        controller->Post(controller->NewCommand(start, m_nChannel, kSoundOpStop));
+        controller->Post(controller->NewCommand(time, m_nChannel, kSoundOpStop));
 }

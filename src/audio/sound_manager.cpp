@@ -53,6 +53,10 @@ YFSoundManager::~YFSoundManager() {
     TearDown();
 }
 
+void YFSoundManager::Shutdown() {
+    TearDown();
+}
+
 void YFSoundManager::StopNotificationThread() {
     if (m_notifyThread.joinable()) {
         m_bNotifyQuit = true;
@@ -165,13 +169,17 @@ Algorithm3D YFSoundManager::Algorithm() const {
     }
 }
 
-// Refills the music whenever the buffer reports a block played; ends on a refill failure.
+// Refills the music whenever the buffer reports a block played; ends on a refill failure. A
+// time-out refills nothing: no block has played, and before the music starts a refill would take
+// its opening from the reader.
 void YFSoundManager::NotificationThreadMain() {
     NotifyEvent* event = m_pNotifyEvent.get();
     for (;;) {
-        event->Wait(1000);
+        const bool signalled = event->Wait(1000);
         if (m_bNotifyQuit)
             return;
+        if (!signalled)
+            continue;
         std::lock_guard<std::mutex> bgm(m_bgmLock);
         if (m_pBGM && Failed(m_pBGM->HandleNotification(0))) {
             yf::platform::ShowMessageBox("Error handling DirectSound notifications.", "Direct Sound Error",

@@ -53,6 +53,10 @@ public:
     // The same on a device the caller opened (loopback or null devices in tests).
     int32_t InitializeOn(std::unique_ptr<yf::sound::Device> device, int32_t algorithm, bool hardware);
     bool IsInitialized() const { return m_bInitialized; }
+    // Stops the notification thread and releases the sounds and the device, whose pump thread
+    // ends with it. The program calls it when its run ends, before static objects are destroyed;
+    // the destructor does the same for managers of its own.
+    void Shutdown();
     bool HasDevice() const { return m_pDevice != nullptr; }
 
     int32_t SetMasterVolume(float v);

@@ -60,6 +60,8 @@ int32_t YFSoundManager::OpenBGM(const std::string& folder, const std::string& fi
         return -1;
     {
         std::lock_guard<std::mutex> bgm(m_bgmLock);
+        // A signal the old music left must not refill the new one before it starts.
+        m_pNotifyEvent->Reset();
         m_pBGM = std::move(sound);
     }
     m_fBGMFade = 0.0f;

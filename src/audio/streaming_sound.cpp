@@ -119,6 +119,7 @@ int32_t YFStreamingSound::FirstFill(Buffer* buffer) {
 int32_t YFStreamingSound::FillBuffer(Buffer* buffer, bool) {
     if (!buffer)
         return CO_E_NOTINITIALIZED;
+    std::lock_guard handler(m_handlerLock);
     Result rc = RestoreBuffer(buffer, nullptr);
     if (Failed(rc))
         return rc;
@@ -126,6 +127,7 @@ int32_t YFStreamingSound::FillBuffer(Buffer* buffer, bool) {
 }
 
 int32_t YFStreamingSound::Reset() {
+    std::lock_guard handler(m_handlerLock);
     Buffer* buffer = GetBuffer(0);
     if (!buffer || !m_current)
         return CO_E_NOTINITIALIZED;

@@ -63,5 +63,7 @@ private:
     uint64_t m_nCompletedBytes = 0;
     std::string m_path;
     std::mutex m_lock;        // the two reader pointers
-    std::mutex m_handlerLock; // a refill in progress; the destructor waits for it
+    // A refill, a first fill or a reset in progress: the notification thread's refill and the
+    // command thread's start never run together, and the destructor waits for either.
+    std::mutex m_handlerLock;
 };

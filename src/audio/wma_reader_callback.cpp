@@ -62,13 +62,17 @@ int32_t YFWmaReaderCallback::Open(const char* path) {
     m_reader = std::make_unique<yf::codec::MediaReader>();
     m_statusEvent.Reset();
     m_reader->Open(ResolveMusicPath(m_path), this);
-    while (!m_statusEvent.Wait(10)) {
-    }
     auto fail = [&](int32_t result) {
         m_reader.reset();
         m_nState = kClosed;
         return result;
     };
+    // The runtime answers with its "opened" status; one that never answers fails the open
+    // rather than hold the reader lock for ever.
+    if (!m_statusEvent.Wait(m_nOpenTimeoutMs)) {
+        m_reader->Close();
+        return fail(E_FAIL);
+    }
     if (int32_t result = m_lastStatusResult; result < 0) {
         m_reader->Close();
         return fail(result);

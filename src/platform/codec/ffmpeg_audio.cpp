@@ -7,9 +7,10 @@ PcmResampler::~PcmResampler() {
 }
 
 bool PcmResampler::Setup(const AVFrame* frame) {
-    AVChannelLayout outLayout;
+    // Zeroed: copying into a layout first releases what it holds.
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, m_channels);
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout{};
     if (frame->ch_layout.nb_channels > 0)
         av_channel_layout_copy(&inLayout, &frame->ch_layout);
     else

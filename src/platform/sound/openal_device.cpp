@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -37,7 +38,8 @@ public:
     void SetRolloff(float factor) override;
 
 private:
-    uint32_t Unqueue();
+    // Takes back up to `most` played pieces; their bytes.
+    uint32_t Unqueue(size_t most);
     AlDevice* m_device;
     bool m_3d;
     ALuint m_source = 0;
@@ -163,18 +165,21 @@ AlVoice::~AlVoice() {
 void AlVoice::Halt() {
     m_device->Current();
     m_started = false;
-    alSourceStop(m_source);
+    // Rewound, not only stopped: a stopped source counts every piece queued on it as processed,
+    // even those queued after the stop, while an initial one plays them from the first.
+    alSourceRewind(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
     m_free.assign(m_buffers, m_buffers + kSlots);
     m_queued.clear();
     m_consumedAhead = 0;
 }
 
-uint32_t AlVoice::Unqueue() {
+uint32_t AlVoice::Unqueue(size_t most) {
     ALint processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     uint32_t bytes = 0;
-    for (ALint i = 0; i < processed && !m_queued.empty(); ++i) {
+    const size_t count = std::min(most, static_cast<size_t>(std::max<ALint>(processed, 0)));
+    for (size_t i = 0; i < count && !m_queued.empty(); ++i) {
         ALuint b = 0;
         alSourceUnqueueBuffers(m_source, 1, &b);
         bytes += m_queued.front().second;
@@ -186,7 +191,7 @@ uint32_t AlVoice::Unqueue() {
 
 uint32_t AlVoice::TakeConsumed() {
     m_device->Current();
-    uint32_t bytes = Unqueue() + m_consumedAhead;
+    uint32_t bytes = Unqueue(m_queued.size()) + m_consumedAhead;
     m_consumedAhead = 0;
     return bytes;
 }
@@ -204,13 +209,14 @@ void AlVoice::Feed(const uint8_t* data, uint32_t bytes) {
         return;
     ALint state = 0;
     alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) {
-        // Ran dry: what it played before stopping is counted, then it restarts on the new piece.
-        if (state == AL_STOPPED) {
-            m_consumedAhead += Unqueue();
-        }
-        alSourcePlay(m_source);
+    if (state == AL_PLAYING)
+        return;
+    if (state == AL_STOPPED) {
+        // Ran dry: every piece before this one was played and is counted; the new piece is not
+        // (a stopped source reports it processed too), and the source restarts on it.
+        m_consumedAhead += Unqueue(m_queued.size() - 1);
     }
+    alSourcePlay(m_source);
 }
 
 void AlVoice::SetGain(float gain) {

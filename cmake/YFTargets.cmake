@@ -7,23 +7,29 @@ function(yf_library name)
   target_link_libraries(${name} PUBLIC yf_options ${ARG_LINKS})
 endfunction()
 
-# yf_test_suite(NAME SOURCES ... LINKS ...): a GoogleTest executable whose tests CTest runs
-# one by one, with the project's sanitizer suppressions and test environment.
+# yf_test_suite(NAME [THREADED] SOURCES ... LINKS ...): a GoogleTest executable whose tests CTest
+# runs one by one, with the project's sanitizer suppressions and test environment. THREADED marks
+# a suite whose code starts threads: the ThreadSanitizer build (YF_TSAN) builds and runs only those.
 set(YF_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
   "SDL_VIDEODRIVER=offscreen"
   "ALSOFT_DRIVERS=null"
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE yf_options yf_testsupport GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
   # The environment goes in through `env` as launcher: gtest_discover_tests splits a list-valued
   # ENVIRONMENT property into separate properties, so only its first variable would arrive.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${YF_TEST_ENV})
+  if(YF_TSAN AND NOT ARG_THREADED)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the "dev" preset (Debug, ASan + UBSan, warnings as errors)
-# and runs every test suite.
+# and runs every test suite; then the "tsan" preset runs the suites that start threads under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,3 +11,8 @@ jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+# Threaded code under ThreadSanitizer: the program and the suites that start threads, no report.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"

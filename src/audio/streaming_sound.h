@@ -27,16 +27,28 @@ public:
     // The refill of one block (the notification thread).
     int32_t HandleNotification(int32_t unused);
 
-    // State for the owner's checks and tests.
-    YFWmaReaderCallback* GetCurrentReader() const { return m_current.get(); }
-    YFWmaReaderCallback* GetNextReader() const { return m_next.get(); }
-    uint32_t GetNextWriteOffset() const { return m_nNextWrite; }
-    int32_t GetPassesCompleted() const { return m_nPasses; }
-    bool HasEnded() const { return m_bEnded; }
-    bool IsSilent() const { return m_bSilence; }
+    // State for the owner's checks and tests, safe beside a running refill.
+    YFWmaReaderCallback* GetCurrentReader() const {
+        std::lock_guard lock(m_lock);
+        return m_current.get();
+    }
+    YFWmaReaderCallback* GetNextReader() const {
+        std::lock_guard lock(m_lock);
+        return m_next.get();
+    }
+    uint32_t GetNextWriteOffset() const { return Locked(m_handlerLock, m_nNextWrite); }
+    int32_t GetPassesCompleted() const { return Locked(m_handlerLock, m_nPasses); }
+    bool HasEnded() const { return Locked(m_handlerLock, m_bEnded); }
+    bool IsSilent() const { return Locked(m_handlerLock, m_bSilence); }
     const yf::codec::WaveFormat& GetFormat() const { return m_format; }
 
 private:
+    // A copy of the member taken under the lock (the reference reads nothing before it).
+    template <typename T>
+    static T Locked(std::mutex& lock, const T& member) {
+        std::lock_guard guard(lock);
+        return member;
+    }
     static uint64_t NowMs();
     // Windows of the reader for pass p, then its start.
     void PrepareReader(YFWmaReaderCallback* reader, int32_t pass);
@@ -62,8 +74,8 @@ private:
     bool m_bEnded = false;
     uint64_t m_nCompletedBytes = 0;
     std::string m_path;
-    std::mutex m_lock;        // the two reader pointers
+    mutable std::mutex m_lock; // the two reader pointers
     // A refill, a first fill or a reset in progress: the notification thread's refill and the
     // command thread's start never run together, and the destructor waits for either.
-    std::mutex m_handlerLock;
+    mutable std::mutex m_handlerLock;
 };

@@ -10,6 +10,7 @@
 #include "audio/streaming_sound.h"
 #include "audio/wave_sound.h"
 #include "fake_time_source.h"
+#include "hang_guard.h"
 #include "media_fixtures.h"
 #include "sound_fixtures.h"
 
@@ -110,10 +111,25 @@ TEST_F(SoundCommands, FadeThenStopStepsEveryTwentiethSecondThenStops) {
     EXPECT_TRUE(m_controller.IsBGMPlaying());
 
     RunUntil(1.1);
-    EXPECT_NEAR(-2000.0f / 21.0f, m_manager->m_fBGMFade, 5.0f);
-    EXPECT_LT(m_manager->m_fBGMFade, -90.0f);
+    EXPECT_FLOAT_EQ(-100.0f, m_manager->m_fBGMFade); // the last step sets the target
     EXPECT_FALSE(m_controller.IsBGMPlaying());
     EXPECT_EQ(0u, m_controller.PendingCommandCount());
+}
+
+// Late in a long run (the clock at 2^21 s, where a twentieth of a second no longer moves a
+// single-precision time) a fade still schedules its steps and ends on its target.
+TEST_F(SoundCommands, FadeLateInALongRunReachesItsTarget) {
+    yf::test::HangGuard guard(std::chrono::seconds(30), "a fade late in a long run");
+    const double late = 2097152.0;
+    Post(late, kSoundChannelBGM, kSoundOpStartPlaying);
+    At(late);
+    m_controller.FadeBGM(0.0f, 40.0f, 2.0f);
+    At(late); // schedules the steps
+    EXPECT_EQ(40u, m_controller.PendingCommandCount());
+    RunUntil(late + 2.1);
+    EXPECT_FLOAT_EQ(-60.0f, m_manager->m_fBGMFade);
+    EXPECT_EQ(0u, m_controller.PendingCommandCount());
+    EXPECT_TRUE(m_controller.IsBGMPlaying());
 }
 
 TEST_F(SoundCommands, FadeWithoutTimeStopsAtOnce) {

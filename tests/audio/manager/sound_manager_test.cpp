@@ -2,7 +2,11 @@
 // choice and cache, voices and loop sounds read from the sound pack or loose files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "audio/sound_manager.h"
 #include "audio/streaming_sound.h"
@@ -39,10 +43,9 @@ TEST(SoundVolume, DecibelStepsOffsetsAndClamping) {
     };
     const Case cases[] = {
         {100, 0, 0, 0, 0},  {50, 0, 0, 0, -5000},  {0, 0, 0, 0, -10000},    {100, -100, 0, 0, -10000},
-        {100, 0, 0, 10, 0}, {99.5f, 0, 0, 0, -50}, {80, -10, -5, 3, -3201}, // 80 x 0.01 in single precision
-                                                                            // is just below 0.8    {100,
-                                                                            // -4.7619f, 0, 0, -476},  {10,
-                                                                            // -95, 0, 0, -10000},
+        {100, 0, 0, 10, 0}, {99.5f, 0, 0, 0, -50},
+        {80, -10, -5, 3, -3201}, // 80 x 0.01 in single precision is just below 0.8
+        {100, -4.7619f, 0, 0, -476}, {10, -95, 0, 0, -10000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, YFSoundManager::Attenuation(c.volume, c.fade, c.master, c.adjust))
@@ -259,6 +262,56 @@ TEST(SoundManager, NotificationThreadRefillsTheMusic) {
     ASSERT_EQ(1, m.StartBGM());
     YFStreamingSound* music = m.GetBGMSound();
     EXPECT_TRUE(yf::test::WaitUntil([&] { return music->GetPassesCompleted() >= 1; }));
+    EXPECT_TRUE(music->IsSoundPlaying());
+}
+
+// Before the music starts, the notification thread's time-outs take nothing from the reader:
+// the first fill begins with the music's opening.
+TEST(SoundManager, MusicKeepsItsOpeningUntilItStarts) {
+    SoundGameFolder folder({});
+    folder.Dir().Write("data/bgm/.keep", std::string());
+    const std::string path = folder.Dir().File("data/bgm/BGM01.wma");
+    ASSERT_TRUE(yf::test::MakeMusic(path, 2.0, ""));
+    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+    YFSoundManager m;
+    ASSERT_EQ(1, m.InitializeOn(yf::sound::OpenNullDevice(true), 2, true)); // nothing plays by itself
+    ASSERT_EQ(1, m.OpenBGM("bgm", "BGM01.wma", 0));
+    YFStreamingSound* music = m.GetBGMSound();
+    YFWmaReaderCallback* reader = music->GetCurrentReader();
+    ASSERT_TRUE(yf::test::WaitUntil([&] {
+        std::lock_guard lock(reader->m_lock);
+        return reader->m_nQueuedBytes >= 2 * 58800;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300)); // past the thread's one-second wait
+    ASSERT_EQ(1, m.StartBGM());
+    void* data = nullptr;
+    uint32_t bytes = 0;
+    ASSERT_EQ(0, music->GetBuffer(0)->Lock(0, 0, &data, &bytes, nullptr, nullptr, true));
+    ASSERT_GE(pcm.size(), 58800u);
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.begin() + 58800, static_cast<const uint8_t*>(data)));
+    music->GetBuffer(0)->Unlock();
+}
+
+// Starting the music again while the notification thread refills it: the start and the refill
+// take turns (the thread-sanitizer build checks it) and the refills go on.
+TEST(SoundManager, MusicStartsAgainWhileItIsRefilled) {
+    SoundGameFolder folder({});
+    folder.Dir().Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(folder.Dir().File("data/bgm/BGM01.wma"), 1.0, ""));
+    YFSoundManager m;
+    ASSERT_EQ(1, m.InitializeOn(yf::sound::OpenNullDevice(false), 2, true));
+    ASSERT_EQ(1, m.OpenBGM("bgm", "BGM01.wma", 0));
+    YFStreamingSound* music = m.GetBGMSound();
+    ASSERT_TRUE(
+        yf::test::WaitUntil([&] { return music->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
+    for (int start = 0; start < 4; ++start) {
+        ASSERT_EQ(1, m.StartBGM());
+        // A block plays every third of a second. A plain sleep, so that the test itself orders
+        // nothing between the two threads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    }
+    const uint32_t offset = music->GetNextWriteOffset();
+    EXPECT_TRUE(yf::test::WaitUntil([&] { return music->GetNextWriteOffset() != offset; }));
     EXPECT_TRUE(music->IsSoundPlaying());
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "audio/wma_reader_callback.h"
+#include "hang_guard.h"
 #include "io/game_path.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
@@ -155,4 +156,27 @@ TEST_F(MusicReader, GamePathsResolveInsideTheGameFolder) {
     YFWmaReaderCallback outside;
     EXPECT_LT(outside.Open("data\\..\\..\\bgm01.wma"), 0);
     yf::SetGameRoot("");
+}
+
+namespace {
+
+// A runtime that never reports the file opened.
+class SilentRuntimeReader : public YFWmaReaderCallback {
+public:
+    void OnStatus(yf::codec::MediaStatus status, int32_t result) override {
+        if (status != yf::codec::MediaStatus::Opened)
+            YFWmaReaderCallback::OnStatus(status, result);
+    }
+};
+
+} // namespace
+
+TEST_F(MusicReader, OpenGivesUpOnARuntimeThatNeverAnswers) {
+    yf::test::HangGuard guard(std::chrono::seconds(30), "an open without an answer");
+    SilentRuntimeReader reader;
+    reader.m_nOpenTimeoutMs = 100;
+    EXPECT_EQ(E_FAIL, reader.Open(s_music.c_str()));
+    EXPECT_EQ(YFWmaReaderCallback::kClosed, reader.GetState());
+    EXPECT_EQ(0, reader.GetQueuedSampleCount()); // the lock is free
+    EXPECT_EQ(E_FAIL, reader.Start());
 }

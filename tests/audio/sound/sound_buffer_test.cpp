@@ -1,11 +1,16 @@
 // The sound device and wave sounds on the null device (manual clock) and the loopback device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "audio/sound_device.h"
 #include "audio/wave_file.h"
 #include "audio/wave_sound.h"
+#include "hang_guard.h"
 #include "media_fixtures.h"
 
 using namespace yf::sound;
@@ -168,6 +173,67 @@ TEST(SoundDevice, RealDeviceOnOpenAlsNullOutputPlays) {
         return play > 0;
     }));
     EXPECT_TRUE(yf::test::WaitUntil([&] { return !sound->IsSoundPlaying(); }));
+}
+
+// With its pump held off until a looping buffer has played everything it was fed (as on a busy
+// machine), the real device feeds the buffer again, lets go of its lock and plays on.
+TEST(SoundDevice, RealDevicePlaysOnAfterItsPumpWasHeldOff) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "the real device after a held-off pump");
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.Create(nullptr, DSSCL_PRIORITY, 2, 44100, 16));
+    ASSERT_EQ(DeviceKind::Real, device.GetDevice()->Kind());
+    std::unique_ptr<YFWaveFile> record = ToneRecord(1.0, 10000);
+    std::unique_ptr<YFWaveSound> sound;
+    ASSERT_EQ(0, device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags, Algorithm3D::Default));
+    ASSERT_EQ(0, sound->FillFirstBuffer(false));
+    ASSERT_EQ(0, sound->Play(0, DSBPLAY_LOOPING));
+    Buffer* buffer = sound->GetBuffer(0);
+    for (int round = 0; round < 3; ++round) {
+        {
+            // The voice holds a tenth of a second at most: it runs dry meanwhile.
+            std::lock_guard lock(device.GetDevice()->Mutex());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        uint32_t first = 0;
+        ASSERT_EQ(0, buffer->GetCurrentPosition(&first, nullptr));
+        EXPECT_TRUE(yf::test::WaitUntil([&] {
+            uint32_t play = 0;
+            buffer->GetCurrentPosition(&play, nullptr);
+            return play != first;
+        })) << "round " << round;
+        EXPECT_TRUE(sound->IsSoundPlaying());
+    }
+}
+
+// A buffer plays again after a stop and after running to its end: the voice starts over on the
+// pieces it is fed rather than taking them for played ones.
+TEST(WaveSound, PlaysAgainAfterAStopAndAfterItsEnd) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "a wave sound played again");
+    YFSoundDevice device;
+    ASSERT_EQ(0, device.CreateOn(OpenLoopbackDevice(44100, 2), 2, 44100, 16));
+    std::unique_ptr<YFWaveFile> record = ToneRecord(0.2, 20000);
+    std::unique_ptr<YFWaveSound> sound;
+    ASSERT_EQ(0, device.CreateSound(&sound, 17640, &kMono16, record.get(), kFlags, Algorithm3D::Default));
+    ASSERT_EQ(0, sound->FillFirstBuffer(false));
+    std::vector<float> out(2 * 2048);
+    auto peak = [&] {
+        device.GetDevice()->Render(out.data(), 2048);
+        float p = 0.0f;
+        for (float v : out)
+            p = std::max(p, std::fabs(v));
+        return p;
+    };
+    ASSERT_EQ(0, sound->Play(0, 0));
+    EXPECT_GT(peak(), 0.3f);
+    ASSERT_EQ(0, sound->Stop());
+    EXPECT_EQ(0.0f, peak());
+    ASSERT_EQ(0, sound->Play(0, 0)); // on from where it stopped
+    EXPECT_GT(peak(), 0.3f);
+    for (int i = 0; i < 20 && sound->IsSoundPlaying(); ++i)
+        peak();
+    ASSERT_FALSE(sound->IsSoundPlaying());
+    ASSERT_EQ(0, sound->Play(0, 0)); // from the start again
+    EXPECT_GT(peak(), 0.3f);
 }
 
 // 3D positions are in the game's left-handed space: +x is to the listener's right.

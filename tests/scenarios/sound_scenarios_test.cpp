@@ -1,0 +1,73 @@
+// The real program in a window (offscreen OpenGL) with a working sound device (OpenAL's null
+// output, not the headless run's null device) while every core is busy: the music plays, and the
+// program ends by itself when its script quits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media_fixtures.h"
+#include "memory_file.h"
+#include "program_runner.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Threads that keep every core busy for their life, as a build beside the game does.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_quit.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyCores() {
+        m_quit = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> m_quit{false};
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+TEST(SoundScenario, WindowWithASoundDeviceEndsByItselfOnABusyMachine) {
+    yf::test::TempDir dir;
+    dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
+    dir.Write("data/ev/init.lua", "return function()\n"
+                                  "yfBGMPlay(0, 1, 0)\n"
+                                  "yfWait(2.5)\n"
+                                  "yfAlert(format('bgm %d', yfBGMIsPlaying()))\n"
+                                  "yfAppQuit()\n"
+                                  "end\n");
+    dir.Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(dir.File("data/bgm/BGM01.wma"), 3.0, "#loop 1.0 2.5"));
+
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "--real-clock"};
+    options.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"YF_HEADLESS", "0"}};
+    options.timeout = std::chrono::seconds(60); // a hang detector, not a time limit
+    scenario::RunResult r;
+    {
+        BusyCores busy;
+        r = scenario::RunGame(dir.Path(), options);
+    }
+    ASSERT_FALSE(r.timedOut) << "the program did not end by itself\n" << r.stderrText;
+    EXPECT_EQ(0, r.exitCode) << r.stderrText;
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"});
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: bgm 1"}) << r.stderrText;
+    EXPECT_EQ(std::string::npos, r.stderrText.find("no sound device")) << r.stderrText;
+    EXPECT_EQ(std::string::npos, r.stderrText.find("headless run")) << r.stderrText;
+}

@@ -147,8 +147,8 @@ void YFSoundCommand::ScheduleFade(bool stop) {
     // ends the loop; the last step lands on the target itself. A fade time beyond the longest
     // (or not a number) is taken as the longest (or none).
     const double start = controller->ClockNow();
-    const float fade =
-        std::isfinite(m_fFadeTime) ? std::clamp(m_fFadeTime, 0.0f, kLongestFade) : (m_fFadeTime > 0 ? kLongestFade : 0.0f);
+    const float fade = std::isfinite(m_fFadeTime) ? std::clamp(m_fFadeTime, 0.0f, kLongestFade)
+                                                  : (m_fFadeTime > 0 ? kLongestFade : 0.0f);
     const int32_t n = 1 + static_cast<int32_t>(fade * 20.0f);
     const float step = (m_fValue - offset) / static_cast<float>(n);
     const auto steps = static_cast<int32_t>(std::ceil(static_cast<double>(fade) / kFadeStep - 1e-6));

@@ -44,8 +44,7 @@ public:
 
 private:
     // A copy of the member taken under the lock (the reference reads nothing before it).
-    template <typename T>
-    static T Locked(std::mutex& lock, const T& member) {
+    template <typename T> static T Locked(std::mutex& lock, const T& member) {
         std::lock_guard guard(lock);
         return member;
     }

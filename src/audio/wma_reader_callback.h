@@ -53,7 +53,7 @@ public:
     std::atomic<int32_t> m_nPaused{0};
     uint32_t m_nQueuedBytes = 0;
     int32_t m_nQueueTarget = kQueueTarget;
-    int32_t m_nStartupWindow = 500; // milliseconds
+    int32_t m_nStartupWindow = 500;  // milliseconds
     int32_t m_nOpenTimeoutMs = 5000; // the longest Open waits for the runtime's answer
     yf::codec::WaveFormat m_outputFormat;
 

@@ -42,8 +42,8 @@ TEST(SoundVolume, DecibelStepsOffsetsAndClamping) {
         int32_t expected;
     };
     const Case cases[] = {
-        {100, 0, 0, 0, 0},  {50, 0, 0, 0, -5000},  {0, 0, 0, 0, -10000},    {100, -100, 0, 0, -10000},
-        {100, 0, 0, 10, 0}, {99.5f, 0, 0, 0, -50},
+        {100, 0, 0, 0, 0},           {50, 0, 0, 0, -5000},    {0, 0, 0, 0, -10000},
+        {100, -100, 0, 0, -10000},   {100, 0, 0, 10, 0},      {99.5f, 0, 0, 0, -50},
         {80, -10, -5, 3, -3201}, // 80 x 0.01 in single precision is just below 0.8
         {100, -4.7619f, 0, 0, -476}, {10, -95, 0, 0, -10000},
     };
@@ -302,8 +302,7 @@ TEST(SoundManager, MusicStartsAgainWhileItIsRefilled) {
     ASSERT_EQ(1, m.InitializeOn(yf::sound::OpenNullDevice(false), 2, true));
     ASSERT_EQ(1, m.OpenBGM("bgm", "BGM01.wma", 0));
     YFStreamingSound* music = m.GetBGMSound();
-    ASSERT_TRUE(
-        yf::test::WaitUntil([&] { return music->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return music->GetCurrentReader()->GetQueuedSampleCount() > 0; }));
     for (int start = 0; start < 4; ++start) {
         ASSERT_EQ(1, m.StartBGM());
         // A block plays every third of a second. A plain sleep, so that the test itself orders

@@ -200,7 +200,8 @@ TEST(SoundDevice, RealDevicePlaysOnAfterItsPumpWasHeldOff) {
             uint32_t play = 0;
             buffer->GetCurrentPosition(&play, nullptr);
             return play != first;
-        })) << "round " << round;
+        })) << "round "
+            << round;
         EXPECT_TRUE(sound->IsSoundPlaying());
     }
 }

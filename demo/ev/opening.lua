@@ -1,5 +1,8 @@
 -- The opening scene: the battle map under a pale fog, seen from a camera that glides along its
--- south side for three seconds while it keeps looking at the big hill; then the talk follows.
+-- south side for three seconds while it keeps looking at the big hill. The hero Tam (marked by
+-- his selection ring) and his companion Ren walk over the hill from both sides, following the
+-- ground, and turn to face each other; she wonders, he draws his sword and swings it, and she
+-- is startled. The camera closes in on them while they walk; then the talk follows.
 return function()
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
@@ -7,7 +10,42 @@ return function()
   yfCameraTimingSetPos(0, "camera_etc", -220, 90, -250)
   yfCameraTimingSetTargetAll(0, "camera_etc", -60, 10, 40, 0, 0, 0)
   yfCameraTimingGotoPos(0, "camera_etc", 160, 70, -230, 3.0)
-  if yfWait(3.0) ~= 0 then
+  -- Then down to the meeting place on the hill's south-east slope, seen from the side.
+  yfCameraTimingGotoPos(3.0, "camera_etc", -38, 28, 22, 3.0)
+  yfCameraTimingSetTargetGotoPos(3.0, "camera_etc", -63, 21, 41, 3.0)
+
+  -- The two commanders: their models with every animation ("nel" is Ren's unit type).
+  yfCharLoad("tam")
+  yfCharLoad("nel")
+  yfCharNew("tam")
+  yfCharNew("ren")
+  yfCharSetShadowDir(-45)
+  yfCharTimingSetPos(0, "tam", -125, 0, 5)
+  yfCharTimingSetDir(0, "tam", 64)
+  yfCharTimingSetBaseAnim(0, "tam", "tam:fight", 0)
+  yfCharSetSelectionMark("tam", 1)
+  yfCharTimingSetPos(0, "ren", -10, 0, 88)
+  yfCharTimingSetDir(0, "ren", -130)
+  yfCharTimingSetBaseAnim(0, "ren", "nel:fight", 0)
+
+  -- They walk over the hill for five seconds, standing on the ground as they go.
+  yfCharTimingSetAnim(0.5, "tam", "tam:walk", 0, 0)
+  yfCharTimingGotoPosForward(0.5, "tam", -70, 0, 32, 5.0)
+  yfCharTimingSetAnim(0.5, "ren", "nel:walk", 0, 0)
+  yfCharTimingGotoPosForward(0.5, "ren", -56, 0, 50, 5.0)
+  yfCharTimingSetAnim(5.5, "tam", "", 0, 0)
+  yfCharTimingSetAnim(5.5, "ren", "", 0, 0)
+
+  -- Face to face; the sword is drawn and swung.
+  yfCharTimingChangeDirToLookAt(5.6, "tam", -56, 0, 50, 0.6)
+  yfCharTimingChangeDirToLookAt(5.6, "ren", -70, 0, 32, 0.6)
+  yfCharTimingSetEmotion(6.3, "ren", "question")
+  yfCharTimingSetWeapon(6.6, "tam", "sword1")
+  yfCharTimingSetAnim(7.0, "tam", "tam:attack", 0, 0)
+  yfCharTimingSetEmotion(7.5, "ren", "surprised")
+  yfCharTimingSetEmotion(9.0, "ren", "")
+
+  if yfWait(9.5) ~= 0 then
     return -1
   end
   -- The characters speak next (opening_talk ends the game).

@@ -14,4 +14,5 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptMessageFunctions(L);
     RegisterScriptDecoFunctions(L);
     RegisterScriptFlagFunctions(L);
+    RegisterScriptCharExtraFunctions(L);
 }

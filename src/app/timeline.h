@@ -58,6 +58,8 @@ public:
     bool Empty() const { return m_queue.empty(); }
     // The next item due, or null.
     const YFTimelineItem* Front() const { return m_queue.empty() ? nullptr : m_queue.front().get(); }
+    // The item at position i of the queue (0 is due first), or null.
+    const YFTimelineItem* ItemAt(size_t i) const { return i < m_queue.size() ? m_queue[i].get() : nullptr; }
 
     double m_dNow = 0.0;  // set by the owner before each Advance
     double m_dLast = 0.0; // the time the previous Advance reached

@@ -227,6 +227,8 @@ void CYrfviewerView::OnFramePresented() {
                       static_cast<unsigned long long>(m_nFramesPresented),
                       m_pEngine ? m_pEngine->GetMotionTime() : 0.0, gameTime);
         yf::WriteRunLog(line);
+        if (m_pEngine)
+            m_pEngine->m_characters.WriteRunLog(m_pEngine->GetMotionTime());
     }
     // Played input due after this frame is taken by the next pump, so the next frame sees it.
     yf::platform::AdvanceInputPlayback(m_nFramesPresented, gameTime);

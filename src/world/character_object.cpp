@@ -8,6 +8,10 @@
 #include "engine/render_object_reference_manager.h"
 #include "engine/scene_node.h"
 #include "engine/sin_table.h"
+#include "world/billboard_effect.h"
+#include "world/char_cond_effect.h"
+#include "world/char_sel_effect.h"
+#include "world/char_shadow_effect.h"
 #include "world/effect_object.h"
 #include "world/height_map.h"
 
@@ -16,8 +20,13 @@ namespace {
 namespace math = yf::math;
 
 constexpr float kPi = 3.14159f;
+constexpr float kTwoPi = 6.28318f;
 constexpr float kTurn = 6.2831855f;
+constexpr double kDegree = 0.01745327777777778;
+constexpr double kInverseTwoPi = 0.15915507152579872;
 constexpr double kAnimTolerance = 0.00001;
+
+YFCharacterObject::AfterImageMaker g_afterImageMaker = nullptr;
 
 // The highest of four samples around (x, z); a sample that finds no triangle counts 0.
 float HighestGround(YFHeightMap& map, float x, float z) {
@@ -44,20 +53,19 @@ YFCharacterObject::YFCharacterObject()
     m_pChildNode->m_matLocal = math::MatrixIdentity();
     m_pMainNode->AddChild(m_pChildNode.get());
     m_pChildNode->AttachChildAt("weapon", m_pWeaponNode.get());
+    ShowShadow();
 }
 
 YFCharacterObject::~YFCharacterObject() {
     RemoveAllEffects();
+    DropMark(m_pSelectionMark);
+    DropMark(m_pShadow);
+    DropMark(m_pConditionIcons);
+    DropMark(m_pEmotion);
     if (m_pEngine)
         m_pEngine->m_timeline.RemoveItemsOf(this);
-    if (!m_strWeaponName.empty()) {
-        YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
-        references.Release(references.GetWeaponCategory(), m_strWeaponName, "base");
-        references.AdjustObject(m_strWeaponName);
-    }
-    if (m_pAfterImage && !(m_pEngine && m_pEngine->m_effects.Delete(m_pAfterImage)))
-        delete m_pAfterImage;
-    m_pAfterImage = nullptr;
+    ReleaseWeaponReference();
+    DropMark(m_pAfterImage);
     m_pMainNode.reset();
     m_pChildNode.reset();
     m_pWeaponNode.reset();
@@ -70,40 +78,65 @@ void YFCharacterObject::SetName(const std::string& name) {
         m_pMainNode->m_strName = name;
 }
 
-// ---- Carried effects ----
-
-int32_t YFCharacterObject::AddEffect(YFEffectObject* effect, const std::string& name) {
-    if (!effect || !m_pChildNode)
-        return -1;
-    if (m_effects.FindIdOf(effect) != 0)
-        return -8;
-    // A name already used there leaves it to the engine's registry alone.
-    m_effects.Register(effect, name);
-    if (effect->m_pNode)
-        m_pChildNode->AddChild(effect->m_pNode.get());
-    if (m_pEngine)
-        m_pEngine->m_effects.Register(effect, std::string());
-    return 1;
-}
-
-void YFCharacterObject::RemoveAllEffects() {
-    if (m_pEngine)
-        for (int32_t i = 0; i < m_effects.GetCount(); ++i)
-            m_pEngine->m_effects.Remove(m_effects.GetAt(i));
-    m_effects.DeleteAll();
-}
-
-void YFCharacterObject::DropEffect(YFEffectObject* effect) {
-    if (m_pEngine)
-        m_pEngine->m_effects.Remove(effect);
-    m_effects.Remove(effect);
-    delete effect;
-}
-
 void YFCharacterObject::SetBaseAnimation(const std::string& name, double start) {
     m_strBaseAnim = name;
     m_pBaseAnim = nullptr;
     m_dBaseAnimStart = start;
+}
+
+void YFCharacterObject::PlayAnimation(const std::string& name, double start, double) {
+    if (!m_pMainNode)
+        return;
+    m_strPlayAnim = name;
+    m_pPlayAnim = nullptr;
+    m_dPlayAnimStart = start;
+    if (name.empty() || !m_pAnimData)
+        return;
+    const YFAnimSequence* sequence = m_pAnimData->FindSequence(name);
+    if (!sequence)
+        return;
+    for (const auto& marker : sequence->m_markers)
+        if (marker && marker->IsAfterImage())
+            AddAfterImage(marker->StartTime(start, sequence->m_startFrame), marker->Duration());
+}
+
+void YFCharacterObject::SetAfterImageMaker(AfterImageMaker maker) {
+    g_afterImageMaker = maker;
+}
+
+void YFCharacterObject::AddAfterImage(double start, double duration) {
+    if (!m_pMainNode)
+        return;
+    DropMark(m_pAfterImage);
+    YFEffectObject* afterImage = g_afterImageMaker ? g_afterImageMaker(*this, start, duration) : nullptr;
+    if (!afterImage)
+        return;
+    m_pAfterImage = afterImage;
+    if (afterImage->m_pNode)
+        m_pMainNode->AddChild(afterImage->m_pNode.get());
+    // A name already taken leaves it unregistered; the character still owns and drops it.
+    if (m_pEngine)
+        m_pEngine->m_effects.Register(afterImage, "zanzou_" + m_strName);
+}
+
+void YFCharacterObject::ReleaseWeaponReference() {
+    if (m_strWeaponName.empty())
+        return;
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    references.Release(references.GetWeaponCategory(), m_strWeaponName, "base");
+    references.AdjustObject(m_strWeaponName);
+}
+
+void YFCharacterObject::SetWeapon(const std::string& name) {
+    if (name == m_strWeaponName)
+        return;
+    ReleaseWeaponReference();
+    m_strWeaponName = name;
+    if (name.empty())
+        return;
+    YFRenderObjectReferenceManager& references = YFRenderObjectReferenceManager::Instance();
+    references.AddRef(references.GetWeaponCategory(), name, "base");
+    references.AdjustObject(name);
 }
 
 // ---- Motion ----
@@ -132,6 +165,59 @@ void YFCharacterObject::Integrate(float t) {
     m_vScale.x += dt * m_vScaleVelocity.x;
     m_vScale.y += dt * m_vScaleVelocity.y;
     m_vScale.z += dt * m_vScaleVelocity.z;
+}
+
+// ---- Targets ----
+
+void YFCharacterObject::GoTo(const math::Vector3& target, float duration) {
+    if (duration != 0.0f) {
+        m_vVelocity =
+            math::Vector3((target.x - m_vPosition.x) / duration, (target.y - m_vPosition.y) / duration,
+                          (target.z - m_vPosition.z) / duration);
+        m_fDirection = std::atan2(m_vVelocity.x, m_vVelocity.z);
+    } else {
+        m_vPosition = target;
+        m_vVelocity = math::Vector3();
+    }
+}
+
+void YFCharacterObject::ScaleTo(const math::Vector3& target, float duration) {
+    if (duration != 0.0f) {
+        m_vScaleVelocity =
+            math::Vector3((target.x - m_vScale.x) / duration, (target.y - m_vScale.y) / duration,
+                          (target.z - m_vScale.z) / duration);
+    } else {
+        m_vScale = target;
+        m_vScaleVelocity = math::Vector3();
+    }
+}
+
+namespace {
+
+// The turn toward angle a (radians) within the duration: at once for 0, else the turn speed of
+// the shorter way.
+void TurnToAngle(float a, float duration, float& direction, float& turnSpeed) {
+    if (duration == 0.0f) {
+        direction = a;
+        turnSpeed = 0.0f;
+        return;
+    }
+    float d = a - direction;
+    d = d - static_cast<float>(std::floor(d * kInverseTwoPi)) * kTwoPi;
+    if (d > kPi)
+        d -= kTwoPi;
+    turnSpeed = d / duration;
+}
+
+} // namespace
+
+void YFCharacterObject::TurnTo(float degrees, float duration) {
+    TurnToAngle(static_cast<float>(degrees * kDegree), duration, m_fDirection, m_fTurnSpeed);
+}
+
+void YFCharacterObject::TurnToward(const math::Vector3& point, float duration) {
+    TurnToAngle(std::atan2(point.x - m_vPosition.x, point.z - m_vPosition.z), duration, m_fDirection,
+                m_fTurnSpeed);
 }
 
 float YFCharacterObject::GetWaveOffset() const {
@@ -163,11 +249,8 @@ int32_t YFCharacterObject::Update(double t, bool followGround) {
         DropEffect(effect);
     if (!m_pMainNode)
         return -1;
-    if (m_pAfterImage && m_pAfterImage->IsFinished()) {
-        if (!(m_pEngine && m_pEngine->m_effects.Delete(m_pAfterImage)))
-            delete m_pAfterImage;
-        m_pAfterImage = nullptr;
-    }
+    if (m_pAfterImage && m_pAfterImage->IsFinished())
+        DropMark(m_pAfterImage);
 
     if (!(m_bVisible && m_bActive)) {
         ClearPartNodes();
@@ -247,6 +330,18 @@ int32_t YFCharacterObject::ApplyAnimationPose(double t, PoseRecords& records) {
     if (!m_pBaseAnim)
         return -1;
     return SampleAnimSequence(m_pBaseAnim, m_pBaseAnim->LocalTime(t, m_dBaseAnimStart), records);
+}
+
+const std::string& YFCharacterObject::ShownSequenceAt(double t) {
+    if (!m_pPlayAnim && m_pAnimData)
+        m_pPlayAnim = m_pAnimData->FindSequence(m_strPlayAnim);
+    if (const YFAnimSequence* played = m_pPlayAnim) {
+        const double local = t - (m_dPlayAnimStart - played->m_startFrame / kAnimFramesPerSecond);
+        if (local >= -kAnimTolerance &&
+            (played->m_loop || local <= played->m_length / kAnimFramesPerSecond + kAnimTolerance))
+            return m_strPlayAnim;
+    }
+    return m_strBaseAnim;
 }
 
 int32_t YFCharacterObject::SampleAnimSequence(const YFAnimSequence* sequence, double localTime,

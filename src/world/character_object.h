@@ -11,6 +11,11 @@
 #include "platform/math/vector.h"
 
 class YFAnimSequence;
+class YFBillboardEffect;
+class YFCharCondEffect;
+class YFCharSelEffect;
+class YFCharShadowEffect;
+class YFCharacterTimelineItem;
 class YFEffectObject;
 class YFGameData;
 
@@ -41,15 +46,54 @@ public:
     // The main node bears the name too; the "_child" node keeps its own.
     void SetName(const std::string& name);
 
-    // Carries an effect on the "_child" node; it is also registered (without a name) in the
-    // engine's effect registry, which updates and draws it. 1; -1 without effect or "_child"
-    // node; -8 when the effect is already carried.
+    // ---- Marks: each is an effect registered (without a name) in the engine's effect registry,
+    // its node hung visible under the main node ----
+    // Kinds 2, 3 and 4 as given, any other 1. The mark is made once and rebuilt for a new kind.
+    void ShowSelectionMark(int32_t kind);
+    void HideSelectionMark();
+    // Makes a new blob shadow of m_fShadowSize (a shown one is replaced).
+    void ShowShadow();
+    void HideShadow();
+    // Kinds 1 to 8 show an icon of sys_emot.pic over the head; 0 only removes it.
+    void SetEmotion(int32_t kind);
+    void ClearEmotion();
+    // One icon per code circling above the head; an empty list only removes them.
+    void SetConditionIcons(const std::vector<int32_t>& codes);
+    void ClearConditionIcons();
+    void SetConditionIconHeight(float height);
+    void SetConditionIconRadius(float radius);
+
+    // ---- Carried effects (also registered, without a name, in the engine's effect registry) ----
+    // On the "_child" node. 1; -1 without effect or "_child" node; -8 when already carried.
     int32_t AddEffect(YFEffectObject* effect, const std::string& name);
+    // The same at an attach point of the "_child" node.
+    int32_t EmbedEffect(const std::string& attachPoint, YFEffectObject* effect, const std::string& name);
+    // The same at an attach point of the weapon node; -1 also for an effect without node.
+    int32_t EmbedEffectToWeapon(const std::string& attachPoint, YFEffectObject* effect,
+                                const std::string& name);
     // Drops every carried effect from the engine's registry and deletes it.
     void RemoveAllEffects();
 
+    // ---- Animation and weapon ----
     void SetBaseAnimation(const std::string& name, double start);
+    // Plays the sequence over the base animation from `start` (`end` is carried, not used); its
+    // "zanzou" markers start after-images. The empty name shows the base animation again.
+    void PlayAnimation(const std::string& name, double start, double end);
+    // Replaces the after-image by one sampling this character from `start` over `duration`.
+    void AddAfterImage(double start, double duration);
+    // References (name, "base") in the category "weapon" and adjusts the object; the previous
+    // weapon's reference is released. The empty name removes the weapon.
+    void SetWeapon(const std::string& name);
 
+    // ---- Motion ----
+    // Velocity to reach the target in `duration` seconds, facing the way; 0: at once, stopped.
+    void GoTo(const yf::math::Vector3& target, float duration);
+    // Turn speed for the shorter way to `degrees` within `duration`; 0: at once.
+    void TurnTo(float degrees, float duration);
+    // The same toward a point.
+    void TurnToward(const yf::math::Vector3& point, float duration);
+    // Scale velocity to reach the target in `duration`; 0: at once, stopped.
+    void ScaleTo(const yf::math::Vector3& target, float duration);
     // Integrates the movement up to t in steps of m_fStepLength (a gap above m_fMaxCatchUp is
     // dropped) and sets the clock to t.
     void Advance(double t);
@@ -58,6 +102,7 @@ public:
     float GetWaveOffset() const;
     bool HasUnitScale() const;
 
+    // ---- Per frame ----
     // Poses and places the character for time t, standing on the map when followGround is set
     // and the character follows the map height. -1 without main node, else 1.
     int32_t Update(double t, bool followGround);
@@ -65,6 +110,37 @@ public:
     // count, or -1 without either.
     int32_t ApplyAnimationPose(double t, PoseRecords& records);
     int32_t SampleAnimSequence(const YFAnimSequence* sequence, double localTime, PoseRecords& records) const;
+    // The name of the sequence shown at time t: the played one while in force, else the base.
+    const std::string& ShownSequenceAt(double t);
+
+    // ---- Timed items, due at m_fClock + t (see YFCharacterTimelineItem) ----
+    // A new item owned by this character and queued on the engine timeline; null without engine
+    // or memory.
+    YFCharacterTimelineItem* NewTimelineItem(float t);
+    void AddPlayAnimItem(float t, const std::string& name, float start, float end);
+    void AddBaseAnimItem(float t, const std::string& name, float start);
+    void AddPositionItem(float t, const yf::math::Vector3& position);
+    void AddGotoItem(float t, const yf::math::Vector3& target, float duration);
+    void AddMovementItem(float t, const yf::math::Vector3& velocity);
+    void AddDirectionItem(float t, float degrees);
+    void AddTurnSpeedItem(float t, float degreesPerSecond);
+    void AddTurnToItem(float t, float degrees, float duration);
+    void AddLookAtItem(float t, const yf::math::Vector3& point, float duration);
+    void AddWeaponItem(float t, const std::string& name);
+    // Kinds 0 to 8; any other makes no item.
+    void AddEmotionItem(float t, int32_t kind);
+    void AddShadowVisibleItem(float t, bool show);
+    void AddShowHideItem(float t, bool show);
+    void AddShadowSizeItem(float t, float size);
+    void AddScaleItem(float t, const yf::math::Vector3& scale);
+    void AddScaleVelocityItem(float t, const yf::math::Vector3& velocity);
+    void AddScaleToItem(float t, const yf::math::Vector3& target, float duration);
+
+    // The maker of after-images: the after-image effect of a character sampled from `start` over
+    // `duration`, built with its colours, or null. None is installed until the after-image
+    // effect exists; AddAfterImage then makes none.
+    using AfterImageMaker = YFEffectObject* (*)(YFCharacterObject& character, double start, double duration);
+    static void SetAfterImageMaker(AfterImageMaker maker);
 
     YFSceneNode* GetMainNode() const { return m_pMainNode.get(); }
 
@@ -84,7 +160,16 @@ public:
     yf::math::Vector3 m_vVelocity;
     yf::math::Vector3 m_vScale{1.0f, 1.0f, 1.0f};
     yf::math::Vector3 m_vScaleVelocity;
-    YFEffectObject* m_pAfterImage = nullptr; // registered in the engine's effect registry
+    YFEffectObject* m_pAfterImage = nullptr;   // registered in the engine's effect registry
+    uint32_t m_dwWeaponFarColor = 0x00A03020;  // after-image colours; the script's second
+    uint32_t m_dwWeaponNearColor = 0x0080FF80; // the script's first
+    YFCharSelEffect* m_pSelectionMark = nullptr;
+    YFCharShadowEffect* m_pShadow = nullptr;
+    float m_fShadowSize = 12.0f;
+    YFBillboardEffect* m_pEmotion = nullptr;
+    YFCharCondEffect* m_pConditionIcons = nullptr;
+    float m_fIconHeight = 17.0f;
+    float m_fIconRadius = 5.0f;
     bool m_bFollowMapHeight = true;
     float m_fDirection = 0.0f; // radians about the vertical axis
     float m_fTurnSpeed = 0.0f;
@@ -103,6 +188,20 @@ public:
 private:
     // Takes an effect out of the engine's registry and of the carried ones and deletes it once.
     void DropEffect(YFEffectObject* effect);
+    // Takes a mark out of the engine's registry and deletes it; the member becomes null.
+    template <typename E> void DropMark(E*& mark) {
+        DropMarkObject(mark);
+        mark = nullptr;
+    }
+    void DropMarkObject(YFEffectObject* mark);
+    // Registers a new mark in the engine's registry; false (and deleted) when it is refused.
+    bool RegisterMark(YFEffectObject* mark);
+    // Hangs a built mark's node visible under the main node.
+    void HangMark(YFEffectObject* mark);
+    // Steps 3 to 5 of carrying an effect whose node the caller has hung.
+    int32_t CarryEffect(YFEffectObject* effect, const std::string& name, YFSceneNode* host,
+                        const std::string* attachPoint);
+    void ReleaseWeaponReference();
     void ClearPartNodes();
 
     YF3DEngine* m_pEngine; // not owned; null outside an engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "app/timeline.h"
@@ -21,4 +22,11 @@ public:
     void Update(double t);
     // The animation data of every character.
     void SetAnimData(YFGameData* gameData);
+    // One run-log line per character whose line changed since the last call, in registration
+    // order: "char NAME x=.. y=.. z=.. dir=.. anim=..", with y where the frame placed it, the
+    // direction in degrees and the sequence shown at time t. Nothing while no run log is open.
+    void WriteRunLog(double t);
+
+private:
+    std::map<std::string, std::string> m_loggedLines; // by character name
 };

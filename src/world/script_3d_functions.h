@@ -1,5 +1,9 @@
 #pragma once
+#include <string>
+
 #include <lua.hpp>
+
+class YFCharacterObject;
 
 // The 3D block of script functions: maps, background, fog, water, characters, cameras, waits,
 // events and time. Each group registers itself here; groups not in this build are absent.
@@ -12,6 +16,20 @@ void RegisterScriptMapFunctions(lua_State* L);
 void RegisterScriptWaterFogFunctions(lua_State* L);
 // yfEnableGridEx and yfCreateGridEx.
 void RegisterScriptGridExFunctions(lua_State* L);
+
+// yfCharLoad, yfCharUseAnim, yfCharUnuseAnim, yfCharPushRefState and yfCharPopRefState.
+void RegisterScriptCharModelFunctions(lua_State* L);
+// yfCharNew, yfCharDelete, yfCharFollowMapHeight, yfCharEmbedToMap and yfCharReleaseEmbedToMap.
+void RegisterScriptCharFunctions(lua_State* L);
+// yfCharClearTimingItems and the 18 timed functions yfCharTimingShow ... yfCharTimingSetShadowSize.
+void RegisterScriptCharTimingFunctions(lua_State* L);
+// yfCharSetShadowDir, yfCharSetWaveY and yfCharSetWeaponEffectColorsS.
+void RegisterScriptCharSettingFunctions(lua_State* L);
+// yfCharSetSelectionMark: the selection ring from event scripts, beside the 3D block's names.
+void RegisterScriptCharExtraFunctions(lua_State* L);
+// The character of that name with its clock set to the motion time, so that the items queued
+// next count from this moment; null with "null 3d engine" or "null 3d char status" in `error`.
+YFCharacterObject* FindCharacter(const std::string& name, std::string& error);
 
 // The 18 camera functions: yfCameraCreateNew ... yfCameraTimingSetStopCamera.
 void RegisterScriptCameraFunctions(lua_State* L);

@@ -2,11 +2,14 @@
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
   world/height_map.cpp)
-# Script functions of the 3D block: map, background, fog, water, cameras, waits, nested events
-# and time.
+# Script functions of the 3D block: map, background, fog, water, characters, cameras, waits,
+# nested events and time.
 list(APPEND YF_RUNTIME_SOURCES
   world/script_3d_functions.cpp
   world/script_camera_functions.cpp
+  world/script_char_functions.cpp
+  world/script_char_model_functions.cpp
+  world/script_char_timing_functions.cpp
   world/script_map_functions.cpp
   world/script_time_functions.cpp)
 # The map with its grid and selection, and the movie layer.
@@ -18,3 +21,12 @@ list(APPEND YF_RUNTIME_SOURCES
   world/character_object.cpp
   world/character_registry.cpp
   world/effect_object.cpp)
+# The character's marks, its timed items, and the render objects effects build in code.
+list(APPEND YF_RUNTIME_SOURCES
+  world/billboard_effect.cpp
+  world/char_cond_effect.cpp
+  world/char_sel_effect.cpp
+  world/char_shadow_effect.cpp
+  world/character_marks.cpp
+  world/character_timeline_item.cpp
+  world/mark_object.cpp)

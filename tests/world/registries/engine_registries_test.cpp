@@ -208,7 +208,8 @@ TEST_F(RegistriesEngineTest, FinalCleanupDeletesCharactersAndEffectsOnce) {
     ASSERT_NE(m_engine->m_characters.Register(hero, "hero"), 0);
     ASSERT_EQ(hero->AddEffect(new LoggingEffect("carried", &log, &effectsDeleted), ""), 1);
     ASSERT_NE(m_engine->m_effects.Register(new LoggingEffect("loose", &log, &effectsDeleted), "loose"), 0);
-    EXPECT_EQ(m_engine->m_effects.GetCount(), 2);
+    // The hero's blob shadow is the third.
+    EXPECT_EQ(m_engine->m_effects.GetCount(), 3);
     ASSERT_EQ(Frame(), 0);
 
     m_engine->InvalidateDeviceObjects();

@@ -80,7 +80,8 @@ protected:
     }
 
     // A character as the script functions make it, its model loaded with every animation.
-    YFCharacterObject* AddCharacter(const char* name, const char* model, const math::Vector3& at, float degrees) {
+    YFCharacterObject* AddCharacter(const char* name, const char* model, const math::Vector3& at,
+                                    float degrees) {
         YFRenderObjectReferenceManager& refs = YFRenderObjectReferenceManager::Instance();
         const YFAnimObject* anims = m_engine->m_gameData.FindObject(model);
         EXPECT_NE(anims, nullptr) << model;

@@ -144,6 +144,15 @@ TEST_F(CharacterMarksTest, BillboardShowsOneCellFacingTheCamera) {
     icon.FillVertices(1.0f);
     EXPECT_NE(Vertices(icon.m_pVertexArray)[0].x, 1.0f);
 
+    // Built again, it gives its earlier reference back; only the new object's mesh takes one
+    // (meshes keep theirs for the life of the texture record).
+    icon.Build("deco", "wide.pic", 0.0f, 10.0f, 0.0f, 4.0f, 2.0f, 1.0f, -3.0f, 0.0f, 0.0f, 32.0f, 32.0f);
+    YFTextureRecord* record = m_refs.Get().GetTextureManager()->FindById(icon.m_nTextureId);
+    ASSERT_NE(record, nullptr);
+    const int32_t references = record->m_references;
+    icon.Build("deco", "wide.pic", 0.0f, 10.0f, 0.0f, 4.0f, 2.0f, 1.0f, -3.0f, 0.0f, 0.0f, 32.0f, 32.0f);
+    EXPECT_EQ(record->m_references, references + 1);
+
     // A picture the texture manager does not hold counts as 10 x 10 pixels.
     YFBillboardEffect missing;
     missing.Build("deco", "none.pic", 0, 0, 0, 1, 1, 0, 0, 0, 0, 5, 5);

@@ -169,6 +169,32 @@ TEST_F(PlayedSequenceTest, OnlyTheLastMarkersAfterImageRemains) {
     EXPECT_EQ(c->m_pAfterImage, nullptr);
 }
 
+// Counts the deletions of the after-images a maker makes.
+int g_afterImagesDeleted = 0;
+class CountedAfterImage : public YFEffectObject {
+public:
+    ~CountedAfterImage() override { ++g_afterImagesDeleted; }
+};
+
+// The name "zanzou_" + the character's name may be taken: the after-image then stays out of the
+// engine's registry, and the character still deletes it when it replaces or drops it.
+TEST_F(CharacterMotionTest, AnUnregisteredAfterImageIsStillDeleted) {
+    g_afterImagesDeleted = 0;
+    YFCharacterObject::SetAfterImageMaker(
+        [](YFCharacterObject&, double, double) -> YFEffectObject* { return new CountedAfterImage(); });
+    auto* holder = new YFEffectObject();
+    ASSERT_NE(m_engine->m_effects.Register(holder, "zanzou_hero"), 0);
+    YFCharacterObject* c = AddCharacter("hero");
+    c->AddAfterImage(1.0, 1.0);
+    ASSERT_NE(c->m_pAfterImage, nullptr);
+    EXPECT_FALSE(Registered(c->m_pAfterImage));
+    c->AddAfterImage(2.0, 1.0);
+    EXPECT_EQ(g_afterImagesDeleted, 1);
+    ASSERT_TRUE(m_engine->m_characters.Delete(c));
+    EXPECT_EQ(g_afterImagesDeleted, 2);
+    YFCharacterObject::SetAfterImageMaker(nullptr);
+}
+
 TEST_F(CharacterMotionTest, WeaponIsHeldByAReferenceInItsCategory) {
     YFRenderObjectReferenceManager& refs = m_refs.Get();
     const int32_t weapon = refs.GetWeaponCategory();

@@ -64,10 +64,11 @@ double AngleApart(double a, double b) {
 }
 
 TEST(DemoSceneScenario, CommandersWalkOverTheHillFaceEachOtherAndTheHeroAttacks) {
-    // The talk that follows waits for its choice: a click on the first answer every two seconds
-    // once the scene has played.
+    // The talk that follows: once the scene has played, Control held skips the typing (held
+    // earlier, it would also double the motion clock) and a click on the first answer every two
+    // seconds takes the choice.
     yf::test::TempDir dir;
-    std::string playback;
+    std::string playback = "time 10 keydown LeftControl\n";
     for (int t = 12; t <= 120; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
     dir.Write("play.txt", playback);

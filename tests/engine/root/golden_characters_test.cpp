@@ -1,7 +1,7 @@
 // Two characters of the demo on the battle map drawn by the engine root on the OpenGL device
 // (SDL's offscreen driver, Mesa's software rasteriser) against a golden image: their models posed
 // from the game data, their blob shadows on the hill, the hero's selection ring and sword, and
-// the second commander's emotion icon. The picture is also written where the test runs;
+// his companion's emotion icon. The picture is also written where the test runs;
 // YF_UPDATE_GOLDEN=1 rewrites the golden image.
 #include <cmath>
 #include <cstring>
@@ -147,15 +147,15 @@ protected:
 TEST_F(GoldenCharactersTest, TwoCharactersWithShadowsRingAndEmotion) {
     ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
     // Face to face on the hill's slope, as the opening scene leaves them.
-    YFCharacterObject* hero = AddCharacter("hero", "tam", math::Vector3(-70.0f, 0.0f, 32.0f), 37.9f);
-    YFCharacterObject* nel = AddCharacter("nel", "nel", math::Vector3(-56.0f, 0.0f, 50.0f), -142.1f);
-    ASSERT_TRUE(hero && nel);
-    hero->SetWeapon("sword1");
-    hero->ShowSelectionMark(1);
-    nel->SetEmotion(6);
-    ASSERT_NE(hero->m_pShadow, nullptr);
-    ASSERT_NE(nel->m_pShadow, nullptr);
-    ASSERT_NE(nel->m_pEmotion, nullptr);
+    YFCharacterObject* tam = AddCharacter("tam", "tam", math::Vector3(-70.0f, 0.0f, 32.0f), 37.9f);
+    YFCharacterObject* ren = AddCharacter("ren", "nel", math::Vector3(-56.0f, 0.0f, 50.0f), -142.1f);
+    ASSERT_TRUE(tam && ren);
+    tam->SetWeapon("sword1");
+    tam->ShowSelectionMark(1);
+    ren->SetEmotion(6);
+    ASSERT_NE(tam->m_pShadow, nullptr);
+    ASSERT_NE(ren->m_pShadow, nullptr);
+    ASSERT_NE(ren->m_pEmotion, nullptr);
 
     YFCamera* camera = m_engine->GetCurrentCamera();
     ASSERT_NE(camera, nullptr);

@@ -157,7 +157,7 @@ int ScriptRandom(lua_State* L) {
 }
 
 int ScriptRandomSeed(lua_State* L) {
-    GameRandom().Seed(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
+    SeedGameRandom(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/run_log.h"
 #include "app/yrfviewer_app.h"
+#include "base/random.h"
 #include "io/debug_log.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
@@ -69,12 +71,23 @@ bool StartInputPlayback(const std::string& path) {
     return true;
 }
 
+// A decimal number 0..4294967295, digits only.
+bool ParseSeed(std::string_view text, uint32_t* seed) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return false;
+    *seed = value;
+    return true;
+}
+
 } // namespace
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
     ProgramOptions options;
     constexpr std::string_view kGameDir = "--game-dir=";
     constexpr std::string_view kRunLog = "--run-log=";
+    constexpr std::string_view kSeed = "--seed=";
     for (int i = 1; i < argc; ++i) {
         if (!argv[i])
             continue;
@@ -86,6 +99,10 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
         } else if (arg.starts_with(kRunLog)) {
             options.runLog = arg.substr(kRunLog.size());
             if (options.runLog.empty())
+                options.errors.emplace_back(arg);
+        } else if (arg.starts_with(kSeed)) {
+            options.hasSeed = ParseSeed(arg.substr(kSeed.size()), &options.seed);
+            if (!options.hasSeed)
                 options.errors.emplace_back(arg);
         } else if (arg == "--debug-log") {
             options.debugLog = true;
@@ -108,6 +125,8 @@ int RunProgram(int argc, const char* const* argv) {
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)
         EnableDebugLog();
+    if (options.hasSeed)
+        SeedGameRandom(options.seed);
 
     // The log's name is taken relative to where the program was started.
     if (!options.runLog.empty() && !OpenRunLog(options.runLog)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,16 @@
 //   --game-dir=DIR   the game folder (default: the current directory)
 //   --run-log=FILE   writes the run log (message boxes, frames, device events) to FILE
 //   --debug-log      switches the debug log on from the start
+//   --seed=N         seeds the game's random generator with N (0 to 4294967295) instead of the
+//                    clock, so that battles replay exactly
 namespace yf {
 
 struct ProgramOptions {
     std::string gameDir;
     std::string runLog;
     bool debugLog = false;
+    bool hasSeed = false;
+    uint32_t seed = 0;
     std::vector<std::string> errors; // options with a bad value, as typed
 };
 

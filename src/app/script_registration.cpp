@@ -1,9 +1,11 @@
 #include "app/script_registration.h"
 
 #include "audio/sound_script_functions.h"
+#include "battle/script/battle_script_functions.h"
 #include "game/script/flag_script_functions.h"
 #include "gui/deco_script_functions.h"
 #include "gui/message_script_functions.h"
+#include "platform/window/headless.h"
 #include "screens/script_gui_functions.h"
 #include "world/script_3d_functions.h"
 
@@ -13,6 +15,10 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptGuiFunctions(L);
     RegisterScriptMessageFunctions(L);
     RegisterScriptDecoFunctions(L);
+    RegisterScriptBattleFunctions(L);
     RegisterScriptFlagFunctions(L);
     RegisterScriptCharExtraFunctions(L);
+    // The program's own end-to-end tests look into the battle state through these.
+    if (yf::platform::IsHeadless())
+        RegisterScriptBattleTestFunctions(L);
 }

@@ -1,12 +1,36 @@
 #include "base/random.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace yf {
+namespace {
+
+struct GameGenerator {
+    Random random;
+    bool seeded = false;
+};
+
+GameGenerator& Generator() {
+    static GameGenerator s_generator;
+    return s_generator;
+}
+
+} // namespace
 
 Random& GameRandom() {
-    static Random s_random;
-    return s_random;
+    GameGenerator& generator = Generator();
+    if (!generator.seeded) {
+        generator.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+        generator.seeded = true;
+    }
+    return generator.random;
+}
+
+void SeedGameRandom(uint32_t seed) {
+    GameGenerator& generator = Generator();
+    generator.random.Seed(seed);
+    generator.seeded = true;
 }
 
 namespace {

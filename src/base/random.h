@@ -27,8 +27,11 @@ private:
     uint32_t m_state;
 };
 
-// The process-wide generator shared by the game code (main thread only).
+// The process-wide generator shared by the game code (main thread only). Unless a seed was
+// given first, its first use seeds it from the clock (seconds), so that no two games roll alike.
 Random& GameRandom();
+// Seeds the game's generator: a fixed seed replays every roll of a run.
+void SeedGameRandom(uint32_t seed);
 
 // The uniform generator of the face windows and the particle emitters, whose draws interleave:
 // a 32-bit state stepped by x 1664525 + 1013904223; the low 23 bits give a float in [0, 1) in

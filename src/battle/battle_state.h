@@ -1,13 +1,116 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The battle module's state, one for the program, reached through Instance().
-class YFQmBattleState {
+#include "game/battle_data.h"
+
+class YFGuiWindow;
+class YFQmBattleCharacterSet;
+class YFQmBattleMessageStock;
+
+// One commander group: its leader, up to two members (-1 for none), its place in its side's
+// list and whether that list is the enemy's.
+struct YFQmUnitGroup {
+    int32_t m_leader = -1;
+    int32_t m_members[2] = {-1, -1};
+    int32_t m_groupNumber = 0;
+    uint8_t m_enemy = 0;
+};
+
+// The battle module's state, one for the program, reached through Instance(). On top of the
+// game data of the battle module it holds what a battle needs between script calls: the
+// commander groups of both sides, the battle characters, the message stock of the current
+// action, the stage's set-up and whether a battle runs. Main thread only.
+class YFQmBattleState : public YFQmBattleData {
 public:
+    static constexpr uint32_t kStageFlagsAtInit = 3; // soldiers in use, set by a stage's start
+
     static YFQmBattleState& Instance();
 
+    YFQmBattleState();
+    ~YFQmBattleState() override;
+
     // Creates the objects of the battle module once, at start-up after the engine root: the
-    // battle field, the map grid, the item database, the unit types, spells and techniques.
-    // 1, or 0 or less when one cannot be made (start-up then fails).
+    // message stock, the battle characters (none made yet) and the game data (battle field with
+    // map grid and item database, unit types, soldier stock, weapon infos). 1; -1 when already
+    // created or when an object cannot be made.
     int32_t CreateBattleObjects();
+
+    YFQmBattleMessageStock* MessageStock() const { return m_messages.get(); }
+    YFQmBattleCharacterSet* Characters() const { return m_characters.get(); }
+    bool IsRunning() const { return m_running; }
+
+    int32_t GetActingAllyCommander() const { return m_actingAllyCommander; }
+    void SetActingAllyCommander(int32_t unit) { m_actingAllyCommander = unit; }
+
+    // --- stage ---
+    // Starts a stage's set-up: stage flags 3, every unit off the field, the unit info reset and
+    // no groups. 1; -1 without battle objects, or (after its box) while a battle runs.
+    int32_t InitBattleStage();
+    // Stores the stage's weather, time of day and terrain and hands them to the battle field,
+    // whose stat bonuses read them as the situation panel tells the player.
+    void SetStageCodes(int32_t weather, int32_t timeOfDay, int32_t terrain);
+    // Takes a battle down: running flag cleared, grid hidden, no state window, camera "default",
+    // battle characters removed. 1.
+    int32_t EndBattle();
+
+    // --- unit info lookups (entries 0..39) ---
+    int32_t GetUnitCell(int32_t entry, int32_t* x, int32_t* y) const;
+    // The cell under the middle of the unit's footprint.
+    int32_t GetUnitCenterCell(int32_t entry, int32_t* x, int32_t* y) const;
+    int32_t SetUnitCell(int32_t entry, int32_t x, int32_t y);
+    // A copy of a unit's record: 1; -1 without battle field or for a unit outside 0..35.
+    int32_t GetUnitParam(int32_t unit, YFQmUnitParam* record) const;
+    bool IsCommander(int32_t unit) const;
+
+    // --- groups ---
+    // The group the unit leads, ally list first; null when none.
+    const YFQmUnitGroup* FindUnitGroup(int32_t leader) const;
+    int32_t GetAllyGroupCount() const { return static_cast<int32_t>(m_allyGroups.size()); }
+    int32_t GetEnemyGroupCount() const { return static_cast<int32_t>(m_enemyGroups.size()); }
+    const YFQmUnitGroup* GetAllyGroup(int32_t index) const;
+    const YFQmUnitGroup* GetEnemyGroup(int32_t index) const;
+    // The leaders and members of the groups that lie in 0..39, ascending, each once.
+    void ListAllyGroupUnits(std::vector<int32_t>* out) const;
+    void ListEnemyGroupUnits(std::vector<int32_t>* out) const;
+    // Both lists appended to *out, then the whole sorted with repeats removed.
+    void ListGroupedUnits(std::vector<int32_t>* out) const;
+    // The same, keeping only units whose entry is alive.
+    void ListAliveGroupedUnits(std::vector<int32_t>* out) const;
+
+    // The unit's short label for messages ("A1", "E2-1"; 'X' without a display entry).
+    std::string GetUnitLabel(int32_t unit) const;
+
+    // --- battle characters ---
+    // Refreshes the condition icons of every unit on the field: 1.
+    int32_t RefreshAllConditionIcons();
+    // After a unit's death has been shown: its figure goes down unless its type stays standing
+    // ("dead_type" "notdead"), and its entry is no longer alive.
+    void OnUnitDied(int32_t unit);
+
+    // --- messages ---
+    void ClearMessageStock();
+
+    // --- given to the battle data ---
+    // Regroups the units on the field into commander groups, ally side then enemy side, and
+    // rewrites their unit info entries from their records (source kind and name kept): 1.
+    int32_t RebuildUnitGroups() override;
+    bool GetGroupMembers(int32_t leader, int32_t* members) const override;
+    void ClearUnitGroups() override;
+    // Copies the terrain-kind map into the cell states of the engine's map object, if any.
+    void CopyTerrainToLandscape() override;
+
+private:
+    void RebuildSide(bool enemy, const std::vector<std::vector<int32_t>>& lists);
+    static void ListGroups(const std::vector<YFQmUnitGroup>& groups, std::vector<int32_t>* out);
+
+    int32_t m_actingAllyCommander = -1;
+    int32_t m_battleScreenStateId = 0;
+    std::vector<YFQmUnitGroup> m_allyGroups;
+    std::vector<YFQmUnitGroup> m_enemyGroups;
+    std::unique_ptr<YFQmBattleCharacterSet> m_characters;
+    bool m_running = false;
+    std::unique_ptr<YFQmBattleMessageStock> m_messages;
 };

@@ -40,13 +40,14 @@ TEST_F(StartupScenario, PreinitGetsTheApplicationAndMayLoadTheSystemFile) {
     EXPECT_EQ(r.Lines("device created").size(), 1u);
 }
 
-TEST_F(StartupScenario, BattleModuleSaysWhatItSkippedInTheDebugLog) {
-    Script("preinit", "return 0");
-    RunResult r = Run({"--debug-log"});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.stderrText.find("CreateBattleObjects: skipped"), std::string::npos) << r.stderrText;
-    r = Run(); // the debug log is off by default
-    EXPECT_EQ(r.stderrText.find("CreateBattleObjects"), std::string::npos);
+TEST_F(StartupScenario, BattleModuleIsCreatedAfterPreinit) {
+    // "preinit" runs before the battle module exists; the first event finds its test units.
+    Script("preinit", "yfAlert('preinit ' .. yfBattleGetHP(0)) return 0");
+    Script("init", "yfAlert('init ' .. yfBattleGetHP(0)) yfAppQuit()");
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), (Texts{"Script Err at btl_get_hp : null battle control", "LUA Alert: preinit 0",
+                                "LUA Alert: init 30"}));
 }
 
 TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {

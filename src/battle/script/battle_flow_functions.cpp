@@ -1,0 +1,142 @@
+// The battle's course: stage start, arrangement, begin, one turn, end; the battle screen's
+// windows and the award wait.
+#include "app/lua_adapter.h"
+#include "battle/battle_state.h"
+#include "battle/script/battle_script_common.h"
+#include "game/game_enums.h"
+#include "gui/state_window.h"
+#include "gui/window_manager.h"
+
+namespace yf::battle_script {
+namespace {
+
+constexpr int kNoArgs[] = {0};
+
+// The current state window when it is the battle screen, else null.
+YFGuiWindow* BattleScreenWindow() {
+    YFWindowManager& windows = GetWindowManager();
+    const auto* state = dynamic_cast<const YFStateWindow*>(windows.m_pStateWindow);
+    return state && state->GetStateName() == "battle_state" ? windows.m_pStateWindow : nullptr;
+}
+
+int ShowBattleWindows(lua_State* L, bool shown, const char* alias) {
+    if (!ArgsFit(L, kNoArgs, alias))
+        return 0;
+    if (!BattleScreenWindow()) {
+        Fail(alias, "null battle window");
+        return 0;
+    }
+    YFWindowManager& windows = GetWindowManager();
+    windows.ShowWindow(windows.m_nStateWindowId, shown);
+    return 0;
+}
+
+} // namespace
+
+int InitStage(lua_State* L) {
+    constexpr const char* kAlias = "btl_init_stage";
+    static const int kinds[] = {S, S, S, S, 0};
+    if (!ArgsFit(L, kinds, kAlias))
+        return 0;
+    YFQmBattleState& state = State();
+    if (state.InitBattleStage() <= 0) {
+        Fail(kAlias, "init battle stage error");
+        return 0;
+    }
+    const std::string soldiers = Text(L, 1);
+    if (soldiers == "use_soldiers") {
+        state.SetStageFlags(state.GetStageFlags() | YFQmBattleData::kStageUseSoldiers);
+    } else if (soldiers == "no_soldiers") {
+        state.SetStageFlags(state.GetStageFlags() & ~YFQmBattleData::kStageUseSoldiers);
+    } else {
+        Fail(kAlias, Reason("bad soldier type<%s>", soldiers));
+        return 0;
+    }
+    const std::string weatherWord = Text(L, 2), timeWord = Text(L, 3), terrainWord = Text(L, 4);
+    const int32_t weather = WeatherFromWord(weatherWord);
+    if (weather < 0) {
+        Fail(kAlias, Reason("bad weather type<%s>", weatherWord));
+        return 0;
+    }
+    const int32_t time = TimeOfDayFromWord(timeWord);
+    if (time < 0) {
+        Fail(kAlias, Reason("bad time type<%s>", timeWord));
+        return 0;
+    }
+    const int32_t terrain = TerrainFromWord(terrainWord);
+    if (terrain < 0) {
+        Fail(kAlias, Reason("bad terrain type<%s>", terrainWord));
+        return 0;
+    }
+    state.SetStageCodes(weather, time, terrain);
+    return 0;
+}
+
+int Arrange(lua_State* L) {
+    constexpr const char* kAlias = "qm_arrange";
+    static const int kinds[] = {S, 0};
+    if (ArgsFit(L, kinds, kAlias)) {
+        const std::string word = Text(L, 1);
+        if (word == "start" || word == "return")
+            yf::lua::Error(L, "yfBattleArrange: the arrangement screen is not available yet");
+        Fail(kAlias, Reason("param is not 'start' nor 'return' (%s) ", word));
+    }
+    lua_pushstring(L, "error");
+    return 1;
+}
+
+int Begin(lua_State* L) {
+    const int count = lua_gettop(L);
+    if (count == 1 && !lua_isstring(L, 1))
+        yf::lua::Error(L, "battlebegin: bad argument type");
+    if (count == 2) {
+        if (!lua_isstring(L, 1))
+            yf::lua::Error(L, "battlebegin: bad argument type(1)");
+        if (!lua_isstring(L, 2))
+            yf::lua::Error(L, "battlebegin: bad argument type(2)");
+    }
+    if (count >= 3)
+        yf::lua::Error(L, "battlebegin: bad argument number");
+    yf::lua::Error(L, "yfBattleBegin: the battle screen is not available yet");
+}
+
+int OneTurn(lua_State* L) {
+    if (BattleScreenWindow())
+        yf::lua::Error(L, "yfBattleOneTurn: the turn loop is not available yet");
+    Fail("qm_battle_one_turn", "not battle state");
+    lua_pushstring(L, "error");
+    return 1;
+}
+
+int End(lua_State*) {
+    if (!BattleScreenWindow()) {
+        Fail("qm_battle_end", "not battle state");
+        return 0;
+    }
+    State().EndBattle();
+    return 0;
+}
+
+int ShowWindows(lua_State* L) {
+    return ShowBattleWindows(L, true, "btl_show_windows");
+}
+
+int HideWindows(lua_State* L) {
+    return ShowBattleWindows(L, false, "btl_hide_windows");
+}
+
+int AwardWait(lua_State* L) {
+    constexpr const char* kAlias = "battle_award_wait";
+    static const int kinds[] = {S, N, S, S, S, 0};
+    if (ArgsFit(L, kinds, kAlias)) {
+        const std::string rank = Text(L, 1);
+        if (rank != "A" && rank != "a" && rank != "B" && rank != "b" && rank != "C" && rank != "c")
+            Fail(kAlias, Reason("bad rank<%s>", rank));
+        else
+            yf::lua::Error(L, "yfBattleAwardWait: the award window is not available yet");
+    }
+    lua_pushnumber(L, 0);
+    return 1;
+}
+
+} // namespace yf::battle_script

@@ -44,3 +44,15 @@ TEST(RandomUnitFloat, StepsTheSharedStateAndKeepsTheLow23Bits) {
         ASSERT_LT(v, 1.0f);
     }
 }
+
+TEST(Random, GameGeneratorTakesAGivenSeed) {
+    // A fixed seed (the program's --seed switch) replays the game's rolls from the start.
+    yf::SeedGameRandom(5);
+    const int first = yf::GameRandom().Next();
+    const int second = yf::GameRandom().Next();
+    yf::Random expected(5);
+    EXPECT_EQ(first, expected.Next());
+    EXPECT_EQ(second, expected.Next());
+    yf::SeedGameRandom(5);
+    EXPECT_EQ(yf::GameRandom().Next(), first);
+}

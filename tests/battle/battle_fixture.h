@@ -10,10 +10,9 @@
 #include "battle/battle_state.h"
 #include "game/battle_field.h"
 #include "game/battle_files.h"
+#include "game_folder.h"
 #include "io/binary_archive.h"
 #include "io/file_streams.h"
-#include "io/game_path.h"
-#include "io/pack_manager.h"
 #include "memory_file.h"
 
 namespace battletest {
@@ -52,26 +51,20 @@ inline std::vector<uint8_t> RecordFile(const YFQmUnitParam& u) {
 class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         ASSERT_EQ(m_state.CreateBattleObjects(), 1);
         m_field = m_state.BattleField();
-    }
-    void TearDown() override {
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
     }
     // Writes the record into the slot, cells included.
     void Place(int32_t slot, const YFQmUnitParam& record) { *m_field->Unit(slot) = record; }
     void DefineSoldier(const char* id, const char* file, const YFQmUnitParam& record) {
-        m_dir.Write(std::string("data/btl_param/") + file, RecordFile(record));
+        m_folder.Write(std::string("data/btl_param/") + file, RecordFile(record));
         YFQmSoldierInfo info;
         info.m_soldierId = id;
         info.m_parameterFile = file;
         m_state.AddSoldierInfo(info);
     }
 
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_folder;
     YFQmBattleState m_state;
     YFQmBattleField* m_field = nullptr;
 };

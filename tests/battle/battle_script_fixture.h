@@ -11,7 +11,9 @@
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_functions.h"
 #include "battle_fixture.h"
+#include "game_folder.h"
 #include "platform/dialog/message_box.h"
+#include "script_probes.h"
 
 namespace battletest {
 
@@ -20,8 +22,6 @@ namespace lua = yf::lua;
 class BattleScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        yf::SetGameRoot(m_dir.Path());
-        YFPackManager::Instance().Clear();
         yf::platform::SetMessageBoxSink(&m_boxes);
         YFQmBattleState& state = State();
         state.CreateBattleObjects(); // once for the program; later calls change nothing
@@ -42,8 +42,6 @@ protected:
     void TearDown() override {
         lua::Close(L);
         yf::platform::SetMessageBoxSink(nullptr);
-        YFPackManager::Instance().Clear();
-        yf::SetGameRoot("");
     }
 
     static YFQmBattleState& State() { return YFQmBattleState::Instance(); }
@@ -51,7 +49,7 @@ protected:
 
     // A single-record file in data\btl_param.
     void ParamFile(const std::string& name, const YFQmUnitParam& record) {
-        m_dir.Write("data/btl_param/" + name, RecordFile(record));
+        m_folder.Write("data/btl_param/" + name, RecordFile(record));
     }
 
     // Runs a statement; the script must go on.
@@ -86,15 +84,9 @@ protected:
         return result;
     }
     // The texts of the boxes shown since the last call.
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const auto& box : m_boxes.Records())
-            texts.push_back(box.text);
-        m_boxes.Clear();
-        return texts;
-    }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_boxes, true); }
 
-    yf::test::TempDir m_dir;
+    yf::test::GameFolder m_folder;
     yf::platform::RecordingMessageBoxSink m_boxes;
     lua_State* L = nullptr;
 };

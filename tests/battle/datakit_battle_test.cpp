@@ -2,12 +2,11 @@
 // the game's own loaders; a description with an error writes nothing and names its line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "battle_fixture.h"
+#include "datakit_runner.h"
 #include "game/battle_map_grid.h"
 #include "platform/text/sjis.h"
 
@@ -15,34 +14,19 @@ namespace {
 
 using battletest::StateTest;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
+using yf::test::DatakitRun;
+using yf::test::Quote;
 
 class DatakitBattleTest : public StateTest {
 protected:
     // Runs datakit battle on the text, writing into data/btl_param (and returns its result).
-    RunResult Run(const std::string& text) {
-        m_dir.Write("in.txt", text);
-        std::filesystem::create_directories(m_dir.File("data/btl_param"));
-        const char* binary = std::getenv("YF_BINARY_DIR");
-        const std::string command = Quote(std::string(binary ? binary : ".") + "/datakit/datakit") +
-                                    " battle " + Quote(m_dir.File("in.txt")) + " " +
-                                    Quote(m_dir.File("data/btl_param")) + " >/dev/null 2>" +
-                                    Quote(m_dir.File("err.txt"));
-        const int status = std::system(command.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        const std::vector<uint8_t> err = yf::test::ReadWholeFile(m_dir.File("err.txt"));
-        r.err.assign(err.begin(), err.end());
-        return r;
+    DatakitRun Run(const std::string& text) {
+        m_folder.Write("in.txt", text);
+        std::filesystem::create_directories(m_folder.File("data/btl_param"));
+        return yf::test::RunDatakit(m_folder.Dir(), "battle " + Quote(m_folder.File("in.txt")) + " " +
+                                                        Quote(m_folder.File("data/btl_param")));
     }
-    bool WroteNothing() const { return std::filesystem::is_empty(m_dir.File("data/btl_param")); }
+    bool WroteNothing() const { return std::filesystem::is_empty(m_folder.File("data/btl_param")); }
 };
 
 const char* kBattle = R"(# two units, a set and a map
@@ -77,7 +61,7 @@ map field.qm
 )";
 
 TEST_F(DatakitBattleTest, FilesLoadThroughTheGamesLoaders) {
-    const RunResult r = Run(kBattle);
+    const DatakitRun r = Run(kBattle);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     YFQmUnitParam hero;
@@ -120,7 +104,8 @@ TEST_F(DatakitBattleTest, FilesLoadThroughTheGamesLoaders) {
     EXPECT_EQ(m_state.GetUnitInfo(18)->m_footprint, 3);
 
     // The map, with its terrain kinds.
-    m_dir.Write("data/btl_map/field.qm", yf::test::ReadWholeFile(m_dir.File("data/btl_param/field.qm")));
+    m_folder.Write("data/btl_map/field.qm",
+                   yf::test::ReadWholeFile(m_folder.File("data/btl_param/field.qm")));
     ASSERT_EQ(m_state.LoadBattleMap("field.qm"), 1);
     const YFQmBattleMapGrid& grid = *m_state.MapGrid();
     EXPECT_EQ(grid.GetTerrain(1, 2), 0);
@@ -156,7 +141,7 @@ TEST_F(DatakitBattleTest, ErrorsNameTheirLineAndWriteNothing) {
         {"unit a.par\nunit b.par\nunit a.par\n", "a.par is described twice"},
     };
     for (const Case& c : cases) {
-        const RunResult r = Run(c.text);
+        const DatakitRun r = Run(c.text);
         EXPECT_EQ(r.exitCode, 1) << c.text;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << c.text << " gave " << r.err;
         EXPECT_TRUE(WroteNothing()) << c.text;

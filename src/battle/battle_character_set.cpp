@@ -81,6 +81,13 @@ bool YFQmBattleCharacterSet::IsMember(int32_t n) const {
     return n >= 0 && n < static_cast<int32_t>(m_members.size()) && m_members[static_cast<size_t>(n)] != 0;
 }
 
+bool YFQmBattleCharacterSet::AnyCharacterLeft() const {
+    for (int32_t n = 0; n < static_cast<int32_t>(m_ids.size()); ++n)
+        if (GetCharacter(n))
+            return true;
+    return false;
+}
+
 void YFQmBattleCharacterSet::DeleteCharacters() {
     if (LiveEngine())
         for (int32_t n = 0; n < static_cast<int32_t>(m_ids.size()); ++n)
@@ -90,8 +97,10 @@ void YFQmBattleCharacterSet::DeleteCharacters() {
 }
 
 void YFQmBattleCharacterSet::CreateCharacters() {
-    if (!m_pEngine)
-        m_pEngine = Get3DEngine();
+    // Characters recorded in an engine that is gone, or emptied by its clean-up, are made anew.
+    if (m_pEngine != Get3DEngine() || !AnyCharacterLeft())
+        m_ids.clear();
+    m_pEngine = Get3DEngine();
     m_members.assign(kCount, 0);
     if (!m_ids.empty())
         return;
@@ -131,6 +140,10 @@ int32_t YFQmBattleCharacterSet::SetUpCharacter(int32_t n, int32_t column, int32_
     RefreshWeapon(n);
     YFQmBattleUnitInfo info;
     if (m_pData && m_pData->CopyUnitInfo(n, &info) == 1 && info.m_footprint > 1) {
+        character->m_fShadowSize = 24.0f;
+        character->ShowShadow();
+        character->SetConditionIconHeight(28.0f);
+        character->SetConditionIconRadius(10.5f);
     }
     LoadAnimation(fight, adjust);
     m_members[static_cast<size_t>(n)] = 1;
@@ -162,6 +175,7 @@ int32_t YFQmBattleCharacterSet::RefreshConditionIcons(int32_t n) {
         if (m_pData && GetUnitCondition(*m_pData, n, k, &flag) == 1 && flag != 0)
             icons.push_back(k);
     }
+    character->SetConditionIcons(icons);
     return 1;
 }
 
@@ -172,6 +186,7 @@ int32_t YFQmBattleCharacterSet::RefreshWeapon(int32_t n) {
     std::string weapon;
     if (!m_pData || m_pData->GetUnitWeaponObjectName(n, &weapon) <= 0)
         weapon = kDefaultWeapon;
+    character->SetWeapon(weapon);
     return 1;
 }
 

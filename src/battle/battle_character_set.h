@@ -70,6 +70,7 @@ private:
     // The engine the characters live in, while it is still the current one.
     YF3DEngine* LiveEngine() const;
     void DeleteCharacters();
+    bool AnyCharacterLeft() const;
 
     const YFQmBattleData* m_pData; // not owned
     std::vector<int32_t> m_ids;

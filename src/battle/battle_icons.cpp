@@ -1,6 +1,5 @@
 #include "battle/battle_icons.h"
 
-
 namespace {
 
 struct IconName {

@@ -1,6 +1,8 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/input_device.h"
 #include "app/run_log.h"
@@ -10,6 +12,7 @@
 #include "engine/engine.h"
 #include "platform/dialog/about_box.h"
 #include "platform/dialog/menu_bar.h"
+#include "platform/dialog/tool_overlay.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/input/accelerator.h"
@@ -17,6 +20,8 @@
 #include "platform/window/headless.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
+#include "tools/tool_command_queue.h"
+#include "tools/tool_windows.h"
 
 using yf::platform::Key;
 using yf::platform::Message;
@@ -38,7 +43,11 @@ std::vector<yf::platform::Menu> ShellMenus() {
          {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), kCmdDeviceSelect},
           {"", 0, true},
           {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), kCmdAppExit}}},
-        {Sjis("表示(&V)"), {}},
+        {Sjis("表示(&V)"),
+         {{Sjis("ｵﾌﾞｼﾞｪｸﾄｺﾝﾄﾛｰﾗ(&O)"), kCmdToolObject},
+          {Sjis("ｱﾆﾒｰｼｮﾝ ｺﾝﾄﾛｰﾗ(&A)"), kCmdToolAnimation},
+          {Sjis("ｶﾒﾗｺﾝﾄﾛｰﾗ(&C)"), kCmdToolCamera},
+          {Sjis("ﾌｫｸﾞｺﾝﾄﾛｰﾗ(&F)"), kCmdToolFog}}},
         {Sjis("モード(&M)"), {{Sjis("非ｱｸﾃｨﾌﾞの時ゆっくり動く(&W)"), kCmdSlowWhenInactive}}},
         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis(yf::ProductTitleAnd(" のﾊﾞｰｼﾞｮﾝ情報(&A)...")), kCmdAppAbout}}},
     };
@@ -70,10 +79,19 @@ bool CMainFrame::Create(std::string* error) {
             return false;
         m_pMenuBar = std::make_unique<yf::platform::MenuBar>();
         m_pMenuBar->SetMenus(ShellMenus());
-        m_pMenuBar->RemoveMenuAt(1); // the View menu is never shown
+        // The View menu carries the tool commands: only the developer switch keeps it.
+        if (!DevToolsEnabled())
+            m_pMenuBar->RemoveMenuAt(1);
         m_pMenuBar->Attach(*m_pWindow);
+        if (DevToolsEnabled())
+            m_pToolOverlay = std::make_unique<yf::platform::ToolOverlay>();
     }
     m_pView = std::make_unique<CYrfviewerView>(this);
+    if (DevToolsEnabled()) {
+        m_wndToolBar.Create();
+        m_pView->CreateToolWindows();
+        yf::WriteRunLog("tool bar created");
+    }
     return true;
 }
 
@@ -142,10 +160,13 @@ void CMainFrame::Close() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    // Queued tool work would reach the tool windows that go with the view.
+    GetToolCommands().Clear();
     if (m_pView) {
         m_pView->OnDestroy();
         m_pView.reset();
     }
+    m_pToolOverlay.reset();
     // The mark by which a later start finds this one goes with the frame.
     yf::platform::GetMessagePump().WatchInstance(nullptr);
     if (m_pMenuBar)
@@ -164,9 +185,49 @@ void CMainFrame::DrawMenuBar(yf::gfx::Device& device) {
         yf::platform::GetMessagePump().PostCommand(command);
 }
 
+void CMainFrame::DrawToolWindows(yf::gfx::Device& device, float seconds) {
+    if (!m_pToolOverlay || !m_pView || !yf::gfx::GlContextOf(device))
+        return;
+    int width = 0, height = 0;
+    GetClientSize(width, height);
+    m_pToolOverlay->Draw(width, height, seconds, [this](yf::platform::ToolUi& ui) {
+        ::DrawToolWindows(ui, m_wndToolBar, m_pView->ToolWindows());
+    });
+    device.ResumeAfterForeignDrawing();
+    // The run log tells each window as it appears on the screen.
+    std::vector<std::string> drawn;
+    for (const yf::platform::ToolOverlay::DrawnWindow& w : m_pToolOverlay->LastDrawn()) {
+        drawn.push_back(w.key);
+        if (std::find(m_drawnTools.begin(), m_drawnTools.end(), w.key) == m_drawnTools.end()) {
+            char line[160];
+            std::snprintf(line, sizeof line, "tool drawn %s %d %d %d %d", w.key.c_str(), static_cast<int>(w.x),
+                          static_cast<int>(w.y), static_cast<int>(w.width), static_cast<int>(w.height));
+            yf::WriteRunLog(line);
+        }
+    }
+    m_drawnTools = std::move(drawn);
+}
+
+void CMainFrame::UpdateToolMenuChecks() {
+    if (!m_pMenuBar || !m_pView)
+        return;
+    static constexpr std::array<std::pair<int, int>, 4> kMenuSlots = {{
+        {kCmdToolObject, YFToolDialogBar::kObject},
+        {kCmdToolAnimation, YFToolDialogBar::kAnimation},
+        {kCmdToolCamera, YFToolDialogBar::kCamera},
+        {kCmdToolFog, YFToolDialogBar::kFog},
+    }};
+    for (const auto& [command, slot] : kMenuSlots) {
+        const YFToolWindow* window = m_pView->GetToolWindow(slot);
+        m_pMenuBar->SetChecked(command, window && window->IsWindowVisible());
+    }
+}
+
 void CMainFrame::ReleaseMenuDeviceObjects() {
     if (m_pMenuBar)
         m_pMenuBar->ReleaseDeviceObjects();
+    if (m_pToolOverlay)
+        m_pToolOverlay->ReleaseDeviceObjects();
 }
 
 void CMainFrame::SetSlowWhenInactiveChecked(bool checked) {
@@ -178,6 +239,9 @@ bool CMainFrame::OnCommand(int command) {
     switch (command) {
     case kCmdAppExit:
         Close();
+        return true;
+    case kCmdToolWork:
+        GetToolCommands().RunPending();
         return true;
     case kCmdAppAbout: {
         yf::platform::AboutBoxContent content;
@@ -205,6 +269,9 @@ bool CMainFrame::OnCommand(int command) {
 
 void CMainFrame::OnMessage(const Message& m) {
     if (m_bDestroyed)
+        return;
+    // Pointer input over a tool window, and keys while a tool edit types, are the tools'.
+    if (m_pToolOverlay && m_pToolOverlay->OnMessage(m))
         return;
     YFInputDevice& input = GetInputDevice();
     // The keyboard is read apart from the window's messages.

@@ -1,8 +1,10 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/message.h"
+#include "tools/tool_dialog_bar.h"
 
 struct SDL_Window;
 class CYrfviewerView;
@@ -12,6 +14,7 @@ class Device;
 namespace yf::platform {
 class MainWindow;
 class MenuBar;
+class ToolOverlay;
 } // namespace yf::platform
 
 // Menu and accelerator commands of the shell.
@@ -27,6 +30,13 @@ constexpr int kCmdMotionScaleHalf = 1135;
 constexpr int kCmdMotionScaleNormal = 1136;
 constexpr int kCmdMotionScaleDouble = 1137;
 constexpr int kCmdMotionScaleFourfold = 1138;
+// The view's tool-window commands ("表示(&V)", kept only with the developer switch).
+constexpr int kCmdToolObject = 32771;
+constexpr int kCmdToolAnimation = 32772;
+constexpr int kCmdToolCamera = 32773;
+constexpr int kCmdToolFog = 32774;
+// Posted by the frame loop while tool work waits: runs it between frames.
+constexpr int kCmdToolWork = 33100;
 
 // The main frame: the window around the view, with its short menu, the accelerators, the close
 // and the answer to a second start. Without a display (headless) it keeps its state without a
@@ -72,6 +82,13 @@ public:
     void OnMessage(const yf::platform::Message& message);
     // Draws the menu bar over the device's finished frame (OpenGL devices only).
     void DrawMenuBar(yf::gfx::Device& device);
+    // Draws the tool dialog bar and the visible tool windows over the finished frame, before the
+    // menu bar (OpenGL devices only, with the developer switch); `seconds` since the last frame.
+    void DrawToolWindows(yf::gfx::Device& device, float seconds);
+    // The tool dialog bar (a member always; its window exists only with the developer switch).
+    YFToolDialogBar& ToolBar() { return m_wndToolBar; }
+    // The check marks of the view's tool commands follow the tool windows' visibility.
+    void UpdateToolMenuChecks();
     // The menu bar's drawing objects go before the device's context does.
     void ReleaseMenuDeviceObjects();
     // Keeps the check mark of the Mode menu in step with the engine's flag.
@@ -82,6 +99,9 @@ private:
 
     std::unique_ptr<yf::platform::MainWindow> m_pWindow;
     std::unique_ptr<yf::platform::MenuBar> m_pMenuBar;
+    std::unique_ptr<yf::platform::ToolOverlay> m_pToolOverlay;
+    YFToolDialogBar m_wndToolBar;
+    std::vector<std::string> m_drawnTools; // tool windows drawn in the last frame (run log)
     std::unique_ptr<CYrfviewerView> m_pView;
     bool m_bShown = false;
     bool m_bDestroyed = false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/frame_capture.h"
 #include "app/run_log.h"
 #include "app/yrfviewer_app.h"
 #include "base/random.h"
@@ -19,6 +21,7 @@
 #include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
 #include "platform/window/platform_switches.h"
+#include "tools/tool_windows.h"
 
 namespace yf {
 namespace {
@@ -88,6 +91,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
     constexpr std::string_view kGameDir = "--game-dir=";
     constexpr std::string_view kRunLog = "--run-log=";
     constexpr std::string_view kSeed = "--seed=";
+    constexpr std::string_view kCapture = "--capture=";
     for (int i = 1; i < argc; ++i) {
         if (!argv[i])
             continue;
@@ -106,6 +110,20 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
                 options.errors.emplace_back(arg);
         } else if (arg == "--debug-log") {
             options.debugLog = true;
+        } else if (arg == "--dev-tools") {
+            options.devTools = true;
+        } else if (arg.starts_with(kCapture)) {
+            // FRAME:FILE, the frame counted from 1.
+            const std::string_view value = arg.substr(kCapture.size());
+            const size_t colon = value.find(':');
+            const std::string frame(value.substr(0, colon == std::string_view::npos ? 0 : colon));
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(frame.c_str(), &end, 10);
+            if (colon == std::string_view::npos || frame.empty() || *end != '\0' || n == 0 ||
+                colon + 1 >= value.size())
+                options.errors.emplace_back(arg);
+            else
+                options.captures.emplace_back(n, std::string(value.substr(colon + 1)));
         }
     }
     return options;
@@ -128,6 +146,14 @@ int RunProgram(int argc, const char* const* argv) {
     if (options.hasSeed)
         SeedGameRandom(options.seed);
 
+    SetDevToolsEnabled(options.devTools);
+    // Capture files, like the log, are named relative to where the program was started.
+    ClearFrameCaptures();
+    for (const auto& [frame, file] : options.captures) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+        AddFrameCapture(frame, ec ? file : absolute.string());
+    }
     // The log's name is taken relative to where the program was started.
     if (!options.runLog.empty() && !OpenRunLog(options.runLog)) {
         std::fprintf(stderr, "yrfviewer: cannot write the run log %s\n", options.runLog.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program's whole run, as main calls it. Besides the platform switches (--headless,
@@ -11,6 +12,8 @@
 //   --debug-log      switches the debug log on from the start
 //   --seed=N         seeds the game's random generator with N (0 to 4294967295) instead of the
 //                    clock, so that battles replay exactly
+//   --dev-tools      the developer tool windows: the tool dialog bar and the "表示(&V)" menu
+//   --capture=FRAME:FILE  writes the picture of shown frame FRAME to FILE (PPM); repeatable
 namespace yf {
 
 struct ProgramOptions {
@@ -19,6 +22,9 @@ struct ProgramOptions {
     bool debugLog = false;
     bool hasSeed = false;
     uint32_t seed = 0;
+    bool devTools = false;
+    std::vector<std::pair<uint64_t, std::string>> captures; // frame, file
+
     std::vector<std::string> errors; // options with a bad value, as typed
 };
 

@@ -1,6 +1,7 @@
 # The application shell: script engine and runner, clocks and timelines, input, task queue.
 list(APPEND YF_RUNTIME_SOURCES
   app/event_engine.cpp
+  app/frame_capture.cpp
   app/input_device.cpp
   app/lua_adapter.cpp
   app/lua_iolib.cpp

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/input_device.h"
+#include "app/frame_capture.h"
 #include "app/main_frame.h"
 #include "app/run_log.h"
 #include "app/timer.h"
@@ -10,6 +11,8 @@
 #include "engine/engine.h"
 #include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
+#include "platform/window/message_pump.h"
+#include "tools/tool_command_queue.h"
 
 CYrfviewerView::CYrfviewerView(CMainFrame* frame) {
     SetMainFrame(frame);
@@ -76,11 +79,18 @@ bool CYrfviewerView::OnCommand(int command) {
                 m_pMainFrame->SetSlowWhenInactiveChecked(m_pEngine->m_bSlowWhenInactive);
         }
         return true;
-    case 32771:
-    case 32772:
-    case 32773:
-    case 32774:
-        return true; // the developer tool windows: none in this build
+    case kCmdToolObject:
+    case kCmdToolAnimation:
+    case kCmdToolCamera:
+    case kCmdToolFog: {
+        static constexpr int kSlots[] = {YFToolDialogBar::kObject, YFToolDialogBar::kAnimation,
+                                         YFToolDialogBar::kCamera, YFToolDialogBar::kFog};
+        if (YFToolWindow* window = GetToolWindow(kSlots[command - kCmdToolObject]))
+            window->ShowWindow(!window->IsWindowVisible());
+        if (m_pMainFrame)
+            m_pMainFrame->ToolBar().UpdateToolChecks();
+        return true;
+    }
     default:
         return false;
     }
@@ -214,8 +224,11 @@ void CYrfviewerView::PauseEngineClocks(bool pause) {
 }
 
 void CYrfviewerView::DrawOverlay() {
-    if (m_pMainFrame && GetDevice())
-        m_pMainFrame->DrawMenuBar(*GetDevice());
+    if (!m_pMainFrame || !GetDevice())
+        return;
+    m_pMainFrame->DrawToolWindows(*GetDevice(), m_fElapsedTime);
+    m_pMainFrame->DrawMenuBar(*GetDevice());
+    yf::CaptureFrameIfDue(m_nFramesPresented + 1, *GetDevice());
 }
 
 void CYrfviewerView::OnFramePresented() {
@@ -232,4 +245,10 @@ void CYrfviewerView::OnFramePresented() {
     }
     // Played input due after this frame is taken by the next pump, so the next frame sees it.
     yf::platform::AdvanceInputPlayback(m_nFramesPresented, gameTime);
+    // Work the tool windows queued runs at the next pass of the pump, between frames.
+    YFToolCommandQueue& tools = GetToolCommands();
+    if (tools.HasWork() && !tools.m_bPassPosted) {
+        tools.m_bPassPosted = true;
+        yf::platform::GetMessagePump().PostCommand(kCmdToolWork);
+    }
 }

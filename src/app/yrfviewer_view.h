@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "app/d3d_framework.h"
+#include "tools/tool_windows.h"
 
 class YF3DEngine;
 
@@ -34,6 +35,16 @@ public:
     void OnMouseWheel(uint32_t flags, int delta, float x, float y);
 
     bool IsFirstPaintDone() const { return !m_bFirstPaint; }
+
+    // The eight tool-window slots (object, animation, camera, fog, particle, event, face,
+    // battle); empty unless the developer switch filled them. The view deletes them with itself.
+    void CreateToolWindows() { ::CreateToolWindows(m_pToolWindows); }
+    YFToolWindow* GetToolWindow(int slot) const {
+        return slot >= 0 && slot < YFToolDialogBar::kSlotCount ? m_pToolWindows[static_cast<size_t>(slot)].get()
+                                                               : nullptr;
+    }
+    YFToolSlots& ToolWindows() { return m_pToolWindows; }
+    uint64_t FramesPresented() const { return m_nFramesPresented; }
     bool HoldsCapture() const { return m_bLButtonDown || m_bRButtonDown; }
 
     YF3DEngine* m_pEngine = nullptr; // set by the start-up
@@ -62,4 +73,5 @@ private:
     bool m_bMButtonDown = false; // never set
     bool m_bRButtonDown = false;
     uint64_t m_nFramesPresented = 0;
+    YFToolSlots m_pToolWindows;
 };

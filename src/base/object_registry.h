@@ -102,6 +102,9 @@ public:
             delete object;
     }
 
+    // Names with their ids, in ascending name order.
+    const std::map<std::string, int32_t>& NameIndex() const { return m_nameIndex; }
+
     int32_t GetCount() const { return static_cast<int32_t>(m_list.size()); }
     T* GetAt(int32_t position) const {
         return position >= 0 && position < GetCount() ? m_list[static_cast<size_t>(position)] : nullptr;

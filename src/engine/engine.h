@@ -149,6 +149,25 @@ public:
     void SetBGFixedPicture(const std::string& name, const std::string& folder);
     void HideBGFixedPicture();
 
+    // ---- Developer tools: model sets and tool objects (defined in src/tools/model_set_ops.cpp) ----
+    // The model set (animation object) as a render object in the reference manager's list: 1, or
+    // -1 when the set is not in the game data or does not load.
+    int32_t LoadModelSet(const std::string& name);
+    // Writes the loaded set with every animation it holds to data\dat\testmodel<name>.dat.
+    int32_t SaveModelSet(const std::string& name);
+    // Imports the set's base and animations from their XSI scene files (no reader: nothing loads).
+    void ImportModelSetXsi(const std::string& name);
+    // Writes the base file and one file per animation from the XSI scenes: 1, or -1.
+    int32_t ConvertModelSetXsiToDat(const std::string& name);
+    // No reader of XSI scene files exists: E_FAIL (kToolFail) at once, nothing read or changed.
+    int32_t ImportXsiModel(const std::string& object, const std::string& entry, const std::string& secondName,
+                           const std::string& file, int32_t baseFlag, int32_t reserved);
+    int32_t ImportXsiObject(const std::string& path, const std::string& name, float scale);
+    // Deletes the tool object at the index of m_placedObjects: 0, or E_FAIL for a bad index.
+    int32_t DeleteToolObject(int32_t index);
+    // Writes the tool object registered under "map" to data\dat\testmap_<name>.dat: 1, or -1.
+    int32_t SaveToolMap();
+
     // Hands a node to the scene renderer's traversal of this frame (visible); nothing without one.
     void QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix);
 
@@ -171,7 +190,7 @@ public:
     YFObjectRegistry<YFEffectObject> m_effects;
     YFHeightMap* m_pHeightMap = nullptr; // the loaded map's, refreshed every frame; not owned
     std::string m_strDebugText;          // set by YFTest2DMessage
-    YFObjectRegistry<YFRenderObject> m_placedObjects;
+    YFObjectRegistry<YFRenderObject> m_placedObjects; // the tool objects (object tool)
     std::unique_ptr<YFSceneRenderer> m_pSceneRenderer;
     bool m_bModelAnimation = true;
     bool m_bDebugClear = false; // clear a second time with 0x0000FFFF every frame

@@ -56,7 +56,7 @@ bool CanShowDialogs() {
     return !(driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0));
 }
 
-ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8) {
+ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8, float pixelSize) {
     // Symbol blocks of Shift-JIS beyond the kana and kanji ranges: general punctuation (※),
     // letterlike symbols, number forms (Roman numerals), arrows, mathematical operators,
     // technical symbols, enclosed numbers (①), box drawing, geometric shapes, misc symbols.
@@ -75,7 +75,7 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::stri
     if (!path.empty()) {
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
-            font = io.Fonts->AddFontFromFileTTF(path.c_str(), 14.0f, nullptr, ranges.Data);
+            font = io.Fonts->AddFontFromFileTTF(path.c_str(), pixelSize, nullptr, ranges.Data);
         }
     }
     if (!font)

@@ -27,7 +27,8 @@ namespace yf::platform::detail {
 // Japanese glyphs, the symbols of Shift-JIS (※, ①, arrows, box drawing ...) and every character
 // of `extraUtf8`; `ranges` must live as long as the atlas. Falls back to ImGui's own font when
 // the file is missing.
-ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8);
+ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8,
+                         float pixelSize = 14.0f);
 
 class ImGuiHost {
 public:

@@ -24,6 +24,7 @@ enum class MessageKind : uint8_t {
     MouseWheel,     // wheelDelta: kWheelDeltaPerNotch per notch, positive away from the user
     Command,        // a command id posted by code (menus, accelerators)
     RaiseRequested, // a second start of the program asked this one to come forward
+    TextInput,      // text typed (UTF-8 in text), beside the key messages; for the tool windows' edits
 };
 
 // One platform message. Fields that do not apply to a kind are zero.
@@ -40,6 +41,7 @@ struct Message {
     int command = 0;
     int width = 0;
     int height = 0;
+    char text[32] = {}; // TextInput: UTF-8, terminated
 
     static Message Simple(MessageKind kind) {
         Message m;

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace yf::platform {
@@ -110,6 +111,14 @@ bool Translate(const SDL_Event& e, uint32_t windowId, uint32_t& held, Message& m
         m.repeat = e.key.repeat != 0;
         return true;
     }
+    case SDL_TEXTINPUT:
+        if (e.text.windowID != windowId)
+            return false;
+        m = Message::Simple(MessageKind::TextInput);
+        static_assert(sizeof m.text == sizeof e.text.text);
+        std::memcpy(m.text, e.text.text, sizeof m.text);
+        m.text[sizeof m.text - 1] = '\0';
+        return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.windowID != windowId || e.button.which == SDL_TOUCH_MOUSEID)

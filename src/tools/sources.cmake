@@ -1,0 +1,18 @@
+# Subsystem 12: the developer tool windows. Each tool's model (state and commands, tested without
+# drawing) and its view (drawn through the platform's tool UI) are files of their own.
+list(APPEND YF_RUNTIME_SOURCES
+  tools/camera_tool.cpp
+  tools/camera_tool_view.cpp
+  tools/dialog_values.cpp
+  tools/event_tool.cpp
+  tools/event_tool_view.cpp
+  tools/fog_tool.cpp
+  tools/fog_tool_view.cpp
+  tools/model_set_ops.cpp
+  tools/progress_dialog.cpp
+  tools/progress_dialog_view.cpp
+  tools/tool_command_queue.cpp
+  tools/tool_dialog_bar.cpp
+  tools/tool_dialog_bar_view.cpp
+  tools/tool_window.cpp
+  tools/tool_windows.cpp)

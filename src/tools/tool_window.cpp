@@ -1,0 +1,24 @@
+#include "tools/tool_window.h"
+
+#include "app/main_frame.h"
+#include "app/run_log.h"
+#include "app/yrfviewer_app.h"
+#include "tools/tool_dialog_bar.h"
+
+void YFToolWindow::ShowWindow(bool show) {
+    if (show == m_bVisible)
+        return;
+    m_bVisible = show;
+    yf::WriteRunLog(std::string(show ? "tool show " : "tool hide ") + m_strKey);
+    OnShowWindow(show);
+}
+
+void YFToolWindow::OnClose() {
+    ShowWindow(false);
+    UpdateToolChecksOfMainFrame();
+}
+
+void UpdateToolChecksOfMainFrame() {
+    if (GetView() && GetMainFrame())
+        GetMainFrame()->ToolBar().UpdateToolChecks();
+}

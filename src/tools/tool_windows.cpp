@@ -1,0 +1,41 @@
+#include "tools/tool_windows.h"
+
+#include "platform/dialog/tool_ui.h"
+
+#include "tools/camera_tool.h"
+#include "tools/event_tool.h"
+#include "tools/fog_tool.h"
+#include "tools/progress_dialog.h"
+
+namespace {
+bool g_devTools = false;
+}
+
+void SetDevToolsEnabled(bool enabled) {
+    g_devTools = enabled;
+}
+
+bool DevToolsEnabled() {
+    return g_devTools;
+}
+
+void CreateToolWindows(YFToolSlots& slots) {
+    slots[YFToolDialogBar::kCamera] = std::make_unique<CDialogCamera>();
+    slots[YFToolDialogBar::kFog] = std::make_unique<CDialogFog>();
+    slots[YFToolDialogBar::kEvent] = std::make_unique<CDialogEvent>();
+}
+
+void DrawToolWindows(yf::platform::ToolUi& ui, YFToolDialogBar& bar, YFToolSlots& slots) {
+    bar.DrawView(ui);
+    for (std::unique_ptr<YFToolWindow>& window : slots) {
+        if (!window || !window->IsWindowVisible())
+            continue;
+        ui.BeginDisabled(!window->IsWindowEnabled());
+        window->DrawView(ui);
+        ui.EndDisabled();
+    }
+    // A copy: a dialog may go while it is drawn (its cancel button does not close it, though).
+    const std::vector<CDialogProgress*> progress = CDialogProgress::Open();
+    for (CDialogProgress* dialog : progress)
+        dialog->DrawView(ui);
+}

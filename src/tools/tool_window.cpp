@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/run_log.h"
 #include "app/yrfviewer_app.h"
+#include "tools/tool_command_queue.h"
 #include "tools/tool_dialog_bar.h"
 
 void YFToolWindow::ShowWindow(bool show) {
@@ -21,4 +22,12 @@ void YFToolWindow::OnClose() {
 void UpdateToolChecksOfMainFrame() {
     if (GetView() && GetMainFrame())
         GetMainFrame()->ToolBar().UpdateToolChecks();
+}
+
+void YFToolWindow::Queue(const std::string& name, std::function<void()> handler) {
+    GetToolCommands().Post(m_strKey + " " + name, [alive = AliveToken(), handler = std::move(handler)] {
+        if (*alive)
+            handler();
+        return false;
+    });
 }

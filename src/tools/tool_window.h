@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ public:
 
 protected:
     virtual void OnShowWindow(bool /*show*/) {}
+    // Queues a handler that may block (a message box, a file load, a script) to run between
+    // frames, outside the drawing of the tool windows; it is dropped when the window has gone.
+    void Queue(const std::string& name, std::function<void()> handler);
 
 private:
     std::string m_strKey;

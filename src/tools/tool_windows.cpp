@@ -4,6 +4,7 @@
 
 #include "tools/camera_tool.h"
 #include "tools/event_tool.h"
+#include "tools/file_chooser.h"
 #include "tools/fog_tool.h"
 #include "tools/progress_dialog.h"
 
@@ -38,4 +39,7 @@ void DrawToolWindows(yf::platform::ToolUi& ui, YFToolDialogBar& bar, YFToolSlots
     const std::vector<CDialogProgress*> progress = CDialogProgress::Open();
     for (CDialogProgress* dialog : progress)
         dialog->DrawView(ui);
+    if (YFFileChooser* chooser = YFFileChooser::Current(); chooser && !chooser->IsFinished())
+        chooser->DrawView(ui);
+    YFFileChooser::CollectFinished();
 }

@@ -200,8 +200,9 @@ void CMainFrame::DrawToolWindows(yf::gfx::Device& device, float seconds) {
         drawn.push_back(w.key);
         if (std::find(m_drawnTools.begin(), m_drawnTools.end(), w.key) == m_drawnTools.end()) {
             char line[160];
-            std::snprintf(line, sizeof line, "tool drawn %s %d %d %d %d", w.key.c_str(), static_cast<int>(w.x),
-                          static_cast<int>(w.y), static_cast<int>(w.width), static_cast<int>(w.height));
+            std::snprintf(line, sizeof line, "tool drawn %s %d %d %d %d", w.key.c_str(),
+                          static_cast<int>(w.x), static_cast<int>(w.y), static_cast<int>(w.width),
+                          static_cast<int>(w.height));
             yf::WriteRunLog(line);
         }
     }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/input_device.h"
 #include "app/frame_capture.h"
+#include "app/input_device.h"
 #include "app/main_frame.h"
 #include "app/run_log.h"
 #include "app/timer.h"

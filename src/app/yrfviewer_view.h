@@ -40,8 +40,9 @@ public:
     // battle); empty unless the developer switch filled them. The view deletes them with itself.
     void CreateToolWindows() { ::CreateToolWindows(m_pToolWindows); }
     YFToolWindow* GetToolWindow(int slot) const {
-        return slot >= 0 && slot < YFToolDialogBar::kSlotCount ? m_pToolWindows[static_cast<size_t>(slot)].get()
-                                                               : nullptr;
+        return slot >= 0 && slot < YFToolDialogBar::kSlotCount
+                   ? m_pToolWindows[static_cast<size_t>(slot)].get()
+                   : nullptr;
     }
     YFToolSlots& ToolWindows() { return m_pToolWindows; }
     uint64_t FramesPresented() const { return m_nFramesPresented; }

@@ -188,8 +188,8 @@ public:
     YFCameraAdvancer m_cameraAdvancer;
     // Every running effect; the render pass calls its hooks.
     YFObjectRegistry<YFEffectObject> m_effects;
-    YFHeightMap* m_pHeightMap = nullptr; // the loaded map's, refreshed every frame; not owned
-    std::string m_strDebugText;          // set by YFTest2DMessage
+    YFHeightMap* m_pHeightMap = nullptr;              // the loaded map's, refreshed every frame; not owned
+    std::string m_strDebugText;                       // set by YFTest2DMessage
     YFObjectRegistry<YFRenderObject> m_placedObjects; // the tool objects (object tool)
     std::unique_ptr<YFSceneRenderer> m_pSceneRenderer;
     bool m_bModelAnimation = true;

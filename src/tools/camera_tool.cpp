@@ -116,8 +116,8 @@ void CDialogCamera::UpdateCameraInfo(bool sliderDragged) {
         SetIfDifferent(m_strFov, Format("%.0f", static_cast<double>(degrees)));
         m_nFovPos = static_cast<int>(degrees);
     }
-    SetIfDifferent(m_strDistance,
-                   Format("%.2f", static_cast<double>(yf::math::Length(camera->m_vTarget - camera->m_vPosition))));
+    SetIfDifferent(m_strDistance, Format("%.2f", static_cast<double>(yf::math::Length(camera->m_vTarget -
+                                                                                      camera->m_vPosition))));
     if (YFCharacterObject* eye = EyeModel())
         eye->m_vPosition = camera->m_vTarget;
 }
@@ -174,7 +174,8 @@ void CDialogCamera::ApproachBy(float distance) {
     YFCamera* camera = CurrentCamera();
     if (!camera)
         return;
-    const Vector3 h(camera->m_vTarget.x - camera->m_vPosition.x, 0.0f, camera->m_vTarget.z - camera->m_vPosition.z);
+    const Vector3 h(camera->m_vTarget.x - camera->m_vPosition.x, 0.0f,
+                    camera->m_vTarget.z - camera->m_vPosition.z);
     if (yf::math::Length(h) == 0.0f)
         return;
     const Vector3 position = camera->m_vPosition + yf::math::Normalize(h) * distance;
@@ -188,33 +189,86 @@ void CDialogCamera::ApplyMove(int id) {
     const float camStep = m_bCamCellStep ? kCellStep : kFineStep;
     const float targetStep = m_bTargetCellStep ? kCellStep : kFineStep;
     switch (id) {
-    case kCamPlusZ: camera->m_vPosition.z += camStep; break;
-    case kCamMinusZ: camera->m_vPosition.z -= camStep; break;
-    case kCamPlusX: camera->m_vPosition.x += camStep; break;
-    case kCamMinusX: camera->m_vPosition.x -= camStep; break;
-    case kCamUp: camera->m_vPosition.y += camStep; break;
-    case kCamDown: camera->m_vPosition.y -= camStep; break;
-    case kTargetPlusZ: camera->m_vTarget.z += targetStep; break;
-    case kTargetMinusZ: camera->m_vTarget.z -= targetStep; break;
-    case kTargetPlusX: camera->m_vTarget.x += targetStep; break;
-    case kTargetMinusX: camera->m_vTarget.x -= targetStep; break;
-    case kTargetUp: camera->m_vTarget.y += targetStep; break;
-    case kTargetDown: camera->m_vTarget.y -= targetStep; break;
-    case kPanForward: PanCamera(8, camStep); break;
-    case kPanBack: PanCamera(2, camStep); break;
-    case kPanLeft: PanCamera(4, camStep); break;
-    case kPanRight: PanCamera(6, camStep); break;
-    case kPanUp: PanCamera(1, camStep); break;
-    case kPanDown: PanCamera(0, camStep); break;
-    case kTargetForward: MoveTarget(8, targetStep); break;
-    case kTargetBack: MoveTarget(2, targetStep); break;
-    case kTargetLeft: MoveTarget(4, targetStep); break;
-    case kTargetRight: MoveTarget(6, targetStep); break;
-    case kLookUp: LookAround(8); break;
-    case kLookDown: LookAround(2); break;
-    case kLookLeft: LookAround(4); break;
-    case kLookRight: LookAround(6); break;
-    default: return;
+    case kCamPlusZ:
+        camera->m_vPosition.z += camStep;
+        break;
+    case kCamMinusZ:
+        camera->m_vPosition.z -= camStep;
+        break;
+    case kCamPlusX:
+        camera->m_vPosition.x += camStep;
+        break;
+    case kCamMinusX:
+        camera->m_vPosition.x -= camStep;
+        break;
+    case kCamUp:
+        camera->m_vPosition.y += camStep;
+        break;
+    case kCamDown:
+        camera->m_vPosition.y -= camStep;
+        break;
+    case kTargetPlusZ:
+        camera->m_vTarget.z += targetStep;
+        break;
+    case kTargetMinusZ:
+        camera->m_vTarget.z -= targetStep;
+        break;
+    case kTargetPlusX:
+        camera->m_vTarget.x += targetStep;
+        break;
+    case kTargetMinusX:
+        camera->m_vTarget.x -= targetStep;
+        break;
+    case kTargetUp:
+        camera->m_vTarget.y += targetStep;
+        break;
+    case kTargetDown:
+        camera->m_vTarget.y -= targetStep;
+        break;
+    case kPanForward:
+        PanCamera(8, camStep);
+        break;
+    case kPanBack:
+        PanCamera(2, camStep);
+        break;
+    case kPanLeft:
+        PanCamera(4, camStep);
+        break;
+    case kPanRight:
+        PanCamera(6, camStep);
+        break;
+    case kPanUp:
+        PanCamera(1, camStep);
+        break;
+    case kPanDown:
+        PanCamera(0, camStep);
+        break;
+    case kTargetForward:
+        MoveTarget(8, targetStep);
+        break;
+    case kTargetBack:
+        MoveTarget(2, targetStep);
+        break;
+    case kTargetLeft:
+        MoveTarget(4, targetStep);
+        break;
+    case kTargetRight:
+        MoveTarget(6, targetStep);
+        break;
+    case kLookUp:
+        LookAround(8);
+        break;
+    case kLookDown:
+        LookAround(2);
+        break;
+    case kLookLeft:
+        LookAround(4);
+        break;
+    case kLookRight:
+        LookAround(6);
+        break;
+    default:
+        return;
     }
 }
 
@@ -225,7 +279,8 @@ void CDialogCamera::OnClickMove(int id, uint32_t now, int captured) {
     m_dwPressTime = now;
     ApplyMove(id);
     // Every look-target move but the camera's own axis buttons puts the eye model on the target.
-    if (id != kCamPlusZ && id != kCamMinusZ && id != kCamPlusX && id != kCamMinusX && id != kCamUp && id != kCamDown)
+    if (id != kCamPlusZ && id != kCamMinusZ && id != kCamPlusX && id != kCamMinusX && id != kCamUp &&
+        id != kCamDown)
         FollowTarget();
 }
 
@@ -242,11 +297,10 @@ void CDialogCamera::OnTimer(uint32_t now, int captured) {
     if (!CurrentCamera() || captured <= 0)
         return;
     static constexpr int kOrder[] = {
-        kCamPlusZ, kCamMinusZ, kCamPlusX, kCamMinusX, kCamUp, kCamDown,
-        kTargetMinusZ, kTargetPlusX, kTargetPlusZ, kTargetMinusX, kTargetUp, kTargetDown,
-        kPanForward, kPanBack, kPanLeft, kPanRight, kPanUp, kPanDown,
-        kLookUp, kLookDown, kLookLeft, kLookRight,
-        kTargetForward, kTargetBack, kTargetLeft, kTargetRight,
+        kCamPlusZ,    kCamMinusZ,     kCamPlusX,     kCamMinusX,  kCamUp,       kCamDown,    kTargetMinusZ,
+        kTargetPlusX, kTargetPlusZ,   kTargetMinusX, kTargetUp,   kTargetDown,  kPanForward, kPanBack,
+        kPanLeft,     kPanRight,      kPanUp,        kPanDown,    kLookUp,      kLookDown,   kLookLeft,
+        kLookRight,   kTargetForward, kTargetBack,   kTargetLeft, kTargetRight,
     };
     for (int id : kOrder)
         if (id == captured)

@@ -9,7 +9,13 @@
 // stays disabled until it has ended.
 class CDialogEvent : public YFToolWindow {
 public:
-    enum : int { kEditText = 1135, kButtonClear = 1137, kButtonRun = 1139, kEditMessage = 1142, kButtonClose = 2 };
+    enum : int {
+        kEditText = 1135,
+        kButtonClear = 1137,
+        kButtonRun = 1139,
+        kEditMessage = 1142,
+        kButtonClose = 2
+    };
 
     CDialogEvent() : YFToolWindow("event") {}
 

@@ -63,8 +63,9 @@ void YFFileChooser::Refill() {
     const std::optional<std::string> real = yf::ResolveGamePath(m_strFolder.empty() ? "." : m_strFolder);
     if (!real)
         return;
-    const std::string extension =
-        m_nFilter >= 0 && static_cast<size_t>(m_nFilter) < m_filters.size() ? Lower(m_filters[static_cast<size_t>(m_nFilter)].extension) : "";
+    const std::string extension = m_nFilter >= 0 && static_cast<size_t>(m_nFilter) < m_filters.size()
+                                      ? Lower(m_filters[static_cast<size_t>(m_nFilter)].extension)
+                                      : "";
     std::vector<std::string> folders, files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(*real, ec)) {

@@ -12,9 +12,18 @@ class CDialogFog : public YFToolWindow {
 public:
     // Control ids.
     enum : int {
-        kSliderRed = 1048, kSliderGreen = 1049, kSliderBlue = 1050, kEditRed = 1051, kEditGreen = 1052,
-        kEditBlue = 1053, kSliderStart = 1054, kSliderEnd = 1055, kEditStart = 1056, kEditEnd = 1057,
-        kCheckFog = 1058, kCheckVertexFog = 1059,
+        kSliderRed = 1048,
+        kSliderGreen = 1049,
+        kSliderBlue = 1050,
+        kEditRed = 1051,
+        kEditGreen = 1052,
+        kEditBlue = 1053,
+        kSliderStart = 1054,
+        kSliderEnd = 1055,
+        kEditStart = 1056,
+        kEditEnd = 1057,
+        kCheckFog = 1058,
+        kCheckVertexFog = 1059,
     };
     static constexpr int kDistanceSliderMin = 1;
     static constexpr int kDistanceSliderMax = 1000;

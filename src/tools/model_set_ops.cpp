@@ -104,7 +104,8 @@ int32_t YF3DEngine::ConvertModelSetXsiToDat(const std::string& name) {
         return -1;
     UnloadRenderObject(name);
     const YFAnimEntry& base = set->m_baseAnim;
-    if (!base.m_name.empty() && ImportXsiModel(name, base.m_name, set->m_secondText, base.m_secondText, 1, 0) >= 0) {
+    if (!base.m_name.empty() &&
+        ImportXsiModel(name, base.m_name, set->m_secondText, base.m_secondText, 1, 0) >= 0) {
         if (SaveRenderObject(name, "data\\dat\\testmodel" + name + "_base.dat") <= 0)
             return -1;
         UnloadRenderObject(name);
@@ -121,8 +122,8 @@ int32_t YF3DEngine::ConvertModelSetXsiToDat(const std::string& name) {
     return 1;
 }
 
-int32_t YF3DEngine::ImportXsiModel(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   int32_t, int32_t) {
+int32_t YF3DEngine::ImportXsiModel(const std::string&, const std::string&, const std::string&,
+                                   const std::string&, int32_t, int32_t) {
     return kToolFail;
 }
 

@@ -20,7 +20,8 @@ std::string CaptionOf(int id) {
 
 } // namespace
 
-CDialogProgress::CDialogProgress(int captionId) : m_nCaptionId(captionId != 0 ? captionId : kDefaultCaptionId) {}
+CDialogProgress::CDialogProgress(int captionId)
+    : m_nCaptionId(captionId != 0 ? captionId : kDefaultCaptionId) {}
 
 CDialogProgress::~CDialogProgress() {
     if (m_bExists)

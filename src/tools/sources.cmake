@@ -6,6 +6,8 @@ list(APPEND YF_RUNTIME_SOURCES
   tools/dialog_values.cpp
   tools/event_tool.cpp
   tools/event_tool_view.cpp
+  tools/face_tool.cpp
+  tools/face_tool_view.cpp
   tools/file_chooser.cpp
   tools/file_chooser_view.cpp
   tools/fog_tool.cpp

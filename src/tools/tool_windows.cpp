@@ -4,6 +4,7 @@
 
 #include "tools/camera_tool.h"
 #include "tools/event_tool.h"
+#include "tools/face_tool.h"
 #include "tools/file_chooser.h"
 #include "tools/fog_tool.h"
 #include "tools/progress_dialog.h"
@@ -24,6 +25,7 @@ void CreateToolWindows(YFToolSlots& slots) {
     slots[YFToolDialogBar::kCamera] = std::make_unique<CDialogCamera>();
     slots[YFToolDialogBar::kFog] = std::make_unique<CDialogFog>();
     slots[YFToolDialogBar::kEvent] = std::make_unique<CDialogEvent>();
+    slots[YFToolDialogBar::kFace] = std::make_unique<CDialogFace>();
 }
 
 void DrawToolWindows(yf::platform::ToolUi& ui, YFToolDialogBar& bar, YFToolSlots& slots) {

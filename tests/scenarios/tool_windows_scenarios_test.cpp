@@ -51,19 +51,27 @@ Picture Crop(const Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     for (uint32_t row = y; row < y + h && row < p.height; ++row)
         for (uint32_t col = x; col < x + w && col < p.width; ++col)
             for (int c = 0; c < 3; ++c)
-                out.rgb.push_back(p.rgb[(static_cast<size_t>(row) * p.width + col) * 3 + static_cast<size_t>(c)]);
+                out.rgb.push_back(
+                    p.rgb[(static_cast<size_t>(row) * p.width + col) * 3 + static_cast<size_t>(c)]);
     return out;
 }
 
 class ToolWindowsScenario : public ::testing::Test {
 protected:
-    RunResult Run(const std::string& playback, std::vector<std::string> extra) {
-        m_dir.Write("play.txt", playback);
+    // The demo waits for the player after its opening: the run ends once the log shows `until`.
+    RunResult Run(const std::string& playback, std::vector<std::string> extra,
+                  const std::string& until = "input move 1 1") {
+        m_dir.Write("play.txt", playback + "frame 70 move 1 1\n");
         scenario::RunOptions options;
         options.args = {"--no-headless", "/nostartdialog", "--input-playback=" + m_dir.File("play.txt")};
         options.args.insert(options.args.end(), extra.begin(), extra.end());
-        options.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
-        return scenario::RunGame(scenario::DemoGameDir(), std::move(options));
+        options.env = {
+            {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
+        scenario::RunningProgram program(scenario::DemoGameDir(), std::move(options));
+        const bool reached = program.WaitForLine(until, std::chrono::seconds(90));
+        RunResult r = program.Stop();
+        EXPECT_TRUE(reached) << until << "\n" << r.stderrText;
+        return r;
     }
     // The window's rectangle from its "tool drawn" line.
     static bool DrawnRect(const RunResult& r, const std::string& key, int rect[4]) {
@@ -76,7 +84,7 @@ protected:
 };
 
 TEST_F(ToolWindowsScenario, EachBarCheckBoxOpensItsToolWindow) {
-    const BarButton buttons[] = {{"camera", 120}, {"fog", 159}, {"event", 264}};
+    const BarButton buttons[] = {{"camera", 120}, {"fog", 159}, {"face", 307}, {"event", 264}};
     std::string playback = "frame 2 move 400 300\n";
     int frame = 10;
     for (const BarButton& b : buttons) {
@@ -86,6 +94,8 @@ TEST_F(ToolWindowsScenario, EachBarCheckBoxOpensItsToolWindow) {
     }
     // The event tool's run button (empty text: an empty event), then its close button.
     playback += "frame 40 click left 538 269\n";
+    // The bar's slots without a window yet change nothing.
+    playback += "frame 46 click left 30 584\nframe 50 click left 200 584\n";
     const RunResult r = Run(playback, {"--dev-tools"});
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Lines("tool bar created").size(), 1u);
@@ -113,7 +123,8 @@ TEST_F(ToolWindowsScenario, WithoutTheSwitchNoToolAppears) {
 
 TEST_F(ToolWindowsScenario, CameraToolGolden) {
     const std::string capture = m_dir.File("camera.ppm");
-    const RunResult r = Run("frame 5 click left 120 584\n", {"--dev-tools", "--capture=40:" + capture});
+    const RunResult r = Run("frame 5 click left 120 584\n", {"--dev-tools", "--capture=40:" + capture},
+                            "capture 40 " + capture);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.Lines("capture 40 " + capture).size(), 1u) << r.stderrText;
     int rect[4] = {};

@@ -27,7 +27,8 @@ protected:
 TEST_F(EventToolTest, AnEmptyTextEndsNormally) {
     m_tool.m_strText.clear();
     ASSERT_TRUE(m_tool.RunNow(m_tool.m_strText));
-    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントの実行が終了しました。\r\n"))) << m_tool.m_strMessage;
+    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントの実行が終了しました。\r\n")))
+        << m_tool.m_strMessage;
     EXPECT_FALSE(m_tool.IsRunning());
 }
 
@@ -47,7 +48,8 @@ TEST_F(EventToolTest, TheRunIsQueuedAndTheButtonWaits) {
     EXPECT_EQ(GetToolCommands().Size(), 1u);
     GetToolCommands().RunPending();
     EXPECT_FALSE(m_tool.IsRunning());
-    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントの実行が終了しました。"))) << m_tool.m_strMessage;
+    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントの実行が終了しました。")))
+        << m_tool.m_strMessage;
     lua_State* L = GetEventEngine()->m_pLuaState;
     lua_getglobal(L, "g_toolRan");
     EXPECT_EQ(lua_tonumber(L, -1), 7);
@@ -61,7 +63,8 @@ TEST_F(EventToolTest, TheRunIsQueuedAndTheButtonWaits) {
 TEST_F(EventToolTest, WithoutAScriptStateTheRunFails) {
     DeleteEventEngine();
     ASSERT_TRUE(m_tool.RunNow("return 1"));
-    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントがエラー終了しました。"))) << m_tool.m_strMessage;
+    EXPECT_TRUE(StartsWith(m_tool.m_strMessage, Sjis("イベントがエラー終了しました。")))
+        << m_tool.m_strMessage;
 }
 
 } // namespace

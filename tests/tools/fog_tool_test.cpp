@@ -70,7 +70,8 @@ TEST_F(FogToolTest, DistancesAndSwitchesAreApplied) {
     m_tool.m_nEndPos = 640;
     m_tool.OnControlChanged(CDialogFog::kSliderEnd);
     EXPECT_FLOAT_EQ(m_engine->m_fog.m_fEnd, 640.0f);
-    const float extra = m_engine->GetCurrentCamera() ? m_engine->GetCurrentCamera()->m_fEqualScaleDistance : 0.0f;
+    const float extra =
+        m_engine->GetCurrentCamera() ? m_engine->GetCurrentCamera()->m_fEqualScaleDistance : 0.0f;
     EXPECT_FLOAT_EQ(RenderStateFloat(*m_device, RS::FogStart), extra + 12.5f);
     EXPECT_FLOAT_EQ(RenderStateFloat(*m_device, RS::FogEnd), extra + 640.0f);
 

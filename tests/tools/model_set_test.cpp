@@ -45,7 +45,9 @@ protected:
             BoxObject(name, "box_model", 0xFF2040A0, {1.0f, 2.0f, 3.0f}).release(), name);
     }
     std::string File(const std::string& relative) const { return m_dir.Path() + "/" + relative; }
-    YFNamedObjectList<YFRenderObject>& Loaded() { return YFRenderObjectReferenceManager::Instance().GetObjects(); }
+    YFNamedObjectList<YFRenderObject>& Loaded() {
+        return YFRenderObjectReferenceManager::Instance().GetObjects();
+    }
 };
 
 TEST_F(ModelSetTest, ALoadedObjectSavedAndReadBackIsTheSameRecord) {

@@ -19,7 +19,8 @@ TEST(ProgressDialog, PercentTextAndItsChanges) {
         int position;
         const char* text;
     };
-    for (const Case& c : {Case{100, "100%"}, Case{150, "50%"}, Case{99, "99%"}, Case{10, "10%"}, Case{200, "0%"}}) {
+    for (const Case& c :
+         {Case{100, "100%"}, Case{150, "50%"}, Case{99, "99%"}, Case{10, "10%"}, Case{200, "0%"}}) {
         dialog.SetPos(c.position);
         EXPECT_EQ(dialog.PercentText(), c.text) << c.position;
     }

@@ -56,7 +56,8 @@ bool CanShowDialogs() {
     return !(driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0));
 }
 
-ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8, float pixelSize) {
+ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8,
+                         float pixelSize) {
     // Symbol blocks of Shift-JIS beyond the kana and kanji ranges: general punctuation (※),
     // letterlike symbols, number forms (Roman numerals), arrows, mathematical operators,
     // technical symbols, enclosed numbers (①), box drawing, geometric shapes, misc symbols.

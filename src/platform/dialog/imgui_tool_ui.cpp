@@ -42,13 +42,13 @@ public:
 
 } // namespace
 
-bool ImGuiToolUi::BeginWindow(const std::string& key, const std::string& caption, float width, float height, float x,
-                              float y, bool* closeClicked) {
+bool ImGuiToolUi::BeginWindow(const std::string& key, const std::string& caption, float width, float height,
+                              float x, float y, bool* closeClicked) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float title = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(
-        ImVec2(width * kScale + style.WindowPadding.x * 2.0f, height * kScale + style.WindowPadding.y * 2.0f + title));
+    ImGui::SetNextWindowSize(ImVec2(width * kScale + style.WindowPadding.x * 2.0f,
+                                    height * kScale + style.WindowPadding.y * 2.0f + title));
     const std::string name = U(caption) + "###" + key;
     bool open = true;
     const bool shown = ImGui::Begin(name.c_str(), closeClicked ? &open : nullptr,
@@ -71,13 +71,15 @@ void ImGuiToolUi::EndWindow() {
 
 bool ImGuiToolUi::BeginBar(const std::string& key, float width, float height) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 size(width * kScale + style.WindowPadding.x * 2.0f, height * kScale + style.WindowPadding.y * 2.0f);
+    const ImVec2 size(width * kScale + style.WindowPadding.x * 2.0f,
+                      height * kScale + style.WindowPadding.y * 2.0f);
     ImGui::SetNextWindowPos(ImVec2(0.0f, std::max(0.0f, m_screenHeight - size.y)));
     ImGui::SetNextWindowSize(size);
     const std::string name = "###" + key;
-    const bool shown = ImGui::Begin(name.c_str(), nullptr,
-                                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
+    const bool shown =
+        ImGui::Begin(name.c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
     m_origin = ImGui::GetCursorPos();
     m_offsets.clear();
     const ImVec2 pos = ImGui::GetWindowPos();
@@ -125,7 +127,8 @@ void ImGuiToolUi::GroupBox(const ToolRect& r, const std::string& text) {
     if (!caption.empty()) {
         const ImVec2 textSize = ImGui::CalcTextSize(caption.c_str());
         const ImVec2 textAt(screen.x + 6.0f, screen.y);
-        draw->AddRectFilled(ImVec2(textAt.x - 2.0f, textAt.y), ImVec2(textAt.x + textSize.x + 2.0f, textAt.y + textSize.y),
+        draw->AddRectFilled(ImVec2(textAt.x - 2.0f, textAt.y),
+                            ImVec2(textAt.x + textSize.x + 2.0f, textAt.y + textSize.y),
                             ImGui::GetColorU32(ImGuiCol_WindowBg));
         draw->AddText(textAt, ImGui::GetColorU32(ImGuiCol_Text), caption.c_str());
     }
@@ -189,7 +192,8 @@ bool ImGuiToolUi::Edit(int id, const ToolRect& r, std::string* text, uint32_t fl
         changed = ImGui::InputTextMultiline("##edit", &utf8, size, f);
     } else {
         ImGui::SetNextItemWidth(size.x);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f)));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(2.0f, std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f)));
         changed = ImGui::InputText("##edit", &utf8, f);
         ImGui::PopStyleVar();
     }
@@ -278,7 +282,8 @@ bool ImGuiToolUi::DropList(int id, const ToolRect& r, const std::vector<std::str
     return changed && enabled;
 }
 
-bool ImGuiToolUi::ComboEdit(int id, const ToolRect& r, std::string* text, const std::vector<std::string>& items) {
+bool ImGuiToolUi::ComboEdit(int id, const ToolRect& r, std::string* text,
+                            const std::vector<std::string>& items) {
     const ImVec2 size = Place(r);
     IdScope scope(id);
     const float arrow = ImGui::GetFrameHeight();

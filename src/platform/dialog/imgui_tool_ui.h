@@ -16,8 +16,8 @@ public:
     ImGuiToolUi(float screenWidth, float screenHeight, int capturedLastFrame)
         : m_screenWidth(screenWidth), m_screenHeight(screenHeight), m_capturedLastFrame(capturedLastFrame) {}
 
-    bool BeginWindow(const std::string& key, const std::string& caption, float width, float height, float x, float y,
-                     bool* closeClicked) override;
+    bool BeginWindow(const std::string& key, const std::string& caption, float width, float height, float x,
+                     float y, bool* closeClicked) override;
     void EndWindow() override;
     bool BeginBar(const std::string& key, float width, float height) override;
 
@@ -35,7 +35,8 @@ public:
                       std::vector<bool>* selected) override;
     bool DropList(int id, const ToolRect& r, const std::vector<std::string>& items, int* selection,
                   bool enabled) override;
-    bool ComboEdit(int id, const ToolRect& r, std::string* text, const std::vector<std::string>& items) override;
+    bool ComboEdit(int id, const ToolRect& r, std::string* text,
+                   const std::vector<std::string>& items) override;
     void ProgressBar(const ToolRect& r, float fraction) override;
     int Tabs(int id, const ToolRect& r, const std::vector<std::string>& captions) override;
     void BeginOffset(float x, float y) override;

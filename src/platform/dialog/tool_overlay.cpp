@@ -34,13 +34,27 @@ public:
         style.Colors[ImGuiCol_WindowBg].w = 0.96f;
         // Keys by the platform's own numbering.
         static constexpr std::array<std::pair<int, Key>, 21> kKeys = {{
-            {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::Left},  {ImGuiKey_RightArrow, Key::Right},
-            {ImGuiKey_UpArrow, Key::Up},      {ImGuiKey_DownArrow, Key::Down},  {ImGuiKey_PageUp, Key::PageUp},
-            {ImGuiKey_PageDown, Key::PageDown}, {ImGuiKey_Home, Key::Home},     {ImGuiKey_End, Key::End},
-            {ImGuiKey_Insert, Key::Insert},   {ImGuiKey_Delete, Key::Delete},   {ImGuiKey_Backspace, Key::Backspace},
-            {ImGuiKey_Space, Key::Space},     {ImGuiKey_Enter, Key::Return},    {ImGuiKey_Escape, Key::Escape},
-            {ImGuiKey_KeyPadEnter, Key::NumpadEnter}, {ImGuiKey_A, Key::A},     {ImGuiKey_C, Key::C},
-            {ImGuiKey_V, Key::V},             {ImGuiKey_X, Key::X},             {ImGuiKey_Z, Key::Z},
+            {ImGuiKey_Tab, Key::Tab},
+            {ImGuiKey_LeftArrow, Key::Left},
+            {ImGuiKey_RightArrow, Key::Right},
+            {ImGuiKey_UpArrow, Key::Up},
+            {ImGuiKey_DownArrow, Key::Down},
+            {ImGuiKey_PageUp, Key::PageUp},
+            {ImGuiKey_PageDown, Key::PageDown},
+            {ImGuiKey_Home, Key::Home},
+            {ImGuiKey_End, Key::End},
+            {ImGuiKey_Insert, Key::Insert},
+            {ImGuiKey_Delete, Key::Delete},
+            {ImGuiKey_Backspace, Key::Backspace},
+            {ImGuiKey_Space, Key::Space},
+            {ImGuiKey_Enter, Key::Return},
+            {ImGuiKey_Escape, Key::Escape},
+            {ImGuiKey_KeyPadEnter, Key::NumpadEnter},
+            {ImGuiKey_A, Key::A},
+            {ImGuiKey_C, Key::C},
+            {ImGuiKey_V, Key::V},
+            {ImGuiKey_X, Key::X},
+            {ImGuiKey_Z, Key::Z},
         }};
         for (const auto& [imguiKey, key] : kKeys)
             io.KeyMap[imguiKey] = KeyCode(key);

@@ -42,12 +42,13 @@ public:
     // True on the click (press and release over it).
     virtual bool Button(int id, const ToolRect& r, const std::string& text, bool enabled = true) = 0;
     // True when the user toggled it; `checked` then holds the new state.
-    virtual bool CheckBox(int id, const ToolRect& r, const std::string& text, bool* checked, bool enabled = true,
-                          bool pushLike = false) = 0;
+    virtual bool CheckBox(int id, const ToolRect& r, const std::string& text, bool* checked,
+                          bool enabled = true, bool pushLike = false) = 0;
     virtual bool RadioButton(int id, const ToolRect& r, const std::string& text, bool active,
                              bool enabled = true) = 0;
     // True when the user changed the text.
-    virtual bool Edit(int id, const ToolRect& r, std::string* text, uint32_t flags = 0, bool enabled = true) = 0;
+    virtual bool Edit(int id, const ToolRect& r, std::string* text, uint32_t flags = 0,
+                      bool enabled = true) = 0;
     // A horizontal track bar; true once when the pointer lets go of it after moving it (the
     // released-capture notification).
     virtual bool Slider(int id, const ToolRect& r, int* position, int minimum, int maximum) = 0;
@@ -62,7 +63,8 @@ public:
     virtual bool DropList(int id, const ToolRect& r, const std::vector<std::string>& items, int* selection,
                           bool enabled = true) = 0;
     // An edit with a drop-down list of suggestions; true when the text changed.
-    virtual bool ComboEdit(int id, const ToolRect& r, std::string* text, const std::vector<std::string>& items) = 0;
+    virtual bool ComboEdit(int id, const ToolRect& r, std::string* text,
+                           const std::vector<std::string>& items) = 0;
     virtual void ProgressBar(const ToolRect& r, float fraction) = 0;
 
     // Tabs of property pages over the rest of the window; the index of the page shown.

@@ -31,7 +31,8 @@ public:
         style.WindowPadding = ImVec2(4.0f, 4.0f);
         style.FramePadding = ImVec2(3.0f, 2.0f);
         style.ItemSpacing = ImVec2(4.0f, 2.0f);
-        style.Colors[ImGuiCol_WindowBg].w = 0.96f;
+        // Opaque, so that a window's picture does not depend on the scene behind it.
+        style.Colors[ImGuiCol_WindowBg].w = 1.0f;
         // Keys by the platform's own numbering.
         static constexpr std::array<std::pair<int, Key>, 21> kKeys = {{
             {ImGuiKey_Tab, Key::Tab},

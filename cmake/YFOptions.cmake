@@ -20,3 +20,10 @@ if(YF_TSAN)
   target_compile_options(yf_options INTERFACE ${YF_TSAN_FLAGS})
   target_link_options(yf_options INTERFACE ${YF_TSAN_FLAGS})
 endif()
+if(YF_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  set(YF_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                    -fno-sanitize-recover=undefined)
+  target_compile_options(yf_options INTERFACE ${YF_FUZZ_FLAGS})
+  target_link_options(yf_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need (usage:
-# install-deps.sh [voices] [window]).
+# install-deps.sh [voices] [window] [fuzz]).
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -14,13 +14,14 @@ PACKAGES=(
 )
 
 # Optional groups, named as arguments: "voices" (espeak-ng and sox, to make the demo's voices
-# again) and "window" (Xvfb, xauth and ImageMagick, to run the program in a real X window and
-# take screenshots of it).
+# again), "window" (Xvfb, xauth and ImageMagick, to run the program in a real X window and take
+# screenshots of it) and "fuzz" (clang and its libFuzzer runtime, for scripts/fuzz.sh).
 for group in "$@"; do
   case "$group" in
     voices) PACKAGES+=(espeak-ng sox) ;;
     window) PACKAGES+=(xvfb xauth imagemagick x11-apps xdotool) ;;
-    *) echo "install-deps: unknown group '$group' (voices, window)" >&2; exit 2 ;;
+    fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+    *) echo "install-deps: unknown group '$group' (voices, window, fuzz)" >&2; exit 2 ;;
   esac
 done
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "app/lua_tags.h"
 
@@ -95,10 +97,48 @@ int MapStatus(int status51) {
     }
 }
 
-lua_State* Open(int stackSize) {
-    lua_State* L = luaL_newstate();
-    if (!L)
+namespace {
+
+// The memory a state holds, kept below a ceiling: a damaged precompiled chunk can state sizes of
+// gigabytes, which Lua would otherwise request before it finds the chunk too short.
+struct MemoryBudget {
+    size_t used = 0;
+};
+
+void* BudgetAlloc(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto* budget = static_cast<MemoryBudget*>(ud);
+    if (newSize == 0) {
+        std::free(block);
+        budget->used -= oldSize;
         return nullptr;
+    }
+    // Lua passes the old size of a block and 0 for none; growing past the ceiling fails, and Lua
+    // raises "not enough memory".
+    if (newSize > oldSize && newSize - oldSize > kMemoryLimit - budget->used)
+        return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (moved)
+        budget->used = budget->used - oldSize + newSize;
+    return moved;
+}
+
+int Panic(lua_State* L) {
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring(L, -1));
+    return 0;
+}
+
+} // namespace
+
+lua_State* Open(int stackSize) {
+    auto* budget = new (std::nothrow) MemoryBudget;
+    if (!budget)
+        return nullptr;
+    lua_State* L = lua_newstate(BudgetAlloc, budget);
+    if (!L) {
+        delete budget;
+        return nullptr;
+    }
+    lua_atpanic(L, Panic);
     if (stackSize > 0)
         lua_checkstack(L, stackSize);
     InitTags(L);
@@ -106,8 +146,13 @@ lua_State* Open(int stackSize) {
 }
 
 void Close(lua_State* L) {
-    if (L)
-        lua_close(L);
+    if (!L)
+        return;
+    void* budget = nullptr;
+    const lua_Alloc alloc = lua_getallocf(L, &budget);
+    lua_close(L);
+    if (alloc == BudgetAlloc)
+        delete static_cast<MemoryBudget*>(budget);
 }
 
 std::string LastError(lua_State* L) {
@@ -127,7 +172,7 @@ void ReportError(lua_State* L, const std::string& message) {
         lua_pop(L, 1);
 }
 
-int DoBuffer(lua_State* L, const char* buffer, size_t size, const char* name) {
+int LoadChunk(lua_State* L, const char* buffer, size_t size, const char* name) {
     std::string foreign;
     if (ForeignBytecode(buffer, size, foreign, name ? name : "?")) {
         ReportError(L, foreign);
@@ -135,13 +180,20 @@ int DoBuffer(lua_State* L, const char* buffer, size_t size, const char* name) {
         return kErrSyntax;
     }
     const std::string chunkName = std::string("=") + (name ? name : "?");
-    int status = luaL_loadbuffer(L, buffer, size, chunkName.c_str());
+    const int status = luaL_loadbuffer(L, buffer, size, chunkName.c_str());
     if (status != 0)
         return FinishFailure(L, status, false);
+    return kOk;
+}
+
+int DoBuffer(lua_State* L, const char* buffer, size_t size, const char* name) {
+    const int loaded = LoadChunk(L, buffer, size, name);
+    if (loaded != kOk)
+        return loaded;
     const int base = lua_gettop(L); // the chunk
     lua_pushcfunction(L, ErrorHandler);
     lua_insert(L, base);
-    status = lua_pcall(L, 0, LUA_MULTRET, base);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, base);
     lua_remove(L, base);
     if (status != 0)
         return FinishFailure(L, status, status == LUA_ERRRUN || status == LUA_ERRERR);

@@ -32,8 +32,11 @@ constexpr int kNoTag = -2;
 // A Lua 5.1 status as its Lua 4.0 meaning; an unknown status is returned unchanged.
 int MapStatus(int status51);
 
-// A new state with the adapter's own bookkeeping; null when memory is exhausted. The stack
-// grows as needed here, so the size is only reserved up front.
+// The most memory one state may hold; past it Lua raises "not enough memory".
+constexpr size_t kMemoryLimit = size_t{64} << 20;
+
+// A new state with the adapter's own bookkeeping and a memory ceiling of kMemoryLimit; null when
+// memory is exhausted. The stack grows as needed here, so the size is only reserved up front.
 lua_State* Open(int stackSize);
 void Close(lua_State* L);
 
@@ -45,6 +48,10 @@ void OpenStrLib(lua_State* L);
 void OpenIoLib(lua_State* L);
 void OpenMathLib(lua_State* L);
 
+// Loads a chunk (source or Lua 5.1 bytecode) without running it: kOk with its function on top,
+// or the 4.0 status with the error reported and nothing pushed. A chunk of another Lua version is
+// refused with a syntax status and a clear message.
+int LoadChunk(lua_State* L, const char* buffer, size_t size, const char* name);
 // Loads and runs a chunk (source or Lua 5.1 bytecode); its results stay on the stack. A chunk
 // of another Lua version is refused with a syntax status and a clear message.
 int DoBuffer(lua_State* L, const char* buffer, size_t size, const char* name);

@@ -133,6 +133,8 @@ int32_t YFWaveFile::DecodeToPcm(uint8_t* destination, uint32_t capacity, const W
             return E_FAIL;
         offset += n;
         uint32_t m = std::min(static_cast<uint32_t>(pcm.size()), capacity - position);
+        if (m == 0)
+            continue; // a chunk that decodes to nothing (an incomplete block waits for the next)
         std::memcpy(destination + position, pcm.data(), m);
         UpdateEnvelope(*output, position, pcm.data(), m);
         position += m;

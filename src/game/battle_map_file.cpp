@@ -53,6 +53,12 @@ void Load(YFBinaryArchive& archive, YFQmBattleField& field) {
     int32_t rows = 0;
     archive.SerializeInt(&columns);
     archive.SerializeInt(&rows);
+    if (columns < 0 || rows < 0)
+        archive.Fail("battle map with a negative column or row count");
+    // Without rows or columns no cell is named; every counted cell below reads its two values,
+    // so the loops end with the file.
+    if (rows == 0)
+        columns = 0;
     for (int32_t x = 0; x < columns; ++x) {
         for (int32_t y = 0; y < rows; ++y) {
             int32_t terrain = 0;
@@ -65,6 +71,8 @@ void Load(YFBinaryArchive& archive, YFQmBattleField& field) {
     }
     int32_t count = 0;
     archive.SerializeInt(&count);
+    if (count < 0)
+        archive.Fail("battle map with a negative unit count");
     for (int32_t k = 0; k < count; ++k) {
         std::array<int32_t, 4> cells{};
         for (int32_t& cell : cells)

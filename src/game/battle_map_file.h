@@ -6,7 +6,7 @@ class YFQmBattleField;
 
 // The "QMMAP" battle map file: the terrain and escape value of every grid cell, then the start
 // and current cells of the unit slots. Written as 32 x 32 cells and 36 slots; read with any
-// counts, dropping positions outside the grid and slots beyond 35.
+// counts that are not negative, dropping positions outside the grid and slots beyond 35.
 class YFQmBattleMapFile {
 public:
     static constexpr const char* kTag = "QMMAP";

@@ -80,11 +80,14 @@ std::unique_ptr<WaveConverter> WaveConverter::Open(const WaveFormat& source, con
             *error = why;
         return std::unique_ptr<WaveConverter>();
     };
+    auto rateTaken = [](uint32_t rate) { return rate >= kMinSampleRate && rate <= kMaxSampleRate; };
     if (!output.IsPcm() || (output.bitsPerSample != 8 && output.bitsPerSample != 16) ||
-        output.channels == 0 || output.channels > 8 || output.samplesPerSec == 0)
-        return fail("the output is not 8- or 16-bit PCM");
+        output.channels == 0 || output.channels > 8 || !rateTaken(output.samplesPerSec))
+        return fail("the output is not 8- or 16-bit PCM at a sample rate the codec takes");
     if (source.channels == 0 || source.channels > 8 || source.samplesPerSec == 0 || source.blockAlign == 0)
         return fail("the source format is incomplete");
+    if (!rateTaken(source.samplesPerSec))
+        return fail("the source sample rate is outside what the codec takes");
     AVCodecID id = CodecFor(source);
     const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
     if (!codec)

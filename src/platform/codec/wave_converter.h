@@ -12,8 +12,8 @@ namespace yf::codec {
 // ADPCM, MP3 ...) into PCM of another, chunk by chunk: open, convert each chunk, close.
 class WaveConverter {
 public:
-    // Null with a reason when the source format has no decoder or the output is not 8- or
-    // 16-bit PCM.
+    // Null with a reason when the source format has no decoder, the output is not 8- or
+    // 16-bit PCM, or either rate lies outside kMinSampleRate..kMaxSampleRate.
     static std::unique_ptr<WaveConverter> Open(const WaveFormat& source, const WaveFormat& output,
                                                std::string* error);
     ~WaveConverter();

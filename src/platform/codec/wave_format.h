@@ -8,6 +8,12 @@ constexpr uint16_t kWaveFormatPcm = 0x0001;
 constexpr uint16_t kWaveFormatMsAdpcm = 0x0002;
 constexpr uint16_t kWaveFormatImaAdpcm = 0x0011;
 
+// The sample rates the codec converts from and to. Outside them a record is damaged: a rate of
+// megahertz, or of a few hertz resampled to a normal one, would make a short record decode to
+// gigabytes.
+constexpr uint32_t kMinSampleRate = 1000;
+constexpr uint32_t kMaxSampleRate = 200000;
+
 // An audio format as the wave records store it: the 18-byte little-endian header (tag, channels,
 // rate, bytes per second, block alignment, bits, extra count) followed by the codec's extra bytes.
 struct WaveFormat {

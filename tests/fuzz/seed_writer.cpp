@@ -1,0 +1,194 @@
+// Writes fuzz seeds of the formats the demo data has no file of, each with the system's own
+// writer: `yf_fuzz_seed_writer OUTDIR` fills OUTDIR/<target>/. The seeds kept in corpus/ were
+// made by it; run it again when a format changes.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/lua_adapter.h"
+#include "audio/wave_file.h"
+#include "game/battle_data.h"
+#include "game/battle_field.h"
+#include "game/battle_files.h"
+#include "game/battle_map_file.h"
+#include "game/flag_store.h"
+#include "game/save_files.h"
+#include "gui/face_config.h"
+#include "io/file_streams.h"
+#include "io/game_path.h"
+#include "io/scramble_keys.h"
+#include "io/scrambled_streams.h"
+#include "platform/codec/wave_encoder.h"
+#include "world/height_map.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(g_out / target);
+    std::ofstream out(g_out / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s/%s: %zu bytes\n", target.c_str(), name.c_str(), bytes.size());
+}
+
+// Writes a record through a plain or scrambled archive into a scratch file and returns its bytes.
+template <typename Write> std::vector<uint8_t> Archived(bool scrambled, uint32_t key, const Write& write) {
+    const fs::path scratch = fs::temp_directory_path() / "yf-seed.tmp";
+    FILE* file = std::fopen(scratch.c_str(), "wb");
+    {
+        YFScrambledFileOutputStream scrambledStream(file, key);
+        YFFileOutputStream plainStream(file);
+        YFBinaryArchive archive(scrambled ? static_cast<YFOutputStream&>(scrambledStream)
+                                          : static_cast<YFOutputStream&>(plainStream));
+        write(archive);
+    }
+    std::fclose(file);
+    std::vector<uint8_t> bytes = ReadAll(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+void BattleSeeds(YFQmBattleData& game) {
+    YFQmBattleField* field = game.BattleField();
+    field->Grid()->SetTerrain(3, 4, 2);
+    field->Unit(1)->m_startX = 5;
+    field->Unit(1)->m_startY = 6;
+    Put("battle_map", "map-32x32", Archived(false, 0, [&](YFBinaryArchive& a) {
+            YFQmBattleMapFile::SerializeMap(a, field);
+        }));
+    Put("unit_params", "unit-set", Archived(false, 0, [&](YFBinaryArchive& a) { field->SerializeUnitSet(a); }));
+    Put("unit_params", "unit-record", Archived(false, 0, [&](YFBinaryArchive& a) {
+            YFQmBattleFiles::WriteUnitParamRecord(a, field->Unit(1));
+        }));
+}
+
+void SaveSeeds(YFQmBattleData& game) {
+    YFQmFlagStore::Instance().InitGameInt("scenario", 3);
+    YFQmFlagStore::Instance().InitSystemInt("clear", 1);
+    YFQmFlagStore::Instance().InitSystemString("name", "seed");
+    WriteSaveFile(game, yf::SaveFileName(0));
+    Put("save_file", "save01", ReadAll(yf::GetGameRoot() + "/savedata/save01.dat"));
+    WriteSystemFile();
+    Put("system_file", "system", ReadAll(yf::GetGameRoot() + "/system.dat"));
+}
+
+void WaveSeeds() {
+    using namespace yf::codec;
+    const WaveFormat pcmFormat = WaveFormat::Pcm(1, 22050, 16);
+    std::vector<uint8_t> pcm;
+    for (int i = 0; i < 2048; ++i) {
+        const auto s = static_cast<int16_t>(8000 * std::sin(i * 0.05));
+        pcm.push_back(static_cast<uint8_t>(s));
+        pcm.push_back(static_cast<uint8_t>(s >> 8));
+    }
+    for (auto [tag, name] : {std::pair{kWaveFormatImaAdpcm, "ima"}, {kWaveFormatMsAdpcm, "ms"}, {kWaveFormatPcm, "pcm"}}) {
+        WaveFormat format;
+        std::vector<uint8_t> data;
+        if (!EncodeWave(pcmFormat, pcm, tag, &format, &data, nullptr))
+            continue;
+        YFWaveFile record;
+        record.SetData(format, data);
+        Put("wave_file", name, Archived(false, 0, [&](YFBinaryArchive& a) { record.Serialize(a); }));
+    }
+}
+
+void HeightMapSeed() {
+    YFHeightMap map;
+    const float a[3] = {0, 0, 1}, b[3] = {10, 0, 2}, c[3] = {0, 10, 3}, d[3] = {10, 10, 4};
+    map.SetTriangles({YFHeightTriangle(a, b, c), YFHeightTriangle(b, d, c)});
+    map.m_name = "ground";
+    map.m_scale = 2.0f;
+    map.m_offsetX = -5.0f;
+    Put("height_map", "two-triangles", Archived(false, 0, [&](YFBinaryArchive& ar) { map.Serialize(ar); }));
+}
+
+void FaceConfigSeed() {
+    YFFaceConfig config;
+    auto face = std::make_unique<YFFaceEmotion>();
+    face->m_eyeChips.push_back(std::make_unique<YFFaceChip>());
+    face->m_mouthChips.push_back(std::make_unique<YFFaceChip>());
+    face->m_mouthChips.back()->m_bEmpty = true;
+    face->m_strLabel = "smile";
+    face->m_strPictureFile = "face01.pic";
+    face->m_pBaseChip = std::make_unique<YFFaceChip>();
+    config.AddFace(std::move(face), "hero");
+    config.AddFace(std::make_unique<YFFaceEmotion>(), "plain");
+    Put("face_config", "two-faces", Archived(false, 0, [&](YFBinaryArchive& a) { config.Serialize(a); }));
+}
+
+// The program reads an int, a long string, a block, 5 checked bytes and 4 coded bytes.
+void StreamSeed() {
+    const std::vector<uint8_t> program = {7, 0x01, 0x85, 0x06, 0x07, 5, 0x08, 4};
+    for (auto [key, name] : {std::pair{yf::kPackDirectoryStartKey, "pack-key"}, {yf::kSaveFileStartKey, "save-key"}}) {
+        const fs::path scratch = fs::temp_directory_path() / "yf-seed.tmp";
+        FILE* file = std::fopen(scratch.c_str(), "wb");
+        YFScrambledFileOutputStream out(file, key);
+        const int32_t number = 42;
+        const std::string text = "scrambled";
+        const std::vector<uint8_t> block = {1, 2, 3};
+        const uint8_t bytes[5] = {9, 8, 7, 6, 5};
+        out.WriteInt(&number);
+        out.WriteString(&text);
+        out.WriteBlock(&block);
+        out.WriteBytes(bytes, 5);
+        out.WriteCodedBytes(bytes, 4);
+        std::fclose(file);
+        std::vector<uint8_t> seed = program;
+        const std::vector<uint8_t> body = ReadAll(scratch);
+        seed.insert(seed.end(), body.begin(), body.end());
+        fs::remove(scratch);
+        Put("scrambled_streams", name, seed);
+    }
+}
+
+int Writer(lua_State*, const void* p, size_t size, void* ud) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ud);
+    out->insert(out->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+    return 0;
+}
+
+void BytecodeSeed() {
+    lua_State* L = yf::lua::Open(0);
+    const char* source = "local t = {1, 2, 'three'}\nfunction event(x) return t[1] + (x or 0) end\nreturn event\n";
+    std::vector<uint8_t> chunk;
+    if (luaL_loadstring(L, source) == 0)
+        lua_dump(L, Writer, &chunk);
+    yf::lua::Close(L);
+    Put("script_loader", "bytecode", chunk);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR\n");
+        return 2;
+    }
+    g_out = argv[1];
+    const fs::path root = fs::temp_directory_path() / "yf-seed-game";
+    fs::create_directories(root / "savedata");
+    yf::SetGameRoot(root.string());
+    YFQmBattleData game;
+    game.CreateBattleObjects();
+    BattleSeeds(game);
+    SaveSeeds(game);
+    WaveSeeds();
+    HeightMapSeed();
+    FaceConfigSeed();
+    StreamSeed();
+    BytecodeSeed();
+    fs::remove_all(root);
+    return 0;
+}

@@ -28,4 +28,4 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "build/fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" "$work" "$corpora/$target"
+  -print_final_stats=1 -close_fd_mask=2 -artifact_prefix="$artifacts/" "$@" "$work" "$corpora/$target"

@@ -273,3 +273,31 @@ TEST_F(LuaAdapterTest, TagMethodsWorkOnTaggedTables) {
     EXPECT_EQ(Eval("tg"), "same");
     EXPECT_EQ(lua::DoString(L, "settagmethod(newtag(), 'getglobal', print)"), lua::kErrRun);
 }
+
+TEST_F(LuaAdapterTest, StateBeyondItsMemoryCeilingReportsNotEnoughMemoryAndGoesOn) {
+    const std::string text = "local s = string.rep('x', " + std::to_string(lua::kMemoryLimit + 1) + ")";
+    EXPECT_EQ(lua::DoString(L, text.c_str()), lua::kErrMem);
+    EXPECT_NE(lua::LastError(L).find("not enough memory"), std::string::npos) << lua::LastError(L);
+    EXPECT_EQ(Eval("strlen(strrep('ab', 1000))"), "2000");
+}
+
+TEST_F(LuaAdapterTest, PrecompiledChunkStatingGigabytesFailsToLoadWithoutAskingForThem) {
+    std::string chunk;
+    ASSERT_EQ(luaL_loadstring(L, "return 1"), 0);
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t size, void* ud) {
+            static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
+            return 0;
+        },
+        &chunk);
+    lua_pop(L, 1);
+    // After the 12-byte header: the length of the chunk's source name, here 4 GiB.
+    const uint64_t huge = 0xFFFFFFF0u;
+    ASSERT_GT(chunk.size(), 20u);
+    chunk.replace(12, 8, reinterpret_cast<const char*>(&huge), 8);
+    const int top = lua_gettop(L);
+    EXPECT_EQ(lua::LoadChunk(L, chunk.data(), chunk.size(), "damaged"), lua::kErrMem);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_NE(lua::LastError(L).find("not enough memory"), std::string::npos) << lua::LastError(L);
+}

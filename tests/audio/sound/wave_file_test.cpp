@@ -168,6 +168,43 @@ TEST(WaveFileDecode, FailuresGiveEFail) {
     EXPECT_EQ(E_FAIL, record.DecodeToPcm(out.data(), 100, &kMono16, &written));
 }
 
+TEST(WaveFileDecode, SampleRatesOutsideTheCodecsRangeAreRefusedAtOnce) {
+    // A damaged rate of megahertz, or of a few hertz resampled to a normal one, never reaches the
+    // resampler: each query fails at once instead of decoding to gigabytes.
+    for (uint32_t rate : {1u, 999u, 200001u, 500000000u}) {
+        YFWaveFile record;
+        WaveFormat format = kMono16;
+        format.samplesPerSec = rate;
+        record.SetData(format, SampleBytes(Tone(4096, 8000)));
+        std::vector<uint8_t> out(1000);
+        uint32_t size = 0, written = 0;
+        EXPECT_EQ(E_FAIL, record.GetDecodedSize(&kMono16, &size)) << rate;
+        EXPECT_EQ(E_FAIL, record.DecodeToPcm(out.data(), 1000, &kMono16, &written)) << rate;
+        const WaveFormat output = WaveFormat::Pcm(1, rate, 16);
+        record.SetData(kMono16, SampleBytes(Tone(4096, 8000)));
+        EXPECT_EQ(E_FAIL, record.GetDecodedSize(&output, &size)) << rate;
+    }
+    for (uint32_t rate : {1000u, 200000u}) {
+        YFWaveFile record;
+        record.SetData(WaveFormat::Pcm(1, rate, 16), SampleBytes(Tone(4096, 8000)));
+        const WaveFormat output = WaveFormat::Pcm(1, rate, 16);
+        uint32_t size = 0;
+        EXPECT_EQ(0, record.GetDecodedSize(&output, &size)) << rate;
+        EXPECT_GT(size, 0u) << rate;
+    }
+}
+
+TEST(WaveFileDecode, ChunkThatDecodesToNothingWritesNothing) {
+    // One byte of 16-bit audio is half a sample: decoding gives no bytes and succeeds.
+    YFWaveFile record;
+    record.SetData(kMono16, {0x7F});
+    std::vector<uint8_t> out(100, 0xAB);
+    uint32_t written = 77;
+    EXPECT_EQ(0, record.DecodeToPcm(out.data(), 100, &kMono16, &written));
+    EXPECT_EQ(0u, written);
+    EXPECT_EQ(0xAB, out[0]);
+}
+
 TEST(WaveFileSize, TrimsTheTrailingNearSilenceOfTheLastChunk) {
     // Chunks of 1024 samples: the last one holds 10 loud and 1000 quiet samples.
     std::vector<int16_t> samples = Tone(3 * 1024 + 10, 20000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "byte_builder.h"
@@ -127,6 +128,23 @@ TEST_F(BattleMapFileTest, UnitCountDecidesWhichSlotsChange) {
     ASSERT_EQ(Read(MapBytes(0, 0, 38).Bytes()), 1);
     ExpectCells(35, 35, 36, 37, 38);
     ExpectCells(10, 10, 11, 12, 13);
+}
+
+TEST_F(BattleMapFileTest, NoRowsNameNoCellsAndNegativeCountsAreDamage) {
+    // Columns without rows name nothing however many they are: the unit read follows at once.
+    ByteBuilder noRows;
+    noRows.Str("QMMAP").I32(0x7FFFFFFF).I32(0).I32(1).I32(4).I32(5).I32(6).I32(7);
+    ASSERT_EQ(Read(noRows.Bytes()), 1);
+    ExpectCells(0, 4, 5, 6, 7);
+
+    Grid().SetTerrain(0, 0, 2);
+    for (auto [columns, rows, count] : {std::tuple{0x7FFFFFFF, -1, 0}, {-1, 5, 0}, {0, 0, -1}}) {
+        ByteBuilder b;
+        b.Str("QMMAP").I32(columns).I32(rows).I32(count);
+        EXPECT_EQ(Read(b.Bytes()), 0) << columns << " " << rows << " " << count;
+    }
+    EXPECT_EQ(Grid().GetTerrain(0, 0), 2);
+    ExpectCells(0, 4, 5, 6, 7);
 }
 
 TEST_F(BattleMapFileTest, DamagedFileFailsAndChangesNothing) {

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const float z = p[1] * map.m_scale + map.m_offsetZ;
             map.GetHeight(x, z, height);
         }
-        map.GetHeight(t.m_centroidX * map.m_scale + map.m_offsetX, t.m_centroidZ * map.m_scale + map.m_offsetZ,
-                      height);
+        map.GetHeight(t.m_centroidX * map.m_scale + map.m_offsetX,
+                      t.m_centroidZ * map.m_scale + map.m_offsetZ, height);
         float vertices[9];
         for (int32_t k = 0; k < map.GetCollectedCount() && k < 4; ++k)
             map.GetCollectedTriangle(k, vertices);

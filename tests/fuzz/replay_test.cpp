@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 TEST(FuzzReplay, YF_FUZZ_TARGET_ID) {
     const char* source = std::getenv("YF_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "YF_SOURCE_DIR is not set";
-    const std::filesystem::path corpus = std::filesystem::path(source) / "tests/fuzz/corpus" / YF_FUZZ_TARGET_NAME;
+    const std::filesystem::path corpus =
+        std::filesystem::path(source) / "tests/fuzz/corpus" / YF_FUZZ_TARGET_NAME;
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))

@@ -65,10 +65,10 @@ void BattleSeeds(YFQmBattleData& game) {
     field->Grid()->SetTerrain(3, 4, 2);
     field->Unit(1)->m_startX = 5;
     field->Unit(1)->m_startY = 6;
-    Put("battle_map", "map-32x32", Archived(false, 0, [&](YFBinaryArchive& a) {
-            YFQmBattleMapFile::SerializeMap(a, field);
-        }));
-    Put("unit_params", "unit-set", Archived(false, 0, [&](YFBinaryArchive& a) { field->SerializeUnitSet(a); }));
+    Put("battle_map", "map-32x32",
+        Archived(false, 0, [&](YFBinaryArchive& a) { YFQmBattleMapFile::SerializeMap(a, field); }));
+    Put("unit_params", "unit-set",
+        Archived(false, 0, [&](YFBinaryArchive& a) { field->SerializeUnitSet(a); }));
     Put("unit_params", "unit-record", Archived(false, 0, [&](YFBinaryArchive& a) {
             YFQmBattleFiles::WriteUnitParamRecord(a, field->Unit(1));
         }));
@@ -93,7 +93,8 @@ void WaveSeeds() {
         pcm.push_back(static_cast<uint8_t>(s));
         pcm.push_back(static_cast<uint8_t>(s >> 8));
     }
-    for (auto [tag, name] : {std::pair{kWaveFormatImaAdpcm, "ima"}, {kWaveFormatMsAdpcm, "ms"}, {kWaveFormatPcm, "pcm"}}) {
+    for (auto [tag, name] :
+         {std::pair{kWaveFormatImaAdpcm, "ima"}, {kWaveFormatMsAdpcm, "ms"}, {kWaveFormatPcm, "pcm"}}) {
         WaveFormat format;
         std::vector<uint8_t> data;
         if (!EncodeWave(pcmFormat, pcm, tag, &format, &data, nullptr))
@@ -131,7 +132,8 @@ void FaceConfigSeed() {
 // The program reads an int, a long string, a block, 5 checked bytes and 4 coded bytes.
 void StreamSeed() {
     const std::vector<uint8_t> program = {7, 0x01, 0x85, 0x06, 0x07, 5, 0x08, 4};
-    for (auto [key, name] : {std::pair{yf::kPackDirectoryStartKey, "pack-key"}, {yf::kSaveFileStartKey, "save-key"}}) {
+    for (auto [key, name] :
+         {std::pair{yf::kPackDirectoryStartKey, "pack-key"}, {yf::kSaveFileStartKey, "save-key"}}) {
         const fs::path scratch = fs::temp_directory_path() / "yf-seed.tmp";
         FILE* file = std::fopen(scratch.c_str(), "wb");
         YFScrambledFileOutputStream out(file, key);
@@ -161,7 +163,8 @@ int Writer(lua_State*, const void* p, size_t size, void* ud) {
 
 void BytecodeSeed() {
     lua_State* L = yf::lua::Open(0);
-    const char* source = "local t = {1, 2, 'three'}\nfunction event(x) return t[1] + (x or 0) end\nreturn event\n";
+    const char* source =
+        "local t = {1, 2, 'three'}\nfunction event(x) return t[1] + (x or 0) end\nreturn event\n";
     std::vector<uint8_t> chunk;
     if (luaL_loadstring(L, source) == 0)
         lua_dump(L, Writer, &chunk);

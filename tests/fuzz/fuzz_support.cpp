@@ -12,7 +12,8 @@
 namespace yf::fuzz {
 namespace {
 
-// Answers every box with its default button and keeps nothing: a fuzzer shows millions.
+// Answers every box with its default button and keeps nothing: a fuzzer shows millions, as it
+// writes millions of notices and debug-log lines, which are dropped too.
 class DroppingSink : public platform::MessageBoxSink {
 public:
     platform::MessageBoxResult Show(const platform::MessageBoxRecord& box, int defaultButton) override {
@@ -50,6 +51,7 @@ const std::string& GameFolder() {
         static DroppingSink sink;
         platform::SetMessageBoxSink(&sink);
         SetDebugLogWriter(DropLine);
+        SetNoticeWriter(DropLine);
     }
     return g_folder;
 }

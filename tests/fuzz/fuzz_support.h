@@ -9,8 +9,8 @@
 namespace yf::fuzz {
 
 // Prepares the game folder once per process: a fresh temporary folder made the game root, with
-// the folders the loaders read from; message boxes and debug-log lines are dropped. Removed at
-// exit.
+// the folders the loaders read from; message boxes, notices and debug-log lines are dropped.
+// Removed at exit.
 const std::string& GameFolder();
 
 // Writes the input as the file at a path below the game folder ('/' separators), replacing it.

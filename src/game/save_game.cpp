@@ -88,7 +88,7 @@ private:
 // Loading: every block is read into a copy first; the live state changes only after the last
 // block has been read. The inventory is read in place by its own all-or-nothing loader and put
 // back if a later block fails.
-int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header) {
+int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header, bool apply) {
     if (!BeginsWithSaveTag(archive))
         return -1;
     YFQmSaveHeader read;
@@ -103,6 +103,10 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     YFQmSoldierStock soldiers;
     soldiers.Serialize(archive);
 
+    if (!apply) {
+        *header = read;
+        return 1; // the inventory goes back as it was
+    }
     // Everything has been read: nothing below can fail.
     inventory.Keep();
     data.ParamsStock() = std::move(party);
@@ -130,7 +134,7 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
     if (!data.SoldierStock() || !data.BattleField() || !header)
         return -1;
     if (archive.IsLoading())
-        return LoadSaveBody(data, archive, header);
+        return LoadSaveBody(data, archive, header, true);
     SerializeHeader(archive, header);
     data.SerializeParamsStock(archive);
     data.BattleField()->SerializeInventory(archive);
@@ -140,6 +144,12 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
 }
 
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
+    // The slot's folder is made on the first save.
+    const size_t slash = fileName.find_last_of("\\/");
+    if (slash != std::string::npos && !yf::CreateGameFolder(fileName.substr(0, slash))) {
+        LogOpenFailed(fileName);
+        return -1;
+    }
     const std::optional<std::string> path = yf::ResolveGamePathForWrite(fileName);
     yf::AtomicFileWriter file;
     if (!path || !file.Open(*path)) {
@@ -177,6 +187,31 @@ int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName) {
         YFBinaryArchive archive(stream);
         YFQmSaveHeader header; // read and dropped
         result = SerializeSaveBody(data, archive, &header) > 0 ? 1 : -1;
+    } catch (const YFFileException&) {
+        result = -1;
+    } catch (const std::bad_alloc&) {
+        result = -1;
+    }
+    std::fclose(file);
+    return result;
+}
+
+int32_t CheckSaveFile(YFQmBattleData& data, const std::string& fileName, YFQmSaveHeader* header) {
+    if (!header || !data.SoldierStock() || !data.BattleField())
+        return -1;
+    FILE* file = yf::OpenGameFile(fileName, "rb");
+    if (!file) {
+        LogOpenFailed(fileName);
+        return -1;
+    }
+    int32_t result = -1;
+    try {
+        YFScrambledFileInputStream stream(file, yf::kSaveDataStartKey);
+        YFBinaryArchive archive(stream);
+        YFQmSaveHeader read;
+        result = LoadSaveBody(data, archive, &read, false);
+        if (result > 0)
+            *header = read;
     } catch (const YFFileException&) {
         result = -1;
     } catch (const std::bad_alloc&) {

@@ -1,16 +1,9 @@
 #include "gui/state_window.h"
 
-#include "gui/window_manager.h"
+#include "gui/window_builders.h"
 
 void YFStateWindow::FitToScreen() {
-    YFGuiRect rect;
-    const YFGuiWindow* root = YFWindowManager::Instance().GetRootWindow();
-    // A design size of zero would scale to infinity: the scale is kept then.
-    if (root && root->GetScreenRect(&rect) > 0 && m_fDesignWidth > 0.0f && m_fDesignHeight > 0.0f) {
-        m_fLocalScaleX = rect.width / m_fDesignWidth;
-        m_fLocalScaleY = rect.height / m_fDesignHeight;
-    }
-    YFGuiWindow::UpdateLayout();
+    FitToScreenLayout(*this, m_fDesignWidth, m_fDesignHeight);
 }
 
 void YFStateWindow::BeginFinish(const std::string& result) {

@@ -46,6 +46,17 @@ void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t
 
 } // namespace yf
 
+void FitToScreenLayout(YFGuiWindow& window, float designWidth, float designHeight) {
+    YFGuiRect rect;
+    const YFGuiWindow* root = YFWindowManager::Instance().GetRootWindow();
+    // A design size of zero would scale to infinity: the scale is kept then.
+    if (root && root->GetScreenRect(&rect) > 0 && designWidth > 0.0f && designHeight > 0.0f) {
+        window.m_fLocalScaleX = rect.width / designWidth;
+        window.m_fLocalScaleY = rect.height / designHeight;
+    }
+    window.YFGuiWindow::UpdateLayout();
+}
+
 void BuildWindowFrame(YFPictureWindow& window, float x, float y, float width, float height, uint32_t colour,
                       std::vector<int32_t>* spriteIds) {
     // Per row and column: destination offset and size, and the source cell.

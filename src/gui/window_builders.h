@@ -35,6 +35,10 @@ void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t
 
 } // namespace yf
 
+// The layout of a window with a design size: its scale becomes the root window's screen size
+// divided by the design size (kept when either cannot be had), then the base layout.
+void FitToScreenLayout(YFGuiWindow& window, float designWidth, float designHeight);
+
 // The nine parts of a frame cut from the frame picture, for (x, y, width, height): corners,
 // edges and centre, in rows from the top left. Appends their sprite ids to the list. Frames are
 // meant to be 32 x 32 or more: a smaller one gives parts of negative size.

@@ -150,6 +150,27 @@ std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath) {
     return Resolve(gamePath, true);
 }
 
+bool CreateGameFolder(std::string_view gameFolder) {
+    auto parts = Components(gameFolder);
+    if (!parts)
+        return false;
+    std::string path = GetGameRoot();
+    for (const std::string& part : *parts) {
+        bool isDir = false;
+        const std::string match = MatchEntry(path, part, &isDir);
+        if (!match.empty()) {
+            if (!isDir)
+                return false;
+            path = Join(path, match);
+            continue;
+        }
+        path = Join(path, part);
+        if (::mkdir(path.c_str(), 0777) != 0 && !(Exists(path, &isDir) && isDir))
+            return false;
+    }
+    return true;
+}
+
 FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
     if (!mode || !*mode)
         return nullptr;

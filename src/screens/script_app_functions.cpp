@@ -23,22 +23,24 @@ void RequestQuitAndWait() {
     }
 }
 
+} // namespace
+
+namespace yf::gui_script {
+
 // yfQmGameOver() and yfAppQuit(): the game ends; the script runner then reports quit.
-int ScriptQuit(lua_State*) {
+int QmGameOver(lua_State*) {
+    RequestQuitAndWait();
+    return 0;
+}
+
+int AppQuit(lua_State*) {
     RequestQuitAndWait();
     return 0;
 }
 
 // yfQmEnding(): nothing to do.
-int ScriptEnding(lua_State*) {
+int QmEnding(lua_State*) {
     return 0;
 }
 
-} // namespace
-
-void RegisterScriptGuiFunctions(lua_State* L) {
-    lua_register(L, "yfQmGameOver", ScriptQuit);
-    lua_register(L, "yfQmEnding", ScriptEnding);
-    lua_register(L, "yfAppQuit", ScriptQuit);
-    RegisterScriptWaitClickFunctions(L);
-}
+} // namespace yf::gui_script

@@ -1,0 +1,171 @@
+#include "battle/ui/lower_left_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "gui/message_box_window.h"
+#include "gui/picture_button.h"
+#include "gui/window_builders.h"
+#include "gui/window_manager.h"
+#include "platform/text/sjis.h"
+#include "screens/option_window.h"
+
+namespace {
+
+constexpr int32_t kRightButton = 2;
+constexpr uint32_t kTint = 0xA0FFFFFF;
+constexpr const char* kPicture = "deco_LD.pic";
+
+} // namespace
+
+void YFQmLowerLeftMenuWindow::Build(int32_t ownerId) {
+    m_nOwnerId = ownerId;
+    m_nFlags |= WF_SHOWN;
+    AddImagePart("deco", kPicture, 0.0f, -256.0f, 128.0f, 256.0f, 0.0f, 0.0f, 0.0f, 128.0f, 256.0f, 0.0f, kTint);
+    AddImagePart("deco", kPicture, 128.0f, -128.0f, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 128.0f, 128.0f, 0.0f,
+                 kTint);
+    AddImagePart("deco", kPicture, 256.0f, -32.0f, 128.0f, 32.0f, 0.0f, 128.0f, 0.0f, 128.0f, 32.0f, 0.0f, kTint);
+    auto* button = new YFPictureButton();
+    button->SetOwnerAndSize(m_nId, 64.0f, 64.0f);
+    button->AddImage(false, "deco", kPicture, -16.0f, 0.0f, 96.0f, 80.0f, 0.0f, 128.0f, 32.0f, 96.0f, 80.0f, 0.0f,
+                     kTint);
+    m_nButtonId = YFWindowManager::Instance().RegisterWindow(button, "LD_menu_button");
+    if (m_nButtonId == 0) {
+        delete button;
+        return;
+    }
+    AddChild(m_nButtonId, 16.0f, -80.0f);
+}
+
+void YFQmLowerLeftMenuWindow::SetButtonShown(bool shown) {
+    if (m_nButtonId != 0)
+        YFWindowManager::Instance().ShowWindow(m_nButtonId, shown);
+}
+
+bool YFQmLowerLeftMenuWindow::OnNotify(const YFWindowEvent& event) {
+    if (event.code != WE_CLICKED || m_nButtonId == 0 || event.sender != m_nButtonId)
+        return YFGuiWindow::OnNotify(event);
+    YFWindowManager& manager = YFWindowManager::Instance();
+    YFGuiWindow* holder = m_nHolderId != 0 ? manager.FindWindow(m_nHolderId) : nullptr;
+    if (!holder)
+        m_nHolderId = 0;
+    if (holder) {
+        holder->m_nFlags ^= WF_SHOWN;
+    } else {
+        auto* created = new YFQmSystemMenuHolder();
+        const int32_t id = manager.RegisterWindow(created, "special_menu");
+        if (id == 0) {
+            delete created;
+        } else {
+            created->Build(m_nOwnerId);
+            AddChild(id, 0.0f, 0.0f);
+            m_nHolderId = id;
+        }
+    }
+    return YFGuiWindow::OnNotify(event);
+}
+
+void YFQmSystemMenuHolder::UpdateLayout() {
+    FitToScreenLayout(*this, m_fDesignWidth, m_fDesignHeight);
+}
+
+void YFQmSystemMenuHolder::Build(int32_t ownerId) {
+    m_nOwnerId = ownerId;
+    m_nFlags |= WF_SHOWN;
+    ClearHitRects();
+    AddHitRect(YFGuiRect{0.0f, -m_fDesignHeight, m_fDesignWidth, m_fDesignHeight});
+    AddImagePart("", "", 0.0f, -600.0f, 800.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x80000000);
+    m_nDepthOffset = 100;
+    auto* menu = new YFQmSystemMenu();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(menu, "special_menu");
+    if (id == 0) {
+        delete menu;
+        return;
+    }
+    menu->Setup(ownerId);
+    AddChild(id, 80.0f, -200.0f);
+    m_nMenuId = id;
+}
+
+bool YFQmSystemMenuHolder::OnButtonDown(float x, float y, int32_t button, int32_t keyState) {
+    if (button == kRightButton) {
+        if (m_nOwnerId != 0)
+            PostEvent(m_nOwnerId, kEventSystemMenuClosed, 0, 0, 0, 0);
+        Close();
+    }
+    return YFPictureWindow::OnButtonDown(x, y, button, keyState);
+}
+
+void YFQmSystemMenu::Setup(int32_t ownerId) {
+    using yf::platform::Sjis;
+    m_nOwnerId = ownerId;
+    m_strTitle = Sjis("システムメニュー");
+    m_fRowWidth = 180.0f;
+    m_fTopMargin = 32.0f;
+    m_fBottomMargin = 8.0f;
+    m_bCloseOnRightButton = false;
+    Open(0, 80.0f, 80.0f);
+    for (const char* caption : {"ボリューム設定", "タイトルへ戻る", "戻る"})
+        AddItem(Sjis(caption), 0, 0xFFFFFFFF, 0xFFA0A0A0);
+    Relayout();
+    if (m_nOwnerId != 0)
+        PostEvent(m_nOwnerId, kEventSystemMenuOpened, 0, 0, 0, 0);
+}
+
+void YFQmSystemMenu::CloseSystemMenu() {
+    if (m_nOwnerId != 0)
+        PostEvent(m_nOwnerId, kEventSystemMenuClosed, 0, 0, 0, 0);
+    YFPopupMenu::Close();
+    if (YFGuiWindow* holder = GetParent())
+        holder->Close();
+}
+
+void YFQmSystemMenu::OnItemChosen(int32_t index, int32_t) {
+    using yf::platform::Sjis;
+    switch (index) {
+    case 0:
+        OpenOptionWindow(m_nId);
+        if (YFQmOptionWindow* options = FindOptionWindow())
+            options->m_nDepthOffset = 101;
+        break;
+    case 1: {
+        auto* box = new YFMessageBox();
+        const std::vector<std::string> lines = {Sjis("タイトル画面に戻りますか？"),
+                                                Sjis("（セーブしていないゲームデータは失われます。）")};
+        if (box->ShowCenteredLines(450.0f, 300.0f, lines, YFMessageBox::kKindYesNo) < 1) {
+            delete box;
+            break;
+        }
+        box->m_nDepthOffset = 101;
+        box->SetButtonEvent(0, m_nId, kEventTitleConfirmed, 0);
+        break;
+    }
+    case 2:
+        CloseSystemMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+bool YFQmSystemMenu::OnNotify(const YFWindowEvent& event) {
+    if (event.code == kEventTitleConfirmed) {
+        if (m_nOwnerId != 0)
+            PostEvent(m_nOwnerId, kEventReturnToTitle, 0, 0, 0, 0);
+        YFPopupMenu::Close();
+        if (YFGuiWindow* holder = GetParent())
+            holder->Close();
+        return true;
+    }
+    if (event.code == YFQmOptionWindow::kEventClosed) {
+        CloseSystemMenu();
+        return true;
+    }
+    return YFPopupMenu::OnNotify(event);
+}
+
+bool YFQmSystemMenu::OnButtonDown(float x, float y, int32_t button, int32_t keyState) {
+    if (button == kRightButton)
+        CloseSystemMenu();
+    return YFPopupMenu::OnButtonDown(x, y, button, keyState);
+}

@@ -1,0 +1,51 @@
+#include "screens/screen_support.h"
+
+#include "audio/sound_controller.h"
+#include "game/battle_data.h"
+#include "gui/sprite_manager.h"
+#include "gui/window_manager.h"
+
+namespace yf::screens {
+
+void PlayScreenSE(const std::string& file, float volume, float z) {
+    YFSoundController::Instance().PlaySE(0.0f, "se", file, volume, 0.0f, 0.0f, z, true);
+}
+
+YFTextMetrics ScreenTextMetrics(const char* fontName, float size) {
+    const YFWindowManager& manager = YFWindowManager::Instance();
+    YFTextMetrics metrics;
+    metrics.m_nFontId = manager.m_pSprites ? manager.m_pSprites->FindFont(fontName) : 0;
+    if (metrics.m_nFontId == 0)
+        metrics.m_nFontId = manager.m_nDefaultFontId;
+    metrics.SetCharSize(size);
+    return metrics;
+}
+
+YFQmBattleData& ScreenGameData() {
+    // TEMPORARY until the battle state holds the game data.
+    static YFQmBattleData* data = [] {
+        auto* made = new YFQmBattleData();
+        made->CreateBattleObjects();
+        return made;
+    }();
+    return *data;
+}
+
+int32_t OpenUnderRoot(YFGuiWindow* window, const char* name, const std::function<void()>& build) {
+    YFWindowManager& manager = YFWindowManager::Instance();
+    const int32_t id = manager.RegisterWindow(window, name);
+    if (id == 0) {
+        delete window;
+        return 0;
+    }
+    build();
+    YFGuiWindow* root = manager.GetRootWindow();
+    if (!root) {
+        manager.DestroyWindow(id);
+        return 0;
+    }
+    root->AddChild(id, 0.0f, 0.0f);
+    return id;
+}
+
+} // namespace yf::screens

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "gui/font.h"
+
+class YFGuiWindow;
+class YFQmBattleData;
+
+// Small services the screens share: their sound effects and their text style.
+namespace yf::screens {
+
+// A sound effect of the folder "se", played at once at (0, 0, z), head-relative.
+void PlayScreenSE(const std::string& file, float volume = 100.0f, float z = 1.0f);
+
+// The text style of a registered font ("16dot", "12dot", "14dot") at a character size; the
+// window manager's default font when that name is not registered.
+YFTextMetrics ScreenTextMetrics(const char* fontName, float size);
+
+// The game data the screens save, load and reset: the battle state's.
+YFQmBattleData& ScreenGameData();
+
+// Opens a module window: registers it under the name, builds it (with its id known) and hangs it
+// under the root window at (0, 0). Its id; 0 when it could not be registered (the window is
+// deleted) or there is no root window (it is destroyed again).
+int32_t OpenUnderRoot(YFGuiWindow* window, const char* name, const std::function<void()>& build);
+
+} // namespace yf::screens

@@ -1,0 +1,50 @@
+#include "screens/screen_waits.h"
+
+#include "app/run_log.h"
+#include "app/yrfviewer_app.h"
+#include "gui/state_window.h"
+#include "gui/window_manager.h"
+#include "platform/text/sjis.h"
+#include "platform/window/clock.h"
+
+namespace yf::screens {
+
+std::string RunStateLoop(int32_t stateWindowId) {
+    CYrfviewerApp* app = GetApp();
+    for (;;) {
+        app->RenderOneFrame();
+        if (app->PumpMessages(100) != 0)
+            return kWordQuit;
+        auto* state = dynamic_cast<YFStateWindow*>(YFWindowManager::Instance().FindWindow(stateWindowId));
+        if (!state)
+            return kWordError;
+        if (state->IsFinished()) {
+            std::string word = state->GetResult();
+            app->RenderOneFrame();
+            return word;
+        }
+        yf::platform::SleepMilliseconds(0);
+    }
+}
+
+LoopStep RunWindowLoop(const std::function<LoopStep()>& step) {
+    CYrfviewerApp* app = GetApp();
+    app->RenderOneFrame();
+    if (app->PumpMessages(100) != 0)
+        return LoopStep::kQuit;
+    for (;;) {
+        yf::platform::SleepMilliseconds(0);
+        const LoopStep result = step();
+        if (result != LoopStep::kGoOn)
+            return result;
+        app->RenderOneFrame();
+        if (app->PumpMessages(100) != 0)
+            return LoopStep::kQuit;
+    }
+}
+
+void LogScreenResult(const char* function, const std::string& word) {
+    yf::WriteRunLog(std::string("screen ") + function + " " + yf::EscapeRunLogText(yf::platform::SjisToUtf8(word)));
+}
+
+} // namespace yf::screens

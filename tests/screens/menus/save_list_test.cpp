@@ -1,0 +1,191 @@
+// The save and load list: the slot rows from the files there are (empty, damaged, foreign or
+// complete), saving into a slot (the folder made when missing), a failed save that keeps the
+// previous file, loading that resumes the game's flags, and the events to the owner.
+#include <filesystem>
+
+#include "file_size_limit.h"
+#include "game/flag_store.h"
+#include "memory_file.h"
+#include "screen_fixture.h"
+#include "screens/save_list_window.h"
+#include "screens/screen_support.h"
+#include "screens/world_map_data.h"
+
+namespace {
+
+using yf::test::ScreenFixture;
+
+// A window that records what it is told.
+class Owner : public YFGuiWindow {
+public:
+    bool OnNotify(const YFWindowEvent& event) override {
+        events.push_back(event);
+        return true;
+    }
+    std::vector<YFWindowEvent> events;
+};
+
+class SaveListTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        YFQmFlagStore::Instance().ClearGameInts();
+    }
+    void TearDown() override {
+        YFQmFlagStore::Instance().ClearGameInts();
+        ScreenFixture::TearDown();
+    }
+    static float RowY(int slot) { return 114.0f + 40.0f * static_cast<float>(slot); }
+    static void ClickNamed(const char* name) {
+        YFGuiWindow* w = FindNamed(name);
+        ASSERT_NE(w, nullptr) << name;
+        YFGuiRect r;
+        ASSERT_GT(w->GetScreenRect(&r), 0);
+        PostClick(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    int32_t MakeOwner() {
+        m_owner = new Owner();
+        const int32_t id = YFWindowManager::Instance().RegisterWindow(m_owner, "owner");
+        YFWindowManager::Instance().GetRootWindow()->AddChild(id, 0.0f, 0.0f);
+        return id;
+    }
+    // Saves the current flags into the slot through the list, as a player does.
+    void SaveThroughList(int slot) {
+        OpenSaveListWindow(MakeOwner(), YFQmSaveListWindow::kModeSave);
+        ClickAt(2, 400.0f, RowY(slot));
+        At(6, [] { ClickNamed("mbox_button"); });
+        ASSERT_TRUE(FramesUntil([] { return IsSaveListFinished(); }, 60));
+        Frames(2);
+    }
+    static int32_t GameInt(const char* name) {
+        int32_t value = -999;
+        YFQmFlagStore::Instance().GetGameInt(name, &value);
+        return value;
+    }
+
+    Owner* m_owner = nullptr;
+};
+
+TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
+    ASSERT_FALSE(std::filesystem::exists(m_dir.File("savedata"))); // made by the first save
+    YFQmFlagStore& flags = YFQmFlagStore::Instance();
+    flags.InitGameInt("scenario", 250);
+    flags.InitGameInt("seen_opening", 1);
+    SaveThroughList(0);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("savedata/save01.dat")));
+    ASSERT_FALSE(m_owner->events.empty());
+    EXPECT_EQ(m_owner->events.back().code, YFQmSaveListWindow::kEventFinished);
+    EXPECT_EQ(m_owner->events.back().param3, YFQmSaveListWindow::kResultSaved);
+    EXPECT_EQ(GetSaveListResult(), YFQmSaveListWindow::kResultSaved);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse07.wvc"});
+
+    // The row shows the time and the chapter in full-width digits.
+    const YFQmSaveListWindow::SlotText slot = YFQmSaveListWindow::ReadSlot(0);
+    EXPECT_TRUE(slot.usable);
+    EXPECT_EQ(slot.chapter, Sjis("第３章"));
+    EXPECT_EQ(slot.label.substr(0, 4), " 1. ");
+
+    // Another play-through; the load gives the saved flags back and the world map of the one
+    // left behind is forgotten.
+    flags.ClearGameInts();
+    flags.InitGameInt("seen_opening", 0);
+    auto point = std::make_unique<WorldMapPointRecord>();
+    point->m_strName = "castle";
+    YFQmWorldMapData::Instance().AddPoint(std::move(point));
+    ClickAt(3, 400.0f, RowY(0));
+    Exec("r = yfGameLoadWait()");
+    EXPECT_EQ(Global("r"), "success");
+    EXPECT_EQ(GameInt("seen_opening"), 1);
+    EXPECT_EQ(GameInt("scenario"), 250);
+    EXPECT_EQ(YFQmWorldMapData::Instance().FindPoint("castle"), nullptr);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse07.wvc"});
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SaveListTest, SlotsThatHoldNoCompleteSaveAreShownAndKeptApart) {
+    YFQmFlagStore::Instance().InitGameInt("scenario", 99);
+    ASSERT_EQ(WriteSaveFile(yf::screens::ScreenGameData(), "savedata\\save02.dat"), 1);
+    // Slot 3 cut short after its header, slot 4 of another program.
+    const std::vector<uint8_t> good = yf::test::ReadWholeFile(m_dir.File("savedata/save02.dat"));
+    m_dir.Write("savedata/save03.dat", std::vector<uint8_t>(good.begin(), good.begin() + 120));
+    m_dir.Write("savedata/save04.dat", std::string("not a save of this game"));
+
+    const struct {
+        int slot;
+        const char* label;
+        bool usable;
+    } cases[] = {{0, " 1. 未 使 用", false},
+                 {2, " 3. 使 用 不 可", false},
+                 {3, " 4. 使 用 不 可", false},
+                 {9, "10. 未 使 用", false}};
+    for (const auto& c : cases) {
+        const YFQmSaveListWindow::SlotText slot = YFQmSaveListWindow::ReadSlot(c.slot);
+        EXPECT_EQ(slot.label, Sjis(c.label)) << c.slot;
+        EXPECT_EQ(slot.usable, c.usable) << c.slot;
+    }
+    EXPECT_EQ(YFQmSaveListWindow::ReadSlot(1).chapter, Sjis("第１章"));
+
+    // In load mode only the complete save can be clicked; a damaged one stays grey and loads
+    // nothing, so the game is as it was.
+    YFQmFlagStore::Instance().SetGameInt("scenario", 500);
+    ClickAt(3, 400.0f, RowY(2));
+    ClickAt(5, 400.0f, RowY(0));
+    ClickAt(7, 582.0f, 522.0f); // "キャンセル"
+    Exec("r = yfGameLoadWait()");
+    EXPECT_EQ(Global("r"), "cancel");
+    EXPECT_EQ(GameInt("scenario"), 500);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse03.wvc"});
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SaveListTest, AFailedSaveSaysSoAndKeepsThePreviousFile) {
+    YFQmFlagStore::Instance().InitGameInt("scenario", 100);
+    ASSERT_EQ(WriteSaveFile(yf::screens::ScreenGameData(), "savedata\\save01.dat"), 1);
+    const std::vector<uint8_t> before = yf::test::ReadWholeFile(m_dir.File("savedata/save01.dat"));
+    YFQmFlagStore::Instance().SetGameInt("scenario", 900);
+    for (int i = 0; i < 200; ++i)
+        YFQmFlagStore::Instance().InitGameInt("filler" + std::to_string(i), i);
+
+    OpenSaveListWindow(MakeOwner(), YFQmSaveListWindow::kModeSave);
+    {
+        yf::test::FileSizeLimit limit(before.size() / 2);
+        ASSERT_TRUE(limit.Active());
+        At(2, [] { PostClick(400.0f, RowY(0)); });
+        Frames(6);
+    }
+    EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("savedata/save01.dat")), before);
+    YFGuiWindow* box = FindNamed("messagebox");
+    ASSERT_NE(box, nullptr);
+    const auto* picture = dynamic_cast<YFPictureWindow*>(box);
+    ASSERT_NE(picture, nullptr);
+    bool said = false;
+    for (const YFPicturePart& part : picture->m_parts)
+        said = said || SpriteText(part.m_nSpriteId) == Sjis("セーブに失敗しました。");
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(IsSaveListFinished()); // the list stays open for another try
+    EXPECT_TRUE(m_owner->events.empty());
+    ClickNamed("mbox_button");
+    Frames(3);
+    CloseSaveListWindow();
+    Frames(2);
+    EXPECT_TRUE(IsSaveListFinished());
+    EXPECT_EQ(FindSaveListWindow(), nullptr);
+}
+
+TEST_F(SaveListTest, OpeningTwiceMakesOneList) {
+    OpenSaveListWindow(0, YFQmSaveListWindow::kModeLoad);
+    YFQmSaveListWindow* list = FindSaveListWindow();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_rowButtonIds.size(), 10u);
+    OpenSaveListWindow(0, YFQmSaveListWindow::kModeSave);
+    EXPECT_EQ(FindSaveListWindow(), list);
+    EXPECT_EQ(list->m_nMode, YFQmSaveListWindow::kModeLoad);
+    EXPECT_FALSE(IsSaveListFinished());
+    CloseSaveListWindow();
+    CloseSaveListWindow(); // nothing open: nothing happens
+    Frames(1);
+    EXPECT_EQ(SaveSlotFileName(9), "savedata\\save10.dat");
+    EXPECT_EQ(SaveSlotFileName(10), "");
+}
+
+} // namespace

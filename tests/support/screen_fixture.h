@@ -105,17 +105,30 @@ protected:
         lua_pop(L, 1);
         return text;
     }
-    // The newest registered window with that own name ("title_window"), or null.
-    static YFGuiWindow* FindNamed(const std::string& name) {
+    // Every registered window with that own name, oldest first.
+    static std::vector<YFGuiWindow*> AllNamed(const std::string& name) {
         const YFWindowManager& wm = YFWindowManager::Instance();
         const std::string suffix = ":" + name;
-        for (int32_t id = 5000; id > 0; --id) {
+        std::vector<YFGuiWindow*> found;
+        for (int32_t id = 1; id <= 5000; ++id) {
             YFGuiWindow* w = wm.FindWindow(id);
             if (w && w->m_strName.size() > suffix.size() &&
                 w->m_strName.compare(w->m_strName.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return w;
+                found.push_back(w);
         }
-        return nullptr;
+        return found;
+    }
+    // A left click on the middle of a window.
+    static void ClickWindow(const YFGuiWindow* window) {
+        YFGuiRect r;
+        ASSERT_NE(window, nullptr);
+        ASSERT_GT(window->GetScreenRect(&r), 0);
+        PostClick(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    // The newest registered window with that own name ("title_window"), or null.
+    static YFGuiWindow* FindNamed(const std::string& name) {
+        const std::vector<YFGuiWindow*> found = AllNamed(name);
+        return found.empty() ? nullptr : found.back();
     }
 
     // The colour of a sprite of the engine's 2D layer (0 when there is none).

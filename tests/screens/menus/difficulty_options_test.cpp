@@ -15,14 +15,7 @@ using yf::test::ScreenFixture;
 
 class DifficultyOptionsTest : public ScreenFixture {
 protected:
-    // The centre of a registered button.
-    static void ClickButton(int32_t id) {
-        YFGuiWindow* button = YFWindowManager::Instance().FindWindow(id);
-        ASSERT_NE(button, nullptr);
-        YFGuiRect r;
-        ASSERT_GT(button->GetScreenRect(&r), 0);
-        PostClick(r.x + r.width / 2, r.y + r.height / 2);
-    }
+    static void ClickButton(int32_t id) { ClickWindow(YFWindowManager::Instance().FindWindow(id)); }
     static int32_t SystemInt(const char* name) {
         int32_t value = -999;
         YFQmFlagStore::Instance().GetSystemInt(name, &value);

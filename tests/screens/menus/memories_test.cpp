@@ -9,13 +9,7 @@ using yf::test::ScreenFixture;
 
 class MemoriesTest : public ScreenFixture {
 protected:
-    static void ClickButton(int32_t id) {
-        YFGuiWindow* button = YFWindowManager::Instance().FindWindow(id);
-        ASSERT_NE(button, nullptr);
-        YFGuiRect r;
-        ASSERT_GT(button->GetScreenRect(&r), 0);
-        PostClick(r.x + r.width / 2, r.y + r.height / 2);
-    }
+    static void ClickButton(int32_t id) { ClickWindow(YFWindowManager::Instance().FindWindow(id)); }
 };
 
 TEST_F(MemoriesTest, ASeenMemoryAnswersWithItsWordsAndTheGalleryStays) {

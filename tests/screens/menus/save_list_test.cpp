@@ -36,13 +36,7 @@ protected:
         ScreenFixture::TearDown();
     }
     static float RowY(int slot) { return 114.0f + 40.0f * static_cast<float>(slot); }
-    static void ClickNamed(const char* name) {
-        YFGuiWindow* w = FindNamed(name);
-        ASSERT_NE(w, nullptr) << name;
-        YFGuiRect r;
-        ASSERT_GT(w->GetScreenRect(&r), 0);
-        PostClick(r.x + r.width / 2, r.y + r.height / 2);
-    }
+    static void ClickNamed(const char* name) { ClickWindow(FindNamed(name)); }
     int32_t MakeOwner() {
         m_owner = new Owner();
         const int32_t id = YFWindowManager::Instance().RegisterWindow(m_owner, "owner");

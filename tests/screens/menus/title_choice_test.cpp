@@ -58,29 +58,9 @@ TEST_F(TitleChoiceTest, EndingAsksFirst) {
         ASSERT_NE(FindNamed("messagebox"), nullptr);
         PostClick(400.0f, EntryY(0)); // under the box's blocker
     });
-    At(10, [] {
-        YFGuiWindow* no = FindNamed("mbox_button");
-        ASSERT_NE(no, nullptr);
-        YFGuiRect r;
-        ASSERT_GT(no->GetScreenRect(&r), 0);
-        PostClick(r.x + r.width / 2, r.y + r.height / 2);
-    });
+    At(10, [] { ClickWindow(FindNamed("mbox_button")); });
     ClickAt(14, 400.0f, EntryY(4));
-    At(18, [] {
-        // The first of the two buttons is "はい".
-        YFGuiWindow* yes = nullptr;
-        for (int32_t id = 1; id < 5000; ++id) {
-            YFGuiWindow* w = YFWindowManager::Instance().FindWindow(id);
-            if (w && w->m_strName.find(":mbox_button") != std::string::npos) {
-                yes = w;
-                break;
-            }
-        }
-        ASSERT_NE(yes, nullptr);
-        YFGuiRect r;
-        ASSERT_GT(yes->GetScreenRect(&r), 0);
-        PostClick(r.x + r.width / 2, r.y + r.height / 2);
-    });
+    At(18, [] { ClickWindow(AllNamed("mbox_button").front()); });
     Exec("w = yfGuiQmTitle()");
     EXPECT_EQ(Global("w"), "endgame");
     EXPECT_GE(m_engine->m_frames, 18);

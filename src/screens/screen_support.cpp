@@ -4,6 +4,7 @@
 #include "game/battle_data.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
+#include "screens/world_map_state.h"
 
 namespace yf::screens {
 
@@ -29,6 +30,13 @@ YFQmBattleData& ScreenGameData() {
         return made;
     }();
     return *data;
+}
+
+void MakeStateCurrent(YFStateWindow* state) {
+    YFWindowManager& manager = YFWindowManager::Instance();
+    if (auto* worldMap = dynamic_cast<YFQmWorldMapState*>(manager.m_pStateWindow))
+        worldMap->Teardown();
+    manager.SetStateWindow(state);
 }
 
 int32_t OpenUnderRoot(YFGuiWindow* window, const char* name, const std::function<void()>& build) {

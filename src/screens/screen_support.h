@@ -7,6 +7,7 @@
 
 class YFGuiWindow;
 class YFQmBattleData;
+class YFStateWindow;
 
 // Small services the screens share: their sound effects and their text style.
 namespace yf::screens {
@@ -20,6 +21,10 @@ YFTextMetrics ScreenTextMetrics(const char* fontName, float size);
 
 // The game data the screens save, load and reset: the battle state's.
 YFQmBattleData& ScreenGameData();
+
+// Makes the state the window manager's current state window. A world map still current is torn
+// down first, so that its figures never outlive it (scripts are meant to end it themselves).
+void MakeStateCurrent(YFStateWindow* state);
 
 // Opens a module window: registers it under the name, builds it (with its id known) and hangs it
 // under the root window at (0, 0). Its id; 0 when it could not be registered (the window is

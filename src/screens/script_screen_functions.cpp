@@ -33,10 +33,9 @@ int PushWord(lua_State* L, const char* function, const std::string& word) {
 // Makes the state current, initialises it and waits for its word.
 template <typename State, typename Init>
 std::string RunState(State* state, Init init) {
-    YFWindowManager& manager = YFWindowManager::Instance();
-    manager.SetStateWindow(state);
+    yf::screens::MakeStateCurrent(state);
     init(*state);
-    return yf::screens::RunStateLoop(manager.m_nStateWindowId);
+    return yf::screens::RunStateLoop(YFWindowManager::Instance().m_nStateWindowId);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/background.h"
 
+#include <vector>
+
 #include "engine/pic_texture_reader.h"
 #include "engine/texture_manager.h"
 #include "io/pack_or_loose.h"
@@ -25,9 +27,14 @@ int32_t LoadBackgroundPicture(const std::string& name, const std::string& folder
 
     const uint8_t* tga = nullptr;
     int32_t tgaSize = 0;
-    if (!reader->MakeTga(&tga, &tgaSize))
+    if (!reader->MakeTga(&tga, &tgaSize) || tgaSize < 18)
         return -1;
-    if (gfx::Failed(gfx::LoadSurfaceFromTga(*surface, nullptr, tga, static_cast<size_t>(tgaSize))))
+    // The picture's rows come top first, while the texture's TGA says bottom first (the
+    // textures' coordinates turn it back). Shown as pixels, the background says top first, so
+    // that it stands upright.
+    std::vector<uint8_t> upright(tga, tga + tgaSize);
+    upright[17] = static_cast<uint8_t>(upright[17] | 0x20);
+    if (gfx::Failed(gfx::LoadSurfaceFromTga(*surface, nullptr, upright.data(), upright.size())))
         return -1;
     return 1;
 }

@@ -201,6 +201,9 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         if (id == 0)
             continue;
         holder->m_fDirection = kFacing;
+        // The strip's corners are world positions of its two points: the holder stays at the
+        // origin instead of standing on the ground there.
+        holder->m_bFollowMapHeight = false;
         route->m_nFigureId = id;
         m_figureIds.push_back(id);
         auto* strip = new YFQmWorldMapRoute();

@@ -72,6 +72,17 @@ TEST_F(BackgroundTest, SetBeforeTheDeviceIsDrawnOnceItExists) {
     EXPECT_EQ(Pixel(m_device.GetBackBuffer(), 799, 599), 0x2040C0u);
 }
 
+TEST_F(BackgroundTest, APictureStandsUpright) {
+    // Top row red, bottom row blue: the screen's top is red.
+    m_folder.Write("modelpic/bg/two.pic", yf::test::PicFromRgb(1, 2, {0xFF, 0, 0, 0, 0, 0xFF}));
+    MakeDeviceObjects();
+    m_background.Set("two.pic", "bg");
+    ASSERT_TRUE(m_background.IsLoaded());
+    EXPECT_EQ(m_background.Draw(), 1);
+    EXPECT_EQ(Pixel(m_device.GetBackBuffer(), 400, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel(m_device.GetBackBuffer(), 400, 599), 0x0000FFu);
+}
+
 TEST_F(BackgroundTest, PackFirstAndTheLooseFileOnlyWithAFolder) {
     MakeDeviceObjects();
     m_background.Set("title.pic", "");

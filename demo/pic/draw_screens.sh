@@ -10,6 +10,7 @@
 #   deco/stmap_route.png       the world map's route strip: start, middle, end pieces
 #   deco/wm_labels.png         the labels over the world map's points
 #   deco/memories.png          the thumbnails of the memories gallery
+#   ../models/pic/wmap01.png   the world map's ground: land, sea, forests and hills
 #
 # The build converts them with `datakit pic`; the PNGs are committed, so the build does not need
 # this script. Run it from anywhere: `demo/pic/draw_screens.sh`.
@@ -103,4 +104,16 @@ rm -f /tmp/wm_?.png
   -fill "rgb(60,40,30)" -draw "polygon 140,40 191,10 242,40" \
   -font "$JP" -pointsize 14 -fill white -annotate +8+88 "旅立ち" -annotate +136+88 "森の村" \
   +repage -depth 8 "$(out deco/memories.png)"
+# ---- The world map's ground (512 x 512 over 480 x 480 units): meadows, the sea to the west,
+# forests and hills ----
+"$IM" -size 512x512 xc:"rgb(112,150,82)" \
+  +noise Gaussian -attenuate 0.2 -blur 0x2 \
+  -fill "rgb(52,96,150)" -draw "path 'M 0,0 L 70,0 C 90,120 40,220 60,320 C 80,420 40,470 50,512 L 0,512 Z'" \
+  -fill "rgb(210,200,150)" -draw "path 'M 70,0 C 90,120 40,220 60,320 C 80,420 40,470 50,512 L 62,512 C 52,470 92,420 72,320 C 52,220 102,120 82,0 Z'" \
+  -fill "rgb(60,100,52)" -draw "circle 330,150 330,205" -draw "circle 380,120 380,160" -draw "circle 300,420 300,460" \
+  -draw "circle 210,90 210,120" \
+  -fill "rgb(140,120,90)" -draw "polygon 400,330 440,270 480,330" -draw "polygon 430,360 470,290 510,360" \
+  -draw "polygon 360,380 395,330 430,380" \
+  -fill "rgb(235,235,235)" -draw "polygon 428,286 440,270 452,286" -draw "polygon 458,306 470,290 482,306" \
+  +repage -depth 8 "$(out ../models/pic/wmap01.png)"
 echo "drawn"

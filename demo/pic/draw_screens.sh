@@ -106,7 +106,7 @@ rm -f /tmp/wm_?.png
   +repage -depth 8 "$(out deco/memories.png)"
 # ---- The world map's ground (512 x 512 over 480 x 480 units): meadows, the sea to the west,
 # forests and hills ----
-"$IM" -size 512x512 xc:"rgb(112,150,82)" \
+"$IM" -seed 7 -size 512x512 xc:"rgb(112,150,82)" \
   +noise Gaussian -attenuate 0.2 -blur 0x2 \
   -fill "rgb(52,96,150)" -draw "path 'M 0,0 L 70,0 C 90,120 40,220 60,320 C 80,420 40,470 50,512 L 0,512 Z'" \
   -fill "rgb(210,200,150)" -draw "path 'M 70,0 C 90,120 40,220 60,320 C 80,420 40,470 50,512 L 62,512 C 52,470 92,420 72,320 C 52,220 102,120 82,0 Z'" \
@@ -115,5 +115,11 @@ rm -f /tmp/wm_?.png
   -fill "rgb(140,120,90)" -draw "polygon 400,330 440,270 480,330" -draw "polygon 430,360 470,290 510,360" \
   -draw "polygon 360,380 395,330 430,380" \
   -fill "rgb(235,235,235)" -draw "polygon 428,286 440,270 452,286" -draw "polygon 458,306 470,290 482,306" \
-  +repage -depth 8 "$(out ../models/pic/wmap01.png)"
+  -alpha off +repage -depth 8 "PNG24:../models/pic/wmap01.png"
+# Without the time of drawing, so that drawing again changes no byte.
+for f in title_bg.png deco/qm_title1_menu1.png deco/qm_title1_menu2.png deco/sys_hany_win.png deco/deco_LD.png \
+         deco/stmap_route.png deco/wm_labels.png deco/memories.png; do
+  "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG32:$f"
+done
+"$IM" ../models/pic/wmap01.png -strip -define png:exclude-chunks=date,time "PNG24:../models/pic/wmap01.png"
 echo "drawn"

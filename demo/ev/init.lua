@@ -1,6 +1,8 @@
 -- The first event of the game. An event script's chunk returns the event function, which the
--- script runner then calls. It queues the next event, which runs once this one has ended.
+-- script runner then calls. It defines the story's shared steps (story.lua) and queues the title,
+-- which runs once this event has ended.
 return function()
-  YFSetNextEvent("opening", "ev")
+  yfCallEvent("story", "ev")
+  YFSetNextEvent("title", "ev")
   return 0
 end

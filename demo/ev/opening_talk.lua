@@ -1,7 +1,7 @@
 -- The talk after the opening scene: the hero Tam (lower left) and his companion Ren (upper
 -- right) speak in message windows with their faces and voices. Tam's question is a two-way
 -- choice whose answer changes the lines that follow; then a click (or ten seconds) goes on, the
--- windows close and the game ends.
+-- windows close and the journey begins (opening_end).
 return function()
   yfMesOpenWinLowerLeftFace("tam", "tam_normal", 448, 128)
   yfMesOpenWinUpperRightFace("ren", "ren_normal", 448, 128)
@@ -60,6 +60,6 @@ return function()
   yfWaitClickEnd()
   yfMesWinClose("tam")
   yfMesWinClose("ren")
-  yfAppQuit()
-  return -1
+  YFSetNextEvent("opening_end", "ev")
+  return 0
 end

@@ -166,10 +166,12 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
             continue;
         record.m_nFigureId = id;
         m_figureIds.push_back(id);
+        // The label board stands 8 units above the point, centred, and rises from its lower
+        // corner 5 units below that anchor; the board is built from its upper corner.
+        const float w = record.m_fBillboardWidth, h = record.m_fBillboardHeight;
         auto* board = new YFBillboardEffect();
-        board->Build(record.m_strBillboardFolder, record.m_strBillboardPicture, 0.0f, 8.0f, 0.0f,
-                     record.m_fBillboardWidth, record.m_fBillboardHeight, -record.m_fBillboardWidth / 2.0f, -5.0f,
-                     record.m_fBillboardSrcX, record.m_fBillboardSrcY, record.m_fBillboardSrcWidth,
+        board->Build(record.m_strBillboardFolder, record.m_strBillboardPicture, 0.0f, 8.0f, 0.0f, w, h, -w / 2.0f,
+                     5.0f - h, record.m_fBillboardSrcX, record.m_fBillboardSrcY, record.m_fBillboardSrcWidth,
                      record.m_fBillboardSrcHeight);
         if (figure->AddEffect(board, "") < 1)
             delete board;

@@ -9,6 +9,7 @@
 
 #include "audio/sound_command.h"
 #include "audio/sound_controller.h"
+#include "engine/render_object_reference_manager.h"
 #include "gui/font.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
@@ -154,6 +155,8 @@ protected:
         return bytes;
     }
 
+    // The engine's clean-up empties the reference manager's categories: each test has its own.
+    yf::ScopedReferenceManager m_refs;
     ScriptedFrameEngine* m_engine = nullptr;
 };
 

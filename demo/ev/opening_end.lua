@@ -1,0 +1,6 @@
+-- After the opening's talk: the opening counts as seen, and the journey begins on the world map.
+return function()
+  DemoMarkSeen("opening")
+  DemoAfterEvent()
+  return 0
+end

@@ -1,0 +1,23 @@
+-- The title screen: the title art behind the menu, and the menu's word decides what follows.
+return function()
+  yfBGSetFixedPicture("title_bg.pic", "")
+  local word = yfGuiQmTitle()
+  if word == "newgame" then
+    YFSetNextEvent("newgame", "ev")
+  elseif word == "loadgame" then
+    YFSetNextEvent("loadgame", "ev")
+  elseif word == "gallery" then
+    YFSetNextEvent("gallery", "ev")
+  elseif word == "option" then
+    if yfOptionModeWait() ~= 0 then
+      return -1
+    end
+    YFSetNextEvent("title", "ev")
+  elseif word == "endgame" then
+    yfAppQuit()
+    return -1
+  else
+    return -1
+  end
+  return 0
+end

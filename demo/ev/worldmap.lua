@@ -1,0 +1,99 @@
+-- The world map: the hub between story events. Its places and routes belong to a play-through:
+-- the engine forgets them at a new game and at a load, so they are built here once per
+-- play-through from the game's flags (DemoWorldMapBuilt is cleared where a play-through begins).
+-- Places: the capital (start), the forest village (the story's next event), the port (the shop)
+-- and the fort (open once the village has been visited).
+local function Build()
+  yfQmWorldMapAddPoint("capital", "王都", -60, -60)
+  yfQmWorldMapAddPoint("village", "森の村", 30, -20)
+  yfQmWorldMapAddPoint("port", "港町", -80, 40)
+  yfQmWorldMapAddPoint("fort", "砦", 80, 60)
+  -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units.
+  yfQmWorldMapSetPointBillboard("capital", "deco", "wm_labels.pic", 32, 16, 0, 0, 128, 64)
+  yfQmWorldMapSetPointBillboard("village", "deco", "wm_labels.pic", 32, 16, 128, 0, 128, 64)
+  yfQmWorldMapSetPointBillboard("port", "deco", "wm_labels.pic", 32, 16, 0, 64, 128, 64)
+  yfQmWorldMapSetPointBillboard("fort", "deco", "wm_labels.pic", 32, 16, 128, 64, 128, 64)
+  yfQmWorldMapAddRoute("capital", "village")
+  yfQmWorldMapAddRoute("capital", "port")
+  yfQmWorldMapAddRoute("village", "port")
+  yfQmWorldMapAddRoute("village", "fort")
+  yfQmWorldMapEnableFreeBattle("fort")
+  DemoWorldMapBuilt = 1
+end
+
+-- What the flags say: the village's event until it has been seen, the fort after it.
+local function ApplyFlags()
+  if yfQmFlagGetInt("village_done") == 0 then
+    yfQmWorldMapSetPointEvent("village", "village", "ev", "oneshot")
+    yfQmWorldMapHidePoint("fort")
+    yfQmWorldMapHideRoute("village", "fort")
+  else
+    yfQmWorldMapShowPoint("fort")
+    yfQmWorldMapShowRoute("fort", "village")
+  end
+  -- The shop is open where the hero stands in the port.
+  if yfQmFlagGetStr("wm_point") == "port" then
+    yfQmWorldMapEnableShop()
+  else
+    yfQmWorldMapDisableShop()
+  end
+end
+
+-- A line in a window at the bottom, until a click.
+local function Notice(text)
+  yfMesOpenWinLowerNoFace("notice", 560, 96)
+  yfMesText("notice", text)
+  if yfWaitMes() ~= 0 then
+    return -1
+  end
+  yfWaitClickInit(1000)
+  local click = yfWaitClick(8.0)
+  yfWaitClickEnd()
+  yfMesWinClose("notice")
+  if click == "quit" then
+    return -1
+  end
+  return 0
+end
+
+return function()
+  yfMapLoad("wmap01")
+  yfFogSet(260, 900, 168, 184, 208)
+  if not DemoWorldMapBuilt then
+    Build()
+  end
+  ApplyFlags()
+  yfQmWorldMapStart(yfQmFlagGetStr("wm_point"), "", "camera_battle")
+  local word, name, folder = yfQmWorldMapWait()
+  if word == "quit" or word == "error" then
+    return -1
+  end
+  -- Where the hero stands now (the destination, after a walk) goes with the saves.
+  yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
+  yfQmWorldMapEnd()
+
+  if word == "event" then
+    YFSetNextEvent(name, folder)
+  elseif word == "loaded" then
+    DemoWorldMapBuilt = nil
+    YFSetNextEvent("worldmap", "ev")
+  elseif word == "title" then
+    yfMapClear()
+    YFSetNextEvent("title", "ev")
+  elseif word == "shop" or word == "status" or word == "arrange" or word == "battle" then
+    -- The shop, the status screen, the arrangement and the battles come with their screens.
+    local texts = {
+      shop = "港の店は、まだ品物を並べているところです。",
+      status = "ステータス画面は準備中です。",
+      arrange = "編成画面は準備中です。",
+      battle = "砦の敵は、まだ姿を見せない。",
+    }
+    if Notice(texts[word]) ~= 0 then
+      return -1
+    end
+    YFSetNextEvent("worldmap", "ev")
+  else
+    return -1
+  end
+  return 0
+end

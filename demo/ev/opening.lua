@@ -48,7 +48,7 @@ return function()
   if yfWait(9.5) ~= 0 then
     return -1
   end
-  -- The characters speak next (opening_talk ends the game).
+  -- The characters speak next; then the journey begins (opening_end).
   YFSetNextEvent("opening_talk", "ev")
   return 0
 end

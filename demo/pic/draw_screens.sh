@@ -73,7 +73,7 @@ rm -f /tmp/qm_row_*.png /tmp/qm_mem_*.png
   -fill "rgba(24,30,70,0.85)" -stroke "rgba(200,210,255,0.9)" -strokewidth 2 \
   -draw "path 'M 0,90 C 60,100 110,150 120,256 L 0,256 Z'" \
   -draw "path 'M 128,250 C 150,200 190,160 256,146 L 256,256 L 128,256 Z'" \
-  -draw "path 'M 128,8 C 180,10 220,18 256,20 L 256,32 L 128,32 Z'" \
+  -draw "path 'M 132,8 C 180,10 220,18 256,20 L 256,32 L 132,32 Z'" \
   -fill "rgba(60,80,160,0.95)" -draw "circle 48,208 48,178" \
   -stroke none -font "$SERIF" -pointsize 13 -fill white -annotate +30+213 "MENU" \
   -fill "rgba(200,150,60,0.95)" -stroke "rgba(255,235,170,1)" -strokewidth 2 -draw "circle 176,64 176,36" \
@@ -87,10 +87,12 @@ rm -f /tmp/qm_row_*.png /tmp/qm_mem_*.png
   -stroke none -fill "rgba(255,236,170,0.95)" -draw "polygon 34,6 60,16 34,26" -draw "polygon 34,38 60,48 34,58" \
   +repage -depth 8 "$(out deco/stmap_route.png)"
 
-# ---- Point labels, 128 x 32 each: the capital, the forest village, the port ----
-label() { "$IM" -size 128x32 xc:none -fill "rgba(12,16,40,0.8)" -stroke "rgba(230,210,150,0.95)" -strokewidth 1.5 \
-  -draw "roundrectangle 2,2 125,29 8,8" -stroke none -font "$JP" -pointsize 18 -gravity center \
-  -fill "rgb(255,240,200)" -annotate +0+0 "$1" -depth 8 png:-; }
+# ---- Point labels: cells of 128 x 64, the label in the top half over a clear bottom half (the
+# board rises from below the point's banner, the label stands above the figures): the capital,
+# the forest village, the port, the fort ----
+label() { "$IM" -size 128x64 xc:none -fill "rgba(12,16,40,0.8)" -stroke "rgba(230,210,150,0.95)" -strokewidth 1.5 \
+  -draw "roundrectangle 2,2 125,29 8,8" -stroke none -font "$JP" -pointsize 18 -gravity north \
+  -fill "rgb(255,240,200)" -annotate +0+5 "$1" +repage -depth 8 png:-; }
 label "王都" > /tmp/wm_a.png; label "森の村" > /tmp/wm_b.png; label "港町" > /tmp/wm_c.png; label "砦" > /tmp/wm_d.png
 "$IM" \( /tmp/wm_a.png /tmp/wm_b.png +append \) \( /tmp/wm_c.png /tmp/wm_d.png +append \) -append \
   +repage -depth 8 "$(out deco/wm_labels.png)"

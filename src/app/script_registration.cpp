@@ -7,6 +7,7 @@
 #include "gui/message_script_functions.h"
 #include "platform/window/headless.h"
 #include "screens/script_gui_functions.h"
+#include "screens/script_world_map_functions.h"
 #include "world/script_3d_functions.h"
 
 void RegisterScriptFunctions(lua_State* L) {
@@ -16,6 +17,7 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptMessageFunctions(L);
     RegisterScriptDecoFunctions(L);
     RegisterScriptBattleFunctions(L);
+    RegisterScriptWorldMapFunctions(L);
     RegisterScriptFlagFunctions(L);
     RegisterScriptCharExtraFunctions(L);
     // The program's own end-to-end tests look into the battle state through these.

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/script_runner.h"
 #include "audio/sound_controller.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
-#include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "screens/movie_volume_test.h"
 #include "screens/screen_support.h"
 
 namespace {
@@ -30,7 +29,6 @@ const OptionRow kRows[YFQmOptionWindow::kRowCount] = {
 struct OptionModule {
     int32_t openId = 0;
     bool finished = false;
-    bool movieTestPending = false;
 };
 
 OptionModule& Module() {
@@ -186,7 +184,7 @@ bool YFQmOptionWindow::OnNotify(const YFWindowEvent& event) {
             } else if (r == kRowSe) {
                 yf::screens::PlayScreenSE("qmse08.wvc");
             } else if (r == kRowMovie) {
-                Module().movieTestPending = true;
+                RequestMovieVolumeTest();
             }
             return true;
         }
@@ -197,7 +195,7 @@ bool YFQmOptionWindow::OnNotify(const YFWindowEvent& event) {
 void OpenOptionWindow(int32_t ownerId) {
     OptionModule& module = Module();
     module.finished = false;
-    module.movieTestPending = false;
+    CancelMovieVolumeTest();
     if (module.openId != 0 && FindOptionWindow())
         return;
     module.openId = 0;
@@ -212,21 +210,4 @@ YFQmOptionWindow* FindOptionWindow() {
 
 bool IsOptionWindowFinished() {
     return Module().finished;
-}
-
-bool RunMovieVolumeTest() {
-    OptionModule& module = Module();
-    if (!module.movieTestPending)
-        return true;
-    module.movieTestPending = false;
-    YFSoundController& sound = YFSoundController::Instance();
-    const float bgm = sound.GetBGMVolume();
-    sound.AdjustBGMVolume(-100.0f);
-    const int result = RunScript("movie_volume_test", "ev");
-    if (result == kResultQuit)
-        return false;
-    if (result <= 0)
-        yf::platform::ShowMessageBox(yf::platform::Sjis("Error: スクリプト< ev / movie_volume_test >が実行できません。"));
-    sound.AdjustBGMVolume(bgm);
-    return true;
 }

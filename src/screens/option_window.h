@@ -9,7 +9,7 @@ class YFSoundController;
 // The volume options: music, voices, sound effects and movies in eleven steps each (step s is the
 // adjustment volume 3s - 30). A change reaches the sound controller and the system int flags at
 // once; closing writes the system settings file. Voices, sound effects and movies have a test
-// button; the movie test runs later, from the waits (RunMovieVolumeTest).
+// button; the movie test runs later, from the waits (movie_volume_test.h).
 class YFQmOptionWindow : public YFPictureWindow {
 public:
     static constexpr int32_t kRowCount = 4;
@@ -54,6 +54,3 @@ private:
 void OpenOptionWindow(int32_t ownerId);
 YFQmOptionWindow* FindOptionWindow();
 bool IsOptionWindowFinished();
-// Runs the movie test the window asked for, if any: the script "movie_volume_test" of "ev" with
-// the music silenced while it runs. False only when that run reported quit.
-bool RunMovieVolumeTest();

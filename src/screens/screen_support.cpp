@@ -1,7 +1,7 @@
 #include "screens/screen_support.h"
 
 #include "audio/sound_controller.h"
-#include "game/battle_data.h"
+#include "battle/battle_state.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
 #include "screens/world_map_state.h"
@@ -23,13 +23,7 @@ YFTextMetrics ScreenTextMetrics(const char* fontName, float size) {
 }
 
 YFQmBattleData& ScreenGameData() {
-    // TEMPORARY until the battle state holds the game data.
-    static YFQmBattleData* data = [] {
-        auto* made = new YFQmBattleData();
-        made->CreateBattleObjects();
-        return made;
-    }();
-    return *data;
+    return YFQmBattleState::Instance();
 }
 
 void MakeStateCurrent(YFStateWindow* state) {

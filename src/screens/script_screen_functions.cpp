@@ -10,6 +10,7 @@
 #include "gui/window_manager.h"
 #include "screens/choice_state.h"
 #include "screens/difficulty_window.h"
+#include "screens/movie_volume_test.h"
 #include "screens/option_window.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"

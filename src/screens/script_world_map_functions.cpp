@@ -12,6 +12,7 @@
 #include "gui/window_manager.h"
 #include "io/text_format.h"
 #include "platform/window/clock.h"
+#include "screens/movie_volume_test.h"
 #include "screens/option_window.h"
 #include "screens/party/shop_stock.h"
 #include "screens/screen_support.h"

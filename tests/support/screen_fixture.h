@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_command.h"
+#include "battle/battle_state.h"
 #include "audio/sound_controller.h"
 #include "engine/render_object_reference_manager.h"
 #include "gui/font.h"
@@ -43,6 +44,11 @@ class ScreenFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        // The battle objects exist from start-up on in the program: the screens save, load and
+        // reset their game data.
+        if (!YFQmBattleState::Instance().IsCreated()) {
+            ASSERT_EQ(YFQmBattleState::Instance().CreateBattleObjects(), 1);
+        }
         CreateEventEngine(RegisterScriptFunctions);
         L = GetEventEngine()->m_pLuaState;
         auto engine = std::make_unique<ScriptedFrameEngine>(&m_hooks);

@@ -211,7 +211,7 @@ TEST_F(ScreensGoldenTest, SaveListWithAUsedAndADamagedSlot) {
     ASSERT_NE(FindSaveListWindow(), nullptr);
     std::vector<uint8_t> rgb = RenderFrames(3);
     // The saving time differs from run to run: the time in row 1 is covered.
-    const uint32_t x0 = 166 + 16 + 4 * 8, x1 = 166 + 16 + 20 * 8, y0 = 98 + 4, y1 = 98 + 28;
+    const uint32_t x0 = 166 + 16 + 4 * 8, x1 = 166 + 200, y0 = 98 + 4, y1 = 98 + 28;
     for (uint32_t y = y0; y < y1; ++y)
         for (uint32_t x = x0; x < x1; ++x)
             for (int c = 0; c < 3; ++c)

@@ -7,6 +7,7 @@
 #include "game/save_files.h"
 #include "screen_fixture.h"
 #include "screens/difficulty_window.h"
+#include "screens/movie_volume_test.h"
 #include "screens/option_window.h"
 
 namespace {

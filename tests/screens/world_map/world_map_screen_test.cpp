@@ -24,10 +24,6 @@ class WorldMapScreenTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        YFQmBattleState& battle = YFQmBattleState::Instance();
-        if (!battle.IsCreated()) {
-            ASSERT_EQ(battle.CreateBattleObjects(), 1);
-        }
         YFQmWorldMapData::Instance().ResetForPlayThrough();
         // Three points, two routes shown and one hidden; B has a one-shot event.
         Exec("yfQmWorldMapAddPoint('A', 'first', 0, 0) "

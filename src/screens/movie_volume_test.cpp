@@ -1,0 +1,44 @@
+#include "screens/movie_volume_test.h"
+
+#include "app/script_runner.h"
+#include "audio/sound_controller.h"
+#include "platform/dialog/message_box.h"
+#include "platform/text/sjis.h"
+
+namespace {
+
+bool& Pending() {
+    static bool pending = false;
+    return pending;
+}
+
+} // namespace
+
+void RequestMovieVolumeTest() {
+    Pending() = true;
+}
+
+bool IsMovieVolumeTestPending() {
+    return Pending();
+}
+
+bool RunMovieVolumeTest() {
+    if (!Pending())
+        return true;
+    Pending() = false;
+    YFSoundController& sound = YFSoundController::Instance();
+    const float bgm = sound.GetBGMVolume();
+    sound.AdjustBGMVolume(-100.0f);
+    const int result = RunScript("movie_volume_test", "ev");
+    if (result == kResultQuit)
+        return false;
+    if (result <= 0)
+        yf::platform::ShowMessageBox(
+            yf::platform::Sjis("Error: スクリプト< ev / movie_volume_test >が実行できません。"));
+    sound.AdjustBGMVolume(bgm);
+    return true;
+}
+
+void CancelMovieVolumeTest() {
+    Pending() = false;
+}

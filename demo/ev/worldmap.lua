@@ -4,10 +4,10 @@
 -- Places: the capital (start), the forest village (the story's next event), the port (the shop)
 -- and the fort (open once the village has been visited).
 local function Build()
-  yfQmWorldMapAddPoint("capital", "王都", -60, -60)
-  yfQmWorldMapAddPoint("village", "森の村", 30, -20)
-  yfQmWorldMapAddPoint("port", "港町", -80, 40)
-  yfQmWorldMapAddPoint("fort", "砦", 80, 60)
+  yfQmWorldMapAddPoint("capital", "王都", -50, -50)
+  yfQmWorldMapAddPoint("village", "森の村", 10, -30)
+  yfQmWorldMapAddPoint("port", "港町", -80, 20)
+  yfQmWorldMapAddPoint("fort", "砦", 60, 20)
   -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units.
   yfQmWorldMapSetPointBillboard("capital", "deco", "wm_labels.pic", 32, 16, 0, 0, 128, 64)
   yfQmWorldMapSetPointBillboard("village", "deco", "wm_labels.pic", 32, 16, 128, 0, 128, 64)
@@ -68,8 +68,11 @@ return function()
   if word == "quit" or word == "error" then
     return -1
   end
-  -- Where the hero stands now (the destination, after a walk) goes with the saves.
-  yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
+  -- Where the hero stands now (the destination, after a walk) goes with the saves; a loaded
+  -- game has brought its own.
+  if word ~= "loaded" then
+    yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
+  end
   yfQmWorldMapEnd()
 
   if word == "event" then

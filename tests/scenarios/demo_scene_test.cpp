@@ -3,12 +3,14 @@
 // the hero swings his sword, as the run log's character lines show them frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
 
 #include "memory_file.h"
+#include "demo_play.h"
 #include "program_runner.h"
 
 namespace {
@@ -64,13 +66,15 @@ double AngleApart(double a, double b) {
 }
 
 TEST(DemoSceneScenario, CommandersWalkOverTheHillFaceEachOtherAndTheHeroAttacks) {
-    // The talk that follows: once the scene has played, Control held skips the typing (held
-    // earlier, it would also double the motion clock) and a click on the first answer every two
-    // seconds takes the choice.
+    // From the title to the opening. The talk that follows: once the scene has played, Control
+    // held skips the typing (held earlier, it would also double the motion clock) and a click on
+    // the first answer every two seconds takes the choice; then from the world map the game
+    // goes back to its title and ends.
     yf::test::TempDir dir;
-    std::string playback = "time 10 keydown LeftControl\n";
-    for (int t = 12; t <= 120; t += 2)
+    std::string playback = scenario::DemoToOpening() + "time 13 keydown LeftControl\n";
+    for (int t = 15; t <= 45; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
+    playback += scenario::DemoQuitFromWorldMap(52);
     dir.Write("play.txt", playback);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + dir.File("play.txt")};
@@ -79,9 +83,10 @@ TEST(DemoSceneScenario, CommandersWalkOverTheHillFaceEachOtherAndTheHeroAttacks)
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
     const std::vector<Frame> frames = Frames(r);
     ASSERT_GE(frames.size(), 400u);
-    // The scene's time counts from the first frame, where both characters already stand.
-    ASSERT_EQ(frames.front().poses.size(), 2u);
-    const double t0 = frames.front().motion;
+    // The scene's time counts from its first frame, where both characters already stand.
+    const auto first = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.poses.size() == 2; });
+    ASSERT_NE(first, frames.end());
+    const double t0 = first->motion;
     auto pose = [&](double t, const char* who) {
         const Frame* f = At(frames, t0 + t);
         EXPECT_NE(f, nullptr) << "no frame at " << t;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "memory_file.h"
+#include "demo_play.h"
 #include "program_runner.h"
 
 namespace {
@@ -37,9 +38,13 @@ protected:
 // of each voice moves the clocks on); the clicks answer the first choice and then end the wait
 // for a click, whichever comes up.
 TEST_F(RunScenario, DemoGlidesTalksAndQuits) {
-    std::string playback = "frame 1 keydown LeftControl\n";
-    for (int t = 4; t <= 120; t += 2)
+    // From the title to the opening; Control held skips the typing and a click on the first
+    // answer every two seconds takes the choice and ends the wait after the talk; from the world
+    // map the game goes back to its title and ends.
+    std::string playback = scenario::DemoToOpening() + "frame 1 keydown LeftControl\n";
+    for (int t = 4; t <= 36; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
+    playback += scenario::DemoQuitFromWorldMap(40);
     m_dir.Write("play.txt", playback);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
@@ -55,6 +60,8 @@ TEST_F(RunScenario, DemoGlidesTalksAndQuits) {
     EXPECT_EQ(r.Lines("message chosen tam choice=0").size(), 1u);
     ASSERT_EQ(r.Lines("message text ren ").size(), 3u);
     EXPECT_NE(r.Lines("message text ren ").back().find("あなたを信じる"), std::string::npos);
+    EXPECT_EQ(r.Lines("screen yfGuiQmTitle "),
+              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiQmTitle endgame"}));
     EXPECT_NE(r.stderrText.find("headless run"), std::string::npos);
 }
 

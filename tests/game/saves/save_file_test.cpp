@@ -337,22 +337,32 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     EXPECT_FALSE(Flags().IsGameStringExist("big"));
 }
 
-TEST_F(SaveFile, MissingFolderOrFileFailsWithTheOpenLine) {
+TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
     std::filesystem::remove(m_dir.File("savedata"));
     FillPlayThrough();
     const std::vector<uint8_t> state = StateBytes();
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
-
+    // No save yet: loading and the header fail with the open line and change nothing.
     YFQmSaveHeader header;
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(2)), -1);
     EXPECT_EQ(ReadSaveHeader(yf::SaveFileName(2), &header), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               OpenFailedLine("savedata\\save03.dat") + OpenFailedLine("savedata\\save03.dat"));
+    EXPECT_EQ(StateBytes(), state);
+
+    // The first save makes the folder.
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), 1);
+    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save03.dat"});
+
+    // A file where the folder should be: nothing can be written there.
+    std::filesystem::remove_all(m_dir.File("savedata"));
+    m_dir.Write("savedata", std::string("not a folder"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o',
+                                                                           'l', 'd', 'e', 'r'}));
     EXPECT_EQ(StateBytes(), state);
 }
 

@@ -1,0 +1,123 @@
+// The demo's main road played by input, headless on the fixed clock: the title, a new game of
+// normal difficulty, the choice to set out at once, the world map from the capital, the walk to
+// the village and its event, the map again, a save to slot 1 and its load, the return to the
+// title and the continue from slot 1, and the end. The flags of the play-through survive the
+// round trips: the village's event stays done and the fort stays open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_play.h"
+#include "memory_file.h"
+#include "program_runner.h"
+
+namespace {
+
+using scenario::RunResult;
+using Texts = std::vector<std::string>;
+
+// The lines of the log from the first that begins with `from` on.
+std::vector<std::string> LinesAfter(const RunResult& r, const std::string& from, size_t occurrence = 1) {
+    std::vector<std::string> after;
+    size_t seen = 0;
+    for (const std::string& line : r.log) {
+        if (seen >= occurrence)
+            after.push_back(line);
+        else if (line.rfind(from, 0) == 0)
+            ++seen;
+    }
+    return after;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+class ScreensScenario : public ::testing::Test {
+protected:
+    // A game folder of its own with the demo's packs, so that the saves and system.dat stay here.
+    void SetUp() override {
+        const std::string built = scenario::DemoGameDir() + "/data/";
+        for (const auto& entry : std::filesystem::directory_iterator(built))
+            if (entry.path().extension() == ".pak")
+                m_dir.Write("data/" + entry.path().filename().string(), yf::test::ReadWholeFile(entry.path()));
+    }
+    yf::test::TempDir m_dir;
+};
+
+TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
+    // Each walk changes where the hero stands, so that a load that puts him back shows.
+    std::string play = "frame 0 move 400 300\n"
+                       "time 1 click left 400 391\n"   // はじめから
+                       "time 2 click left 138 410\n"   // ＮＯＲＭＡＬ
+                       "time 3 click left 400 346\n"   // すぐに旅立つ
+                       "time 4 move 400 300\n"
+                       "time 8 click left 708 72\n"    // 移動
+                       "time 9 click left 697 255\n"   // the village: its event
+                       "time 28 click left 708 212\n"  // セーブ
+                       "time 29 click left 400 114\n"  // slot 1
+                       "time 30 click left 540 352\n"  // ＯＫ
+                       "time 31 click left 708 72\n"   // 移動
+                       "time 32 click left 621 205\n"  // the fort
+                       "time 35 click right 400 420\n" // back to the menu
+                       "time 36 click left 708 240\n"  // ロード
+                       "time 37 click left 400 114\n"  // slot 1: "loaded"
+                       "time 41 click left 708 72\n"   // 移動
+                       "time 42 click left 621 205\n"  // the fort again
+                       "time 45 click right 400 420\n";
+    // The lower-left menu back to the title, "つづきから" slot 1, then the way out.
+    play += "time 46 click left 48 552\n"
+            "time 47 click left 178 472\n"
+            "time 48 click left 469 402\n"
+            "time 50 click left 400 431\n"
+            "time 51 click left 400 114\n";
+    play += scenario::DemoQuitFromWorldMap(55);
+    m_dir.Write("play.txt", play);
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + m_dir.File("play.txt")};
+    options.timeout = std::chrono::seconds(120);
+    const RunResult r = scenario::RunGame(m_dir.Path(), options);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+
+    EXPECT_EQ(r.Lines("screen "), (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
+                                         "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
+                                         "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait title",
+                                         "screen yfGuiQmTitle loadgame", "screen yfGameLoadWait success",
+                                         "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
+
+    // The world map from the capital: the village waits with its event, the fort is not there.
+    const std::vector<std::string> first = LinesAfter(r, "screen yfGuiSelection worldmap");
+    EXPECT_TRUE(Has(first, "char st_mainchar x=-50.00 y=-1.00 z=-50.00"));
+    EXPECT_TRUE(Has(first, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event"));
+    // The walk, the event's talk, and the map again: the village's event is spent, the fort open.
+    const std::vector<std::string> event = LinesAfter(r, "screen yfQmWorldMapWait event");
+    EXPECT_TRUE(Has(event, "message text ren \"村の人が言うには"));
+    EXPECT_TRUE(Has(event, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:base"));
+    EXPECT_TRUE(Has(event, "char point:fort "));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("savedata/save01.dat")));
+
+    // Loaded twice, from the map and from the title, each after a walk to the fort: the hero
+    // stands in the village again, whose event stays done, and the fort stays open.
+    for (const char* word : {"screen yfQmWorldMapWait loaded", "screen yfGameLoadWait success"}) {
+        std::vector<std::string> after = LinesAfter(r, word);
+        const auto end = std::find_if(after.begin(), after.end(),
+                                      [](const std::string& l) { return l.rfind("screen ", 0) == 0; });
+        after.erase(end, after.end());
+        EXPECT_TRUE(Has(after, "char st_mainchar x=10.00 y=-1.00 z=-30.00")) << word;
+        EXPECT_FALSE(Has(after, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event")) << word;
+    }
+    EXPECT_EQ(r.Lines("char st_mainchar x=60.00 y=-1.00 z=20.00 ").size(), 2u); // twice at the fort
+    // The save list's click on slot 1 went to its row each time.
+    EXPECT_EQ(r.Lines("pointer press left 400 114 -> ").size(), 3u);
+    // The village's talk counts as seen: the gallery keeps it in system.dat.
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("system.dat")));
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 -- The title screen: the title art behind the menu, and the menu's word decides what follows.
 return function()
+  -- Nothing of the story stays on screen behind the title art.
+  yfMapClear()
   yfBGSetFixedPicture("title_bg.pic", "")
   local word = yfGuiQmTitle()
   if word == "newgame" then

@@ -20,8 +20,10 @@ void YFQmChoiceWindow::Build(const std::vector<std::string>& labels, const std::
         if (manager.m_pSprites)
             manager.m_pSprites->GetFontCellSize(manager.m_nDefaultFontId, &cellWidth, &cellHeight);
         const float spacing = 16.0f - cellWidth;
-        button->AddImage(true, "", "", 0.0f, 0.0f, 200.0f, 28.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xA08080A0);
-        button->AddImage(false, "", "", 0.0f, 0.0f, 200.0f, 28.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xA0404080);
+        button->AddImage(true, "", "", 0.0f, 0.0f, 200.0f, 28.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                         0xA08080A0);
+        button->AddImage(false, "", "", 0.0f, 0.0f, 200.0f, 28.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                         0xA0404080);
         button->AddText(true, labels[i], 10.5f, 4.5f, cellWidth, cellHeight, spacing, 0.0f, 0xFFFFFFFF, 0);
         button->AddText(false, labels[i], 11.0f, 5.0f, cellWidth, cellHeight, spacing, 0.0f, 0xFFA0A0A0, 0);
         const int32_t id = manager.RegisterWindow(button, "menu_button");

@@ -16,7 +16,9 @@ struct DifficultyRow {
 const DifficultyRow kRows[YFQmDifficultyWindow::kRowCount] = {
     {"ＥＡＳＹ", "easy", {"初心者向けの難易度です。", "", ""}},
     {"ＮＯＲＭＡＬ", "normal", {"通常の難易度です。", "", ""}},
-    {"ＨＡＲＤ", "hard", {"上級者向けの難易度です。", "ゲーム中に、敵からアイテムを奪う確率が向上します。", ""}},
+    {"ＨＡＲＤ",
+     "hard",
+     {"上級者向けの難易度です。", "ゲーム中に、敵からアイテムを奪う確率が向上します。", ""}},
 };
 
 struct DifficultyModule {
@@ -45,8 +47,8 @@ void YFQmDifficultyWindow::Build() {
     m_nReturnButtonId = CreateTextButton(m_nId, 128.0f, 24.0f, Sjis("タイトルへ戻る"), "difficulty_ok_btn");
     if (m_nReturnButtonId != 0)
         AddChild(m_nReturnButtonId, 590.0f, 530.0f);
-    AddSpacedTextPart(Sjis("ゲームを開始します。難易度を選んでください"), 82.0f, 286.0f, text, 1.0f, 0xFFFFFFFF,
-                      0.0f);
+    AddSpacedTextPart(Sjis("ゲームを開始します。難易度を選んでください"), 82.0f, 286.0f, text, 1.0f,
+                      0xFFFFFFFF, 0.0f);
     for (int32_t r = 0; r < kRowCount; ++r) {
         const float y = 334.0f + 64.0f * static_cast<float>(r);
         AddImagePart("", "", 66.0f, y - 8.0f, 668.0f, 60.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x70808080);
@@ -56,8 +58,8 @@ void YFQmDifficultyWindow::Build() {
             AddChild(id, 82.0f, y);
         for (int32_t j = 0; j < 3; ++j) {
             if (kRows[r].lines[j][0] != '\0')
-                AddSpacedTextPart(Sjis(kRows[r].lines[j]), 242.0f, y + 16.0f * static_cast<float>(j), text, 1.0f,
-                                  0xFFFFFFFF, 0.0f);
+                AddSpacedTextPart(Sjis(kRows[r].lines[j]), 242.0f, y + 16.0f * static_cast<float>(j), text,
+                                  1.0f, 0xFFFFFFFF, 0.0f);
         }
     }
 }
@@ -94,12 +96,14 @@ void OpenDifficultyWindow() {
         return;
     module.openId = 0;
     auto* window = new YFQmDifficultyWindow();
-    module.openId = yf::screens::OpenUnderRoot(window, "battle_difficulty_win", [window] { window->Build(); });
+    module.openId =
+        yf::screens::OpenUnderRoot(window, "battle_difficulty_win", [window] { window->Build(); });
 }
 
 YFQmDifficultyWindow* FindDifficultyWindow() {
     const int32_t id = Module().openId;
-    return id == 0 ? nullptr : dynamic_cast<YFQmDifficultyWindow*>(YFWindowManager::Instance().FindWindow(id));
+    return id == 0 ? nullptr
+                   : dynamic_cast<YFQmDifficultyWindow*>(YFWindowManager::Instance().FindWindow(id));
 }
 
 bool IsDifficultyFinished() {

@@ -110,8 +110,8 @@ void YFQmMemoriesWindow::BuildCurrentPage() {
         button->SetOwnerAndSize(m_nId, record.m_dest.width, record.m_dest.height);
         button->m_strEvent1 = record.m_strEvent1;
         button->m_strEvent2 = record.m_strEvent2;
-        button->AddImage(false, "", "", 0.0f, 0.0f, record.m_dest.width, record.m_dest.height, 0.0f, 0.0f, 0.0f,
-                         0.0f, 0.0f, 0.0f, 0x80FFFFFF);
+        button->AddImage(false, "", "", 0.0f, 0.0f, record.m_dest.width, record.m_dest.height, 0.0f, 0.0f,
+                         0.0f, 0.0f, 0.0f, 0.0f, 0x80FFFFFF);
         const int32_t id = manager.RegisterWindow(button, "memory_btn");
         if (id == 0) {
             delete button;
@@ -127,7 +127,8 @@ void YFQmMemoriesWindow::BuildCurrentPage() {
         if (m_pageButtonIds[k] != 0)
             manager.ShowWindow(m_pageButtonIds[k], !current);
         if (current)
-            m_pageParts.push_back(AddSpacedTextPart(*PageCaption(k), x + 8.0f, 20.0f, text, 1.0f, 0xFFFFFFFF, 0.0f));
+            m_pageParts.push_back(
+                AddSpacedTextPart(*PageCaption(k), x + 8.0f, 20.0f, text, 1.0f, 0xFFFFFFFF, 0.0f));
     }
     const std::string title = yf::platform::Sjis("ＭＥＭＯＲＩＥＳ－") + *PageCaption(m_nCurrentPage);
     m_pageParts.push_back(AddSpacedTextPart(title, 32.0f, 16.0f, text, 1.0f, 0xFFFFFFFF, 0.0f));

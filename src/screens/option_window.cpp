@@ -105,8 +105,8 @@ void YFQmOptionWindow::BuildGauges() {
         for (int32_t k = 0; k < 10; ++k) {
             const uint32_t colour = static_cast<float>(k) < m_steps[r] ? 0xA000FF00 : 0xA0008000;
             m_gaugeParts.push_back(AddImagePart("", "", 302.0f + 20.0f * static_cast<float>(k),
-                                                264.0f + 48.0f * static_cast<float>(r), 18.0f, 24.0f, 0.0f, 0.0f,
-                                                0.0f, 0.0f, 0.0f, 0.0f, colour));
+                                                264.0f + 48.0f * static_cast<float>(r), 18.0f, 24.0f, 0.0f,
+                                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, colour));
         }
     }
 }
@@ -200,7 +200,8 @@ void OpenOptionWindow(int32_t ownerId) {
         return;
     module.openId = 0;
     auto* window = new YFQmOptionWindow();
-    module.openId = yf::screens::OpenUnderRoot(window, "option_win", [window, ownerId] { window->Build(ownerId); });
+    module.openId =
+        yf::screens::OpenUnderRoot(window, "option_win", [window, ownerId] { window->Build(ownerId); });
 }
 
 YFQmOptionWindow* FindOptionWindow() {

@@ -57,8 +57,8 @@ YFQmSaveListWindow::SlotText YFQmSaveListWindow::ReadSlot(int32_t slot) {
         return text;
     }
     std::string time;
-    FormatText(time, 64, " %04d/%02d/%02d %02d:%02d", header.m_year, header.m_month, header.m_day, header.m_hour,
-               header.m_minute);
+    FormatText(time, 64, " %04d/%02d/%02d %02d:%02d", header.m_year, header.m_month, header.m_day,
+               header.m_hour, header.m_minute);
     text.label += time;
     std::string chapter;
     FormatText(chapter, 64, Sjis("第%d章").c_str(), header.m_scenario / 100 + 1);
@@ -86,8 +86,8 @@ void YFQmSaveListWindow::Build(int32_t ownerId, int32_t mode) {
     else
         AddChild(m_nCancelButtonId, 538.0f, 510.0f);
     const YFTextMetrics text = yf::screens::ScreenTextMetrics("16dot", 16.0f);
-    AddSpacedTextPart(Sjis(m_nMode == kModeLoad ? "ゲームをロードします" : "ゲームをセーブします"), 174.0f, 66.0f,
-                      text, 1.0f, 0xFFFFFFFF, 0.0f);
+    AddSpacedTextPart(Sjis(m_nMode == kModeLoad ? "ゲームをロードします" : "ゲームをセーブします"), 174.0f,
+                      66.0f, text, 1.0f, 0xFFFFFFFF, 0.0f);
     BuildRows();
 }
 
@@ -201,8 +201,8 @@ void OpenSaveListWindow(int32_t ownerId, int32_t mode) {
         return;
     module.openId = 0;
     auto* window = new YFQmSaveListWindow();
-    module.openId =
-        yf::screens::OpenUnderRoot(window, "savelist_win", [window, ownerId, mode] { window->Build(ownerId, mode); });
+    module.openId = yf::screens::OpenUnderRoot(window, "savelist_win",
+                                               [window, ownerId, mode] { window->Build(ownerId, mode); });
 }
 
 YFQmSaveListWindow* FindSaveListWindow() {

@@ -60,4 +60,3 @@ YFQmSaveListWindow* FindSaveListWindow();
 void CloseSaveListWindow();
 bool IsSaveListFinished();
 int32_t GetSaveListResult();
-

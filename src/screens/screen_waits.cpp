@@ -44,7 +44,8 @@ LoopStep RunWindowLoop(const std::function<LoopStep()>& step) {
 }
 
 void LogScreenResult(const char* function, const std::string& word) {
-    yf::WriteRunLog(std::string("screen ") + function + " " + yf::EscapeRunLogText(yf::platform::SjisToUtf8(word)));
+    yf::WriteRunLog(std::string("screen ") + function + " " +
+                    yf::EscapeRunLogText(yf::platform::SjisToUtf8(word)));
 }
 
 } // namespace yf::screens

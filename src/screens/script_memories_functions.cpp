@@ -11,10 +11,10 @@ namespace {
 using yf::screens::LoopStep;
 
 constexpr int kNoArgs[] = {0};
-constexpr int kMemoryArgs[] = {kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgString,
-                               kScriptArgString, kScriptArgString, kScriptArgNumber, kScriptArgNumber,
-                               kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                               kScriptArgNumber, kScriptArgNumber, 0};
+constexpr int kMemoryArgs[] = {
+    kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgString,
+    kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
+    kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, 0};
 
 int PushResult(lua_State* L, const std::string& word, const std::string& first, const std::string& second) {
     yf::screens::LogScreenResult("yfMemoriesWait", word);

@@ -32,8 +32,7 @@ int PushWord(lua_State* L, const char* function, const std::string& word) {
 }
 
 // Makes the state current, initialises it and waits for its word.
-template <typename State, typename Init>
-std::string RunState(State* state, Init init) {
+template <typename State, typename Init> std::string RunState(State* state, Init init) {
     yf::screens::MakeStateCurrent(state);
     init(*state);
     return yf::screens::RunStateLoop(YFWindowManager::Instance().m_nStateWindowId);
@@ -72,8 +71,7 @@ int GuiSelection(lua_State* L) {
         yf::ShowScriptError("qm_selection", "null selection state win");
         return PushWord(L, "yfGuiSelection", yf::screens::kWordError);
     }
-    return PushWord(L, "yfGuiSelection",
-                    RunState(state, [&](YFQmChoiceState& s) { s.Init(labels, words); }));
+    return PushWord(L, "yfGuiSelection", RunState(state, [&](YFQmChoiceState& s) { s.Init(labels, words); }));
 }
 
 // yfGameLoadWait(): the load list from the title: "success", "cancel", "quit" or "error".

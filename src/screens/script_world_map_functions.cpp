@@ -28,9 +28,9 @@ constexpr int kOneString[] = {kScriptArgString, 0};
 constexpr int kTwoStrings[] = {kScriptArgString, kScriptArgString, 0};
 constexpr int kThreeStrings[] = {kScriptArgString, kScriptArgString, kScriptArgString, 0};
 constexpr int kAddPoint[] = {kScriptArgString, kScriptArgString, kScriptArgNumber, kScriptArgNumber, 0};
-constexpr int kBillboard[] = {kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgNumber,
-                              kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                              kScriptArgNumber, 0};
+constexpr int kBillboard[] = {
+    kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgNumber, kScriptArgNumber,
+    kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, 0};
 constexpr int kFourStrings[] = {kScriptArgString, kScriptArgString, kScriptArgString, kScriptArgString, 0};
 constexpr int kShopItem[] = {kScriptArgString, kScriptArgNumber, 0};
 
@@ -85,7 +85,8 @@ int ScriptWorldMapStart(lua_State* L) {
     constexpr const char* kAlias = "qm_world_map_start";
     if (!yf::ScriptArgumentsFit(L, kThreeStrings, kAlias))
         return 0;
-    const std::string point = yf::ScriptString(L, 1), map = yf::ScriptString(L, 2), camera = yf::ScriptString(L, 3);
+    const std::string point = yf::ScriptString(L, 1), map = yf::ScriptString(L, 2),
+                      camera = yf::ScriptString(L, 3);
     auto state = std::unique_ptr<YFQmWorldMapState>(new (std::nothrow) YFQmWorldMapState());
     if (!state) {
         yf::ShowScriptError(kAlias, "null world map state win");

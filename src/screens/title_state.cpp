@@ -23,7 +23,7 @@ constexpr TitleEntry kEntries[YFQmTitleWindow::kEntryCount] = {
 };
 
 constexpr const char* kWords[YFQmTitleWindow::kEntryCount] = {"newgame", "loadgame", "gallery", "option",
-                                                                 "endgame"};
+                                                              "endgame"};
 
 } // namespace
 
@@ -43,8 +43,8 @@ void YFQmTitleWindow::Build() {
         button->SetOwnerAndSize(m_nId, 256.0f, 32.0f);
         button->AddImage(true, "deco", entry.picture, 0.0f, 0.0f, 256.0f, 32.0f, 0.0f, 0.0f, entry.normalRow,
                          256.0f, 32.0f, 0.0f, 0xFFFFFFFF);
-        button->AddImage(false, "deco", entry.picture, 0.0f, 0.0f, 256.0f, 32.0f, 0.0f, 0.0f, entry.pressedRow,
-                         256.0f, 32.0f, 0.0f, 0xFFFFFFFF);
+        button->AddImage(false, "deco", entry.picture, 0.0f, 0.0f, 256.0f, 32.0f, 0.0f, 0.0f,
+                         entry.pressedRow, 256.0f, 32.0f, 0.0f, 0xFFFFFFFF);
         const int32_t id = manager.RegisterWindow(button, "menu_true_button");
         if (id == 0) {
             delete button;

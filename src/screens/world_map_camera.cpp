@@ -66,8 +66,8 @@ float YFQmWorldMapCamera::TransitionDelay(float now) {
     return 0.0f;
 }
 
-void YFQmWorldMapCamera::Glide(YFCamera& camera, const Vector3& target, const Vector3& eye, float delay, float cap,
-                               float now) {
+void YFQmWorldMapCamera::Glide(YFCamera& camera, const Vector3& target, const Vector3& eye, float delay,
+                               float cap, float now) {
     const float longer = std::max(yf::math::Length(target - m_vTarget), yf::math::Length(eye - m_vEye));
     const float duration = std::min(longer * kPerUnit, cap);
     camera.TimingGotoPos(delay, eye, duration);

@@ -57,7 +57,8 @@ WorldMapRouteRecord* YFQmWorldMapData::FindRoute(const std::string& a, const std
     return nullptr;
 }
 
-int32_t YFQmWorldMapData::GetRoutesOfPoint(const std::string& name, std::vector<WorldMapRouteRecord*>* out) const {
+int32_t YFQmWorldMapData::GetRoutesOfPoint(const std::string& name,
+                                           std::vector<WorldMapRouteRecord*>* out) const {
     const auto range = m_routeIndex.equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
         out->push_back(it->second);

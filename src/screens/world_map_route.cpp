@@ -97,8 +97,8 @@ uint32_t YFQmWorldMapRoute::PulseAlpha(float t) {
     return 127u + static_cast<uint32_t>(static_cast<int32_t>(128.0f * rise));
 }
 
-void YFQmWorldMapRoute::WriteTriangles(const Shape& shape, uint32_t colour, std::vector<yf::LitVertex>* vertices,
-                                       std::vector<Vector3>* centres) {
+void YFQmWorldMapRoute::WriteTriangles(const Shape& shape, uint32_t colour,
+                                       std::vector<yf::LitVertex>* vertices, std::vector<Vector3>* centres) {
     const Vector3& S = shape.start;
     const Vector3& d = shape.direction;
     const Vector3& s = shape.side;

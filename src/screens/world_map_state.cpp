@@ -170,9 +170,9 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         // corner 5 units below that anchor; the board is built from its upper corner.
         const float w = record.m_fBillboardWidth, h = record.m_fBillboardHeight;
         auto* board = new YFBillboardEffect();
-        board->Build(record.m_strBillboardFolder, record.m_strBillboardPicture, 0.0f, 8.0f, 0.0f, w, h, -w / 2.0f,
-                     5.0f - h, record.m_fBillboardSrcX, record.m_fBillboardSrcY, record.m_fBillboardSrcWidth,
-                     record.m_fBillboardSrcHeight);
+        board->Build(record.m_strBillboardFolder, record.m_strBillboardPicture, 0.0f, 8.0f, 0.0f, w, h,
+                     -w / 2.0f, 5.0f - h, record.m_fBillboardSrcX, record.m_fBillboardSrcY,
+                     record.m_fBillboardSrcWidth, record.m_fBillboardSrcHeight);
         if (figure->AddEffect(board, "") < 1)
             delete board;
     }
@@ -186,7 +186,8 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         EquipMainCharacterWeapon();
     }
 
-    for (const char* set : {"tam:fight", "tam:walk", "stcloud:base", "stpoint:base", "stpoint:event", "stmark:base"})
+    for (const char* set :
+         {"tam:fight", "tam:walk", "stcloud:base", "stpoint:base", "stpoint:event", "stmark:base"})
         AddAnimationSetRefs(set, false);
     AddAnimationSetRefs("stmark:event", true);
 
@@ -198,8 +199,8 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         if (!route->m_bVisible || !first || !second)
             continue;
         YFCharacterObject* holder = nullptr;
-        const int32_t id =
-            MakeFigure(FigureName("route:%s-%s", route->m_strFirst, route->m_strSecond), Vector3(), "", &holder);
+        const int32_t id = MakeFigure(FigureName("route:%s-%s", route->m_strFirst, route->m_strSecond),
+                                      Vector3(), "", &holder);
         if (id == 0)
             continue;
         holder->m_fDirection = kFacing;
@@ -482,7 +483,7 @@ void YFQmWorldMapState::ReadCameraInput() {
     const struct {
         int key;
         int32_t direction;
-    } keys[] = {{kKeyLeft, 3}, {kKeyRight, 2}, {kKeyUp, 4},       {kKeyDown, 5},
+    } keys[] = {{kKeyLeft, 3},     {kKeyRight, 2},     {kKeyUp, 4},   {kKeyDown, 5},
                 {kKeyTurnLeft, 7}, {kKeyTurnRight, 6}, {kKeyRise, 0}, {kKeyLower, 1}};
     for (const auto& k : keys) {
         if (input.IsKeyDown(k.key))

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "memory_file.h"
 #include "demo_play.h"
+#include "memory_file.h"
 #include "program_runner.h"
 
 namespace {
@@ -84,7 +84,8 @@ TEST(DemoSceneScenario, CommandersWalkOverTheHillFaceEachOtherAndTheHeroAttacks)
     const std::vector<Frame> frames = Frames(r);
     ASSERT_GE(frames.size(), 400u);
     // The scene's time counts from its first frame, where both characters already stand.
-    const auto first = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.poses.size() == 2; });
+    const auto first =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.poses.size() == 2; });
     ASSERT_NE(first, frames.end());
     const double t0 = first->motion;
     auto pose = [&](double t, const char* who) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_file.h"
 #include "demo_play.h"
+#include "memory_file.h"
 #include "program_runner.h"
 
 namespace {

@@ -46,7 +46,8 @@ protected:
         const std::string built = scenario::DemoGameDir() + "/data/";
         for (const auto& entry : std::filesystem::directory_iterator(built))
             if (entry.path().extension() == ".pak")
-                m_dir.Write("data/" + entry.path().filename().string(), yf::test::ReadWholeFile(entry.path()));
+                m_dir.Write("data/" + entry.path().filename().string(),
+                            yf::test::ReadWholeFile(entry.path()));
     }
     yf::test::TempDir m_dir;
 };
@@ -54,9 +55,9 @@ protected:
 TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     // Each walk changes where the hero stands, so that a load that puts him back shows.
     std::string play = "frame 0 move 400 300\n"
-                       "time 1 click left 400 391\n"   // はじめから
-                       "time 2 click left 138 410\n"   // ＮＯＲＭＡＬ
-                       "time 3 click left 400 346\n"   // すぐに旅立つ
+                       "time 1 click left 400 391\n" // はじめから
+                       "time 2 click left 138 410\n" // ＮＯＲＭＡＬ
+                       "time 3 click left 400 346\n" // すぐに旅立つ
                        "time 4 move 400 300\n"
                        "time 8 click left 708 72\n"    // 移動
                        "time 9 click left 697 255\n"   // the village: its event
@@ -86,11 +87,12 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
 
-    EXPECT_EQ(r.Lines("screen "), (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
-                                         "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
-                                         "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait title",
-                                         "screen yfGuiQmTitle loadgame", "screen yfGameLoadWait success",
-                                         "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
+    EXPECT_EQ(r.Lines("screen "),
+              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
+                     "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
+                     "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait title",
+                     "screen yfGuiQmTitle loadgame", "screen yfGameLoadWait success",
+                     "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
 
     // The world map from the capital: the village waits with its event, the fort is not there.
     const std::vector<std::string> first = LinesAfter(r, "screen yfGuiSelection worldmap");
@@ -111,7 +113,8 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
                                       [](const std::string& l) { return l.rfind("screen ", 0) == 0; });
         after.erase(end, after.end());
         EXPECT_TRUE(Has(after, "char st_mainchar x=10.00 y=-1.00 z=-30.00")) << word;
-        EXPECT_FALSE(Has(after, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event")) << word;
+        EXPECT_FALSE(Has(after, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event"))
+            << word;
     }
     EXPECT_EQ(r.Lines("char st_mainchar x=60.00 y=-1.00 z=20.00 ").size(), 2u); // twice at the fort
     // The save list's click on slot 1 went to its row each time.

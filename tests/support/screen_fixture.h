@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/sound_command.h"
-#include "battle/battle_state.h"
 #include "audio/sound_controller.h"
+#include "battle/battle_state.h"
 #include "engine/render_object_reference_manager.h"
 #include "gui/font.h"
 #include "gui/sprite_manager.h"

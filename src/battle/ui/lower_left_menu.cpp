@@ -21,14 +21,16 @@ constexpr const char* kPicture = "deco_LD.pic";
 void YFQmLowerLeftMenuWindow::Build(int32_t ownerId) {
     m_nOwnerId = ownerId;
     m_nFlags |= WF_SHOWN;
-    AddImagePart("deco", kPicture, 0.0f, -256.0f, 128.0f, 256.0f, 0.0f, 0.0f, 0.0f, 128.0f, 256.0f, 0.0f, kTint);
-    AddImagePart("deco", kPicture, 128.0f, -128.0f, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 128.0f, 128.0f, 0.0f,
+    AddImagePart("deco", kPicture, 0.0f, -256.0f, 128.0f, 256.0f, 0.0f, 0.0f, 0.0f, 128.0f, 256.0f, 0.0f,
                  kTint);
-    AddImagePart("deco", kPicture, 256.0f, -32.0f, 128.0f, 32.0f, 0.0f, 128.0f, 0.0f, 128.0f, 32.0f, 0.0f, kTint);
+    AddImagePart("deco", kPicture, 128.0f, -128.0f, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 128.0f, 128.0f,
+                 0.0f, kTint);
+    AddImagePart("deco", kPicture, 256.0f, -32.0f, 128.0f, 32.0f, 0.0f, 128.0f, 0.0f, 128.0f, 32.0f, 0.0f,
+                 kTint);
     auto* button = new YFPictureButton();
     button->SetOwnerAndSize(m_nId, 64.0f, 64.0f);
-    button->AddImage(false, "deco", kPicture, -16.0f, 0.0f, 96.0f, 80.0f, 0.0f, 128.0f, 32.0f, 96.0f, 80.0f, 0.0f,
-                     kTint);
+    button->AddImage(false, "deco", kPicture, -16.0f, 0.0f, 96.0f, 80.0f, 0.0f, 128.0f, 32.0f, 96.0f, 80.0f,
+                     0.0f, kTint);
     m_nButtonId = YFWindowManager::Instance().RegisterWindow(button, "LD_menu_button");
     if (m_nButtonId == 0) {
         delete button;

@@ -5,8 +5,10 @@
 
 namespace {
 
-constexpr const char* kWords[] = {"", "potion", "weapon", "armor", "accessory", "scroll", "book", "stone", "soldier"};
-constexpr const char* kTitles[] = {"", "ポーション", "武器", "防具", "アクセサリー", "スクロール", "書物", "秘石", "傭兵"};
+constexpr const char* kWords[] = {"",       "potion", "weapon", "armor",  "accessory",
+                                  "scroll", "book",   "stone",  "soldier"};
+constexpr const char* kTitles[] = {"",           "ポーション", "武器", "防具", "アクセサリー",
+                                   "スクロール", "書物",       "秘石", "傭兵"};
 
 bool ValidCategory(int32_t category) {
     return category >= kShopPotion && category <= kShopSoldier;

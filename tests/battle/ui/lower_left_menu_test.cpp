@@ -50,7 +50,8 @@ TEST_F(LowerLeftMenuTest, OpeningAndClosingAreToldOnce) {
     OpenMenu();
     EXPECT_TRUE(MenuOpen());
     EXPECT_EQ(m_owner->codes, std::vector<int32_t>{kEventSystemMenuOpened});
-    auto* holder = dynamic_cast<YFQmSystemMenuHolder*>(YFWindowManager::Instance().FindWindow(m_menu->m_nHolderId));
+    auto* holder =
+        dynamic_cast<YFQmSystemMenuHolder*>(YFWindowManager::Instance().FindWindow(m_menu->m_nHolderId));
     ASSERT_NE(holder, nullptr);
     auto* menu = dynamic_cast<YFQmSystemMenu*>(YFWindowManager::Instance().FindWindow(holder->m_nMenuId));
     ASSERT_NE(menu, nullptr);

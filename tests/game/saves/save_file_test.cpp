@@ -361,8 +361,8 @@ TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o',
-                                                                           'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
+              std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
     EXPECT_EQ(StateBytes(), state);
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/camera.h"
 #include "battle/battle_state.h"
+#include "engine/camera.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "golden_image.h"
@@ -185,8 +185,8 @@ TEST_F(ScreensGoldenTest, WorldMapWithItsRoutes) {
     }
     // The pointer rests in the middle of the screen, away from the edges that scroll the map.
     yf::platform::MessagePump& pump = yf::platform::GetMessagePump();
-    pump.Post(yf::platform::Message::Mouse(yf::platform::MessageKind::MouseMove, yf::platform::MouseButton::None,
-                                           400.0f, 300.0f, 0));
+    pump.Post(yf::platform::Message::Mouse(yf::platform::MessageKind::MouseMove,
+                                           yf::platform::MouseButton::None, 400.0f, 300.0f, 0));
     yf::platform::Message taken;
     while (pump.Next(taken)) {
     }

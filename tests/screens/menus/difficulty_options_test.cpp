@@ -126,11 +126,10 @@ TEST_F(DifficultyOptionsTest, TheMovieTestRunsOnceFromTheWaitWithTheMusicSilence
         lua_pushnumber(state, YFSoundController::Instance().GetBGMVolume());
         return 1;
     });
-    Loose("ev/movie_volume_test.lua",
-          "return function() yfQmSystemFlagInitInt('tested', 1) "
-          "yfQmSystemFlagSetInt('tested', yfQmSystemFlagGetInt('tested') + 1) "
-          "yfQmSystemFlagInitInt('bgm_during', testBgmVolume()) "
-          "return 0 end");
+    Loose("ev/movie_volume_test.lua", "return function() yfQmSystemFlagInitInt('tested', 1) "
+                                      "yfQmSystemFlagSetInt('tested', yfQmSystemFlagGetInt('tested') + 1) "
+                                      "yfQmSystemFlagInitInt('bgm_during', testBgmVolume()) "
+                                      "return 0 end");
     // Two clicks reach the window in one frame, before the wait's next pass.
     At(3, [] {
         YFQmOptionWindow* window = FindOptionWindow();

@@ -14,9 +14,12 @@ protected:
 
 TEST_F(MemoriesTest, ASeenMemoryAnswersWithItsWordsAndTheGalleryStays) {
     Exec("yfMemoriesInit() "
-         "yfMemoriesAddMemory('common', 'seen', 'deco', 'mem1.pic', 'opening', 'ev', 100, 100, 160, 120, 0, 0, 160, 120) "
-         "yfMemoriesAddMemory('common', 'unseen', 'deco', 'mem2.pic', 'battle', 'ev', 300, 100, 160, 120, 0, 0, 160, 120) "
-         "yfMemoriesAddMemory('nel', 'seen', 'deco', 'mem3.pic', 'nel1', 'ev', 100, 300, 160, 120, 0, 0, 160, 120)");
+         "yfMemoriesAddMemory('common', 'seen', 'deco', 'mem1.pic', 'opening', 'ev', 100, 100, 160, 120, 0, "
+         "0, 160, 120) "
+         "yfMemoriesAddMemory('common', 'unseen', 'deco', 'mem2.pic', 'battle', 'ev', 300, 100, 160, 120, 0, "
+         "0, 160, 120) "
+         "yfMemoriesAddMemory('nel', 'seen', 'deco', 'mem3.pic', 'nel1', 'ev', 100, 300, 160, 120, 0, 0, "
+         "160, 120)");
     ClickAt(3, 380.0f, 160.0f); // the unseen one: a thumbnail without a button
     ClickAt(5, 180.0f, 160.0f);
     Exec("w, a, b = yfMemoriesWait()");

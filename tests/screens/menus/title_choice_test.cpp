@@ -38,7 +38,8 @@ TEST_F(TitleChoiceTest, TheTitleButtonsStandInAColumn) {
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->m_buttonIds.size(), 5u);
         for (int i = 0; i < 5; ++i) {
-            YFGuiWindow* button = YFWindowManager::Instance().FindWindow(window->m_buttonIds[static_cast<size_t>(i)]);
+            YFGuiWindow* button =
+                YFWindowManager::Instance().FindWindow(window->m_buttonIds[static_cast<size_t>(i)]);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->m_fLocalX, 272.0f);
             EXPECT_EQ(button->m_fLocalY, 375.0f + 40.0f * static_cast<float>(i));
@@ -70,13 +71,14 @@ TEST_F(TitleChoiceTest, EndingAsksFirst) {
 TEST_F(TitleChoiceTest, APressReleasedOutsideItsButtonChoosesNothing) {
     using namespace yf::platform;
     At(3, [] {
-        GetMessagePump().Post(Message::Mouse(MessageKind::MouseButtonDown, MouseButton::Left, 400.0f, EntryY(0),
-                                             ButtonLeftHeld));
-        GetMessagePump().Post(Message::Mouse(MessageKind::MouseMove, MouseButton::None, 100.0f, 100.0f,
-                                             ButtonLeftHeld));
+        GetMessagePump().Post(Message::Mouse(MessageKind::MouseButtonDown, MouseButton::Left, 400.0f,
+                                             EntryY(0), ButtonLeftHeld));
+        GetMessagePump().Post(
+            Message::Mouse(MessageKind::MouseMove, MouseButton::None, 100.0f, 100.0f, ButtonLeftHeld));
     });
     At(5, [] {
-        GetMessagePump().Post(Message::Mouse(MessageKind::MouseButtonUp, MouseButton::Left, 100.0f, 100.0f, 0));
+        GetMessagePump().Post(
+            Message::Mouse(MessageKind::MouseButtonUp, MouseButton::Left, 100.0f, 100.0f, 0));
     });
     ClickAt(8, 400.0f, 365.0f); // between the top of the column and nothing
     ClickAt(10, 400.0f, EntryY(1));
@@ -100,7 +102,8 @@ TEST_F(TitleChoiceTest, AChoiceShowsOneButtonPerPairAndAnswersWithItsWord) {
     ClickAt(4, 400.0f, 346.0f);
     Exec("w = yfGuiSelection('Go east', 'east', 'Go west', 'west', 'odd')");
     EXPECT_EQ(Global("w"), "west");
-    EXPECT_EQ(YFWindowManager::Instance().m_pStateWindow->m_strName.find("state_win") != std::string::npos, true);
+    EXPECT_EQ(YFWindowManager::Instance().m_pStateWindow->m_strName.find("state_win") != std::string::npos,
+              true);
     EXPECT_TRUE(TakeSounds().empty()); // the choice plays no sound
 }
 

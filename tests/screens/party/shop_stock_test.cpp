@@ -14,9 +14,7 @@ TEST(ShopStockTest, GoodsGoOnAndOffTheShelvesByCategory) {
     EXPECT_EQ(stock.SetItem(kShopPotion, 12, 1), 1); // once only
     EXPECT_EQ(stock.SetItem(kShopPotion, 7, 0), 1);  // not there: nothing
     EXPECT_EQ(stock.SetItem(kShopSoldier, 1, 1), 1); // stocked, never offered by the screen
-    const struct {
-        int32_t category, item, value;
-    } refused[] = {{0, 1, 1}, {9, 1, 1}, {kShopWeapon, 1, -1}};
+    const struct { int32_t category, item, value; } refused[] = {{0, 1, 1}, {9, 1, 1}, {kShopWeapon, 1, -1}};
     for (const auto& r : refused)
         EXPECT_EQ(stock.SetItem(r.category, r.item, r.value), -1) << r.category;
 

@@ -85,8 +85,7 @@ TEST_F(WorldMapCameraTest, TheTargetAndTheHeightStayWithinTheirLimits) {
         {3, 6.0f, -240.0f, 0.0f, 70.0f},    // left: back to -240
         {4, 3.0f, -240.0f, 240.0f, 70.0f},  // away from the camera
         {5, 6.0f, -240.0f, -240.0f, 70.0f}, // toward it
-        {0, 3.0f, -240.0f, -240.0f, 200.0f},
-        {1, 3.0f, -240.0f, -240.0f, 20.0f},
+        {0, 3.0f, -240.0f, -240.0f, 200.0f}, {1, 3.0f, -240.0f, -240.0f, 20.0f},
     };
     for (const auto& c : cases) {
         Hold(c.direction, c.seconds);

@@ -15,10 +15,11 @@ TEST(WorldMapRouteTest, StripLengthsGiveSegmentsAndTriangles) {
     const struct {
         float length;
         int32_t segments;
-    } cases[] = {{20.0f, 0}, {32.0f, 0}, {32.5f, 1}, {40.0f, 1}, {47.0f, 2}, {47.5f, 2}, {62.0f, 3},
-                 {62.5f, 3}, {400.0f, 25}};
+    } cases[] = {{20.0f, 0}, {32.0f, 0}, {32.5f, 1}, {40.0f, 1},  {47.0f, 2},
+                 {47.5f, 2}, {62.0f, 3}, {62.5f, 3}, {400.0f, 25}};
     for (const auto& c : cases) {
-        const Route::Shape shape = Route::MakeShape(Vector3(5.0f, 0.0f, 5.0f), Vector3(5.0f, 0.0f, 5.0f + c.length));
+        const Route::Shape shape =
+            Route::MakeShape(Vector3(5.0f, 0.0f, 5.0f), Vector3(5.0f, 0.0f, 5.0f + c.length));
         EXPECT_NEAR(shape.length, c.length, 1e-4) << c.length;
         EXPECT_EQ(shape.segments, c.segments) << c.length;
         std::vector<yf::LitVertex> vertices;
@@ -86,7 +87,8 @@ TEST(WorldMapRouteTest, TheAlphaPulsesEveryTwoSeconds) {
     const struct {
         float time;
         uint32_t alpha;
-    } cases[] = {{0.0f, 127}, {0.5f, 191}, {1.0f, 255}, {1.5f, 191}, {2.0f, 127}, {3.0f, 255}, {100.25f, 159}};
+    } cases[] = {{0.0f, 127}, {0.5f, 191}, {1.0f, 255},   {1.5f, 191},
+                 {2.0f, 127}, {3.0f, 255}, {100.25f, 159}};
     for (const auto& c : cases)
         EXPECT_EQ(Route::PulseAlpha(c.time), c.alpha) << c.time;
 }

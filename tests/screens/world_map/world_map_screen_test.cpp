@@ -215,24 +215,34 @@ TEST_F(WorldMapScreenTest, BadCallsShowTheirTexts) {
         const char* call;
         const char* box;
     } cases[] = {
-        {"yfQmWorldMapStart('A', '', 'nocam')", "Script Err at qm_world_map_start : camera<nocam> not found.\n"},
+        {"yfQmWorldMapStart('A', '', 'nocam')",
+         "Script Err at qm_world_map_start : camera<nocam> not found.\n"},
         {"yfQmWorldMapStart('A', '')", "Script Err at qm_world_map_start : bad arg(3) type : not string"},
         {"yfQmWorldMapWait()", "Script Err at qm_world_map_wait : not world-map state"},
         {"yfQmWorldMapEnd()", "Script Err at qm_world_map_end : not world-map state"},
-        {"yfQmWorldMapGetCurrentPointName()", "Script Err at qm_world_map_get_current_point : not world-map state"},
+        {"yfQmWorldMapGetCurrentPointName()",
+         "Script Err at qm_world_map_get_current_point : not world-map state"},
         {"yfQmWorldMapInitForEvent('Z', '')", "Script Err at qm_world_map_init_event : point<Z> not found"},
-        {"yfQmWorldMapAddPoint('A', 'again', 1, 1)", "Script Err at qm_world_map_add_point : add world map point error"},
-        {"yfQmWorldMapAddPoint('A', 'again', 1)", "Script Err at qm_world_map_add_point : bad arg(4) type : not number"},
+        {"yfQmWorldMapAddPoint('A', 'again', 1, 1)",
+         "Script Err at qm_world_map_add_point : add world map point error"},
+        {"yfQmWorldMapAddPoint('A', 'again', 1)",
+         "Script Err at qm_world_map_add_point : bad arg(4) type : not number"},
         {"yfQmWorldMapSetPointBillboard('Z', 'deco', 'b.pic', 1, 1, 0, 0, 1, 1)",
          "Script Err at qm_world_map_set_point_billboard : world map point <Z> not found."},
-        {"yfQmWorldMapSetPointEvent('Z', 'a', 'b', 'Oneshot')", "Script Err at qm_world_map_set_point_event : bad type<Oneshot>"},
+        {"yfQmWorldMapSetPointEvent('Z', 'a', 'b', 'Oneshot')",
+         "Script Err at qm_world_map_set_point_event : bad type<Oneshot>"},
         {"yfQmWorldMapSetPointEvent('Z', 'a', 'b', 'oneshot')",
          "Script Err at qm_world_map_set_point_event : world map point <Z> not found."},
-        {"yfQmWorldMapShowPoint('Z')", "Script Err at qm_world_map_show_point : world map point <Z> not found."},
-        {"yfQmWorldMapHidePoint('Z')", "Script Err at qm_world_map_hide_point : world map point <Z> not found."},
-        {"yfQmWorldMapAddRoute('A', 'B')", "Script Err at qm_world_map_add_route : add world map route error"},
-        {"yfQmWorldMapShowRoute('C', 'Z')", "Script Err at qm_world_map_show_route : world map route <C-Z> not found."},
-        {"yfQmWorldMapHideRoute('Z', 'C')", "Script Err at qm_world_map_hide_route : world map route <Z-C> not found."},
+        {"yfQmWorldMapShowPoint('Z')",
+         "Script Err at qm_world_map_show_point : world map point <Z> not found."},
+        {"yfQmWorldMapHidePoint('Z')",
+         "Script Err at qm_world_map_hide_point : world map point <Z> not found."},
+        {"yfQmWorldMapAddRoute('A', 'B')",
+         "Script Err at qm_world_map_add_route : add world map route error"},
+        {"yfQmWorldMapShowRoute('C', 'Z')",
+         "Script Err at qm_world_map_show_route : world map route <C-Z> not found."},
+        {"yfQmWorldMapHideRoute('Z', 'C')",
+         "Script Err at qm_world_map_hide_route : world map route <Z-C> not found."},
         {"yfQmWorldMapEnableFreeBattle('Z')",
          "Script Err at qm_world_map_enable_free_battle : world map point <Z> not found."},
         {"yfQmWorldMapDisableFreeBattle('Z')",
@@ -241,7 +251,8 @@ TEST_F(WorldMapScreenTest, BadCallsShowTheirTexts) {
          "Script Err at qm_world_map_clear_all_free_battle_flags : bad arguments num = 1"},
         {"yfQmWorldMapEnableShop(1)", "Script Err at qm_world_map_enable_shop : bad arguments num = 1"},
         {"yfQmWorldMapDisableShop(1)", "Script Err at qm_world_map_disable_shop : bad arguments num = 1"},
-        {"yfQmWorldMapHideAllPointsAndRoutes(1)", "Script Err at qm_world_map_hide_all : bad arguments num = 1"},
+        {"yfQmWorldMapHideAllPointsAndRoutes(1)",
+         "Script Err at qm_world_map_hide_all : bad arguments num = 1"},
         {"yfQmWorldMapClearAllEvents(1)", "Script Err at qm_world_map_clear_events : bad arguments num = 1"},
         {"yfShopAddItem('potions', 1)", "Script Err at shop_add_item : bad category : potions"},
         {"yfShopDeleteItem('Potion', 1)", "Script Err at shop_delete_item : bad category : Potion"},
@@ -292,7 +303,8 @@ TEST_F(WorldMapScreenTest, TheStatusScreenAndTheShopAreNotThereYet) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("yfQmDoStatusScreen: the status screen is not available in this build"),
               std::string::npos);
-    EXPECT_NE(boxes[1].find("yfQmShopWait: the shop screen is not available in this build"), std::string::npos);
+    EXPECT_NE(boxes[1].find("yfQmShopWait: the shop screen is not available in this build"),
+              std::string::npos);
 }
 
 } // namespace

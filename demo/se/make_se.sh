@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Synthesises the demo's sound effects of the screens with ffmpeg as small OGG files (the build
+# turns each into the wave record se\<name>.wvc of snd.pak):
+#   qmse01  setting out on the world map     qmse02  a refusal
+#   qmse03  a step or a cancel               qmse07  a confirmation
+#   qmse08  the volume options' sound test   tam_freebattle  a free battle's call
+# The OGG files are committed; run this again only to change them: `demo/se/make_se.sh`.
+set -euo pipefail
+cd "$(dirname "$0")"
+make() { # name, filter graph of the source, extra filters
+  ffmpeg -loglevel error -y -f lavfi -i "$2" -af "$3" -ar 22050 -ac 1 -c:a libvorbis -q:a 2 \
+    -map_metadata -1 -fflags +bitexact -flags:a +bitexact "$1.ogg"
+}
+make qmse01 "sine=frequency=660:duration=0.18" "aeval='val(0)*(1+0.6*sin(2*PI*1320*t))':c=same,afade=t=out:st=0.06:d=0.12,volume=0.4"
+make qmse02 "sine=frequency=180:duration=0.16" "aeval='sgn(val(0))*0.5':c=same,afade=t=out:st=0.08:d=0.08,volume=0.35"
+make qmse03 "sine=frequency=990:duration=0.07" "afade=t=out:st=0.02:d=0.05,volume=0.4"
+make qmse07 "sine=frequency=1320:duration=0.22" "aeval='val(0)*0.6+0.4*sin(2*PI*1980*t)':c=same,afade=t=out:st=0.05:d=0.17,volume=0.4"
+make qmse08 "sine=frequency=523:duration=0.45" "aeval='val(0)*0.5+0.3*sin(2*PI*784*t)+0.2*sin(2*PI*1046*t)':c=same,afade=t=out:st=0.1:d=0.35,volume=0.45"
+make tam_freebattle "anoisesrc=duration=0.35:color=pink:seed=7" "highpass=f=900,afade=t=in:d=0.03,afade=t=out:st=0.08:d=0.27,volume=0.6"
+echo made

@@ -134,6 +134,11 @@ bool YFTextureManager::GetTextureInfo(int32_t id, std::string* name, std::string
     return true;
 }
 
+void YFTextureManager::AddReference(int32_t id) {
+    if (YFTextureRecord* record = FindById(id))
+        ++record->m_references;
+}
+
 void YFTextureManager::AddDeviceRef(int32_t id) {
     YFTextureRecord* record = FindById(id);
     if (!record)

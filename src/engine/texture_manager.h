@@ -56,6 +56,8 @@ public:
     // False for an unknown id; else copies what each non-null pointer asks for.
     bool GetTextureInfo(int32_t id, std::string* name, std::string* folder, int32_t* format, bool* alpha,
                         int32_t* width, int32_t* height) const;
+    // One more reference on a texture in use; nothing for an unknown id.
+    void AddReference(int32_t id);
     void AddDeviceRef(int32_t id);
     void ReleaseDeviceRef(int32_t id);
     void ReleaseTexture(int32_t id);

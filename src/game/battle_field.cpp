@@ -129,10 +129,17 @@ int YFQmBattleField::NextActingCommander() {
             best = i;
     }
     if (best < 0) {
+        // When no commander on the field has any AGL the charges would never grow and the caller
+        // would wait for ever: then each grows by 1, so they take their turns in slot order.
+        bool anyGrows = false;
+        for (int i = 0; i < kUnitCount; ++i)
+            anyGrows |= m_units[i].m_commander == i && m_units[i].m_onField == 1 && m_units[i].m_agl > 0;
         for (int i = 0; i < kUnitCount; ++i) {
             YFQmUnitParam& u = m_units[i];
-            if (u.m_commander == i && u.m_onField == 1)
-                u.m_charge = static_cast<int16_t>(std::min(u.m_charge + u.m_agl, 32767));
+            if (u.m_commander == i && u.m_onField == 1) {
+                const int growth = anyGrows ? u.m_agl : 1;
+                u.m_charge = static_cast<int16_t>(std::clamp(u.m_charge + growth, -32768, 32767));
+            }
         }
         return -1;
     }

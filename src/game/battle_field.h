@@ -113,6 +113,8 @@ public:
     void ResetUnitsForBattle();
     void PlaceUnitsOnField();
     void PlaceAllUnits();
+    // The on-field commander whose group acts now, or -1 after the charges grew (call again;
+    // -1 every time only when no commander is on the field).
     int NextActingCommander();
     void TickStatusCounters(int commander);
     bool CheckBattleEnd(bool* victory) const;

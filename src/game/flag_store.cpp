@@ -161,6 +161,11 @@ void YFQmFlagStore::SwapGameFlags(YFQmFlagStore& other) noexcept {
     m_gameStrings.swap(other.m_gameStrings);
 }
 
+void YFQmFlagStore::SwapSystemFlags(YFQmFlagStore& other) noexcept {
+    m_systemInts.swap(other.m_systemInts);
+    m_systemStrings.swap(other.m_systemStrings);
+}
+
 void YFQmFlagStore::DumpGameFlags(std::string* text) const {
     Dump(text, "game", m_gameInts, m_gameStrings, "#### end of game flags. \n\n");
 }

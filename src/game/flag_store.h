@@ -60,6 +60,8 @@ public:
     // Exchanges the two game flag maps with another store's: a loader reads a whole save into a
     // scratch store and swaps it in only once everything has been read.
     void SwapGameFlags(YFQmFlagStore& other) noexcept;
+    // The same for the two system flag maps (the loader of "system.dat").
+    void SwapSystemFlags(YFQmFlagStore& other) noexcept;
 
     // Append a readable listing (lines end with "\n") for the developer tools.
     void DumpGameFlags(std::string* text) const;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "game/atomic_file.h"
@@ -157,21 +158,26 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
         return -1;
     }
     int32_t result = -1;
+    std::string reason;
     try {
         YFScrambledFileOutputStream stream(file.Get(), yf::kSaveDataStartKey);
         YFBinaryArchive archive(stream);
         YFQmSaveHeader header;
         header.Fill();
         result = SerializeSaveBody(data, archive, &header) > 0 ? 1 : -1;
-    } catch (const YFFileException&) {
+    } catch (const YFFileException& e) {
         result = -1;
+        reason = e.what();
     } catch (const std::bad_alloc&) {
         result = -1;
+        reason = "out of memory";
     }
     // Only a complete file replaces the slot's previous save.
     if (result > 0 && file.Commit())
         return 1;
     file.Abandon();
+    DebugLog(yf::kLogFileSaveFailed, fileName.c_str());
+    DebugLog(" (%s)\n", reason.empty() ? "write failed" : reason.c_str());
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "game/atomic_file.h"
 #include "game/flag_store.h"
@@ -25,16 +26,21 @@ template <typename MakeStream> int32_t LoadSystemFlags(const MakeStream& make) {
         return -1;
     }
     int32_t result = -1;
+    // Read into a scratch store and swapped in only once the whole file has been read: a damaged
+    // file leaves the system flags as they were.
+    YFQmFlagStore read;
     try {
         auto stream = make(file);
         YFBinaryArchive archive(stream);
-        result = YFQmFlagStore::Instance().SerializeSystemFlags(archive) > 0 ? 1 : -1;
+        result = read.SerializeSystemFlags(archive) > 0 ? 1 : -1;
     } catch (const YFFileException&) {
         result = -1;
     } catch (const std::bad_alloc&) {
         result = -1;
     }
     std::fclose(file);
+    if (result > 0)
+        YFQmFlagStore::Instance().SwapSystemFlags(read);
     return result;
 }
 
@@ -48,19 +54,21 @@ int32_t WriteSystemFile() {
         return -1;
     }
     bool written = false;
+    std::string reason;
     try {
         YFScrambledFileOutputStream stream(file.Get(), yf::kSaveDataStartKey);
         YFBinaryArchive archive(stream);
         written = YFQmFlagStore::Instance().SerializeSystemFlags(archive) > 0;
-    } catch (const YFFileException&) {
+    } catch (const YFFileException& e) {
         written = false;
+        reason = e.what();
     }
     // Only a complete file replaces the old one.
     written = written && file.Commit();
     if (!written) {
         file.Abandon();
         DebugLog(yf::kLogFileSaveFailed, yf::kSystemFileName);
-        DebugLog("\n");
+        DebugLog(" (%s)\n", reason.empty() ? "write failed" : reason.c_str());
         return -1;
     }
     return 1;

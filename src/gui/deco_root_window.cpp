@@ -33,8 +33,13 @@ int32_t YFDecoRootWindow::CreateImage(const std::string& imageName, const std::s
         return -1;
     YFDecoImageWindow* window = image.release(); // the window manager owns it now
     // The window carries the position, so it scales with the root from its own corner.
-    window->SetupImage(group, fileName, 0.0f, 0.0f, width, height, rotation, srcX, srcY, srcWidth, srcHeight,
-                       srcRotation, depthOffset, colour);
+    const int32_t spriteId = window->SetupImage(group, fileName, 0.0f, 0.0f, width, height, rotation, srcX,
+                                                srcY, srcWidth, srcHeight, srcRotation, depthOffset, colour);
+    // A named picture that cannot be loaded fails the image rather than showing a white quad.
+    if (spriteId == 0 || (!fileName.empty() && window->m_textureIds.empty())) {
+        YFWindowManager::Instance().DestroyWindow(id);
+        return -1;
+    }
     AddChild(id, x, y);
     m_imageTable[imageName] = id;
     return 1;

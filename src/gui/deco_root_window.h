@@ -17,7 +17,8 @@ public:
     void UpdateLayout() override;
 
     // A decoration image under the name at (x, y) of the design space, its part at (0, 0): 1, -8
-    // when the name is taken, -1 when the window could not be registered.
+    // when the name is taken, -1 (nothing made) when the window could not be registered or its
+    // picture (an empty file name: none, an untextured quad) could not be loaded.
     int32_t CreateImage(const std::string& imageName, const std::string& group, const std::string& fileName,
                         float x, float y, float width, float height, float rotation, float srcX, float srcY,
                         float srcWidth, float srcHeight, float srcRotation, int32_t depthOffset,

@@ -1,5 +1,7 @@
 #include "gui/deco_script_functions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -144,13 +146,14 @@ int ScriptDecoImageChangeColor(lua_State* L) {
     return 0;
 }
 
-// yfDecoImageChangeColorS(name, "AARRGGBB"): the hexadecimal digits read as far as they go.
+// yfDecoImageChangeColorS(name, "AARRGGBB"): exactly eight hexadecimal digits.
 int ScriptDecoImageChangeColorS(lua_State* L) {
     const char* alias = "decoimage_changecolor_s";
     if (!ArgumentsFit(L, kColorTextArgs, alias))
         return 0;
     const std::string text = Text(L, 2);
-    if (text.size() != 8) {
+    const bool hex = std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (text.size() != 8 || !hex) {
         yf::ShowScriptError(alias, "invalid color format<" + text + ">");
         return 0;
     }

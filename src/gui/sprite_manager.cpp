@@ -53,8 +53,14 @@ int32_t YFSpriteManager::AcquireTexture(const std::string& fileName, const std::
     if (!m_pTextureManager)
         return 0;
     int32_t id = m_pTextureManager->FindByName(fileName);
-    if (id == 0)
+    if (id != 0) {
+        // A picture another user loaded: the new record holds a reference of its own, which its
+        // last ReleaseTexture gives back.
+        if (m_boundTextures.find(id) == m_boundTextures.end())
+            m_pTextureManager->AddReference(id);
+    } else {
         id = m_pTextureManager->LoadTexture(fileName, group, format);
+    }
     if (id == 0)
         return 0;
     // A name bound already leaves the record without a binding name.
@@ -327,15 +333,14 @@ void YFSpriteManager::InvalidateDeviceObjects() {
 }
 
 void YFSpriteManager::RestoreDeviceObjects() {
+    // A texture that cannot be made again only hides its own sprites (Render skips them); the
+    // other textures and the fonts are restored all the same.
     if (m_pTextureManager) {
-        // A texture that cannot be made again leaves the rest for the next restore.
         for (auto& [id, record] : m_boundTextures) {
             if (!record.deviceHeld) {
                 m_pTextureManager->AddDeviceRef(id);
                 record.deviceHeld = true;
             }
-            if (!m_pTextureManager->GetD3DTexture(id))
-                return;
         }
     }
     for (int32_t i = 0; i < m_fonts.GetCount(); ++i)

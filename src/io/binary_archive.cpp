@@ -1,5 +1,7 @@
 #include "io/binary_archive.h"
 
+#include <algorithm>
+
 YFBinaryArchive::YFBinaryArchive(YFInputStream& input) : m_storing(false), m_input(&input) {}
 
 YFBinaryArchive::YFBinaryArchive(YFOutputStream& output) : m_storing(true), m_output(&output) {}
@@ -55,6 +57,9 @@ int32_t YFBinaryArchive::SerializeBool(bool* value) {
 int32_t YFBinaryArchive::SerializeString(std::string* value, int32_t maxLength) {
     if (!Usable())
         return -1;
+    // A string the reader would refuse is not written: a file that reports success must load.
+    if (m_storing && value->size() > static_cast<size_t>(std::max(maxLength, 0)))
+        return Check(kStreamStringTooLong, "a string");
     return Check(m_storing ? m_output->WriteString(value) : m_input->ReadString(value, maxLength),
                  "a string");
 }

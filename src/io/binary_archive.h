@@ -69,6 +69,7 @@ public:
     int32_t SerializeFloat(float* value);
     int32_t SerializeBool(uint8_t* value);
     int32_t SerializeBool(bool* value);
+    // Loading refuses a stored length above maxLength; storing refuses a longer string alike.
     int32_t SerializeString(std::string* value, int32_t maxLength = kArchiveMaxString);
     // 16 floats in memory order, row by row.
     int32_t SerializeMatrix(float* matrix16);

@@ -146,8 +146,13 @@ void YFCharacterObject::Advance(double t) {
     if (t - m_fIntegratedTo > m_fMaxCatchUp)
         m_fIntegratedTo = time;
     while (t - m_fIntegratedTo > m_fStepLength) {
-        Integrate(m_fIntegratedTo + m_fStepLength);
-        m_fIntegratedTo += m_fStepLength;
+        const float next = m_fIntegratedTo + m_fStepLength;
+        // Far into a run a float step can vanish below the clock's resolution: stop stepping
+        // rather than loop for ever.
+        if (!(next > m_fIntegratedTo))
+            break;
+        Integrate(next);
+        m_fIntegratedTo = next;
     }
     Integrate(time);
     m_fIntegratedTo = time;

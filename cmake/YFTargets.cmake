@@ -10,6 +10,7 @@ endfunction()
 # yf_test_suite(NAME [THREADED] SOURCES ... LINKS ...): a GoogleTest executable whose tests CTest
 # runs one by one, with the project's sanitizer suppressions and test environment. THREADED marks
 # a suite whose code starts threads: the ThreadSanitizer build (YF_TSAN) builds and runs only those.
+# A test that runs past 120 s fails, so a hang cannot stall the run.
 set(YF_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
@@ -33,5 +34,5 @@ function(yf_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 120)
 endfunction()

@@ -50,6 +50,37 @@ TEST_F(TurnOrderTest, WithoutAChargeAbove1000EveryOnFieldCommanderGainsItsAgilit
     EXPECT_EQ(m_field.NextActingCommander(), 0);
 }
 
+// The caller asks again after each -1: with no AGL on any on-field commander the charges still
+// grow (by 1), so the loop ends and the commanders take turns in slot order. A commander
+// without AGL beside one with AGL keeps the usual rule and gains nothing.
+TEST_F(TurnOrderTest, CommandersWithoutAgilityStillGetTheirTurns) {
+    U(0).m_agl = 0;
+    U(18).m_agl = 0;
+    auto next = [this] {
+        for (int call = 0; call < 5000; ++call)
+            if (const int commander = m_field.NextActingCommander(); commander >= 0)
+                return commander;
+        return -1;
+    };
+    EXPECT_EQ(next(), 0);
+    EXPECT_EQ(next(), 18);
+    EXPECT_EQ(next(), 0);
+
+    U(0).m_charge = 0;
+    U(18).m_charge = 0;
+    U(18).m_agl = 9;
+    EXPECT_EQ(m_field.NextActingCommander(), -1);
+    EXPECT_EQ(U(0).m_charge, 0);
+    EXPECT_EQ(U(18).m_charge, 9);
+
+    // A negative AGL drains the charge to its floor and no further: it never wraps round to a
+    // charge that acts.
+    U(0).m_agl = -30000;
+    U(0).m_charge = -30000;
+    EXPECT_EQ(m_field.NextActingCommander(), -1);
+    EXPECT_EQ(U(0).m_charge, -32768);
+}
+
 TEST_F(TurnOrderTest, SleepCountsDownAndTheUnitLosesItsTurnsUntilItWakes) {
     U(1).m_states[YFQmUnitParam::kSleep] = {1, 0, 2};
     m_field.TickStatusCounters(0);

@@ -68,6 +68,9 @@ TEST_F(SpecialTest, ListsFollowWhatTheUnitIs) {
     EXPECT_EQ(List(0), (std::vector<int>{4, 6}));
     U(0).m_agl = 30;
     EXPECT_EQ(List(0), (std::vector<int>{4}));
+    // Attribute 0 matches only the empty record 0, which ends a list and is no technique.
+    U(0).m_attribute = 0;
+    EXPECT_TRUE(List(0).empty());
     // Neither commander nor large.
     EXPECT_TRUE(List(1).empty());
     // Dragons breathe by attribute; "jek" keeps its own technique.

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ std::string OpenFailedLine(const std::string& name) {
     return "\x83t\x83@\x83"
            "C\x83\x8B<" +
            name + ">\x82\xF0\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+}
+
+// "ファイル<NAME>のセーブに失敗しました。" in Shift-JIS; the reason follows in brackets.
+std::string SaveFailed(const std::string& name) {
+    return "\x83t\x83@\x83"
+           "C\x83\x8B<" +
+           name + ">\x82\xCC\x83Z\x81[\x83u\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+                  "B";
 }
 
 YFQmUnitParam Record(const char* name, int16_t hp) {
@@ -314,27 +323,56 @@ TEST_F(SaveFile, TruncatedSaveChangesNothing) {
     EXPECT_NE(StateBytes(), state);
 }
 
+// A write that fails part way (the file-size limit) and a game flag too long to be read back
+// (above 65535 bytes) both fail the save with a log line that gives the reason; the previous
+// save stays and loads.
 TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
-    FillPlayThrough();
-    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
-    const std::vector<uint8_t> previous = ReadWholeFile(SlotPath(0));
-    const std::vector<uint8_t> saved = StateBytes();
+    struct Case {
+        const char* label;
+        int strings;   // game string flags "big0".. of `length` bytes
+        size_t length;
+        bool limited;  // under a 16 KiB file-size limit
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"file-size limit", 6, 48 * 1024, true, nullptr},
+        {"value too long to read back", 1, 65536, false, " (cannot write a string (longer than allowed))\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(SlotPath(0));
+        ClearGameFlags();
+        FillPlayThrough();
+        ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+        const std::vector<uint8_t> previous = ReadWholeFile(SlotPath(0));
+        const std::vector<uint8_t> saved = StateBytes();
 
-    // Too large for the file-size limit: the write itself fails part way.
-    Flags().InitGameString("big", std::string(256 * 1024, 'x'));
-    int32_t result = 0;
-    {
-        yf::test::FileSizeLimit limit(16 * 1024);
-        ASSERT_TRUE(limit.Active());
-        result = WriteSaveFile(m_data, yf::SaveFileName(0));
+        for (int i = 0; i < c.strings; ++i)
+            Flags().InitGameString("big" + std::to_string(i), std::string(c.length, 'x'));
+        int32_t result = 0;
+        std::string log;
+        {
+            std::optional<yf::test::FileSizeLimit> limit;
+            if (c.limited) {
+                limit.emplace(16 * 1024);
+                ASSERT_TRUE(limit->Active());
+            }
+            testing::internal::CaptureStderr();
+            result = WriteSaveFile(m_data, yf::SaveFileName(0));
+            log = testing::internal::GetCapturedStderr();
+        }
+
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(log.rfind(SaveFailed("savedata\\save01.dat") + " (", 0), 0u) << log;
+        if (c.reason) {
+            EXPECT_EQ(log, SaveFailed("savedata\\save01.dat") + c.reason);
+        }
+        EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);
+        EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save01.dat"});
+        ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), 1);
+        EXPECT_EQ(StateBytes(), saved);
+        EXPECT_FALSE(Flags().IsGameStringExist("big0"));
     }
-
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);
-    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save01.dat"});
-    ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), 1);
-    EXPECT_EQ(StateBytes(), saved);
-    EXPECT_FALSE(Flags().IsGameStringExist("big"));
 }
 
 TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {

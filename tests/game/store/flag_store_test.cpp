@@ -236,7 +236,9 @@ TEST(FlagStore, CountOfZeroOrBelowLoadsAnEmptyMap) {
     }
 }
 
-TEST(FlagStore, OverlongNameOrValueIsWrittenButCannotBeRead) {
+// What the reader would refuse is not written: storing a name or value above 65535 bytes throws
+// the archive's exception, so no file reports success that cannot be loaded.
+TEST(FlagStore, OverlongNameOrValueIsRefusedWhenStoring) {
     const std::string longText(65536, 'n');
     struct Case {
         const char* label;
@@ -250,17 +252,28 @@ TEST(FlagStore, OverlongNameOrValueIsWrittenButCannotBeRead) {
         SCOPED_TRACE(c.label);
         YFQmFlagStore source;
         c.fill(source);
-        const std::vector<uint8_t> bytes = Stored(source, true);
-        EXPECT_GT(bytes.size(), longText.size() + 12) << "written in full";
-        YFQmFlagStore target;
-        EXPECT_THROW(Load(target, true, bytes), YFFileException);
+        MemoryFile file = MemoryFile::ForWriting();
+        YFFileOutputStream stream(file.Get());
+        YFBinaryArchive archive(stream);
+        try {
+            source.SerializeGameFlags(archive);
+            ADD_FAILURE() << "stored";
+        } catch (const YFFileException& e) {
+            EXPECT_STREQ(e.what(), "cannot write a string (longer than allowed)");
+        }
     }
-    // 65535 bytes is still readable.
+    // A file that holds one anyway is refused when read.
+    YFQmFlagStore refused;
+    EXPECT_THROW(Load(refused, true, ByteBuilder().I32(0).I32(1).Str("v").Str(longText).Bytes()),
+                 YFFileException);
+    // 65535 bytes is stored and read back.
     YFQmFlagStore source;
     source.InitGameString(std::string(65535, 'k'), std::string(65535, 'v'));
     YFQmFlagStore target;
     EXPECT_EQ(Load(target, true, Stored(source, true)), 1);
-    EXPECT_TRUE(target.IsGameStringExist(std::string(65535, 'k')));
+    std::string value;
+    EXPECT_EQ(target.GetGameString(std::string(65535, 'k'), &value), kFlagOk);
+    EXPECT_EQ(value, std::string(65535, 'v'));
 }
 
 TEST(FlagStore, FailedLoadKeepsWhatWasReadAndMapsNotReached) {

@@ -26,11 +26,11 @@ using yf::test::TempDir;
 const std::string kOpenFailedLine =
     "\x83t\x83@\x83"
     "C\x83\x8B<system.dat>\x82\xF0\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
-// "ファイル<system.dat>のセーブに失敗しました。\n" in Shift-JIS.
-const std::string kSaveFailedLine =
+// "ファイル<system.dat>のセーブに失敗しました。" in Shift-JIS; the reason follows in brackets.
+const std::string kSaveFailed =
     "\x83t\x83@\x83"
     "C\x83\x8B<system.dat>\x82\xCC\x83Z\x81[\x83u\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B\n";
+    "B";
 
 // Each test works in a game folder of its own with empty system flags.
 class SystemFile : public testing::Test {
@@ -129,7 +129,10 @@ TEST_F(SystemFile, MissingFileFailsAndChangesNothing) {
     EXPECT_EQ(SystemFlagBytes(), before);
 }
 
-TEST_F(SystemFile, TruncatedFileFailsKeepingWhatWasRead) {
+// A damaged file changes no system flag, whichever map it breaks off in: the loader reads into
+// a scratch store and swaps it in only once the whole file has been read. The script's second
+// try through the plain reader changes nothing either.
+TEST_F(SystemFile, DamagedFileFailsAndChangesNothing) {
     Flags().InitSystemInt("a", 1);
     Flags().InitSystemInt("b", 2);
     Flags().InitSystemString("s", "value");
@@ -139,13 +142,12 @@ TEST_F(SystemFile, TruncatedFileFailsKeepingWhatWasRead) {
 
     struct Case {
         const char* label;
-        size_t keep;       // bytes of the file kept
-        bool intsReplaced; // the int map was read completely
+        size_t keep; // bytes of the file kept
     };
     // ints: 4 + 2 * (4 + 1 + 4) = 22 bytes; strings: count to 26, "s" to 40, "t" to 54.
     const Case cases[] = {
-        {"inside the int map", 4 + 9 + 3, false},
-        {"inside the string map", 46, true},
+        {"inside the int map", 4 + 9 + 3},
+        {"inside the string map", 46},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -153,16 +155,13 @@ TEST_F(SystemFile, TruncatedFileFailsKeepingWhatWasRead) {
         Flags().ClearSystemStrings();
         Flags().InitSystemInt("old", 9);
         Flags().InitSystemString("keep", "yes");
+        const std::vector<uint8_t> before = SystemFlagBytes();
         m_dir.Write("system.dat", std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.keep));
 
         EXPECT_EQ(LoadSystemFile(), -1);
-        EXPECT_FALSE(Flags().IsSystemIntExist("old")) << "the map being read was emptied first";
-        EXPECT_TRUE(Flags().IsSystemIntExist("a"));
-        EXPECT_EQ(Flags().IsSystemIntExist("b"), c.intsReplaced);
-        EXPECT_EQ(Flags().IsSystemStringExist("keep"), !c.intsReplaced)
-            << "a map not reached keeps its content";
-        EXPECT_EQ(Flags().IsSystemStringExist("s"), c.intsReplaced);
-        EXPECT_FALSE(Flags().IsSystemStringExist("t"));
+        EXPECT_EQ(SystemFlagBytes(), before);
+        EXPECT_EQ(LoadSystemFilePlain(), -1);
+        EXPECT_EQ(SystemFlagBytes(), before);
     }
 }
 
@@ -172,7 +171,8 @@ TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
     const std::vector<uint8_t> previous = ReadWholeFile(SystemPath());
 
     // Too large for the file-size limit: the write itself fails part way.
-    Flags().InitSystemString("big", std::string(256 * 1024, 'x'));
+    for (const char* name : {"big1", "big2", "big3", "big4", "big5", "big6"})
+        Flags().InitSystemString(name, std::string(48 * 1024, 'x'));
     int32_t result = 0;
     std::string log;
     {
@@ -184,7 +184,7 @@ TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
     }
 
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(log, kSaveFailedLine);
+    EXPECT_EQ(log.rfind(kSaveFailed + " (", 0), 0u) << log;
     EXPECT_EQ(ReadWholeFile(SystemPath()), previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
 
@@ -192,7 +192,31 @@ TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
     Flags().ClearSystemInts();
     EXPECT_EQ(LoadSystemFile(), 1);
     EXPECT_TRUE(Flags().IsSystemIntExist("screen_width"));
-    EXPECT_FALSE(Flags().IsSystemStringExist("big"));
+    EXPECT_FALSE(Flags().IsSystemStringExist("big1"));
+}
+
+// A value the reader would refuse (above 65535 bytes) fails the write with its reason in the
+// log; the previous file stays and loads. 65535 bytes is written and read back.
+TEST_F(SystemFile, ValueTooLongToReadBackIsNotSaved) {
+    FillSample();
+    ASSERT_EQ(WriteSystemFile(), 1);
+    const std::vector<uint8_t> previous = ReadWholeFile(SystemPath());
+
+    Flags().InitSystemString("long", std::string(65536, 'x'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSystemFile(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              kSaveFailed + " (cannot write a string (longer than allowed))\n");
+    EXPECT_EQ(ReadWholeFile(SystemPath()), previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
+
+    Flags().SetSystemString("long", std::string(65535, 'x'));
+    ASSERT_EQ(WriteSystemFile(), 1);
+    Flags().ClearSystemStrings();
+    ASSERT_EQ(LoadSystemFile(), 1);
+    std::string value;
+    EXPECT_EQ(Flags().GetSystemString("long", &value), kFlagOk);
+    EXPECT_EQ(value.size(), 65535u);
 }
 
 TEST_F(SystemFile, WriteIntoMissingFolderFailsWithTheOpenLine) {

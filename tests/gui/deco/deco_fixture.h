@@ -1,6 +1,7 @@
 #pragma once
 // The widget fixture with a decoration root under the desktop, an engine that points at it, a
-// script state with the decoration functions and a sink that records the error boxes.
+// script state with the decoration functions, a sink that records the error boxes, and a game
+// folder whose only picture, "deco\\title.pic", the sprite layer's textures can load.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,10 +10,14 @@
 
 #include "app/lua_adapter.h"
 #include "engine/engine.h"
+#include "engine/texture_manager.h"
+#include "game_folder.h"
 #include "gui/deco_image_window.h"
 #include "gui/deco_root_window.h"
 #include "gui/deco_script_functions.h"
+#include "picture_files.h"
 #include "platform/dialog/message_box.h"
+#include "platform/gfx/recording_device.h"
 #include "script_probes.h"
 #include "widget_fixture.h"
 
@@ -22,6 +27,9 @@ class DecoTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        game.Write("modelpic/deco/title.pic", SolidPic(4, 4, 0x808080));
+        textures.SetDevice(&device);
+        sprites.SetTextureManager(&textures);
         previousSink = yf::platform::GetMessageBoxSink();
         yf::platform::SetMessageBoxSink(&sink);
         Set3DEngine(std::make_unique<YF3DEngine>());
@@ -40,6 +48,9 @@ protected:
         Set3DEngine(nullptr); // destroys every window
         yf::platform::SetMessageBoxSink(previousSink);
         WidgetTest::TearDown();
+        // The textures go before the sprite layer that holds them.
+        sprites.ReleaseAll();
+        sprites.SetTextureManager(nullptr);
     }
 
     // Runs script text; the chunk must run.
@@ -52,6 +63,9 @@ protected:
         return dynamic_cast<YFDecoImageWindow*>(decoRoot->FindImageWindow(name));
     }
 
+    GameFolder game;
+    yf::gfx::RecordingDevice device;
+    YFTextureManager textures;
     yf::platform::RecordingMessageBoxSink sink;
     yf::platform::MessageBoxSink* previousSink = nullptr;
     YFDecoRootWindow* decoRoot = nullptr;

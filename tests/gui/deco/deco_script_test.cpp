@@ -38,11 +38,12 @@ TEST_F(DecoScript, CreatesAnImageUnderTheRootAtItsPosition) {
     EXPECT_FLOAT_EQ(image->m_fLocalX, 100.0f);
     EXPECT_FLOAT_EQ(image->m_fLocalY, 50.0f);
     EXPECT_NE(image->m_strName.find("deco_img_win"), std::string::npos);
-    // The picture cannot be loaded here: the image is an untextured quad in opaque white.
+    // The picture in its own colours (opaque white).
     ASSERT_NE(image->m_nImageSpriteId, 0);
     YFImageSprite* sprite = Image(image->m_nImageSpriteId);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->m_nTextureId, 0);
+    EXPECT_NE(sprite->m_nTextureId, 0);
+    EXPECT_EQ(sprite->m_nTextureId, textures.FindByName("title.pic"));
     EXPECT_EQ(sprite->m_dwColor, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(sprite->m_fSrcWidth, 256.0f);
     EXPECT_FLOAT_EQ(sprite->m_fSrcHeight, 192.0f);
@@ -77,9 +78,6 @@ TEST_F(DecoScript, ChangesColourPositionAndSize) {
     EXPECT_EQ(sprite->m_dwColor, 0x802C1002u);
     Run("yfDecoImageChangeColorS('title', '80ff0010')");
     EXPECT_EQ(sprite->m_dwColor, 0x80FF0010u);
-    // Eight characters that are no hexadecimal number give the transparent colour, quietly.
-    Run("yfDecoImageChangeColorS('title', 'zzzzzzzz')");
-    EXPECT_EQ(sprite->m_dwColor, 0u);
     EXPECT_TRUE(Boxes().empty());
 
     Run("yfDecoImageChangePos('title', 400, 300)");
@@ -127,10 +125,13 @@ TEST_F(DecoScript, DeletesOneOrAll) {
 }
 
 // Every function on an unknown name or with bad arguments, and the deprecated ones: the box's
-// text, and the images untouched.
+// text, and the images untouched. A picture that cannot be loaded makes no image, and colour
+// text must be eight hexadecimal digits.
 TEST_F(DecoScript, ErrorTexts) {
     Run(kCreateTitle);
     const uint32_t colour = Image(ImageWindow("title")->m_nImageSpriteId)->m_dwColor;
+    const int32_t windows = wm.GetWindowCount();
+    const int32_t spriteCount = sprites.GetSpriteCount();
     const struct {
         const char* script;
         std::string box;
@@ -142,6 +143,14 @@ TEST_F(DecoScript, ErrorTexts) {
          "Script Err at decoimage_changecolor_s : " + NoItem("nothing")},
         {"yfDecoImageChangeColorS('title', 'FFF')",
          "Script Err at decoimage_changecolor_s : invalid color format<FFF>"},
+        {"yfDecoImageChangeColorS('title', 'FFzzzzzz')",
+         "Script Err at decoimage_changecolor_s : invalid color format<FFzzzzzz>"},
+        {"yfDecoImageChangeColorS('title', '0x80FF00')",
+         "Script Err at decoimage_changecolor_s : invalid color format<0x80FF00>"},
+        {"yfDecoImageChangeColorS('title', ' 80FF001')",
+         "Script Err at decoimage_changecolor_s : invalid color format< 80FF001>"},
+        {"yfDecoCreateRectImage('gone', 'deco', 'missing.pic', 0, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0)",
+         "Script Err at deco_create_rectimage : AddImage Error<imgname=gone texname=missing.pic>\n"},
         {"yfDecoImageChangePos('nothing', 1, 2)", "Script Err at decoitemchangepos : " + NoItem("nothing")},
         {"yfDecoImageChangeSize('nothing', 1, 2)",
          "Script Err at deco_item_change_size : " + NoItem("nothing")},
@@ -162,6 +171,9 @@ TEST_F(DecoScript, ErrorTexts) {
     }
     YFDecoImageWindow* image = ImageWindow("title");
     EXPECT_EQ(decoRoot->m_imageTable.size(), 1u);
+    EXPECT_EQ(wm.GetWindowCount(), windows);
+    EXPECT_EQ(sprites.GetSpriteCount(), spriteCount);
+    EXPECT_EQ(textures.FindByName("missing.pic"), 0);
     EXPECT_FLOAT_EQ(image->m_fLocalX, 100.0f);
     EXPECT_EQ(Image(image->m_nImageSpriteId)->m_dwColor, colour);
     EXPECT_FLOAT_EQ(image->FindPart(image->m_nImageSpriteId)->m_fWidth, 320.0f);

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "game_folder.h"
+#include "picture_files.h"
 #include "platform/math/matrix.h"
 #include "sprite_fixture.h"
 
@@ -69,6 +71,55 @@ TEST_F(SpriteFixture, MissingTexturesAndHiddenSprites) {
     }
     // The states were set before the draws; stream source 0 was unbound for each.
     EXPECT_EQ(m_device.CountInLog(Call::SetStreamSource), 2u);
+}
+
+// A bound texture whose device texture cannot be made again hides only its own sprites: the
+// textures after it and the fonts are restored all the same, so text stays on the screen.
+TEST_F(SpriteFixture, RestoreGoesOnPastATextureThatCannotBeMade) {
+    const int32_t broken = m_sprites.CreatePixelTexture(-1, 5, 0);
+    ASSERT_NE(broken, 0);
+    ASSERT_EQ(D3D(broken), nullptr);
+    const int32_t good = PixelTexture(4, 4);
+    ASSERT_GT(good, broken); // restored after the broken one
+    Image(broken, 1);
+    Image(good, 2);
+    ASSERT_NE(m_sprites.CreateTextSprite(m_fontId, 0, 0, 16, 16, 0, 0, 0xFFFFFFFF, "AB", 0, 3), 0);
+
+    m_sprites.InvalidateDeviceObjects();
+    ASSERT_FALSE(m_font->HasTexture());
+    ASSERT_EQ(D3D(good), nullptr);
+    m_sprites.RestoreDeviceObjects();
+    EXPECT_EQ(D3D(broken), nullptr);
+    EXPECT_NE(D3D(good), nullptr);
+    ASSERT_TRUE(m_font->HasTexture());
+
+    m_device.ClearLog();
+    m_sprites.Render(800, 600);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0]->Draw()->texture0, D3D(good));
+    EXPECT_EQ(draws[1]->Draw()->texture0, m_font->GetTexture());
+}
+
+// A picture another user loaded first: the sprite layer takes a reference of its own (one for
+// all its holders), so the other user's release leaves the texture to the sprites, and the
+// layer's last release frees it.
+TEST_F(SpriteFixture, AcquiredPictureHoldsItsOwnReference) {
+    const yf::test::GameFolder game;
+    game.Write("modelpic/face/a.pic", yf::test::SolidPic(2, 2, 0x404040));
+
+    const int32_t id = m_textures.LoadTexture("a.pic", "face", 0); // the other user
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(m_sprites.AcquireTexture("a.pic", "face", "", 21), id);
+    EXPECT_EQ(m_sprites.AcquireTexture("a.pic", "face", "", 21), id);
+    EXPECT_EQ(m_textures.FindById(id)->m_references, 2);
+    m_textures.ReleaseTexture(id);
+    ASSERT_NE(m_textures.FindById(id), nullptr);
+    EXPECT_NE(D3D(id), nullptr);
+    m_sprites.ReleaseTexture(id);
+    EXPECT_NE(m_textures.FindById(id), nullptr);
+    m_sprites.ReleaseTexture(id);
+    EXPECT_EQ(m_textures.FindById(id), nullptr);
 }
 
 // Corners, rotation and texture coordinates of an image quad (camera space: y upward).

@@ -96,6 +96,17 @@ TEST(CharacterObjectTest, AdvanceIntegratesInStepsAndDropsLongGaps) {
     EXPECT_FLOAT_EQ(c.m_fClock, 2.72005f);
 }
 
+// Past 2^20 s a 0.05 s float step no longer moves the time: the steps end and the motion still
+// reaches the new time in one piece.
+TEST(CharacterObjectTest, FarIntoARunTheStepsStillEnd) {
+    YFCharacterObject c;
+    c.m_fIntegratedTo = 2097152.0f; // 2^21 s: one float step here is 0.25 s
+    c.m_vVelocity = {2.0f, 0.0f, 0.0f};
+    c.Advance(2097152.5);
+    EXPECT_FLOAT_EQ(c.m_fIntegratedTo, 2097152.5f);
+    EXPECT_NEAR(c.m_vPosition.x, 1.0f, 1e-4f);
+}
+
 TEST(CharacterObjectTest, UpdatePlacesTheMainNodeTurnedHalfAround) {
     YFCharacterObject c;
     c.m_vPosition = {4.0f, 2.0f, -6.0f};

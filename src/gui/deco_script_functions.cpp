@@ -152,7 +152,8 @@ int ScriptDecoImageChangeColorS(lua_State* L) {
     if (!ArgumentsFit(L, kColorTextArgs, alias))
         return 0;
     const std::string text = Text(L, 2);
-    const bool hex = std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    const bool hex = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
     if (text.size() != 8 || !hex) {
         yf::ShowScriptError(alias, "invalid color format<" + text + ">");
         return 0;

@@ -45,8 +45,9 @@ std::string OpenFailedLine(const std::string& name) {
 std::string SaveFailed(const std::string& name) {
     return "\x83t\x83@\x83"
            "C\x83\x8B<" +
-           name + ">\x82\xCC\x83Z\x81[\x83u\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-                  "B";
+           name +
+           ">\x82\xCC\x83Z\x81[\x83u\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+           "B";
 }
 
 YFQmUnitParam Record(const char* name, int16_t hp) {
@@ -329,9 +330,9 @@ TEST_F(SaveFile, TruncatedSaveChangesNothing) {
 TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     struct Case {
         const char* label;
-        int strings;   // game string flags "big0".. of `length` bytes
+        int strings; // game string flags "big0".. of `length` bytes
         size_t length;
-        bool limited;  // under a 16 KiB file-size limit
+        bool limited; // under a 16 KiB file-size limit
         const char* reason;
     };
     const Case cases[] = {

@@ -489,5 +489,5 @@ void StoreScreenMode(const yf::platform::ScreenMode& mode) {
     store("screen_width", mode.width);
     store("screen_height", mode.height);
     store("screen_depth", mode.bitsPerPixel);
-    WriteSystemFile(); // a failure is noted in the debug log
+    WriteSystemFile(); // a failure is said in a notice
 }

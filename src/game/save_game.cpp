@@ -176,8 +176,10 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
     if (result > 0 && file.Commit())
         return 1;
     file.Abandon();
-    DebugLog(yf::kLogFileSaveFailed, fileName.c_str());
-    DebugLog(" (%s)\n", reason.empty() ? "write failed" : reason.c_str());
+    // The player must learn that nothing was saved, whether or not the debug log is on.
+    std::string line;
+    FormatText(line, 512, yf::kLogFileSaveFailed, fileName.c_str());
+    yf::Notice("%s (%s)", line.c_str(), reason.empty() ? "write failed" : reason.c_str());
     return -1;
 }
 

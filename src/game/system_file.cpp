@@ -11,6 +11,7 @@
 #include "io/game_path.h"
 #include "io/pack_or_loose.h"
 #include "io/scrambled_streams.h"
+#include "io/text_format.h"
 
 namespace {
 
@@ -67,8 +68,10 @@ int32_t WriteSystemFile() {
     written = written && file.Commit();
     if (!written) {
         file.Abandon();
-        DebugLog(yf::kLogFileSaveFailed, yf::kSystemFileName);
-        DebugLog(" (%s)\n", reason.empty() ? "write failed" : reason.c_str());
+        // The player must learn that nothing was saved, whether or not the debug log is on.
+        std::string line;
+        FormatText(line, 512, yf::kLogFileSaveFailed, yf::kSystemFileName);
+        yf::Notice("%s (%s)", line.c_str(), reason.empty() ? "write failed" : reason.c_str());
         return -1;
     }
     return 1;

@@ -61,17 +61,21 @@ TEST_F(UserMessageScenario, DamagedPackIsSaidOnceAndTheGameGoesOn) {
     const std::string path = m_dir.File("data/pic.pak");
     ASSERT_TRUE(pack.Write(path));
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 500);
-    // The picture is asked for three times; the good one once.
+    // The picture is asked for three times, each failing with the script's box; the good one once.
     Script("init",
            "for i = 1, 3 do "
            "  yfDecoCreateRectImage('cut' .. i, 'deco', 'cut.pic', 0, 0, 32, 32, 0, 0, 0, 32, 32, 0, 0) "
-           "  yfDecoDeleteImage('cut' .. i) "
            "end "
            "yfDecoCreateRectImage('good', 'deco', 'good.pic', 0, 0, 32, 32, 0, 0, 0, 32, 32, 0, 0) "
            "yfAlert('went on') yfAppQuit()");
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: went on"});
+    Texts boxes;
+    for (const char* name : {"cut1", "cut2", "cut3"})
+        boxes.push_back(std::string("Script Err at deco_create_rectimage : AddImage Error<imgname=") + name +
+                        " texname=cut.pic>\\n"); // the log shows the line end escaped
+    boxes.push_back("LUA Alert: went on");
+    EXPECT_EQ(r.Boxes(), boxes);
     const std::string notice = "data/pic.pak: member deco\\cut.pic is damaged or cut short; the loose file "
                                "modelpic/deco/cut.pic is used if there is one\n";
     EXPECT_EQ(Count(r.stderrText, notice), 1u) << r.stderrText;

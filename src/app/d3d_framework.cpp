@@ -115,9 +115,10 @@ int32_t YFD3DFramework::CreateDeviceEnvironment() {
         if (yf::gfx::Succeeded(hr)) {
             ExecuteTimerCommand(1);
             // Sound: 3D with full HRTF, mixing left to the device; the thread runs even without
-            // a device (its commands then fail quietly).
+            // a device (its commands then fail quietly). A device on a manual clock is driven by
+            // the frame step instead (UpdateEngineClocks).
             YFSoundManager::Instance().Initialize(m_pMainFrame ? m_pMainFrame->Window() : nullptr, 2, true);
-            YFSoundController::Instance().StartThread();
+            YFSoundController::Instance().Start();
             m_bReady = true;
             return 0;
         }

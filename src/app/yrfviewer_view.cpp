@@ -8,6 +8,7 @@
 #include "app/run_log.h"
 #include "app/timer.h"
 #include "app/yrfviewer_app.h"
+#include "audio/sound_controller.h"
 #include "engine/engine.h"
 #include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
@@ -202,8 +203,14 @@ void CYrfviewerView::OnScreenSizeChanged() {
 }
 
 void CYrfviewerView::UpdateEngineClocks() {
-    if (m_pEngine)
-        m_pEngine->UpdateClocks();
+    if (!m_pEngine)
+        return;
+    const double before = m_pEngine->GetGameTime();
+    const bool jump = m_pEngine->m_fTimeJump > 0.0f;
+    m_pEngine->UpdateClocks();
+    // A frame-driven sound device keeps the game clock's time, so a voice lasts as long in game
+    // time in every run. A jump over a skipped voice's rest is no time the other sounds played.
+    YFSoundController::Instance().AdvanceWithFrame(jump ? 0.0 : m_pEngine->GetGameTime() - before);
 }
 
 void CYrfviewerView::MarkEngineFrameStart() {

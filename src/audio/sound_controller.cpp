@@ -1,9 +1,12 @@
 #include "audio/sound_controller.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <new>
 
 #include "audio/sound_command.h"
+#include "audio/sound_device.h"
 #include "audio/sound_manager.h"
 
 namespace {
@@ -32,7 +35,8 @@ YFSoundController& YFSoundController::Instance() {
 }
 
 YFSoundController::YFSoundController(YFSoundManager* manager, yf::TimeSource* time)
-    : m_pManager(manager ? manager : &YFSoundManager::Instance()), m_clock(time ? time : &g_steadyTime) {}
+    : m_pManager(manager ? manager : &YFSoundManager::Instance()), m_pThreadTime(time ? time : &g_steadyTime),
+      m_clock(m_pThreadTime) {}
 
 void YFSoundController::StartClock() {
     std::lock_guard<std::mutex> state(m_stateLock);
@@ -58,6 +62,7 @@ void YFSoundController::StartThread() {
     }
     {
         std::lock_guard<std::mutex> state(m_stateLock);
+        m_clock = YFStopwatch(m_pThreadTime);
         m_clock.Start();
         m_dClockNow = 0.0;
     }
@@ -69,7 +74,53 @@ void YFSoundController::StartThread() {
     m_bStarted = true;
 }
 
+void YFSoundController::Start() {
+    bool manual = false;
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        const YFSoundDevice* device = m_pManager->GetDevice();
+        manual = device && device->HasManualClock();
+    }
+    if (!manual) {
+        StartThread();
+        return;
+    }
+    StopThread();
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_timeline.RemoveItemsOf(this);
+    m_timeline.SetNow(0.0);
+    m_timeline.m_dLast = 0.0;
+    m_frameTime.m_nMs = 0;
+    m_dFrameSeconds = 0.0;
+    m_nFrameMs = 0;
+    m_clock = YFStopwatch(&m_frameTime);
+    m_clock.Start();
+    m_dClockNow = 0.0;
+    m_bFrameDriven = true;
+    m_bStarted = true;
+}
+
+void YFSoundController::AdvanceWithFrame(double seconds) {
+    if (!m_bFrameDriven)
+        return;
+    RunPass();
+    if (seconds > 0.0) { // NaN is not
+        std::lock_guard<std::mutex> state(m_stateLock);
+        // A step beyond the longest (a clock gone wrong) is cut, so the device's advance stays short.
+        m_dFrameSeconds += std::min(seconds, kLongestFrameStep);
+        const auto total = static_cast<uint64_t>(std::llround(m_dFrameSeconds * 1000.0));
+        const auto step = static_cast<uint32_t>(total - m_nFrameMs);
+        m_nFrameMs = total;
+        m_frameTime.m_nMs = total;
+        if (YFSoundDevice* device = m_pManager->GetDevice())
+            if (yf::sound::Device* output = device->GetDevice())
+                output->Advance(step);
+    }
+    RunPass();
+}
+
 void YFSoundController::StopThread() {
+    m_bFrameDriven = false;
     if (m_thread.joinable()) {
         {
             std::lock_guard<std::mutex> post(m_postLock);

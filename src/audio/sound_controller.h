@@ -33,9 +33,22 @@ public:
     // Starts the clock and the command thread; a second call restarts both, discarding the
     // commands that were waiting.
     void StartThread();
-    // Asks the command thread to quit, waits for it and deletes the commands still posted.
+    // What the program starts: the command thread, or, when the manager's device plays on a
+    // manual clock (headless runs on the fixed-step clock), the frame-driven mode. That mode has
+    // no thread: the commands run on the frame step's clock as AdvanceWithFrame moves it, so
+    // every run runs them at the same frames. A second call restarts, as StartThread does.
+    void Start();
+    // Asks the command thread to quit, waits for it and deletes the commands still posted; ends
+    // the frame-driven mode.
     void StopThread();
     bool IsStarted() const { return m_bStarted; }
+    bool IsFrameDriven() const { return m_bFrameDriven.load(); }
+    // The frame step, in the frame-driven mode only: runs the commands due (those the last frame
+    // posted among them) at the time that frame saw, moves the clock and the device on by
+    // `seconds` (millisecond steps, the remainders carried; none for a value that is not above
+    // 0, at most kLongestFrameStep) and runs the commands that came due meanwhile.
+    void AdvanceWithFrame(double seconds);
+    static constexpr double kLongestFrameStep = 10.0;
 
     // A new command due at `time` on the controller's clock; null when out of memory.
     YFSoundCommand* NewCommand(double time, int32_t channel, int32_t operation);
@@ -104,9 +117,22 @@ private:
     void ThreadMain();
     YFSoundCommand* NewPostingCommand(float delay, int32_t channel, int32_t operation);
 
+    // The frame-driven mode's clock: the milliseconds the frame steps have moved it.
+    class FrameTime : public yf::TimeSource {
+    public:
+        uint32_t Milliseconds() override { return static_cast<uint32_t>(m_nMs.load()); }
+        double Seconds() override { return static_cast<double>(m_nMs.load()) / 1000.0; }
+        std::atomic<uint64_t> m_nMs{0};
+    };
+
     YFSoundManager* m_pManager;
     bool m_bStarted = false;
+    yf::TimeSource* m_pThreadTime; // the command thread's clock
     YFStopwatch m_clock;
+    FrameTime m_frameTime;
+    std::atomic<bool> m_bFrameDriven{false};
+    double m_dFrameSeconds = 0.0; // frame time asked for, under m_stateLock
+    uint64_t m_nFrameMs = 0;      // of it, the milliseconds the device was moved, under m_stateLock
     std::atomic<double> m_dClockNow{0.0};
     YFTimeline m_timeline;
     std::deque<YFSoundCommand*> m_posted; // owned

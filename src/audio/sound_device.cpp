@@ -5,6 +5,7 @@
 #include "audio/streaming_sound.h"
 #include "audio/wave_sound.h"
 #include "audio/wma_reader_callback.h"
+#include "platform/window/clock.h"
 #include "platform/window/headless.h"
 
 using namespace yf::sound;
@@ -30,10 +31,19 @@ bool YFSoundDevice::IsNullDevice() const {
     return m_device && m_device->Kind() == DeviceKind::Null;
 }
 
+bool YFSoundDevice::HasManualClock() const {
+    return m_device && m_device->HasManualClock();
+}
+
 int32_t YFSoundDevice::Create(yf::platform::MainWindow*, int32_t, int32_t channels, int32_t rate,
                               int32_t bits) {
     Release();
-    std::unique_ptr<Device> device = OpenDefaultDevice(yf::platform::IsHeadless());
+    // A headless run on the fixed-step clock is repeatable only if its sound keeps the game's
+    // time: its null device moves when the frame step moves it (YFSoundController::AdvanceWithFrame).
+    const bool headless = yf::platform::IsHeadless();
+    std::unique_ptr<Device> device = headless && yf::platform::IsFixedStepClockInUse()
+                                         ? OpenNullDevice(true)
+                                         : OpenDefaultDevice(headless);
     if (!device)
         return E_FAIL;
     return CreateOn(std::move(device), channels, rate, bits);

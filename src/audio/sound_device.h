@@ -24,8 +24,9 @@ public:
     YFSoundDevice(const YFSoundDevice&) = delete;
     YFSoundDevice& operator=(const YFSoundDevice&) = delete;
 
-    // Opens the default device (the null device in headless runs or where none exists) and the
-    // keep-alive buffer. 0 or the failure.
+    // Opens the default device (the null device in headless runs or where none exists; on a
+    // manual clock in headless runs on the fixed-step clock) and the keep-alive buffer. 0 or the
+    // failure.
     int32_t Create(yf::platform::MainWindow* window, int32_t level, int32_t channels, int32_t rate,
                    int32_t bits);
     // The same on a device the caller opened (loopback or null devices in tests).
@@ -52,6 +53,8 @@ public:
     yf::sound::Buffer* GetKeepAliveBuffer() const { return m_keepAlive.get(); }
     // True when the device plays nowhere (no sound card, or a headless run).
     bool IsNullDevice() const;
+    // True when the device's time moves only when told (a null device with a manual clock).
+    bool HasManualClock() const;
 
 private:
     int32_t Finish(int32_t channels, int32_t rate, int32_t bits);

@@ -61,12 +61,14 @@ public:
     }
     ~NullDevice() override { StopPumpThread(); }
     Listener* GetListener() override { return &m_listener; }
+    bool HasManualClock() const override { return m_manual; }
     void Advance(uint32_t milliseconds) override {
         if (!m_manual)
             return;
-        std::lock_guard lock(Mutex());
-        // Small steps, so that voices are refilled as a real mixer would refill them.
+        // Millisecond steps, so that voices are refilled as a real mixer would refill them; the
+        // lock is taken for each step alone, so the threads that refill music get their turn.
         for (uint32_t i = 0; i < milliseconds; ++i) {
+            std::lock_guard lock(Mutex());
             m_micros += 1000;
             PumpLocked();
         }

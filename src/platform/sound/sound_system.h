@@ -132,8 +132,11 @@ public:
     // Loopback devices: mixes `frames` frames of interleaved float samples (the device's channel
     // count) into out, pumping the buffers as it goes. Others write two channels of silence.
     virtual void Render(float* out, uint32_t frames);
-    // Null devices with a manual clock: moves the clock on and pumps.
+    // Null devices with a manual clock: moves the clock on and pumps, one millisecond at a time
+    // under the device lock. Others do nothing.
     virtual void Advance(uint32_t milliseconds);
+    // True when time passes for the device only through Advance.
+    virtual bool HasManualClock() const { return false; }
 
     std::mutex& Mutex() { return m_mutex; }
     // Under the lock: the roll-off factor of every 3D buffer, present and future.

@@ -89,4 +89,8 @@ void UseFixedStepClock(uint32_t stepMs, FixedStepClock::Mode mode) {
     SetClock(clocks.back().get());
 }
 
+bool IsFixedStepClockInUse() {
+    return dynamic_cast<FixedStepClock*>(&GetClock()) != nullptr;
+}
+
 } // namespace yf::platform

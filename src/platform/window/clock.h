@@ -69,6 +69,8 @@ void SetClock(ClockSource* clock);
 
 // Installs a fixed-step clock owned by the platform (replacing any earlier one it owns).
 void UseFixedStepClock(uint32_t stepMs, FixedStepClock::Mode mode);
+// True while the clock in use is a fixed-step one (a deterministic run).
+bool IsFixedStepClockInUse();
 
 // Shorthands for GetClock().
 inline uint32_t TimeMilliseconds() {

@@ -2,15 +2,18 @@
 // faces, pictures and voices, a script of the test's own and played input. Text types at the
 // speed the script set (seen in the run log), a tapped Return completes the typing, a click on
 // the second choice returns "2" to the script, the waits for the messages and for a click return,
-// and the script ends the game cleanly.
+// and the script ends the game cleanly. Voiced texts hold for their voices in game time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "audio/wave_file.h"
 #include "memory_file.h"
 #include "platform/text/sjis.h"
 #include "program_runner.h"
+#include "record_bytes.h"
 
 namespace {
 
@@ -67,9 +70,8 @@ yfAlert("click " .. yfWaitClick())
 yfWaitClickEnd()
 yfAppQuit()
 )");
-    // Return is tapped 1 s into Ren's text (no voice: a voice plays on the sound device's own
-    // clock, not the fixed one); the second choice is clicked once the question is up; then a
-    // click anywhere.
+    // Return is tapped 1 s into Ren's text (no voice, so only the typing holds it); the second
+    // choice is clicked once the question is up; then a click anywhere.
     const RunResult r = Run("time 5.5 tap Return\n"
                             "time 6.5 click left 400 540\n"
                             "time 7.5 click left 300 300\n");
@@ -112,6 +114,54 @@ yfAppQuit()
     EXPECT_EQ(r.Lines("pointer press left 300 300 -> ").size(), 1u);
     EXPECT_NE(r.Lines("pointer press left 300 300 -> ")[0].find("wait_click_win"), std::string::npos);
     EXPECT_FALSE(r.timedOut);
+}
+
+// A tone record of the given length, as the game's voices are stored.
+std::vector<uint8_t> ToneVoice(double seconds) {
+    std::vector<uint8_t> pcm(static_cast<size_t>(seconds * 44100.0) * 2);
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        const auto s = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.06));
+        pcm[2 * i] = static_cast<uint8_t>(s & 0xFF);
+        pcm[2 * i + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
+    }
+    YFWaveFile record;
+    record.SetData(yf::codec::WaveFormat::Pcm(1, 44100, 16), std::move(pcm));
+    return yf::test::StoreRecord(record);
+}
+
+// On the fixed clock the sound device keeps the game's time: a voiced text holds until its voice
+// has played (its 0.1 s of leading silence, the tone, the half second after it) in game time,
+// not until the wall clock says so, and two runs log exactly the same.
+TEST_F(MessageScenario, VoicedTextsLastTheirVoicesInGameTime) {
+    m_dir.Write("data/voice/t/long.wvc", ToneVoice(1.5));
+    m_dir.Write("data/voice/t/short.wvc", ToneVoice(0.8));
+    Script("init", R"(
+yfMesOpenWinLowerLeftFace("tam", "tam_normal", 448, 128)
+yfMesText("tam", "長い声")
+yfMesVoice("t", "long")
+yfMesText("tam", "短い声")
+yfMesVoice("t", "short")
+yfWaitMes()
+yfAppQuit()
+)");
+    const RunResult a = Run("");
+    ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+    EXPECT_TRUE(a.Boxes().empty()) << a.stderrText;
+    const Texts texts = a.Lines("message text tam ");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("voice=t/long"), std::string::npos);
+    const double first = Number(texts[0], " t=");
+    const double second = Number(texts[1], " t=");
+    const double idle = TimeOf(a, "message idle tam");
+    // Frames are about 21 ms of game time apart: each text ends within two of its voice's end.
+    EXPECT_GE(second - first, 2.1 - 1e-3);
+    EXPECT_LT(second - first, 2.1 + 0.045);
+    EXPECT_GE(idle - second, 1.4 - 1e-3);
+    EXPECT_LT(idle - second, 1.4 + 0.045);
+
+    const RunResult b = Run("");
+    ASSERT_EQ(b.exitCode, 0) << b.stderrText;
+    EXPECT_EQ(a.log, b.log);
 }
 
 } // namespace

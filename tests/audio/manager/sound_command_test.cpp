@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "audio/sound_command.h"
@@ -12,6 +13,7 @@
 #include "fake_time_source.h"
 #include "hang_guard.h"
 #include "media_fixtures.h"
+#include "platform/sound/sound_system.h"
 #include "sound_fixtures.h"
 
 using yf::test::NullDeviceManager;
@@ -283,4 +285,61 @@ TEST(SoundCommandThread, PostedCommandRunsOnTheThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     controller.StopThread();
     EXPECT_FLOAT_EQ(30.0f, manager->m_fSEVolume);
+}
+
+// Frame-driven (headless runs on the fixed-step clock): no thread, the commands and the device's
+// manual clock move only with the frame steps, so a voice lasts its length in frame time.
+TEST(SoundFrameDriven, VoiceLastsItsLengthInFrameTime) {
+    SoundGameFolder folder({{"voice\\hero\\v1.wvc", ToneRecord(1.0)}});
+    auto manager = NullDeviceManager();
+    YFSoundController controller(manager.get());
+    controller.Start();
+    ASSERT_TRUE(controller.IsFrameDriven());
+    EXPECT_TRUE(controller.IsStarted());
+    controller.PlayVoice(0.0f, "hero", "v1.wvc");
+    controller.SetVoiceVolume(0.5f, 30); // due half a second of frame time later
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(controller.IsVoiceStarting()); // no thread has run it
+    EXPECT_FALSE(controller.IsVoicePlaying());
+    // Steps with no time still run what was posted, at the time the last frame saw.
+    controller.AdvanceWithFrame(std::nan(""));
+    controller.AdvanceWithFrame(-1.0);
+    EXPECT_FALSE(controller.IsVoiceStarting());
+    ASSERT_TRUE(controller.IsVoicePlaying());
+    EXPECT_NEAR(1.1f, controller.GetVoiceLength(), 1e-4f); // 0.1 s of leading silence
+
+    // Steps of a third of 64 ms, their remainders carried: the voice plays for its 1.1 s and the
+    // half second after it, and stops at the first step past 1.6 s.
+    const double step = 0.064 / 3.0;
+    double t = 0.0, volumeSetAt = -1.0;
+    for (int i = 0; i < 200 && controller.IsVoicePlaying(); ++i) {
+        controller.AdvanceWithFrame(step);
+        t += step;
+        if (volumeSetAt < 0.0 && manager->m_fVoiceVolume == 30.0f)
+            volumeSetAt = t;
+    }
+    EXPECT_FALSE(controller.IsVoicePlaying());
+    EXPECT_GE(t, 1.6);
+    EXPECT_LT(t, 1.6 + step + 1e-3);
+    EXPECT_GE(volumeSetAt, 0.5);
+    EXPECT_LT(volumeSetAt, 0.5 + step);
+    EXPECT_NEAR(t, controller.ClockNow(), 1e-3);
+
+    // Stopping ends the mode: steps move nothing any more.
+    controller.StopThread();
+    EXPECT_FALSE(controller.IsFrameDriven());
+    controller.AdvanceWithFrame(1.0);
+    EXPECT_NEAR(t, controller.ClockNow(), 1e-3);
+}
+
+// A device that keeps its own time gets the command thread.
+TEST(SoundFrameDriven, DeviceOnItsOwnClockGetsTheThread) {
+    auto manager = std::make_unique<YFSoundManager>();
+    ASSERT_EQ(1, manager->InitializeOn(yf::sound::OpenNullDevice(false), 0, false));
+    YFSoundController controller(manager.get());
+    controller.Start();
+    EXPECT_FALSE(controller.IsFrameDriven());
+    controller.Post(controller.NewCommand(controller.ClockNow(), kSoundChannelBGM, kSoundOpStartPlaying));
+    EXPECT_TRUE(yf::test::WaitUntil([&] { return controller.IsBGMPlaying(); }));
+    controller.StopThread();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "audio/sound_device.h"
@@ -12,6 +13,8 @@
 #include "audio/wave_sound.h"
 #include "hang_guard.h"
 #include "media_fixtures.h"
+#include "platform/window/clock.h"
+#include "platform/window/headless.h"
 
 using namespace yf::sound;
 using yf::codec::WaveFormat;
@@ -62,6 +65,70 @@ TEST(SoundDevice, HeadlessDefaultIsTheNullDevice) {
     std::unique_ptr<Device> device = OpenDefaultDevice(true);
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(DeviceKind::Null, device->Kind());
+}
+
+// On a manual clock a buffer played once plays for exactly its length of advanced time, however
+// the advances are cut, then stops.
+TEST(SoundDevice, ManualClockPlaysABufferForExactlyItsLength) {
+    struct Case {
+        WaveFormat format;
+        uint32_t ms;
+    };
+    for (const Case& c : {Case{kMono16, 1000}, Case{WaveFormat::Pcm(2, 22050, 16), 740},
+                          Case{WaveFormat::Pcm(1, 11025, 8), 240}}) {
+        SCOPED_TRACE(c.ms);
+        std::unique_ptr<Device> device = OpenNullDevice(true);
+        ASSERT_TRUE(device->HasManualClock());
+        BufferDesc desc;
+        desc.format = c.format;
+        desc.bytes = c.format.avgBytesPerSec * c.ms / 1000;
+        std::unique_ptr<Buffer> buffer;
+        ASSERT_EQ(S_OK, device->CreateBuffer(desc, &buffer));
+        ASSERT_EQ(desc.bytes, buffer->Size());
+        ASSERT_EQ(S_OK, buffer->Play(0));
+        const uint32_t steps[] = {0, 1, 7, 90, 33};
+        uint32_t advanced = 0;
+        for (size_t i = 0; advanced + steps[i % 5] < c.ms - 1; ++i) {
+            device->Advance(steps[i % 5]);
+            advanced += steps[i % 5];
+        }
+        device->Advance(c.ms - 1 - advanced);
+        uint32_t status = 0;
+        buffer->GetStatus(&status);
+        EXPECT_TRUE(status & DSBSTATUS_PLAYING);
+        uint32_t play = 0;
+        buffer->GetCurrentPosition(&play, nullptr);
+        EXPECT_GT(play, desc.bytes - 2 * c.format.avgBytesPerSec / 1000); // in its last millisecond
+        device->Advance(1);
+        buffer->GetStatus(&status);
+        EXPECT_FALSE(status & DSBSTATUS_PLAYING);
+        buffer.reset();
+    }
+    // A null device on the steady clock keeps its own time: advances do nothing.
+    EXPECT_FALSE(OpenNullDevice(false)->HasManualClock());
+}
+
+// Headless runs on the fixed-step clock get the null device on a manual clock; any other run
+// keeps the device it had.
+TEST(SoundDevice, OnlyHeadlessFixedStepRunsGetTheManualClock) {
+    struct Restore {
+        ~Restore() {
+            yf::platform::SetHeadless(false);
+            yf::platform::SetClock(nullptr);
+        }
+    } restore;
+    yf::platform::FixedStepClock fixed(16, yf::platform::FixedStepClock::Mode::PerFrame);
+    for (bool headless : {false, true}) {
+        for (bool fixedStep : {false, true}) {
+            SCOPED_TRACE(std::to_string(headless) + " " + std::to_string(fixedStep));
+            yf::platform::SetHeadless(headless);
+            yf::platform::SetClock(fixedStep ? &fixed : nullptr);
+            EXPECT_EQ(fixedStep, yf::platform::IsFixedStepClockInUse());
+            YFSoundDevice device;
+            ASSERT_EQ(0, device.Create(nullptr, 0, 2, 44100, 16));
+            EXPECT_EQ(headless && fixedStep, device.HasManualClock());
+        }
+    }
 }
 
 TEST(WaveSound, FinishesHalfASecondAfterItsAudio) {

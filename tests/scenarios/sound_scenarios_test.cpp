@@ -1,10 +1,12 @@
 // The real program in a window (offscreen OpenGL) with a working sound device (OpenAL's null
 // output, not the headless run's null device) while every core is busy: the music plays, and the
-// program ends by itself when its script quits.
+// program ends by itself when its script quits. And headless on the fixed clock, where the music
+// keeps the game's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,4 +72,39 @@ TEST(SoundScenario, WindowWithASoundDeviceEndsByItselfOnABusyMachine) {
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: bgm 1"}) << r.stderrText;
     EXPECT_EQ(std::string::npos, r.stderrText.find("no sound device")) << r.stderrText;
     EXPECT_EQ(std::string::npos, r.stderrText.find("headless run")) << r.stderrText;
+}
+
+// Headless on the fixed clock the sound commands keep the game's time: the music starts its set
+// 1.1 s after it was asked for, and a stop with a one-second fade ends it one second later, in
+// game time however fast the frames run.
+TEST(SoundScenario, HeadlessMusicKeepsTheGameClock) {
+    yf::test::TempDir dir;
+    dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
+    dir.Write("data/ev/init.lua", "return function()\n"
+                                  "yfBGMPlay(0, 1, 0)\n"
+                                  "yfWait(1.0)\n"
+                                  "yfAlert(format('bgm %d', yfBGMIsPlaying()))\n"
+                                  "yfWait(0.2)\n"
+                                  "yfAlert(format('bgm %d', yfBGMIsPlaying()))\n"
+                                  "local t = yfTimeGetGameTime()\n"
+                                  "yfBGMStop(0, 1.0, 0)\n"
+                                  "for i = 1, 1000 do\n"
+                                  "  if yfBGMIsPlaying() == 0 then break end\n"
+                                  "  yfWait(0)\n"
+                                  "end\n"
+                                  "yfAlert(format('stopped after %.3f', yfTimeGetGameTime() - t))\n"
+                                  "yfAppQuit()\n"
+                                  "end\n");
+    dir.Write("data/bgm/.keep", std::string());
+    ASSERT_TRUE(yf::test::MakeMusic(dir.File("data/bgm/BGM01.wma"), 3.0, "#loop 1.0 2.5"));
+    const scenario::RunResult r = scenario::RunGame(dir.Path());
+    ASSERT_EQ(0, r.exitCode) << r.stderrText;
+    const Texts boxes = r.Boxes();
+    ASSERT_EQ(boxes.size(), 3u) << r.stderrText;
+    EXPECT_EQ(boxes[0], "LUA Alert: bgm 0");
+    EXPECT_EQ(boxes[1], "LUA Alert: bgm 1");
+    // The stop runs in the first frame past the fade's second (frames are about 21 ms apart).
+    const double stopped = std::atof(boxes[2].c_str() + std::string("LUA Alert: stopped after ").size());
+    EXPECT_GE(stopped, 1.0 - 1e-3) << boxes[2];
+    EXPECT_LT(stopped, 1.0 + 0.045) << boxes[2];
 }

@@ -149,6 +149,10 @@ void YFSoundController::Post(YFSoundCommand* command) {
         m_bWakeSignalled = true;
     }
     m_wake.notify_all();
+    // Frame-driven: what is due runs at once, as a waiting thread would run it, so that the
+    // caller's next query sees it. A command's own posts wait for the next pass.
+    if (m_bFrameDriven && !m_bInPass)
+        RunPass();
 }
 
 void YFSoundController::ThreadMain() {
@@ -182,6 +186,11 @@ int32_t YFSoundController::RunPass() {
     const double now = m_clock.Elapsed();
     m_dClockNow = now;
     m_timeline.SetNow(now);
+    m_bInPass = true;
+    struct PassEnd {
+        std::atomic<bool>& flag;
+        ~PassEnd() { flag = false; }
+    } passEnd{m_bInPass};
     m_timeline.Advance();
     const YFTimelineItem* next = m_timeline.Front();
     if (!next)

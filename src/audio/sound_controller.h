@@ -35,16 +35,17 @@ public:
     void StartThread();
     // What the program starts: the command thread, or, when the manager's device plays on a
     // manual clock (headless runs on the fixed-step clock), the frame-driven mode. That mode has
-    // no thread: the commands run on the frame step's clock as AdvanceWithFrame moves it, so
-    // every run runs them at the same frames. A second call restarts, as StartThread does.
+    // no thread: a command due when posted runs at once, the others on the frame step's clock as
+    // AdvanceWithFrame moves it, so every run runs them at the same frames. A second call
+    // restarts, as StartThread does.
     void Start();
     // Asks the command thread to quit, waits for it and deletes the commands still posted; ends
     // the frame-driven mode.
     void StopThread();
     bool IsStarted() const { return m_bStarted; }
     bool IsFrameDriven() const { return m_bFrameDriven.load(); }
-    // The frame step, in the frame-driven mode only: runs the commands due (those the last frame
-    // posted among them) at the time that frame saw, moves the clock and the device on by
+    // The frame step, in the frame-driven mode only: runs the commands due (those that commands
+    // posted among them) at the time the last frame saw, moves the clock and the device on by
     // `seconds` (millisecond steps, the remainders carried; none for a value that is not above
     // 0, at most kLongestFrameStep) and runs the commands that came due meanwhile.
     void AdvanceWithFrame(double seconds);
@@ -52,7 +53,8 @@ public:
 
     // A new command due at `time` on the controller's clock; null when out of memory.
     YFSoundCommand* NewCommand(double time, int32_t channel, int32_t operation);
-    // Hands the command to the command thread (which owns it from then on); null does nothing.
+    // Hands the command to the command thread (which owns it from then on); frame-driven, runs
+    // it at once when it is due. Null does nothing.
     void Post(YFSoundCommand* command);
     // The clock's reading of the command thread's last pass (seconds).
     double ClockNow() const { return m_dClockNow.load(); }
@@ -131,8 +133,9 @@ private:
     YFStopwatch m_clock;
     FrameTime m_frameTime;
     std::atomic<bool> m_bFrameDriven{false};
-    double m_dFrameSeconds = 0.0; // frame time asked for, under m_stateLock
-    uint64_t m_nFrameMs = 0;      // of it, the milliseconds the device was moved, under m_stateLock
+    std::atomic<bool> m_bInPass{false}; // a pass is running its commands
+    double m_dFrameSeconds = 0.0;       // frame time asked for, under m_stateLock
+    uint64_t m_nFrameMs = 0;            // of it, the milliseconds the device was moved, under m_stateLock
     std::atomic<double> m_dClockNow{0.0};
     YFTimeline m_timeline;
     std::deque<YFSoundCommand*> m_posted; // owned

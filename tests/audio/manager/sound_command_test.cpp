@@ -296,17 +296,18 @@ TEST(SoundFrameDriven, VoiceLastsItsLengthInFrameTime) {
     controller.Start();
     ASSERT_TRUE(controller.IsFrameDriven());
     EXPECT_TRUE(controller.IsStarted());
+    // Due at once: run at once, so the caller's next query sees the voice and its length.
     controller.PlayVoice(0.0f, "hero", "v1.wvc");
-    controller.SetVoiceVolume(0.5f, 30); // due half a second of frame time later
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(controller.IsVoiceStarting()); // no thread has run it
-    EXPECT_FALSE(controller.IsVoicePlaying());
-    // Steps with no time still run what was posted, at the time the last frame saw.
-    controller.AdvanceWithFrame(std::nan(""));
-    controller.AdvanceWithFrame(-1.0);
     EXPECT_FALSE(controller.IsVoiceStarting());
     ASSERT_TRUE(controller.IsVoicePlaying());
     EXPECT_NEAR(1.1f, controller.GetVoiceLength(), 1e-4f); // 0.1 s of leading silence
+    // Due half a second of frame time later: neither real time nor steps of no time run it.
+    controller.SetVoiceVolume(0.5f, 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    controller.AdvanceWithFrame(std::nan(""));
+    controller.AdvanceWithFrame(-1.0);
+    EXPECT_EQ(1u, controller.PendingCommandCount());
+    EXPECT_EQ(0.0, controller.ClockNow());
 
     // Steps of a third of 64 ms, their remainders carried: the voice plays for its 1.1 s and the
     // half second after it, and stops at the first step past 1.6 s.

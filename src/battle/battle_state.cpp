@@ -6,6 +6,7 @@
 
 #include "battle/battle_character_set.h"
 #include "battle/battle_message_stock.h"
+#include "battle/battle_screen_state.h"
 #include "engine/engine.h"
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
@@ -75,20 +76,6 @@ void YFQmBattleState::SetStageCodes(int32_t weather, int32_t timeOfDay, int32_t 
     SetTerrain(terrain);
     if (YFQmBattleField* field = BattleField())
         field->SetStageSituation(terrain, timeOfDay, weather);
-}
-
-int32_t YFQmBattleState::EndBattle() {
-    m_running = false;
-    YF3DEngine* engine = Get3DEngine();
-    if (engine)
-        engine->EnableGrid(false);
-    GetWindowManager().SetStateWindow(nullptr);
-    m_battleScreenStateId = 0;
-    if (engine)
-        engine->SetCurrentCamera("default");
-    if (m_characters)
-        m_characters->RemoveAll(true);
-    return 1;
 }
 
 // --- unit info lookups ---
@@ -297,6 +284,8 @@ void YFQmBattleState::OnUnitDied(int32_t unit) {
         m_characters->TakeDownCharacter(unit, true);
     if (YFQmBattleUnitInfo* info = GetUnitInfo(unit))
         info->m_alive = 0;
+    if (YFQmBattleScreenState* screen = FindBattleScreenState())
+        screen->UpdateRadar();
 }
 
 void YFQmBattleState::ClearMessageStock() {

@@ -9,6 +9,8 @@
 class YFGuiWindow;
 class YFQmBattleCharacterSet;
 class YFQmBattleMessageStock;
+class YFQmBattleScreenState;
+class YFStateWindow;
 
 // One commander group: its leader, up to two members (-1 for none), its place in its side's
 // list and whether that list is the enemy's.
@@ -52,9 +54,51 @@ public:
     // Stores the stage's weather, time of day and terrain and hands them to the battle field,
     // whose stat bonuses read them as the situation panel tells the player.
     void SetStageCodes(int32_t weather, int32_t timeOfDay, int32_t terrain);
-    // Takes a battle down: running flag cleared, grid hidden, no state window, camera "default",
-    // battle characters removed. 1.
+    // Begins the battle on the stage set up (battle_start.cpp): loads the named parameter set
+    // and battle map when given, places the units, makes the battle screen the current state
+    // window with its windows, the grid, the camera "camera_battle" and the battle characters,
+    // and sets the running flag. 1; -1 without battle objects or (after its box) when a battle
+    // runs or its screen is still recorded.
+    int32_t BeginBattleState(const std::string& paramSetName, const std::string& mapName);
+    // Takes a battle down: running flag cleared, grid hidden, the screen's sub-state ended, no
+    // state window, camera "default", battle characters removed. 1.
     int32_t EndBattle();
+
+    // The battle screen of the running battle (remembered once found), or null.
+    YFQmBattleScreenState* FindBattleScreenState();
+    // The arrangement's state window while it runs, or null; ForgetArrangeState when it ends.
+    YFStateWindow* FindArrangeState();
+    void ForgetArrangeState() { m_pArrangeState = nullptr; }
+    int32_t GetBattleScreenStateId() const { return m_battleScreenStateId; }
+
+    // --- turns (battle_turn_loop.cpp) ---
+    // One group's turn: "", "win", "lose", "quit", "title" or "error".
+    std::string RunOneTurn();
+    std::string ShowPhaseBanner(YFQmBattleScreenState* screen);
+    std::string RunPlayerCommands(YFQmBattleScreenState* screen, int32_t commander);
+    std::string RunComputerAction(YFQmBattleScreenState* screen, int32_t unit, const std::string& action);
+    std::string RunPlayerMove(YFQmBattleScreenState* screen, int32_t unit);
+    std::string ShowCommanderStatus(YFQmBattleScreenState* screen, int32_t unit, int32_t commander);
+    bool IsGroupActed(int32_t commander) const;
+
+    // --- the actions of the next issue's work (battle_actions.cpp) ---
+    std::string RunPlayerAttack(YFQmBattleScreenState* screen, int32_t unit, bool simultaneous);
+    std::string RunPlayerSpecial(YFQmBattleScreenState* screen, int32_t unit, int32_t technique);
+    std::string RunPlayerMagic(YFQmBattleScreenState* screen, int32_t unit, int32_t spell);
+    std::string RunPlayerItem(YFQmBattleScreenState* screen, int32_t unit, int32_t item);
+    std::string RunComputerAttack(YFQmBattleScreenState* screen, int32_t unit);
+    std::string RunComputerMagic(YFQmBattleScreenState* screen, int32_t unit);
+    std::string RunComputerSpecial(YFQmBattleScreenState* screen, int32_t unit);
+    std::string PlayDeathAnimation(YFQmBattleScreenState* screen, int32_t unit);
+
+    // --- waits and banners (battle_waits.cpp); false on quit ---
+    bool WaitForCommand(YFQmBattleScreenState* screen, int32_t messageCount);
+    bool WaitSeconds(YFQmBattleScreenState* screen, float seconds, int32_t messageCount);
+    bool WaitCameraSettle(YFQmBattleScreenState* screen);
+    void DrainBattleEvents();
+    bool ShowStatusChangeMessages(YFQmBattleScreenState* screen);
+    bool ShowItemGainMessages(YFQmBattleScreenState* screen);
+    bool ShowLevelUpMessages(YFQmBattleScreenState* screen);
 
     // --- unit info lookups (entries 0..39) ---
     int32_t GetUnitCell(int32_t entry, int32_t* x, int32_t* y) const;
@@ -106,8 +150,21 @@ private:
     void RebuildSide(bool enemy, const std::vector<std::vector<int32_t>>& lists);
     static void ListGroups(const std::vector<YFQmUnitGroup>& groups, std::vector<int32_t>* out);
 
+    // The events of the last action become messages: deaths animated, banners shown, condition
+    // icons refreshed; "quit", "win" or "lose" ends the turn, "" goes on.
+    std::string SettleEvents(YFQmBattleScreenState* screen, bool drain);
+    // "win" or "lose" when the battle field's end test says the battle is over, else "".
+    std::string EndTestWord() const;
+    // The move of a unit to the cell along the field's path (sub-state 6): "moved", "quit", or
+    // "" when the field knows no path there.
+    std::string MoveAlongPath(YFQmBattleScreenState* screen, int32_t unit, int32_t x, int32_t y);
+
     int32_t m_actingAllyCommander = -1;
     int32_t m_battleScreenStateId = 0;
+    YFQmBattleScreenState* m_pBattleScreenState = nullptr; // not owned
+    int32_t m_nBattleScreenCacheId = 0;
+    YFStateWindow* m_pArrangeState = nullptr; // not owned
+    int32_t m_nArrangeCacheId = 0;
     std::vector<YFQmUnitGroup> m_allyGroups;
     std::vector<YFQmUnitGroup> m_enemyGroups;
     std::unique_ptr<YFQmBattleCharacterSet> m_characters;

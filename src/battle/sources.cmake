@@ -12,3 +12,16 @@ list(APPEND YF_RUNTIME_SOURCES
   battle/script/battle_setup_functions.cpp
   battle/script/battle_test_functions.cpp
   battle/script/battle_unit_functions.cpp)
+# The battle screen: its state window with the sub-states and camera, the start and end of a
+# battle, the turn loop with its waits and banners.
+list(APPEND YF_RUNTIME_SOURCES
+  battle/banner_sub_states.cpp
+  battle/battle_actions.cpp
+  battle/battle_camera.cpp
+  battle/battle_screen_state.cpp
+  battle/battle_screen_windows.cpp
+  battle/battle_start.cpp
+  battle/battle_turn_loop.cpp
+  battle/battle_waits.cpp
+  battle/move_action_sub_state.cpp
+  battle/selection_sub_states.cpp)

@@ -126,6 +126,8 @@ public:
     bool IsMagicCapable(int unit) const;
     bool IsActiveOnField(int unit) const;
     void Defend(int unit);
+    // Marks the unit as moved and acted and sets its action flag (it guards): a defending unit.
+    void MarkActed(int unit) { Defend(unit); }
     void MarkMovedAndActed(int unit);
     void ClearBattleEvents();
     void PushBattleEvent(int unit, int code, int value);

@@ -1,7 +1,8 @@
 # World objects: height map and its grid builder.
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
-  world/height_map.cpp)
+  world/height_map.cpp
+  world/subdivide_curve.cpp)
 # Script functions of the 3D block: map, background, fog, water, characters, cameras, waits,
 # nested events and time.
 list(APPEND YF_RUNTIME_SOURCES

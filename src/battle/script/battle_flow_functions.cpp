@@ -1,7 +1,9 @@
 // The battle's course: stage start, arrangement, begin, one turn, end; the battle screen's
 // windows and the award wait.
 #include "app/lua_adapter.h"
+#include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/stat_window.h"
 #include "battle/script/battle_script_common.h"
 #include "game/game_enums.h"
 #include "gui/state_window.h"
@@ -32,6 +34,17 @@ int ShowBattleWindows(lua_State* L, bool shown, const char* alias) {
 }
 
 } // namespace
+
+void RefreshBattleScreenWindows() {
+    if (YFQmBattleScreenState* screen = State().FindBattleScreenState())
+        screen->RefreshStatusWindows(true);
+}
+
+void RefreshStatWindowOf(int32_t unit) {
+    if (YFQmBattleScreenState* screen = State().FindBattleScreenState())
+        if (YFQmStatWindow* stat = screen->GetStatWindow(unit))
+            stat->Refresh();
+}
 
 int InitStage(lua_State* L) {
     constexpr const char* kAlias = "btl_init_stage";
@@ -97,14 +110,21 @@ int Begin(lua_State* L) {
     }
     if (count >= 3)
         yf::lua::Error(L, "battlebegin: bad argument number");
-    yf::lua::Error(L, "yfBattleBegin: the battle screen is not available yet");
+    const std::string paramSet = count >= 1 ? Text(L, 1) : std::string();
+    const std::string map = count >= 2 ? Text(L, 2) : std::string();
+    if (State().BeginBattleState(paramSet, map) <= 0)
+        Fail("qm_battle_begin", "begin battle failed.");
+    return 0;
 }
 
 int OneTurn(lua_State* L) {
-    if (BattleScreenWindow())
-        yf::lua::Error(L, "yfBattleOneTurn: the turn loop is not available yet");
-    Fail("qm_battle_one_turn", "not battle state");
-    lua_pushstring(L, "error");
+    if (!BattleScreenWindow()) {
+        Fail("qm_battle_one_turn", "not battle state");
+        lua_pushstring(L, "error");
+        return 1;
+    }
+    const std::string result = State().RunOneTurn();
+    lua_pushlstring(L, result.data(), result.size());
     return 1;
 }
 

@@ -162,6 +162,8 @@ int ChangeParamEx(lua_State* L) {
     const std::string failure = ChangeUnitParams(units, kind, amount, unitWord == "%");
     if (!failure.empty())
         Fail(kAlias, "failed to change param : " + failure);
+    if (kind == 0)
+        RefreshBattleScreenWindows();
     return 0;
 }
 

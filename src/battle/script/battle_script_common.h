@@ -48,6 +48,11 @@ int32_t AdjustParamValue(int32_t value, float amount, bool percent, int32_t lowe
 // the empty text, or the reason of the first unit that failed (those before it keep the change).
 std::string ChangeUnitParams(const std::vector<int32_t>& units, int32_t kind, float amount, bool percent);
 
+// While the battle screen is current: its marks emptied and every stat and indicator window
+// redrawn; the stat window filed under the unit refreshed.
+void RefreshBattleScreenWindows();
+void RefreshStatWindowOf(int32_t unit);
+
 // The functions, in their registration order.
 int InitStage(lua_State* L);
 int Arrange(lua_State* L);

@@ -51,6 +51,7 @@ int SetParamOf(lua_State* L, const char* alias, int kind) {
     const int32_t value = Int(L, 2);
     field->SetParam(unit, kind, value);
     lua_pushnumber(L, value);
+    RefreshBattleScreenWindows();
     return 1;
 }
 
@@ -187,6 +188,7 @@ int SetCharCondition(lua_State* L) {
     *condition.turns = static_cast<int16_t>(turns);
     field->SetUnitParam(unit, record);
     RefreshConditionIcons(kAlias, unit);
+    RefreshStatWindowOf(unit);
     return 0;
 }
 

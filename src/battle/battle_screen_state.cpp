@@ -1,6 +1,7 @@
 #include "battle/battle_screen_state.h"
 
 #include "app/input_device.h"
+#include "app/run_log.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
@@ -49,7 +50,18 @@ YFQmBattleSubState* YFQmBattleScreenState::GetSubState(int32_t key) const {
     return it == m_subStates.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+void LogFour(const char* what, int32_t k, int32_t a, int32_t b, int32_t c) {
+    if (yf::IsRunLogOpen())
+        yf::WriteRunLog(std::string("battle ") + what + " " + std::to_string(k) + " " + std::to_string(a) + " " +
+                        std::to_string(b) + " " + std::to_string(c));
+}
+
+} // namespace
+
 void YFQmBattleScreenState::SwitchSubState(int32_t key, int32_t a, int32_t b, int32_t c) {
+    LogFour("sub-state", key, a, b, c);
     const int32_t previous = m_nActiveKey;
     if (YFQmBattleSubState* old = GetSubState(previous))
         old->End(key);
@@ -67,9 +79,18 @@ void YFQmBattleScreenState::SwitchSubState(int32_t key, int32_t a, int32_t b, in
         next->Begin(previous);
         next->m_fBeginTime = GetWindowManager().m_fGuiTime;
     }
+    // A copy: the observer may replace itself.
+    if (const auto observer = SwitchObserver())
+        observer(*this, key);
+}
+
+std::function<void(YFQmBattleScreenState&, int32_t)>& YFQmBattleScreenState::SwitchObserver() {
+    static std::function<void(YFQmBattleScreenState&, int32_t)> observer;
+    return observer;
 }
 
 void YFQmBattleScreenState::PostCommand(int32_t code, int32_t a, int32_t b, int32_t c) {
+    LogFour("command", code, a, b, c);
     m_nCommandCode = code;
     m_commandArgs[0] = a;
     m_commandArgs[1] = b;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -97,6 +98,10 @@ public:
     void SetHelpTarget(int32_t unit);
     // Shows or hides the lower-left menu's button.
     void SetLowerLeftButtonShown(bool shown);
+
+    // Called after every switch with the new key; the headless test functions watch the flow
+    // through it. Empty in the game.
+    static std::function<void(YFQmBattleScreenState&, int32_t)>& SwitchObserver();
 
     // ---- Members read and written by the flow, the sub-states and the windows ----
     std::map<int32_t, int32_t> m_statWindows;      // group leader -> window id

@@ -8,6 +8,7 @@
 #include "battle/battle_picking.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/indicator_window.h"
 #include "engine/engine.h"
 #include "engine/scene_node.h"
 #include "game/battle_field.h"
@@ -176,6 +177,7 @@ int32_t OpenVerifyMenu(YFQmBattleScreenState* owner, bool closeOnRightButton) {
     float x = input.m_fPointerX, y = input.m_fPointerY;
     owner->ScreenToLocal(&x, &y);
     owner->AddChild(id, x + 16.0f, y);
+    LogMenuPlace("possel_verify_menu", *menu);
     return id;
 }
 

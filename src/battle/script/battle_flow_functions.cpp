@@ -1,6 +1,7 @@
 // The battle's course: stage start, arrangement, begin, one turn, end; the battle screen's
 // windows and the award wait.
 #include "app/lua_adapter.h"
+#include "app/run_log.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/stat_window.h"
@@ -124,6 +125,8 @@ int OneTurn(lua_State* L) {
         return 1;
     }
     const std::string result = State().RunOneTurn();
+    if (yf::IsRunLogOpen())
+        yf::WriteRunLog("battle turn \"" + result + "\"");
     lua_pushlstring(L, result.data(), result.size());
     return 1;
 }

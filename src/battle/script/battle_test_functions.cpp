@@ -1,6 +1,7 @@
 // Functions for the program's own end-to-end tests (headless runs only): a snapshot of the
 // battle state, and the deployment, withdrawal, regrouping and map display that the deployment
 // screen and the world map will call, which no script function of the game reaches.
+#include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
 #include "battle/script/battle_script_functions.h"
@@ -156,6 +157,19 @@ int TestState(lua_State* L) {
     }
     PushCounts(L, "terrainKinds", kinds);
     PushCounts(L, "landscapeKinds", cells);
+    // The battle's course: running flag, current camera, battle figures in the engine.
+    SetNumber(L, "running", state.IsRunning() ? 1 : 0);
+    std::string camera;
+    int32_t figures = 0;
+    if (engine) {
+        for (const char* name : {"default", "camera_battle", "camera_etc", "camera_arrange"})
+            if (engine->GetCurrentCamera() && engine->GetCamera(name) == engine->GetCurrentCamera())
+                camera = name;
+        for (int32_t n = 0; n < 40; ++n)
+            figures += engine->m_characters.FindByName("battle_char:" + std::to_string(n)) ? 1 : 0;
+    }
+    SetString(L, "camera", camera);
+    SetNumber(L, "figures", figures);
     return 1;
 }
 
@@ -179,6 +193,18 @@ int TestShowMap(lua_State* L) {
     return 1;
 }
 
+// yfTestBattleRequestTitle(): the next time the player is to operate a unit, the battle screen
+// receives the return to the title, as the system menu sends it once the player confirmed.
+int TestRequestTitle(lua_State*) {
+    YFQmBattleScreenState::SwitchObserver() = [](YFQmBattleScreenState& screen, int32_t key) {
+        if (key != kSubStateUnitOperation)
+            return;
+        screen.PostEvent(screen.m_nId, kEventTitle, 0, 0, 0, 0);
+        YFQmBattleScreenState::SwitchObserver() = nullptr;
+    };
+    return 0;
+}
+
 } // namespace
 } // namespace yf::battle_script
 
@@ -189,4 +215,5 @@ void RegisterScriptBattleTestFunctions(lua_State* L) {
     lua_register(L, "yfTestBattleDeploySoldier", TestDeploySoldier);
     lua_register(L, "yfTestBattleWithdrawSoldier", TestWithdrawSoldier);
     lua_register(L, "yfTestBattleShowMap", TestShowMap);
+    lua_register(L, "yfTestBattleRequestTitle", TestRequestTitle);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/run_log.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -29,6 +30,16 @@ YFQmBattleScreenState* Screen() {
 }
 
 } // namespace
+
+void LogMenuPlace(const char* name, const YFGuiWindow& menu) {
+    if (!yf::IsRunLogOpen())
+        return;
+    float x = 0.0f, y = 0.0f;
+    menu.LocalToScreen(&x, &y, 0.0f, 0.0f);
+    char line[120];
+    std::snprintf(line, sizeof(line), "battle menu %s at %.0f %.0f", name, x, y);
+    yf::WriteRunLog(line);
+}
 
 void YFQmIndicatorWindow::StartTimer() {
     m_fTimerStart = GetWindowManager().m_fGuiTime;
@@ -101,6 +112,7 @@ void YFQmIndicatorWindow::OpenMenu() {
         menu->SetLocalPosition(m_fBoxLeft - rect.width, y);
     else
         menu->SetLocalPosition(m_fBoxLeft + kBoxWidth, y);
+    LogMenuPlace("indicator_menu", *menu);
 }
 
 void YFQmIndicatorWindow::BuildGauges() {

@@ -50,3 +50,7 @@ private:
     void StartTimer();
     bool MenuAlive() const;
 };
+
+// "battle menu NAME at X Y" in the run log: where a menu of the battle screen opened (its top-left
+// corner in screen pixels), so that played input can find its rows.
+void LogMenuPlace(const char* name, const YFGuiWindow& menu);

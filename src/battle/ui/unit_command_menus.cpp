@@ -6,6 +6,7 @@
 
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/indicator_window.h"
 #include "game/battle_field.h"
 #include "game/item_database.h"
 #include "game/magic_table.h"
@@ -266,6 +267,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
             menu->Build(host, m_nTargetId, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(7, menu->m_nId);
+            LogMenuPlace("end_action_menu", *menu);
         }
         return;
     default:

@@ -64,8 +64,14 @@ public:
             return Keys(action);
         if (action == "wheel")
             return Wheel();
+        if (action == "close") {
+            if (m_words.size() != 3)
+                return "expected close";
+            Add(PlaybackEvent::Action::Close);
+            return {};
+        }
         return "unknown action " + Quoted(action) +
-               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel)";
+               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel, close)";
     }
 
 private:
@@ -305,6 +311,8 @@ std::string DescribePlaybackEvent(const PlaybackEvent& e) {
         return std::string("keyup ") + KeyName(e.key);
     case A::Wheel:
         return "wheel " + Number(e.notches);
+    case A::Close:
+        return "close";
     }
     return {};
 }

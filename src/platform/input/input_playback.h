@@ -16,12 +16,13 @@ namespace yf::platform {
 //   frame N  ACTION ...   after the N-th frame has been shown (0: before the first frame)
 //   time S   ACTION ...   after the first frame whose game time is at least S seconds
 // Actions: move X Y | press BUTTON [X Y] | release BUTTON [X Y] | click BUTTON [X Y] |
-// doubleclick BUTTON [X Y] | keydown KEY... | keyup KEY... | tap KEY... | wheel NOTCHES [X Y].
+// doubleclick BUTTON [X Y] | keydown KEY... | keyup KEY... | tap KEY... | wheel NOTCHES [X Y] |
+// close (the player closes the window).
 // Buttons are left, right and middle; keys are named as KeyFromName reads them. Lines are played
 // in file order: a line waits for its own moment and for every line above it.
 struct PlaybackEvent {
     enum class Trigger : uint8_t { Frame, Time };
-    enum class Action : uint8_t { Move, ButtonDown, ButtonUp, DoubleClick, KeyDown, KeyUp, Wheel };
+    enum class Action : uint8_t { Move, ButtonDown, ButtonUp, DoubleClick, KeyDown, KeyUp, Wheel, Close };
 
     Trigger trigger = Trigger::Frame;
     uint64_t frame = 0; // Trigger::Frame

@@ -96,6 +96,8 @@ Message InputPlayer::Translate(const PlaybackEvent& e) {
         m = Message::Wheel(static_cast<int>(std::lround(e.notches * kWheelDeltaPerNotch)), m_pointerX,
                            m_pointerY, m_buttons);
         break;
+    case A::Close:
+        return Message::Simple(MessageKind::CloseRequested);
     }
     m.modifiers = m_modifiers;
     return m;

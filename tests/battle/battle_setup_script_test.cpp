@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_screen_state.h"
 #include "battle_script_fixture.h"
 #include "game/unit_queries.h"
+#include "gui/window_manager.h"
+#include "platform/text/sjis.h"
 
 namespace {
 
@@ -106,9 +109,7 @@ TEST_F(BattleScript, InitStageStoresTheStageWords) {
     EXPECT_EQ(Field().GetWeatherWord(), 2);
 }
 
-TEST_F(BattleScript, CourseFunctionsSayWhatIsNotThereYet) {
-    EXPECT_NE(RunFailing("yfBattleBegin()").find("yfBattleBegin: the battle screen is not available yet"),
-              std::string::npos);
+TEST_F(BattleScript, CourseFunctionsBeginEndAndSayWhatIsNotThereYet) {
     EXPECT_NE(RunFailing("yfBattleBegin('a', 'b', 'c')").find("battlebegin: bad argument number"),
               std::string::npos);
     EXPECT_NE(RunFailing("yfBattleBegin({})").find("battlebegin: bad argument type"), std::string::npos);
@@ -121,11 +122,24 @@ TEST_F(BattleScript, CourseFunctionsSayWhatIsNotThereYet) {
         std::string::npos);
     EXPECT_TRUE(Boxes().empty());
 
+    // Without names the battle begins on the stage as it stands; a second begin is refused.
+    Run("yfBattleBegin()");
+    EXPECT_TRUE(State().IsRunning());
+    ASSERT_NE(State().FindBattleScreenState(), nullptr);
+    EXPECT_EQ(GetWindowManager().m_pStateWindow, static_cast<YFGuiWindow*>(State().FindBattleScreenState()));
+    Run("yfBattleBegin('', '')");
+    Run("yfBattleEnd()");
+    EXPECT_FALSE(State().IsRunning());
+    EXPECT_EQ(State().FindBattleScreenState(), nullptr);
+    GetWindowManager().DispatchEvents();
+
     EXPECT_EQ(Eval("yfBattleArrange('begin')"), "string error");
     EXPECT_EQ(Eval("yfBattleOneTurn()"), "string error");
     EXPECT_EQ(Eval("yfBattleAwardWait('S', 500, '', '', '')"), "number 0");
     Run("yfBattleEnd() yfBattleShowWindows() yfBattleHideWindows()");
-    EXPECT_EQ(Boxes(), (Texts{"Script Err at qm_arrange : param is not 'start' nor 'return' (begin) ",
+    EXPECT_EQ(Boxes(), (Texts{yf::platform::Sjis("YFQmBattleState::BeginBattleState() : 戦闘の初期化がダブっています！"),
+                              "Script Err at qm_battle_begin : begin battle failed.",
+                              "Script Err at qm_arrange : param is not 'start' nor 'return' (begin) ",
                               "Script Err at qm_battle_one_turn : not battle state",
                               "Script Err at battle_award_wait : bad rank<S>",
                               "Script Err at qm_battle_end : not battle state",

@@ -83,6 +83,8 @@ return function()
   elseif word == "title" then
     yfMapClear()
     YFSetNextEvent("title", "ev")
+  elseif word == "battle" then
+    YFSetNextEvent("battle01", "ev")
   elseif word == "shop" or word == "status" or word == "arrange" or word == "battle" then
     -- The shop, the status screen, the arrangement and the battles come with their screens.
     local texts = {

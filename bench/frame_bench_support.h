@@ -97,8 +97,9 @@ public:
     bool Ready() const { return m_ready; }
     YF3DEngine* Engine() const { return m_engine; }
 
-    // The frame step's work before the present: clocks, frame move, render.
-    void FrameMoveAndRender() {
+    // The frame step's work before the present: clocks, frame move, render (a scene may add the
+    // input of its frame first).
+    virtual void FrameMoveAndRender() {
         m_clock.Advance(16000);
         m_engine->UpdateClocks();
         m_engine->FrameMove();

@@ -52,7 +52,8 @@ void MovePointer(float x, float y) {
 
 class BattleScreenScene : public BattleMapScene {
 public:
-    BattleScreenScene(gfx::Device* device, const std::string& game) : BattleMapScene(device, game) {
+    BattleScreenScene(gfx::Device* device, const std::string& game, bool windows = true)
+        : BattleMapScene(device, game) {
         YFQmBattleState& state = YFQmBattleState::Instance();
         if (!m_mapLoaded || !SetUpStage() || state.BeginBattleState("", "btl01.qm") != 1)
             return;
@@ -70,6 +71,8 @@ public:
         field->ComputeMoveRange(commander);
         field->MarkMoveRange(commander);
         screen->SwitchSubState(kSubStatePositionSelect, commander, -1, -1);
+        if (!windows)
+            GetWindowManager().ShowWindow(screen->m_nId, false);
         m_ready = true;
     }
     ~BattleScreenScene() override {
@@ -101,6 +104,14 @@ void BM_BattleScreen_FullFrame_OpenGL(benchmark::State& state) {
     FullFrameOnOpenGL(state, MakeScene);
 }
 BENCHMARK(BM_BattleScreen_FullFrame_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with the battle screen's windows hidden: what the 2D layer costs.
+void BM_BattleScreen_FullFrame_OpenGL_NoWindows(benchmark::State& state) {
+    FullFrameOnOpenGL(state, [](gfx::Device* device, const std::string& game) -> std::unique_ptr<BattleMapScene> {
+        return std::make_unique<BattleScreenScene>(device, game, false);
+    });
+}
+BENCHMARK(BM_BattleScreen_FullFrame_OpenGL_NoWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BattleScreen_FullFrame_BareOpenGL(benchmark::State& state) {
     FullFrameOnBareOpenGL(state, MakeScene);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/d3d_app_interface.h"
+#include "base/random.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "engine/camera.h"
@@ -152,6 +153,9 @@ TEST_F(BattleScreenGoldenTest, MapGridFiguresAndMoveRange) {
     ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
     SetUpStage();
     YFQmBattleState& state = YFQmBattleState::Instance();
+    // The figures start their stance somewhere in their first two seconds, by the game's random
+    // generator: a fixed seed, and the frames until every one stands.
+    yf::SeedGameRandom(7);
     ASSERT_EQ(state.BeginBattleState("", "btl01.qm"), 1);
     YFQmBattleScreenState* screen = state.FindBattleScreenState();
     ASSERT_NE(screen, nullptr);
@@ -167,7 +171,7 @@ TEST_F(BattleScreenGoldenTest, MapGridFiguresAndMoveRange) {
     state.SetActingAllyCommander(0);
     screen->m_nActingCommander = 0;
     screen->FocusUnit(0);
-    RenderFrames(30);
+    RenderFrames(110);
     screen->ShowIndicator(0);
     state.MapGrid()->ClearRangeMarks();
     field->ComputeMoveRange(0);

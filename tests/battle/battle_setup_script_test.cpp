@@ -147,6 +147,21 @@ TEST_F(BattleScript, CourseFunctionsBeginEndAndSayWhatIsNotThereYet) {
                               "Script Err at btl_hide_windows : null battle window"}));
 }
 
+// A battle screen that the window manager destroyed is not found again: the battle's lookups
+// find none instead of the deleted window.
+TEST_F(BattleScript, DestroyedBattleScreenIsNotFoundAgain) {
+    Run("yfBattleBegin()");
+    YFQmBattleScreenState* screen = State().FindBattleScreenState();
+    ASSERT_NE(screen, nullptr);
+    YFWindowManager& windows = GetWindowManager();
+    windows.DestroyWindow(screen->m_nId);
+    windows.m_pStateWindow = nullptr; // the manager's own pointer goes with it
+    windows.m_nStateWindowId = 0;
+    EXPECT_EQ(State().FindBattleScreenState(), nullptr);
+    State().EndBattle();
+    EXPECT_FALSE(State().IsRunning());
+}
+
 TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
     ParamFile("tam.par", Record("tam", true, 0, "tam"));
     Run("yfBattleLoadAllyCommander('tam', 'tam.par')");

@@ -166,23 +166,28 @@ TEST_F(BattleStageScenario, QuitDuringAnyWaitUnwindsEveryLevel) {
     }
 }
 
-// A confused hero acts by himself. A choice that leaves a unit without acting (the attacks are
-// not there yet) still counts as its action, so his group's turn ends instead of picking him for
-// ever; the bandits' turn after it does the same.
+// A confused hero acts by himself, turn after turn, and the bandits close in until they would
+// attack him. A choice that leaves a unit without acting (the attacks are not there yet) still
+// counts as its action, so a group's turn ends instead of picking the same unit for ever.
 TEST_F(BattleStageScenario, UnitsActingByThemselvesEndTheirTurns) {
     Script("init", std::string(kSetUp) + R"lua(
-  yfBattleSetCharCondition(0, "confusion", 3)
-  for i = 1, 2 do
-    yfAlert("turn " .. i .. " [" .. yfBattleOneTurn() .. "]")
+  for i = 1, 16 do
+    yfBattleSetCharCondition(0, "confusion", 3)
+    local r = yfBattleOneTurn()
+    if r ~= "" then
+      yfAlert("turn " .. i .. " [" .. r .. "]")
+    end
   end
+  yfAlert("16 turns")
   yfBattleEnd()
   yfAppQuit()
 )lua");
     const RunResult r = Run({"--seed=1"}, "frame 0 move 400 300\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: turn 1 []", "LUA Alert: turn 2 []"}));
-    // The player was never asked: no unit operation began.
+    EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: 16 turns"}));
+    // The player was never asked, and the bandits came to the point of attacking.
     EXPECT_TRUE(r.Lines("battle sub-state 3 ").empty());
+    EXPECT_FALSE(r.Lines("battle action attack of unit ").empty());
 }
 
 } // namespace

@@ -43,8 +43,8 @@ bool SetUpStage() {
 
 void MovePointer(float x, float y) {
     yf::platform::MessagePump& pump = yf::platform::GetMessagePump();
-    pump.Post(yf::platform::Message::Mouse(yf::platform::MessageKind::MouseMove, yf::platform::MouseButton::None, x,
-                                           y, 0));
+    pump.Post(yf::platform::Message::Mouse(yf::platform::MessageKind::MouseMove,
+                                           yf::platform::MouseButton::None, x, y, 0));
     yf::platform::Message taken;
     while (pump.Next(taken)) {
     }
@@ -107,9 +107,10 @@ BENCHMARK(BM_BattleScreen_FullFrame_OpenGL)->Unit(benchmark::kMillisecond)->UseR
 
 // The same frame with the battle screen's windows hidden: what the 2D layer costs.
 void BM_BattleScreen_FullFrame_OpenGL_NoWindows(benchmark::State& state) {
-    FullFrameOnOpenGL(state, [](gfx::Device* device, const std::string& game) -> std::unique_ptr<BattleMapScene> {
-        return std::make_unique<BattleScreenScene>(device, game, false);
-    });
+    FullFrameOnOpenGL(state,
+                      [](gfx::Device* device, const std::string& game) -> std::unique_ptr<BattleMapScene> {
+                          return std::make_unique<BattleScreenScene>(device, game, false);
+                      });
 }
 BENCHMARK(BM_BattleScreen_FullFrame_OpenGL_NoWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,13 +9,15 @@
 namespace {
 
 std::string RefusePlayer(const char* action, int32_t unit) {
-    yf::WriteRunLog(std::string("battle action ") + action + " of unit " + std::to_string(unit) + ": not available yet");
+    yf::WriteRunLog(std::string("battle action ") + action + " of unit " + std::to_string(unit) +
+                    ": not available yet");
     yf::platform::ShowMessageBox(std::string("YFQmBattleState : ") + action + " is not available yet");
     return "cancel";
 }
 
 std::string SkipComputer(const char* action, int32_t unit) {
-    yf::WriteRunLog(std::string("battle action ") + action + " of unit " + std::to_string(unit) + ": not available yet");
+    yf::WriteRunLog(std::string("battle action ") + action + " of unit " + std::to_string(unit) +
+                    ": not available yet");
     return "";
 }
 

@@ -129,14 +129,30 @@ void YFQmBattleCamera::CameraStep(float t) {
         const float f = t <= p + 0.05f ? 1.0f : 1.0f - (t - (p + 0.05f)) * 20.0f;
         const float move = kMoveSpeed * f;
         switch (k) {
-        case 0: m_rates[1] += move; break;
-        case 1: m_rates[1] -= move; break;
-        case 2: m_rates[0] += move; break;
-        case 3: m_rates[0] -= move; break;
-        case 4: m_rates[2] += move; break;
-        case 5: m_rates[2] -= move; break;
-        case 6: m_rates[3] += kTurnSpeed * f; break;
-        default: m_rates[3] -= kTurnSpeed * f; break;
+        case 0:
+            m_rates[1] += move;
+            break;
+        case 1:
+            m_rates[1] -= move;
+            break;
+        case 2:
+            m_rates[0] += move;
+            break;
+        case 3:
+            m_rates[0] -= move;
+            break;
+        case 4:
+            m_rates[2] += move;
+            break;
+        case 5:
+            m_rates[2] -= move;
+            break;
+        case 6:
+            m_rates[3] += kTurnSpeed * f;
+            break;
+        default:
+            m_rates[3] -= kTurnSpeed * f;
+            break;
         }
         moved = moved || k < 6;
     }

@@ -54,8 +54,8 @@ namespace {
 
 void LogFour(const char* what, int32_t k, int32_t a, int32_t b, int32_t c) {
     if (yf::IsRunLogOpen())
-        yf::WriteRunLog(std::string("battle ") + what + " " + std::to_string(k) + " " + std::to_string(a) + " " +
-                        std::to_string(b) + " " + std::to_string(c));
+        yf::WriteRunLog(std::string("battle ") + what + " " + std::to_string(k) + " " + std::to_string(a) +
+                        " " + std::to_string(b) + " " + std::to_string(c));
 }
 
 } // namespace
@@ -154,9 +154,10 @@ bool YFQmBattleScreenState::OnPointerMove(float x, float y, int32_t keyState) {
         int32_t unit = -1;
         float distance = 0.0f;
         yf::math::Vector3 screen;
-        if (characters->PickNearest(input.m_fPointerX, input.m_fPointerY, units, yf::math::Vector3(0, 5, 0), &unit,
-                                    &distance) == 1 &&
-            distance < kHoverDistance && characters->GetScreenPos(unit, yf::math::Vector3(0, 5, 0), &screen) == 1) {
+        if (characters->PickNearest(input.m_fPointerX, input.m_fPointerY, units, yf::math::Vector3(0, 5, 0),
+                                    &unit, &distance) == 1 &&
+            distance < kHoverDistance &&
+            characters->GetScreenPos(unit, yf::math::Vector3(0, 5, 0), &screen) == 1) {
             DropDeadIndicators();
             const auto it = m_indicatorWindows.find(unit);
             YFWindowManager& windows = GetWindowManager();

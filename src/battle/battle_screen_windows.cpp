@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename T>
-T* FindAs(int32_t id) {
+template <typename T> T* FindAs(int32_t id) {
     return id == 0 ? nullptr : dynamic_cast<T*>(GetWindowManager().FindWindow(id));
 }
 
@@ -41,7 +40,8 @@ void YFQmBattleScreenState::CreateHudWindows() {
     m_fSwitchTime = windows.m_fGuiTime;
 }
 
-int32_t YFQmBattleScreenState::CreateStatWindow(int32_t leader, int32_t member1, int32_t member2, float x, float y) {
+int32_t YFQmBattleScreenState::CreateStatWindow(int32_t leader, int32_t member1, int32_t member2, float x,
+                                                float y) {
     if (FindStatWindow(leader) != 0)
         return -1;
     auto* window = new YFQmStatWindow();

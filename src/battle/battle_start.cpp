@@ -54,7 +54,8 @@ int32_t YFQmBattleState::BeginBattleState(const std::string& paramSetName, const
         return -1;
     YFWindowManager& windows = GetWindowManager();
     if (m_running || m_battleScreenStateId != 0) {
-        yf::platform::ShowMessageBox(Sjis("YFQmBattleState::BeginBattleState() : 戦闘の初期化がダブっています！"));
+        yf::platform::ShowMessageBox(
+            Sjis("YFQmBattleState::BeginBattleState() : 戦闘の初期化がダブっています！"));
         if (!m_running) {
             windows.SetStateWindow(nullptr);
             // The dropped screen is gone with the next dispatch; nothing may keep pointing at it.

@@ -29,12 +29,18 @@ bool IsEnd(const std::string& word) {
 // The action word of a computer choice: the enemy's, or that of an ally acting by itself.
 std::string ActionWord(int32_t code, bool allyByItself) {
     switch (code) {
-    case 12: return "move";
-    case 13: return "attack";
-    case 14: return "magic";
-    case 15: return "defence";
-    case 16: return "special";
-    default: return allyByItself ? "defence" : "";
+    case 12:
+        return "move";
+    case 13:
+        return "attack";
+    case 14:
+        return "magic";
+    case 15:
+        return "defence";
+    case 16:
+        return "special";
+    default:
+        return allyByItself ? "defence" : "";
     }
 }
 
@@ -171,7 +177,8 @@ std::string YFQmBattleState::RunOneTurn() {
 
     m_actingAllyCommander = commander;
     for (int32_t unit; (unit = field->FindUncontrolledUnit()) != -1;)
-        if (std::string word = runComputer(unit, ActionWord(field->ChooseComputerAction(unit), true)); !word.empty())
+        if (std::string word = runComputer(unit, ActionWord(field->ChooseComputerAction(unit), true));
+            !word.empty())
             return word;
     if (field->IsGroupDone(commander)) {
         m_actingAllyCommander = -1;
@@ -229,7 +236,8 @@ std::string YFQmBattleState::RunPlayerCommands(YFQmBattleScreenState* screen, in
             if (unit < 0)
                 continue;
             const YFQmUnitGroup* group = FindUnitGroup(commander);
-            const int32_t next = unit == commander && group && group->m_members[0] >= 0 ? group->m_members[0] : commander;
+            const int32_t next =
+                unit == commander && group && group->m_members[0] >= 0 ? group->m_members[0] : commander;
             screen->FocusUnit(next);
             if (!WaitSeconds(screen, screen->GetRemainingTransitionTime(), kMessages))
                 return "quit";
@@ -280,7 +288,8 @@ std::string YFQmBattleState::RunPlayerCommands(YFQmBattleScreenState* screen, in
     }
 }
 
-std::string YFQmBattleState::MoveAlongPath(YFQmBattleScreenState* screen, int32_t unit, int32_t x, int32_t y) {
+std::string YFQmBattleState::MoveAlongPath(YFQmBattleScreenState* screen, int32_t unit, int32_t x,
+                                           int32_t y) {
     YFQmBattleField* field = BattleField();
     if (YFQmBattleMapGrid* grid = MapGrid())
         grid->ClearRangeMarks();
@@ -328,7 +337,8 @@ std::string YFQmBattleState::RunPlayerMove(YFQmBattleScreenState* screen, int32_
     return "moved";
 }
 
-std::string YFQmBattleState::RunComputerAction(YFQmBattleScreenState* screen, int32_t unit, const std::string& action) {
+std::string YFQmBattleState::RunComputerAction(YFQmBattleScreenState* screen, int32_t unit,
+                                               const std::string& action) {
     YFQmBattleField* field = BattleField();
     if (field->HasActed(unit))
         return "";
@@ -358,6 +368,7 @@ std::string YFQmBattleState::RunComputerAction(YFQmBattleScreenState* screen, in
     return "";
 }
 
-std::string YFQmBattleState::ShowCommanderStatus(YFQmBattleScreenState* screen, int32_t unit, int32_t commander) {
+std::string YFQmBattleState::ShowCommanderStatus(YFQmBattleScreenState* screen, int32_t unit,
+                                                 int32_t commander) {
     return SwitchAndWait(*this, screen, kSubStateCommanderStatus, unit, commander, -1) ? "" : "quit";
 }

@@ -140,7 +140,8 @@ bool YFQmBattleState::ShowItemGainMessages(YFQmBattleScreenState* screen) {
         if (category < 0 || category > 5)
             category = 0;
         char line[200];
-        std::snprintf(line, sizeof(line), Sjis("・【%s】%s").c_str(), Sjis(kCategories[category]).c_str(), name);
+        std::snprintf(line, sizeof(line), Sjis("・【%s】%s").c_str(), Sjis(kCategories[category]).c_str(),
+                      name);
         lines.emplace_back(line);
     }
     const auto height = static_cast<float>(16 * messages.size() + 60);
@@ -153,8 +154,9 @@ bool YFQmBattleState::ShowLevelUpMessages(YFQmBattleScreenState* screen) {
     std::vector<YFQmBattleMessage> messages;
     m_messages->Query(YFQmBattleMessageStock::kMaskLevelUp, &messages, false);
     for (const YFQmBattleMessage& message : messages) {
-        const std::string line = Format500(Sjis("%sはレベルアップしました！").c_str(),
-                                           YFQmBattleMessageStock::GetMessageUnitName(message, BattleField()));
+        const std::string line =
+            Format500(Sjis("%sはレベルアップしました！").c_str(),
+                      YFQmBattleMessageStock::GetMessageUnitName(message, BattleField()));
         if (!ShowBanner(*this, screen, {line}, 100.0f, 16, std::string(), 1.3f))
             return false;
     }

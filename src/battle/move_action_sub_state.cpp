@@ -44,8 +44,8 @@ bool CornerShift(int32_t first, int32_t second, float* dx, float* dz) {
         int32_t a, b;
         float x, z;
     };
-    static constexpr Shift kShifts[] = {{6, 8, -4, 4},  {6, 2, -4, -4}, {8, 4, -4, -4}, {8, 6, 4, -4},
-                                        {4, 8, 4, 4},   {4, 2, 4, -4},  {2, 4, -4, 4},  {2, 6, 4, 4}};
+    static constexpr Shift kShifts[] = {{6, 8, -4, 4}, {6, 2, -4, -4}, {8, 4, -4, -4}, {8, 6, 4, -4},
+                                        {4, 8, 4, 4},  {4, 2, 4, -4},  {2, 4, -4, 4},  {2, 6, 4, 4}};
     for (const Shift& s : kShifts)
         if (s.a == first && s.b == second) {
             *dx = s.x;
@@ -61,7 +61,8 @@ class HeightProfile {
 public:
     HeightProfile(size_t m, float rise, float startHeight, float endHeight)
         : m_half(static_cast<int32_t>(m / 2)), m_rise(rise), m_height(startHeight) {
-        m_fall = m_half > 0 ? (static_cast<float>(m_half) * rise + startHeight - endHeight) / static_cast<float>(m_half)
+        m_fall = m_half > 0 ? (static_cast<float>(m_half) * rise + startHeight - endHeight) /
+                                  static_cast<float>(m_half)
                             : 0.0f;
     }
     // The height before the goto of curve point i + 1.
@@ -86,11 +87,12 @@ YFQmMoveActionSubState::~YFQmMoveActionSubState() {
 }
 
 std::vector<Vector3> YFQmMoveActionSubState::BuildCorners(int32_t startX, int32_t startY, int32_t offset,
-                                                           const std::vector<int32_t>& path,
-                                                           std::vector<std::pair<int32_t, int32_t>>* stepCells,
-                                                           std::array<uint8_t, 32 * 32>* mask) {
+                                                          const std::vector<int32_t>& path,
+                                                          std::vector<std::pair<int32_t, int32_t>>* stepCells,
+                                                          std::array<uint8_t, 32 * 32>* mask) {
     const auto cellPosition = [](int32_t i, int32_t j) {
-        return Vector3(static_cast<float>(i - 16) * 15.0f + 7.5f, 0.0f, -static_cast<float>(j - 16) * 15.0f - 7.5f);
+        return Vector3(static_cast<float>(i - 16) * 15.0f + 7.5f, 0.0f,
+                       -static_cast<float>(j - 16) * 15.0f - 7.5f);
     };
     const auto markCell = [mask](int32_t i, int32_t j) {
         if (i >= 0 && i < 32 && j >= 0 && j < 32)

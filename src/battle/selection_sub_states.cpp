@@ -353,7 +353,8 @@ void YFQmTargetSelectSubState::Begin(int32_t) {
     if (m_nUnit < 0 || m_nAction < 0)
         return;
     m_nPromptId = ShowBannerAt(240.0f, 16.0f, 300.0f, 40.0f,
-                               m_bMagic ? "魔法ターゲットを選択してください。" : "特殊技ターゲットを選択してください。");
+                               m_bMagic ? "魔法ターゲットを選択してください。"
+                                        : "特殊技ターゲットを選択してください。");
     StandOnCentre(m_nUnit);
     m_mask = m_pOwner->m_areaMarks;
     YFQmSelectableCellMask::Instance().CopyFrom(m_mask);

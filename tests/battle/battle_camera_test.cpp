@@ -104,8 +104,8 @@ TEST_F(BattleCameraTest, ModesFollowFocusAndLock) {
 
 TEST_F(BattleCameraTest, GlideTimesGrowWithDistanceUpToHalfASecond) {
     struct Case {
-        float dx;        // how far the next unit lies from the rest pose's target
-        float duration;  // the glide's length in seconds
+        float dx;       // how far the next unit lies from the rest pose's target
+        float duration; // the glide's length in seconds
     };
     const Case cases[] = {{0.0f, 0.0f}, {15.0f, 0.25f}, {30.0f, 0.5f}, {300.0f, 0.5f}};
     for (const Case& c : cases) {

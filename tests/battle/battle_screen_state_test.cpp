@@ -224,8 +224,7 @@ TEST(PhaseWindowTest, OrderFollowsWaitThenAgility) {
         {800, 20, 600, 10, true},  // waits 10 and 40
         {1200, 5, 900, 50, true},  // above 1000 the wait is negative
         {0, 0, 0, 1, false},       // AGL 0 stands last
-        {0, 1, 0, 0, true},
-        {0, 0, 0, 0, false},
+        {0, 1, 0, 0, true},        {0, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         const auto a = entry(c.chargeA, c.agilityA);
@@ -280,7 +279,8 @@ TEST(MoveActionTest, CornersTurnAndStepCellsFollowThePath) {
     for (const Case& c : cases) {
         std::vector<std::pair<int32_t, int32_t>> steps;
         std::array<uint8_t, 32 * 32> mask{};
-        const std::vector<Vector3> corners = YFQmMoveActionSubState::BuildCorners(10, 10, 0, c.path, &steps, &mask);
+        const std::vector<Vector3> corners =
+            YFQmMoveActionSubState::BuildCorners(10, 10, 0, c.path, &steps, &mask);
         ASSERT_EQ(corners.size(), c.corners);
         EXPECT_EQ(steps.size(), c.path.size());
         int shifted = 0;
@@ -309,7 +309,8 @@ TEST(SubdivideCurveTest, PassesThroughEveryPoint) {
     ASSERT_EQ(SubdivideCurve(line, &out, 10), 1);
     ASSERT_EQ(out.size(), 11u);
     EXPECT_NEAR(out[3].x, 3.0f, 1e-5f);
-    const std::vector<Vector3> bend{Vector3(0, 0, 0), Vector3(15, 0, 0), Vector3(15, 0, 15), Vector3(30, 0, 15)};
+    const std::vector<Vector3> bend{Vector3(0, 0, 0), Vector3(15, 0, 0), Vector3(15, 0, 15),
+                                    Vector3(30, 0, 15)};
     out.clear();
     ASSERT_EQ(SubdivideCurve(bend, &out, 10), 1);
     ASSERT_EQ(out.size(), 31u);

@@ -137,14 +137,16 @@ TEST_F(BattleScript, CourseFunctionsBeginEndAndSayWhatIsNotThereYet) {
     EXPECT_EQ(Eval("yfBattleOneTurn()"), "string error");
     EXPECT_EQ(Eval("yfBattleAwardWait('S', 500, '', '', '')"), "number 0");
     Run("yfBattleEnd() yfBattleShowWindows() yfBattleHideWindows()");
-    EXPECT_EQ(Boxes(), (Texts{yf::platform::Sjis("YFQmBattleState::BeginBattleState() : 戦闘の初期化がダブっています！"),
-                              "Script Err at qm_battle_begin : begin battle failed.",
-                              "Script Err at qm_arrange : param is not 'start' nor 'return' (begin) ",
-                              "Script Err at qm_battle_one_turn : not battle state",
-                              "Script Err at battle_award_wait : bad rank<S>",
-                              "Script Err at qm_battle_end : not battle state",
-                              "Script Err at btl_show_windows : null battle window",
-                              "Script Err at btl_hide_windows : null battle window"}));
+    EXPECT_EQ(
+        Boxes(),
+        (Texts{yf::platform::Sjis("YFQmBattleState::BeginBattleState() : 戦闘の初期化がダブっています！"),
+               "Script Err at qm_battle_begin : begin battle failed.",
+               "Script Err at qm_arrange : param is not 'start' nor 'return' (begin) ",
+               "Script Err at qm_battle_one_turn : not battle state",
+               "Script Err at battle_award_wait : bad rank<S>",
+               "Script Err at qm_battle_end : not battle state",
+               "Script Err at btl_show_windows : null battle window",
+               "Script Err at btl_hide_windows : null battle window"}));
 }
 
 // A battle screen that the window manager destroyed is not found again: the battle's lookups

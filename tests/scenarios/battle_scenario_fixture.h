@@ -19,7 +19,6 @@ using scenario::RunGame;
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
 
-
 // A member of a pack of the demo's game folder, read with the game's own pack reader.
 inline std::string ReadDemoMember(const std::string& pack, const std::string& member) {
     yf::SetGameRoot(scenario::DemoGameDir());

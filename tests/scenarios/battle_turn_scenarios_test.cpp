@@ -88,16 +88,16 @@ TEST_F(BattleStageScenario, PlayerMovesEnemiesApproachAndTitleEndsTheTurns) {
     for (size_t i = 0; i + 1 < turns.size(); ++i)
         EXPECT_EQ(turns[i], "LUA Alert: turn " + std::to_string(i + 1) + " []");
     // The hero went one cell east per turn, where the clicks pointed.
-    EXPECT_EQ(r.Lines("battle command 11 "), (Texts{"battle command 11 7 25 -1", "battle command 11 8 25 -1",
-                                                    "battle command 11 9 25 -1"}));
+    EXPECT_EQ(r.Lines("battle command 11 "),
+              (Texts{"battle command 11 7 25 -1", "battle command 11 8 25 -1", "battle command 11 9 25 -1"}));
     // Each player turn ended through "部隊行動終了".
     EXPECT_EQ(r.Lines("battle command 10 ").size(), 3u);
     EXPECT_EQ(r.Lines("battle command 15 "), Texts{"battle command 15 -1 -1 -1"});
     // The bandits walked south toward the hero (each enemy turn moves all three).
     const std::string end = boxes[boxes.size() - 2];
     int hx = 0, hy = 0, cx = 0, cy = 0, ax = 0, ay = 0, bx = 0, by = 0;
-    ASSERT_EQ(std::sscanf(end.c_str(), "LUA Alert: end hero %d,%d chief %d,%d bandits %d,%d %d,%d", &hx, &hy, &cx,
-                          &cy, &ax, &ay, &bx, &by),
+    ASSERT_EQ(std::sscanf(end.c_str(), "LUA Alert: end hero %d,%d chief %d,%d bandits %d,%d %d,%d", &hx, &hy,
+                          &cx, &cy, &ax, &ay, &bx, &by),
               8)
         << end;
     EXPECT_EQ(hx, 9);
@@ -129,8 +129,8 @@ TEST_F(BattleStageScenario, QuitDuringAnyWaitUnwindsEveryLevel) {
     struct Case {
         double time;
         const char* during;
-        int turns;              // turns finished before the quit
-        const char* subState;   // the sub-state the quit came in
+        int turns;            // turns finished before the quit
+        const char* subState; // the sub-state the quit came in
     };
     const Case cases[] = {
         {1.0, "a phase banner", 0, "battle sub-state 2 -1 -1 -1"},

@@ -139,8 +139,8 @@ void YFQmIndicatorWindow::BuildGauges() {
     AddHitRect(YFGuiRect{left, bottom - kBoxHeight, kBoxWidth, kBoxHeight});
     AddHitRect(YFGuiRect{ux - 25.0f, uy - 25.0f, 50.0f, 50.0f});
     const float rotation = std::atan2(jx - ux, bottom - uy) * 57.295826f;
-    m_nLinePart = AddImagePart("", "", ux, uy, 2.0f, std::sqrt(4100.0f), rotation, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                               0xA00000FF);
+    m_nLinePart = AddImagePart("", "", ux, uy, 2.0f, std::sqrt(4100.0f), rotation, 0.0f, 0.0f, 0.0f, 0.0f,
+                               0.0f, 0xA00000FF);
     m_nUnderlinePart =
         AddImagePart("", "", left, bottom, kBoxWidth, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xA00000FF);
     AddImagePart("", "", left, bottom - kBoxHeight, kBoxWidth, kBoxHeight, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -151,19 +151,19 @@ void YFQmIndicatorWindow::BuildGauges() {
     if (state.IsCommander(m_nUnit)) {
         const YFQmUnitGroup* group = state.FindUnitGroup(m_nUnit);
         BadgeCell(enemy, group ? group->m_groupNumber : 0, &bx, &by);
-        AddImagePart("deco", "battle_effect.pic", left, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx, by, 16.0f, 15.0f,
-                     0.0f, 0xFFFFFFFF);
+        AddImagePart("deco", "battle_effect.pic", left, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx, by,
+                     16.0f, 15.0f, 0.0f, 0xFFFFFFFF);
     } else {
         YFQmUnitParam record;
         const int32_t commander = state.GetUnitParam(m_nUnit, &record) == 1 ? record.m_commander : -1;
         const YFQmUnitGroup* group = state.FindUnitGroup(commander);
         BadgeCell(enemy, group ? group->m_groupNumber : 0, &bx, &by);
-        AddImagePart("deco", "battle_effect.pic", left, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx, by, 16.0f, 15.0f,
-                     0.0f, 0xFFFFFFFF);
+        AddImagePart("deco", "battle_effect.pic", left, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx, by,
+                     16.0f, 15.0f, 0.0f, 0xFFFFFFFF);
         const int32_t s = group && group->m_members[1] == m_nUnit ? 1 : 0;
         BadgeCell(enemy, 9 + s, &bx, &by);
-        AddImagePart("deco", "battle_effect.pic", left + 16.0f, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx, by, 16.0f,
-                     15.0f, 0.0f, 0xFFFFFFFF);
+        AddImagePart("deco", "battle_effect.pic", left + 16.0f, bottom - kBoxHeight, 16.0f, 16.0f, 0.0f, bx,
+                     by, 16.0f, 15.0f, 0.0f, 0xFFFFFFFF);
     }
     float cellWidth = 12.0f, cellHeight = 14.0f;
     const int32_t font = SmallFont(&cellWidth, &cellHeight);
@@ -172,15 +172,15 @@ void YFQmIndicatorWindow::BuildGauges() {
     if (YFSpriteManager* sprites = GetWindowManager().m_pSprites)
         sprites->SetSpriteText(m_nHpTextPart, HpText(m_nCachedHp, m_nCachedMaxHp));
     const auto w = static_cast<float>(BarWidth(m_nCachedHp, m_nCachedMaxHp, 92));
-    m_nHpBarPart = AddImagePart("deco", kCardPicture, left, bottom - 16.0f, w, 6.0f, 0.0f, 0.0f, 162.0f, 64.0f, 6.0f,
-                                0.0f, 0xFFFFFFFF);
+    m_nHpBarPart = AddImagePart("deco", kCardPicture, left, bottom - 16.0f, w, 6.0f, 0.0f, 0.0f, 162.0f,
+                                64.0f, 6.0f, 0.0f, 0xFFFFFFFF);
     SetPartVisible(m_nHpBarPart, w > 0.0f);
-    m_nHpRestPart = AddImagePart("", "", left + w, bottom - 16.0f, kBoxWidth - w, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0xFF000000);
+    m_nHpRestPart = AddImagePart("", "", left + w, bottom - 16.0f, kBoxWidth - w, 6.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0xFF000000);
     SetPartVisible(m_nHpRestPart, kBoxWidth - w > 0.0f);
     const auto pips = static_cast<float>(13 * m_nCachedMp - 1);
-    m_nMpPart = AddImagePart("deco", kCardPicture, left, bottom - 8.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f,
-                             0.0f, 0xFFFFFFFF);
+    m_nMpPart = AddImagePart("deco", kCardPicture, left, bottom - 8.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips,
+                             6.0f, 0.0f, 0xFFFFFFFF);
     SetPartVisible(m_nMpPart, m_nCachedMp >= 1);
 }
 
@@ -222,7 +222,8 @@ void YFQmIndicatorWindow::Update(float time) {
             } else {
                 float x = 0.0f, y = 0.0f;
                 ClampedPointer(&x, &y);
-                if (PointOnWindowTree(this, x, y) || PointOnWindowTree(GetWindowManager().FindWindow(m_nMenuId), x, y))
+                if (PointOnWindowTree(this, x, y) ||
+                    PointOnWindowTree(GetWindowManager().FindWindow(m_nMenuId), x, y))
                     StartTimer();
             }
         }
@@ -251,8 +252,8 @@ bool YFQmIndicatorWindow::OnButtonDown(float x, float y, int32_t button, int32_t
 
 bool YFQmIndicatorWindow::OnPointerMove(float x, float y, int32_t keyState) {
     StartTimer();
-    const bool inBox = x >= m_fBoxLeft && x < m_fBoxLeft + kBoxWidth && y >= m_fBoxBottom - kBoxHeight &&
-                       y < m_fBoxBottom;
+    const bool inBox =
+        x >= m_fBoxLeft && x < m_fBoxLeft + kBoxWidth && y >= m_fBoxBottom - kBoxHeight && y < m_fBoxBottom;
     const bool inSquare = std::fabs(x - m_fAnchorX) < 25.0f && std::fabs(y - m_fAnchorY) < 25.0f;
     if (inBox || inSquare)
         if (YFQmBattleScreenState* screen = Screen()) {

@@ -38,11 +38,11 @@ void YFQmPhaseChildWindow::Build(int32_t unit, bool enemy) {
     YFQmBattleState& state = YFQmBattleState::Instance();
     const std::string face = GetUnitTypeFace(state.GetUnitActionNames(unit));
     if (!face.empty() && face != "enemy" && face.rfind("icon:", 0) != 0)
-        m_nFacePart = AddImagePart("mface", face, 28.0f, 0.0f, 24.0f, 13.0f, 0.0f, 0.0f, 24.0f, 48.0f, 26.0f, 0.0f,
-                                   0xFFFFFFFF);
+        m_nFacePart = AddImagePart("mface", face, 28.0f, 0.0f, 24.0f, 13.0f, 0.0f, 0.0f, 24.0f, 48.0f, 26.0f,
+                                   0.0f, 0xFFFFFFFF);
     else if (enemy)
-        m_nFacePart = AddImagePart("deco", "battle_effect.pic", 28.0f, 0.0f, 24.0f, 13.0f, 0.0f, 0.0f, 51.0f, 24.0f,
-                                   13.0f, 0.0f, 0xFFFFFFFF);
+        m_nFacePart = AddImagePart("deco", "battle_effect.pic", 28.0f, 0.0f, 24.0f, 13.0f, 0.0f, 0.0f, 51.0f,
+                                   24.0f, 13.0f, 0.0f, 0xFFFFFFFF);
     if (const YFQmUnitGroup* group = state.FindUnitGroup(unit)) {
         float bx = 0.0f, by = 0.0f;
         PhaseBadgeCell(enemy, group->m_groupNumber, &bx, &by);
@@ -50,8 +50,8 @@ void YFQmPhaseChildWindow::Build(int32_t unit, bool enemy) {
                      0xFFFFFFFF);
     }
     m_nCharge = 1000;
-    m_nChargePart = AddImagePart("deco", "battle_effect.pic", 66.0f, 2.0f, 60.0f, 9.0f, 0.0f, 40.0f, 53.0f, 2.0f,
-                                 9.0f, 0.0f, 0xFFFFFFFF);
+    m_nChargePart = AddImagePart("deco", "battle_effect.pic", 66.0f, 2.0f, 60.0f, 9.0f, 0.0f, 40.0f, 53.0f,
+                                 2.0f, 9.0f, 0.0f, 0xFFFFFFFF);
 }
 
 void YFQmPhaseChildWindow::Refresh() {
@@ -94,8 +94,9 @@ void YFQmBattlePhaseWindow::Init() {
 
 YFQmPhaseChildWindow* YFQmBattlePhaseWindow::GetEntry(int32_t id) const {
     const auto it = m_entries.find(id);
-    return it == m_entries.end() ? nullptr
-                                 : dynamic_cast<YFQmPhaseChildWindow*>(GetWindowManager().FindWindow(it->second));
+    return it == m_entries.end()
+               ? nullptr
+               : dynamic_cast<YFQmPhaseChildWindow*>(GetWindowManager().FindWindow(it->second));
 }
 
 void YFQmBattlePhaseWindow::AddEntry(int32_t id, bool enemy) {
@@ -147,7 +148,9 @@ void YFQmBattlePhaseWindow::LayoutEntries() {
         if (YFQmPhaseChildWindow* entry = GetEntry(id); entry && id != m_nSelected)
             sorted.push_back(entry);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const YFQmPhaseChildWindow* a, const YFQmPhaseChildWindow* b) { return PhaseOrderBefore(*a, *b); });
+                     [](const YFQmPhaseChildWindow* a, const YFQmPhaseChildWindow* b) {
+                         return PhaseOrderBefore(*a, *b);
+                     });
     if (YFQmPhaseChildWindow* selected = GetEntry(m_nSelected))
         sorted.insert(sorted.begin(), selected);
     for (size_t k = 0; k < sorted.size(); ++k)
@@ -160,8 +163,8 @@ void YFQmBattlePhaseWindow::RebuildFrame() {
     AddHitRect(YFGuiRect{0.0f, 0.0f, m_fWidth, m_fHeight});
     RemovePart(m_nBackgroundPart);
     RemovePart(m_nEdgePart);
-    m_nBackgroundPart =
-        AddImagePart("", "", 0.0f, 0.0f, m_fWidth + 4.0f, m_fHeight, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x60FFFFFF);
-    m_nEdgePart =
-        AddImagePart("", "", m_fWidth - 2.0f, 0.0f, 1.0f, m_fHeight, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFFF0000);
+    m_nBackgroundPart = AddImagePart("", "", 0.0f, 0.0f, m_fWidth + 4.0f, m_fHeight, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, 0x60FFFFFF);
+    m_nEdgePart = AddImagePart("", "", m_fWidth - 2.0f, 0.0f, 1.0f, m_fHeight, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                               0.0f, 0xFFFF0000);
 }

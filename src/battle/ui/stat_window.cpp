@@ -70,7 +70,8 @@ bool PointOnTree(const YFGuiWindow* window, float sx, float sy) {
 
 void ClampedPointer(float* x, float* y) {
     const YFWindowManager& windows = GetWindowManager();
-    YFGuiRect root{0.0f, 0.0f, static_cast<float>(windows.m_nScreenWidth), static_cast<float>(windows.m_nScreenHeight)};
+    YFGuiRect root{0.0f, 0.0f, static_cast<float>(windows.m_nScreenWidth),
+                   static_cast<float>(windows.m_nScreenHeight)};
     if (const YFGuiWindow* window = windows.GetRootWindow())
         window->GetScreenRect(&root);
     const YFInputDevice& input = GetInputDevice();
@@ -137,8 +138,8 @@ void YFQmStatWindow::Build(bool main) {
         m_nFlags &= ~(WF_DRAGGABLE | WF_KEEP_IN_PARENT);
     AddHitRect(YFGuiRect{16.0f, 0.0f, 128.0f, 80.0f});
     AddHitRect(YFGuiRect{0.0f, 0.0f, 16.0f, 32.0f});
-    m_nTabPart = AddImagePart(kDeco, kCardPicture, 0.0f, 0.5f, 16.0f, 31.0f, 0.0f, 0.0f, 176.5f, 16.0f, 31.0f, 0.0f,
-                              0xFFFFFFFF);
+    m_nTabPart = AddImagePart(kDeco, kCardPicture, 0.0f, 0.5f, 16.0f, 31.0f, 0.0f, 0.0f, 176.5f, 16.0f, 31.0f,
+                              0.0f, 0xFFFFFFFF);
     YFQmBattleState& state = YFQmBattleState::Instance();
     const YFQmUnitTypeActions* actions = state.GetUnitActionNames(m_nUnit);
     YFWindowManager& windows = GetWindowManager();
@@ -146,7 +147,8 @@ void YFQmStatWindow::Build(bool main) {
         auto* button = new YFPictureButton();
         button->SetOwnerAndSize(m_nId, size, height);
         button->m_nFlags |= WF_INPUT_TRANSPARENT;
-        button->AddImage(false, "", "", 0.0f, 0.0f, size, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x80000000);
+        button->AddImage(false, "", "", 0.0f, 0.0f, size, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                         0x80000000);
         m_nFaceButtonId = windows.RegisterWindow(button, "statwin_face_button");
         if (m_nFaceButtonId == 0)
             delete button;
@@ -154,14 +156,15 @@ void YFQmStatWindow::Build(bool main) {
             AddChild(m_nFaceButtonId, x, y);
     };
     if (main) {
-        AddImagePart(kDeco, kCardPicture, 16.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0xA0FFFFFF);
+        AddImagePart(kDeco, kCardPicture, 16.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f,
+                     0xA0FFFFFF);
         auto* detail = new YFPictureButton();
         detail->SetOwnerAndSize(m_nId, 64.0f, 24.0f);
         detail->m_nFlags |= WF_INPUT_TRANSPARENT;
-        detail->AddImage(true, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 0.0f, 208.0f, 64.0f, 24.0f, 0.0f,
-                         0xFFFFFFFF);
-        detail->AddImage(false, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 64.0f, 208.0f, 64.0f, 24.0f,
-                         0.0f, 0xFFFFFFFF);
+        detail->AddImage(true, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 0.0f, 208.0f, 64.0f,
+                         24.0f, 0.0f, 0xFFFFFFFF);
+        detail->AddImage(false, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 64.0f, 208.0f, 64.0f,
+                         24.0f, 0.0f, 0xFFFFFFFF);
         m_nDetailButtonId = windows.RegisterWindow(detail, "detail_button");
         if (m_nDetailButtonId == 0)
             delete detail;
@@ -169,16 +172,17 @@ void YFQmStatWindow::Build(bool main) {
             AddChild(m_nDetailButtonId, 76.0f, 52.0f);
         const std::string face = GetUnitTypeFace(actions);
         if (IsFacePicture(face))
-            AddImagePart("mface", face, 24.0f, 8.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f, 0xFFFFFFFF);
+            AddImagePart("mface", face, 24.0f, 8.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f,
+                         0xFFFFFFFF);
         addFaceButton(24.0f, 8.0f, 48.0f, 64.0f);
         if (m_nSubordinate >= 0) {
             const float figureX = ReadUnit(m_nSubordinate).large ? 12.0f : 0.0f;
-            m_nFigurePart = AddImagePart(kDeco, kCardPicture, 80.0f, 56.0f, 12.0f, 16.0f, 0.0f, figureX, 232.0f, 12.0f,
-                                         16.0f, 0.0f, 0xFFFFFFFF);
-            m_nMiniHpPart = AddImagePart(kDeco, kCardPicture, 93.0f, 60.0f, 14.0f, 4.0f, 0.0f, 24.0f, 232.0f, 14.0f,
-                                         4.0f, 0.0f, 0xFFFFFFFF);
-            m_nMiniMpPart = AddImagePart(kDeco, kCardPicture, 93.0f, 68.0f, 14.0f, 4.0f, 0.0f, 24.0f, 236.0f, 14.0f,
-                                         4.0f, 0.0f, 0xFFFFFFFF);
+            m_nFigurePart = AddImagePart(kDeco, kCardPicture, 80.0f, 56.0f, 12.0f, 16.0f, 0.0f, figureX,
+                                         232.0f, 12.0f, 16.0f, 0.0f, 0xFFFFFFFF);
+            m_nMiniHpPart = AddImagePart(kDeco, kCardPicture, 93.0f, 60.0f, 14.0f, 4.0f, 0.0f, 24.0f, 232.0f,
+                                         14.0f, 4.0f, 0.0f, 0xFFFFFFFF);
+            m_nMiniMpPart = AddImagePart(kDeco, kCardPicture, 93.0f, 68.0f, 14.0f, 4.0f, 0.0f, 24.0f, 236.0f,
+                                         14.0f, 4.0f, 0.0f, 0xFFFFFFFF);
         }
     } else {
         AddImagePart(kDeco, kCardPicture, 16.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 80.0f, 128.0f, 80.0f, 0.0f,
@@ -195,13 +199,14 @@ void YFQmStatWindow::Build(bool main) {
     float cellWidth = 12.0f, cellHeight = 14.0f;
     const int32_t font = SmallFont(&cellWidth, &cellHeight);
     const UnitValues v = ReadUnit(m_nUnit);
-    m_nHpTextPart = AddTextPart(HpText(v.hp, v.maxHp), 91.0f, 6.0f, cellWidth, cellHeight, -6.0f, 0.0f, 0xFFFFFFFF, font);
+    m_nHpTextPart =
+        AddTextPart(HpText(v.hp, v.maxHp), 91.0f, 6.0f, cellWidth, cellHeight, -6.0f, 0.0f, 0xFFFFFFFF, font);
     if (main) {
         if (const YFQmUnitGroup* group = state.FindUnitGroup(m_nUnit)) {
             float bx = 0.0f, by = 0.0f;
             BadgeCell(false, group->m_groupNumber, &bx, &by);
-            AddImagePart(kDeco, "battle_effect.pic", 28.0f, 56.0f, 16.0f, 16.0f, 0.0f, bx, by, 16.0f, 15.0f, 0.0f,
-                         0xFFFFFFFF);
+            AddImagePart(kDeco, "battle_effect.pic", 28.0f, 56.0f, 16.0f, 16.0f, 0.0f, bx, by, 16.0f, 15.0f,
+                         0.0f, 0xFFFFFFFF);
         }
     } else if (const YFQmBattleField* field = state.BattleField()) {
         char name[100] = {};
@@ -209,12 +214,13 @@ void YFQmStatWindow::Build(bool main) {
         AddTextPart(name, 28.0f, 56.0f, cellWidth, cellHeight, 0.0f, 0.0f, 0xFFFFFFFF, font);
     }
     const auto w = static_cast<float>(BarWidth(v.hp, v.maxHp, 64));
-    m_nHpBarPart = AddImagePart(kDeco, kCardPicture, 76.0f, 21.0f, w, 6.0f, 0.0f, 0.0f, 162.0f, w, 6.0f, 0.0f, 0xFFFFFFFF);
-    m_nHpRestPart =
-        AddImagePart("", "", 76.0f + w, 21.0f, 64.0f - w, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFF000000);
+    m_nHpBarPart = AddImagePart(kDeco, kCardPicture, 76.0f, 21.0f, w, 6.0f, 0.0f, 0.0f, 162.0f, w, 6.0f, 0.0f,
+                                0xFFFFFFFF);
+    m_nHpRestPart = AddImagePart("", "", 76.0f + w, 21.0f, 64.0f - w, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0xFF000000);
     const auto pips = static_cast<float>(13 * v.maxMp - 1);
-    m_nMpPart = AddImagePart(kDeco, kCardPicture, 76.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f, 0.0f,
-                             0xFFFFFFFF);
+    m_nMpPart = AddImagePart(kDeco, kCardPicture, 76.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f,
+                             0.0f, 0xFFFFFFFF);
     SetPartVisible(m_nMpPart, v.maxMp > 0);
     m_nCachedHp = v.hp;
     m_nCachedMaxHp = v.maxHp;
@@ -294,9 +300,10 @@ void YFQmStatWindow::RefreshConditionIcons() {
                                       [index](const auto& icon) { return icon.first == index; });
         if (kept || !isSet(index))
             continue;
-        const int32_t part = AddImagePart(kDeco, kCardPicture, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f,
-                                          128.0f + 16.0f * static_cast<float>(index % 4),
-                                          208.0f + 16.0f * static_cast<float>(index / 4), 16.0f, 16.0f, 0.0f, 0xA0FFFFFF);
+        const int32_t part =
+            AddImagePart(kDeco, kCardPicture, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f,
+                         128.0f + 16.0f * static_cast<float>(index % 4),
+                         208.0f + 16.0f * static_cast<float>(index / 4), 16.0f, 16.0f, 0.0f, 0xA0FFFFFF);
         m_conditionIcons.emplace_back(index, part);
     }
     for (size_t k = 0; k < m_conditionIcons.size(); ++k)
@@ -309,7 +316,8 @@ YFQmStatWindow* YFQmStatWindow::GetOwner() {
 }
 
 YFQmStatWindow* YFQmStatWindow::GetChild() const {
-    return m_nChildId == 0 ? nullptr : dynamic_cast<YFQmStatWindow*>(GetWindowManager().FindWindow(m_nChildId));
+    return m_nChildId == 0 ? nullptr
+                           : dynamic_cast<YFQmStatWindow*>(GetWindowManager().FindWindow(m_nChildId));
 }
 
 bool YFQmStatWindow::MenuAlive() const {
@@ -423,7 +431,8 @@ bool YFQmStatWindow::OnPointerMove(float x, float y, int32_t keyState) {
 void YFQmStatWindow::UpdateLayout() {
     YFPictureWindow::UpdateLayout();
     const YFQmStatWindow* owner = m_bMain ? this : dynamic_cast<const YFQmStatWindow*>(GetParent());
-    YFGuiWindow* menu = owner && owner->m_bMenuEnabled && MenuAlive() ? GetWindowManager().FindWindow(m_nMenuId) : nullptr;
+    YFGuiWindow* menu =
+        owner && owner->m_bMenuEnabled && MenuAlive() ? GetWindowManager().FindWindow(m_nMenuId) : nullptr;
     if (!menu)
         return;
     YFGuiRect card, menuRect;

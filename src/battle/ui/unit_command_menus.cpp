@@ -58,8 +58,7 @@ int32_t CountSpecials(const YFQmBattleField& field, int32_t unit) {
 }
 
 // Registers a submenu; null (after deleting it) when the registry refuses it.
-template <typename T>
-T* RegisterMenu(T* menu, const char* name) {
+template <typename T> T* RegisterMenu(T* menu, const char* name) {
     if (GetWindowManager().RegisterWindow(menu, name) == 0) {
         delete menu;
         return nullptr;
@@ -96,15 +95,15 @@ void OpenActionList(YFPopupMenu& beside, int32_t row, int32_t host, int32_t unit
     }
     YFTextMetrics metrics;
     metrics.SetCharSize(12.0f);
-    if (YFSpriteManager* sprites = GetWindowManager().m_pSprites; sprites && sprites->FindFont("12dot") != 0) {
+    if (YFSpriteManager* sprites = GetWindowManager().m_pSprites;
+        sprites && sprites->FindFont("12dot") != 0) {
         metrics.m_nFontId = sprites->FindFont("12dot");
         metrics.SetCharSize(12.0f);
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint32_t colour = mp < rows[i].second ? kGrey : kWhite;
-        const int32_t index =
-            list->AddItem(MenuListText(rows[i].first.c_str(), "%s%s %d", rows[i].second), static_cast<int32_t>(i),
-                          colour, kGrey);
+        const int32_t index = list->AddItem(MenuListText(rows[i].first.c_str(), "%s%s %d", rows[i].second),
+                                            static_cast<int32_t>(i), colour, kGrey);
         if (YFPictureButton* button = list->GetItemButton(index)) {
             button->AddSpacedText(true, "MP", 170.5f, 8.5f, metrics, 0.58333f, colour, 0.0f);
             button->AddSpacedText(false, "MP", 171.0f, 9.0f, metrics, 0.58333f, kGrey, 0.0f);
@@ -160,7 +159,8 @@ void YFQmUnitCommandMenu::BuildUnitMenu(int32_t hostId, int32_t targetId, int32_
     }
     const bool commander = field->IsCommander(unit);
     const YFQmUnitGroup* group = state.FindUnitGroup(unit);
-    const bool subordinateActed = commander && group && group->m_members[0] >= 0 && field->HasActed(group->m_members[0]);
+    const bool subordinateActed =
+        commander && group && group->m_members[0] >= 0 && field->HasActed(group->m_members[0]);
     const auto add = [&](const char* caption, int32_t data, bool dimmed) {
         AddItem(Sjis(caption), data, dimmed ? kGrey : kWhite, kGrey);
     };
@@ -253,8 +253,8 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
     case 4:
         if (YFQmBattleScreenState* screen = Screen()) {
             YFQmBattleUnitInfo info;
-            const bool party = YFQmBattleState::Instance().CopyUnitInfo(m_nUnit, &info) == 1 && info.m_leader &&
-                               info.m_ally && info.m_sourceKind == 0;
+            const bool party = YFQmBattleState::Instance().CopyUnitInfo(m_nUnit, &info) == 1 &&
+                               info.m_leader && info.m_ally && info.m_sourceKind == 0;
             if (party)
                 screen->PostCommand(9, m_nUnit, -1, -1);
             else

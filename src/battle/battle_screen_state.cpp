@@ -198,6 +198,8 @@ bool YFQmBattleScreenState::OnNotify(const YFWindowEvent& event) {
         m_bManualInput = 1;
         return false;
     case kEventTitle:
+        // The system menu closed with this event: a refused title must not leave the keys off.
+        m_bManualInput = 1;
         if (m_nActiveKey != kSubStateUnitOperation)
             return false;
         PostCommand(15, -1, -1, -1);

@@ -1,12 +1,16 @@
-// Placeholders of the battle screen's windows that are not built yet: each says so once in the
-// run log and opens nothing. The windows' own work replaces these bodies.
+// The battle screen's windows of the battle-windows work: the lower-left menu is there; each
+// window not built yet says so once in the run log and opens nothing, and its work replaces the
+// body here.
 #include "battle/ui/battle_screen_hooks.h"
 
 #include <set>
 #include <string>
 
 #include "app/run_log.h"
+#include "battle/battle_screen_state.h"
 #include "battle/battle_sub_state.h"
+#include "battle/ui/lower_left_menu.h"
+#include "gui/window_manager.h"
 
 namespace {
 
@@ -32,12 +36,23 @@ void PaintBattleRadar(int32_t, const std::array<uint8_t, 32 * 32>&) {}
 
 void TurnBattleRadar(int32_t, float, bool, int32_t, int32_t) {}
 
-int32_t OpenLowerLeftMenu(YFQmBattleScreenState&) {
-    NotYet("lower-left menu deco_LD");
-    return 0;
+int32_t OpenLowerLeftMenu(YFQmBattleScreenState& screen) {
+    YFWindowManager& windows = GetWindowManager();
+    auto* menu = new YFQmLowerLeftMenuWindow();
+    const int32_t id = windows.RegisterWindow(menu, "deco_LD");
+    if (id == 0) {
+        delete menu;
+        return 0;
+    }
+    menu->Build(screen.m_nId);
+    screen.AddChild(id, 0.0f, 600.0f);
+    return id;
 }
 
-void SetLowerLeftMenuButtonShown(int32_t, bool) {}
+void SetLowerLeftMenuButtonShown(int32_t menuId, bool shown) {
+    if (auto* menu = dynamic_cast<YFQmLowerLeftMenuWindow*>(GetWindowManager().FindWindow(menuId)))
+        menu->SetButtonShown(shown);
+}
 
 int32_t OpenUnitDetailPanel(YFQmBattleScreenState&, int32_t) {
     NotYet("unit detail panel battle_status_compact");

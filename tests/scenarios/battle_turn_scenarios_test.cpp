@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,45 @@ TEST_F(BattleStageScenario, PlayerMovesEnemiesApproachAndTitleEndsTheTurns) {
         EXPECT_GT(y, 6 + 4) << end;
     EXPECT_GE(r.Lines("battle sub-state 6 18 ").size(), 2u);
     EXPECT_EQ(boxes.back(), "LUA Alert: running 1->0 camera camera_battle->default figures 40->0");
+}
+
+// The same battle in a window (the offscreen driver, no test functions): the hero's first move is
+// played with the same clicks, the bandits' turn follows, then the lower-left menu's return to the
+// title ("タイトルへ戻る", "はい") ends the turns; a frame of the battle screen is captured.
+TEST_F(BattleStageScenario, TheBattlePlaysInAWindow) {
+    Script("init", std::string(kSetUp) + R"lua(
+  for i = 1, 20 do
+    local r = yfBattleOneTurn()
+    yfAlert("turn " .. i .. " [" .. r .. "]")
+    if r ~= "" then break end
+  end
+  yfBattleEnd()
+  yfAppQuit()
+)lua");
+    std::string playback;
+    std::istringstream lines(kThreeTurns);
+    for (std::string line; std::getline(lines, line) && line.rfind("time 15", 0) != 0;)
+        playback += line + "\n";
+    playback += "time 15.7 click left 48 552\ntime 16.2 click left 178 472\ntime 16.7 click left 469 402\n";
+    m_dir.Write("play.txt", playback);
+    const std::string capture = m_dir.File("battle.ppm");
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "/nostartdialog", "--seed=1",
+                    "--input-playback=" + m_dir.File("play.txt"), "--capture=240:" + capture};
+    options.env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
+    options.timeout = std::chrono::seconds(90);
+    const RunResult r = RunGame(m_dir.Path(), std::move(options));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Lines("battle command 11 "), Texts{"battle command 11 7 25 -1"});
+    EXPECT_EQ(r.Lines("battle command 10 ").size(), 1u);
+    EXPECT_EQ(r.Lines("battle command 15 "), Texts{"battle command 15 -1 -1 -1"});
+    const Texts boxes = r.Boxes();
+    ASSERT_GE(boxes.size(), 2u) << r.stderrText;
+    EXPECT_EQ(boxes.front(), "LUA Alert: turn 1 []");
+    EXPECT_EQ(boxes.back(), "LUA Alert: turn " + std::to_string(boxes.size()) + " [title]");
+    ASSERT_EQ(r.Lines("capture 240 " + capture).size(), 1u) << r.stderrText;
+    EXPECT_GT(std::filesystem::file_size(capture), 800u * 600u * 3u);
 }
 
 // The window closes during a wait of the turn loop: the turn, the battle script and its caller

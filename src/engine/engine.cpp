@@ -97,6 +97,7 @@ YF3DEngine::YF3DEngine()
     m_sprites.SetTextureManager(textures);
     CreateFonts();
     m_pLandscape = std::make_unique<YFLandscape>();
+    m_pLandscape->SetEffectRegistry(&m_effects);
     m_pMoviePlayer = std::make_unique<YFMoviePlayer>();
 }
 
@@ -104,6 +105,9 @@ YF3DEngine::YF3DEngine()
 // sky, fixed background and movie player follow, and the members go in reverse order: the
 // registries delete their objects before the timeline, whose items point at cameras.
 YF3DEngine::~YF3DEngine() {
+    // The map's effects go while the effect registry still holds them.
+    if (m_pLandscape)
+        m_pLandscape->RemoveAllEffects();
     YFWindowManager& windows = GetWindowManager();
     windows.DestroyAllWindows();
     if (windows.m_pSprites == &m_sprites)

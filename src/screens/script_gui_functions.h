@@ -30,3 +30,7 @@ int MemoriesWait(lua_State* L);
 // The wait for a click: yfWaitClickInit, yfWaitClickEnd, yfWaitClick, yfWaitMesOrClick (part of
 // the screen block, registered by it).
 void RegisterScriptWaitClickFunctions(lua_State* L);
+
+// The movies: yfMovieInit, yfMovieStop, yfMovieIsPlaying (part of the screen block, registered by
+// it).
+void RegisterScriptMovieFunctions(lua_State* L);

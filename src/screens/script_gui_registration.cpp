@@ -7,7 +7,7 @@ void RegisterScriptGuiFunctions(lua_State* L) {
     lua_register(L, "yfQmGameOver", QmGameOver);
     lua_register(L, "yfQmEnding", QmEnding);
     lua_register(L, "yfAppQuit", AppQuit);
-    // yfMovieInit, yfMovieStop and yfMovieIsPlaying come here with the movie player.
+    RegisterScriptMovieFunctions(L);
     lua_register(L, "yfGameLoadWait", GameLoadWait);
     lua_register(L, "yfGameInitEquipments", GameInitEquipments);
     lua_register(L, "yfGameInitCharParams", GameInitCharParams);

@@ -12,6 +12,7 @@ list(APPEND YF_RUNTIME_SOURCES
   screens/script_app_functions.cpp
   screens/script_gui_registration.cpp
   screens/script_memories_functions.cpp
+  screens/script_movie_functions.cpp
   screens/script_screen_functions.cpp
   screens/script_wait_click_functions.cpp
   screens/script_world_map_functions.cpp

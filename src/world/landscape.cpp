@@ -174,6 +174,7 @@ YFLandscape::YFLandscape()
 }
 
 YFLandscape::~YFLandscape() {
+    RemoveAllEffects();
     for (const char* name : {kLandscapeName, kGridName, kSelectionName})
         Unreference(name);
     // Children first, so no node outlives a parent that still lists it.
@@ -223,6 +224,7 @@ int32_t YFLandscape::LoadFromFile(const std::string& name) {
 
 int32_t YFLandscape::Clear() {
     Unreference(kLandscapeName);
+    RemoveAllEffects();
     return 1;
 }
 
@@ -381,6 +383,7 @@ bool YFLandscape::GetCellAt(const yf::math::Vector3& point, int32_t* i, int32_t*
 int32_t YFLandscape::Update() {
     if (!m_pMapNode)
         return -1;
+    DropFinishedEffects();
     YFRenderObjectReferenceManager& refs = References();
     m_pMapNode->m_pRenderObject = refs.FindObject(kLandscapeName);
     m_pGridNode->m_pRenderObject = refs.FindObject(kGridName);

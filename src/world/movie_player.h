@@ -1,11 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/codec/movie_decoder.h"
+
 namespace yf::gfx {
 class Device;
-}
+class VertexBuffer;
+} // namespace yf::gfx
+class YFMovieSoundtrack;
+class YFMovieTextureRenderer;
 
 // One screen-aligned quad of the movie: corners in back-buffer pixels and the texture
 // coordinates at its right and top edges (left and bottom are 0).
@@ -14,20 +20,25 @@ struct YFMovieQuad {
     float uRight = 0.0f, vTop = 0.0f;
 };
 
-// Plays a movie into textures drawn as quads over the whole frame. No movie decoder is in yet:
-// Play fails and there is never anything to draw.
+// The movie layer: plays a movie file into textures drawn as quads over the whole frame, with
+// its soundtrack on the sound device. A decoder thread of its own decodes the pictures; Draw
+// takes the newest one that is due (by the program's clock since Play), copies it into the
+// textures on the main thread and draws them, so a picture is never shown half-written. The
+// movie has ended once every picture and the whole soundtrack have been played. The worker
+// threads are joined by Stop, by the next Play and by the destructor. Main thread only.
 class YFMoviePlayer {
 public:
-    YFMoviePlayer() = default;
+    YFMoviePlayer();
     ~YFMoviePlayer();
     YFMoviePlayer(const YFMoviePlayer&) = delete;
     YFMoviePlayer& operator=(const YFMoviePlayer&) = delete;
 
-    // The movie file in the rectangle (design coordinates of an 800 x 600 screen): 1 or -1.
+    // Plays the movie file (a game path) in the rectangle (design coordinates of an 800 x 600
+    // screen), stopping a movie that plays: 1, or -1 after an error box.
     int32_t Play(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);
     void Stop();
     bool IsPlaying() const { return m_bPlaying; }
-    // Once per frame after everything else; nothing unless a movie plays.
+    // Once per frame after everything else: the newest due picture, the quads, the end check.
     void Draw();
     void SetScreenSize(int32_t width, int32_t height);
     void InvalidateDeviceObjects();
@@ -36,6 +47,12 @@ public:
     yf::gfx::Device* GetDevice() const { return m_pDevice; }
     int32_t GetScreenWidth() const { return m_nScreenWidth; }
     int32_t GetScreenHeight() const { return m_nScreenHeight; }
+    YFMovieTextureRenderer* GetRenderer() const { return m_pRenderer.get(); }
+    yf::gfx::VertexBuffer* GetQuad(int32_t i) const;
+    // Pictures copied into the textures since Play.
+    int64_t GetFramesShown() const { return m_nFramesShown; }
+    // Seconds since Play by the program's clock.
+    double GetClock() const;
 
     // The quads of a video of that size in the rectangle on a screen of that size: one for a
     // video up to 256 pixels wide, two (split at column 256, shown up to column 512) otherwise;
@@ -47,8 +64,25 @@ public:
     static int32_t MovieVolume(float adjustment);
 
 private:
-    yf::gfx::Device* m_pDevice = nullptr;
+    // The decoder, the textures and the soundtrack of the file: 1, or -1 after an error box.
+    int32_t OpenMovie(const std::string& fileName);
+    // 1, or -1 without renderer, device or video size, or after an error box.
+    int32_t BuildQuads();
+    void ReleaseQuads();
+    // Stops and forgets the decoder, the soundtrack and the renderer.
+    void CloseGraph();
+    bool HasEnded();
+
+    yf::gfx::Device* m_pDevice = nullptr; // not owned
     bool m_bPlaying = false;
+    std::unique_ptr<YFMovieTextureRenderer> m_pRenderer;
+    std::unique_ptr<yf::gfx::VertexBuffer> m_quads[4];
     int32_t m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0;
     int32_t m_nScreenWidth = 800, m_nScreenHeight = 600;
+    std::unique_ptr<yf::codec::MovieDecoder> m_pDecoder;
+    std::unique_ptr<YFMovieSoundtrack> m_pSoundtrack;
+    yf::codec::MovieFrame m_frame; // the picture shown last
+    std::string m_strFile;
+    double m_dStart = 0.0;
+    int64_t m_nFramesShown = 0;
 };

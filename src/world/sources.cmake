@@ -16,7 +16,9 @@ list(APPEND YF_RUNTIME_SOURCES
 # The map with its grid and selection, and the movie layer.
 list(APPEND YF_RUNTIME_SOURCES
   world/landscape.cpp
-  world/movie_player.cpp)
+  world/movie_player.cpp
+  world/movie_soundtrack.cpp
+  world/movie_texture_renderer.cpp)
 # Characters and their registry, and the base of every effect.
 list(APPEND YF_RUNTIME_SOURCES
   world/character_object.cpp
@@ -31,3 +33,9 @@ list(APPEND YF_RUNTIME_SOURCES
   world/character_marks.cpp
   world/character_timeline_item.cpp
   world/mark_object.cpp)
+# Particle parameter texts, emitters and effects, and the effects on the map.
+list(APPEND YF_RUNTIME_SOURCES
+  world/landscape_effects.cpp
+  world/particle_effect.cpp
+  world/particle_emitter.cpp
+  world/particle_text.cpp)

@@ -1,0 +1,310 @@
+#include "platform/codec/movie_decoder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "platform/codec/ffmpeg_audio.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace yf::codec {
+
+namespace {
+
+constexpr int kOutputRate = 44100;
+constexpr int kOutputChannels = 2;
+// Larger pictures are refused before anything is allocated for them.
+constexpr int kMaxDimension = 4096;
+
+double Seconds(int64_t ts, AVRational base) {
+    return static_cast<double>(ts) * av_q2d(base);
+}
+
+} // namespace
+
+struct MovieDecoder::Impl {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    SwsContext* scaler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int videoStream = -1;
+    int audioStream = -1;
+    AVRational videoBase{1, 1};
+    double videoStart = 0.0;  // the stream's first time: MPEG streams do not start at 0
+    double frameDuration = 1.0 / 30.0;
+    double lastTime = -1.0;
+    std::unique_ptr<PcmResampler> resampler;
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+
+    static AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* codec) {
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        if (!context)
+            return nullptr;
+        if (avcodec_parameters_to_context(context, format->streams[stream]->codecpar) < 0 ||
+            avcodec_open2(context, codec, nullptr) < 0) {
+            avcodec_free_context(&context);
+            return nullptr;
+        }
+        return context;
+    }
+
+    // The time of a decoded picture; one without a time of its own follows the one before it.
+    double FrameTime(const AVFrame* f) {
+        int64_t ts = f->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            ts = f->pts;
+        double t = ts == AV_NOPTS_VALUE ? lastTime + frameDuration : Seconds(ts, videoBase) - videoStart;
+        if (lastTime >= 0.0 && t < lastTime)
+            t = lastTime + frameDuration;
+        lastTime = std::max(t, 0.0);
+        return lastTime;
+    }
+};
+
+MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {}
+
+MovieDecoder::~MovieDecoder() {
+    Stop();
+}
+
+std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieOpenError* error) {
+    auto fail = [error](MovieOpenError e) {
+        if (error)
+            *error = e;
+        return std::unique_ptr<MovieDecoder>();
+    };
+    std::unique_ptr<MovieDecoder> decoder(new MovieDecoder());
+    Impl& m = *decoder->m_impl;
+    if (avformat_open_input(&m.format, path.c_str(), nullptr, nullptr) < 0)
+        return fail(MovieOpenError::Source);
+    if (avformat_find_stream_info(m.format, nullptr) < 0)
+        return fail(MovieOpenError::Source);
+
+    const AVCodec* videoCodec = nullptr;
+    m.videoStream = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    if (m.videoStream < 0 || !videoCodec)
+        return fail(MovieOpenError::Video);
+    const AVCodecParameters* vp = m.format->streams[m.videoStream]->codecpar;
+    if (vp->width <= 0 || vp->height <= 0 || vp->width > kMaxDimension || vp->height > kMaxDimension)
+        return fail(MovieOpenError::Video);
+    m.video = Impl::OpenDecoder(m.format, m.videoStream, videoCodec);
+    if (!m.video)
+        return fail(MovieOpenError::Video);
+    const AVStream* vs = m.format->streams[m.videoStream];
+    m.videoBase = vs->time_base;
+    if (vs->start_time != AV_NOPTS_VALUE)
+        m.videoStart = Seconds(vs->start_time, vs->time_base);
+    if (vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0)
+        m.frameDuration = 1.0 / av_q2d(vs->avg_frame_rate);
+
+    const AVCodec* audioCodec = nullptr;
+    m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);
+    if (m.audioStream >= 0) {
+        if (!audioCodec)
+            return fail(MovieOpenError::Audio);
+        m.audio = Impl::OpenDecoder(m.format, m.audioStream, audioCodec);
+        if (!m.audio)
+            return fail(MovieOpenError::Audio);
+        m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
+    }
+
+    m.packet = av_packet_alloc();
+    m.frame = av_frame_alloc();
+    if (!m.packet || !m.frame)
+        return fail(MovieOpenError::OutOfMemory);
+    decoder->m_width = vp->width;
+    decoder->m_height = vp->height;
+    decoder->m_hasAudio = m.audio != nullptr;
+    decoder->m_audioFormat = WaveFormat::Pcm(kOutputChannels, kOutputRate, 16);
+    if (error)
+        *error = MovieOpenError::None;
+    return decoder;
+}
+
+bool MovieDecoder::Start() {
+    if (m_worker.joinable())
+        return true;
+    try {
+        m_worker = std::thread([this] { WorkerMain(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void MovieDecoder::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool MovieDecoder::WaitForRoom() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_stop)
+            return false;
+        const bool audioWanted = m_hasAudio && m_audio.size() < kAudioAheadBytes;
+        if (m_frames.size() < kQueuedFrames || (audioWanted && m_frames.size() < kMaxQueuedFrames))
+            return true;
+        m_cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+}
+
+void MovieDecoder::PushFrame(MovieFrame&& frame) {
+    std::lock_guard lock(m_mutex);
+    m_frames.push_back(std::move(frame));
+    ++m_decodedFrames;
+}
+
+void MovieDecoder::PushAudio(const std::vector<uint8_t>& pcm) {
+    if (pcm.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_audio.insert(m_audio.end(), pcm.begin(), pcm.end());
+    m_decodedAudioBytes += pcm.size();
+}
+
+void MovieDecoder::WorkerMain() {
+    Impl& m = *m_impl;
+    std::vector<uint8_t> pcm;
+
+    // Converts every picture the video decoder has ready into a bottom-up BGR frame.
+    auto drainVideo = [&]() {
+        while (avcodec_receive_frame(m.video, m.frame) == 0) {
+            const AVFrame* f = m.frame;
+            MovieFrame out;
+            out.width = m_width;
+            out.height = m_height;
+            out.pitch = MovieFrame::PitchFor(m_width);
+            out.time = m.FrameTime(f);
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    out.pixels = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
+            m.scaler = sws_getCachedContext(m.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                            m_width, m_height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
+                                            nullptr);
+            if (m.scaler && f->width > 0 && f->height > 0) {
+                // The last row first, stepping back: the bitmap's rows run bottom-up.
+                uint8_t* dest[4] = {out.pixels.data() + static_cast<size_t>(out.pitch) * (m_height - 1), nullptr,
+                                    nullptr, nullptr};
+                const int destStride[4] = {-out.pitch, 0, 0, 0};
+                sws_scale(m.scaler, f->data, f->linesize, 0, f->height, dest, destStride);
+                PushFrame(std::move(out));
+            }
+            av_frame_unref(m.frame);
+        }
+    };
+    auto drainAudio = [&](bool flush) {
+        pcm.clear();
+        while (avcodec_receive_frame(m.audio, m.frame) == 0) {
+            m.resampler->Append(m.frame, &pcm);
+            av_frame_unref(m.frame);
+        }
+        if (flush)
+            m.resampler->Append(nullptr, &pcm);
+        PushAudio(pcm);
+    };
+
+    while (WaitForRoom()) {
+        if (av_read_frame(m.format, m.packet) < 0) {
+            // The end of the file, or a read failure, which ends the movie the same way.
+            avcodec_send_packet(m.video, nullptr);
+            drainVideo();
+            if (m.audio) {
+                avcodec_send_packet(m.audio, nullptr);
+                drainAudio(true);
+            }
+            break;
+        }
+        // A damaged packet is passed over; the next may decode again.
+        if (m.packet->stream_index == m.videoStream) {
+            if (avcodec_send_packet(m.video, m.packet) == 0)
+                drainVideo();
+        } else if (m.audio && m.packet->stream_index == m.audioStream) {
+            if (avcodec_send_packet(m.audio, m.packet) == 0)
+                drainAudio(false);
+        }
+        av_packet_unref(m.packet);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_cv.notify_all();
+}
+
+bool MovieDecoder::TakeFrame(double clock, MovieFrame* frame) {
+    bool taken = false;
+    {
+        std::lock_guard lock(m_mutex);
+        while (!m_frames.empty() && m_frames.front().time <= clock) {
+            // The buffer the caller held goes back to the decoder for a later picture.
+            std::vector<uint8_t> old = std::move(frame->pixels);
+            *frame = std::move(m_frames.front());
+            m_frames.pop_front();
+            if (!old.empty() && m_spare.size() < kQueuedFrames)
+                m_spare.push_back(std::move(old));
+            taken = true;
+        }
+    }
+    if (taken)
+        m_cv.notify_all();
+    return taken;
+}
+
+size_t MovieDecoder::ReadAudio(uint8_t* out, size_t bytes) {
+    size_t n = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        n = std::min(bytes, m_audio.size());
+        std::copy_n(m_audio.begin(), n, out);
+        m_audio.erase(m_audio.begin(), m_audio.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (n > 0)
+        m_cv.notify_all();
+    return n;
+}
+
+bool MovieDecoder::VideoFinished() {
+    std::lock_guard lock(m_mutex);
+    return m_ended && m_frames.empty();
+}
+
+bool MovieDecoder::AudioFinished() {
+    std::lock_guard lock(m_mutex);
+    return m_ended && m_audio.empty();
+}
+
+double MovieDecoder::DecodedAudioSeconds() {
+    std::lock_guard lock(m_mutex);
+    return static_cast<double>(m_decodedAudioBytes) / (kOutputRate * kOutputChannels * 2);
+}
+
+int64_t MovieDecoder::DecodedFrames() {
+    std::lock_guard lock(m_mutex);
+    return m_decodedFrames;
+}
+
+} // namespace yf::codec

@@ -13,6 +13,7 @@
 #include "engine/scene_node.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
+#include "app/run_log.h"
 #include "io/text_format.h"
 
 using yf::math::Matrix;
@@ -143,6 +144,8 @@ int32_t YFParticleEmitter::CountLiveParticles() const {
 }
 
 YFLinearEmitter::~YFLinearEmitter() {
+    if (m_nNumber != 0)
+        yf::WriteRunLog("particle end " + m_strName + " emitted " + std::to_string(m_nEmitted));
     m_pNode.reset();
     TearDownRenderObject();
 }
@@ -162,6 +165,7 @@ void YFLinearEmitter::Init(double start, int32_t number) {
     m_nNumber = number;
     FormatText(m_strName, 100, "linear-%ld", static_cast<long>(number));
     BuildRenderObject();
+    yf::WriteRunLog("particle start " + m_strName + " total " + std::to_string(m_emit.m_nTotalParticles));
 }
 
 void YFLinearEmitter::BuildRenderObject() {
@@ -218,7 +222,8 @@ void YFLinearEmitter::BuildRenderObject() {
 
 int32_t YFLinearEmitter::DueCount(double t) const {
     const int32_t total = m_emit.m_nTotalParticles;
-    const double d = static_cast<float>(t - m_fStartTime);
+    // In single precision, as the emission times were tuned.
+    const auto d = static_cast<float>(t - m_fStartTime);
     double due = 0.0;
     switch (m_emit.m_nTimingType) {
     case YFParticleEmitParams::kOneShot:
@@ -229,10 +234,10 @@ int32_t YFLinearEmitter::DueCount(double t) const {
         if (!(m_emit.m_fEmitInterval > 0.0f))
             due = total;
         else
-            due = (std::trunc(d / static_cast<double>(m_emit.m_fEmitInterval)) + 1.0) * m_emit.m_nPerInterval;
+            due = (static_cast<double>(std::trunc(d / m_emit.m_fEmitInterval)) + 1.0) * m_emit.m_nPerInterval;
         break;
     case YFParticleEmitParams::kTimeRatio:
-        due = std::trunc(d * m_emit.m_nPerSecond);
+        due = std::trunc(d * static_cast<float>(m_emit.m_nPerSecond));
         break;
     default:
         break;

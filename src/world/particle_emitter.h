@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/lit_vertex.h"
+#include "engine/scene_node.h"
 #include "platform/math/matrix.h"
 #include "world/particle_params.h"
 
-class YFSceneNode;
 
 // One particle, in the space of its effect's node.
 class YFParticle {

@@ -244,19 +244,19 @@ int32_t ReadParticleTextLine(const char* text, char* line, int32_t capacity, int
     if (*p == '\0')
         return 0;
     int32_t n = 0;
+    bool full = false; // the rest of the line is skipped
     while (*p != '\0' && !IsLineEnd(p)) {
         // A lead byte travels with the byte after it, unless that byte ends the line or the text.
         const bool pair = IsLead(*p) && p[1] != '\0' && !IsLineEnd(p + 1);
         const int32_t size = pair ? 2 : 1;
-        if (n + size <= capacity - 1) {
+        full = full || n + size > capacity - 1;
+        if (!full) {
             std::memcpy(line + n, p, static_cast<size_t>(size));
             n += size;
-        } else {
-            n = capacity; // the rest of the line is skipped
         }
         p += size;
     }
-    line[std::min(n, capacity - 1)] = '\0';
+    line[n] = '\0';
     if (*p == '\n')
         p += 1;
     else if (*p == '\r')
@@ -274,18 +274,18 @@ int32_t ReadParticleToken(const char* line, char* token, int32_t capacity, int32
     if (*p == '\0')
         return 0;
     int32_t n = 0;
+    bool full = false;
     while (*p != '\0' && *p != ' ' && *p != '\t' && !IsLineEnd(p)) {
         const bool pair = IsLead(*p) && p[1] != '\0' && p[1] != ' ' && p[1] != '\t' && !IsLineEnd(p + 1);
         const int32_t size = pair ? 2 : 1;
-        if (n + size <= capacity - 1) {
+        full = full || n + size > capacity - 1;
+        if (!full) {
             std::memcpy(token + n, p, static_cast<size_t>(size));
             n += size;
-        } else {
-            n = capacity;
         }
         p += size;
     }
-    token[std::min(n, capacity - 1)] = '\0';
+    token[n] = '\0';
     // Past the one separator that ended the token.
     if (*p == '\r')
         p += 2;

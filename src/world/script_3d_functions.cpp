@@ -4,6 +4,7 @@
 // of the characters (after yfCharReleaseEmbedToMap) join with the particle effects.
 void RegisterScript3DFunctions(lua_State* L) {
     RegisterScriptMapFunctions(L);
+    RegisterScriptMapParticleFunctions(L);
     RegisterScriptWaterFogFunctions(L);
     RegisterScriptCharModelFunctions(L);
     RegisterScriptGridExFunctions(L);

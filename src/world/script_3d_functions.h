@@ -12,6 +12,8 @@ void RegisterScript3DFunctions(lua_State* L);
 // yfMapLoad, yfMapClear, yfMapGetHeight, yfMapSetGridColorS, yfMapSetGridColor and the six
 // background functions yfBGHideSky ... yfBGHideLenzFlare.
 void RegisterScriptMapFunctions(lua_State* L);
+// yfMapAddParticle, yfMapEmbedParticle and yfMapDeleteParticles.
+void RegisterScriptMapParticleFunctions(lua_State* L);
 // yfWaterSetParam, yfFogEnable, yfFogDisable and yfFogSet.
 void RegisterScriptWaterFogFunctions(lua_State* L);
 // yfEnableGridEx and yfCreateGridEx.

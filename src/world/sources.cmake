@@ -12,6 +12,7 @@ list(APPEND YF_RUNTIME_SOURCES
   world/script_char_model_functions.cpp
   world/script_char_timing_functions.cpp
   world/script_map_functions.cpp
+  world/script_particle_functions.cpp
   world/script_time_functions.cpp)
 # The map with its grid and selection, and the movie layer.
 list(APPEND YF_RUNTIME_SOURCES

@@ -109,6 +109,19 @@ bool MakeMusic(const std::string& path, double seconds, const std::string& descr
     return RunFfmpeg(args);
 }
 
+bool MakeMovie(const std::string& path, double seconds, bool withSound) {
+    const std::string d = std::to_string(seconds);
+    std::vector<std::string> args = {
+        "-f", "lavfi", "-i",
+        "color=c=red:s=320x240:r=30:d=" + d +
+            ",drawbox=x=0:y=120:w=256:h=120:color=blue:t=fill,drawbox=x=256:y=0:w=64:h=240:color=0x00FF00:t=fill"};
+    if (withSound) {
+        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=f=440:d=" + d, "-c:a", "mp2"});
+    }
+    args.insert(args.end(), {"-c:v", "mpeg1video", "-q:v", "2", path});
+    return RunFfmpeg(args);
+}
+
 bool WaitUntil(const std::function<bool()>& condition) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {

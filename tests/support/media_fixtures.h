@@ -27,6 +27,9 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes);
 namespace yf::test {
 // Makes a stereo 44.1 kHz WMA of a tone at `path`, with the description text when given.
 bool MakeMusic(const std::string& path, double seconds, const std::string& description);
+// Makes an MPEG movie of 320 x 240 at 30 frames per second at `path`: red above blue in columns
+// 0 to 255, green in columns 256 to 319; with a 440 Hz tone (MP2) when asked.
+bool MakeMovie(const std::string& path, double seconds, bool withSound);
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
 } // namespace yf::test

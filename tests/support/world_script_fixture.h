@@ -20,7 +20,7 @@ protected:
         yf::platform::SetMessageBoxSink(&m_sink);
         BeforeStart();
         Start();
-        CreateEventEngine(RegisterScript3DFunctions);
+        CreateEventEngine(Registrar());
         ASSERT_NE(GetEventEngine(), nullptr);
         L = GetEventEngine()->m_pLuaState;
     }
@@ -31,6 +31,8 @@ protected:
     }
     // Files the game folder needs before the device comes.
     virtual void BeforeStart() {}
+    // The script functions of the state (the 3D block unless a test needs more).
+    virtual YFScriptRegistrar Registrar() const { return RegisterScript3DFunctions; }
 
     // Runs the text as an event body: 1 when it ran to its end, -1 when a script error ended it.
     int Run(const std::string& text) {

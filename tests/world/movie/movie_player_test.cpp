@@ -1,0 +1,236 @@
+// The movie layer on the engine root and the recording device, with movies made at test time:
+// pictures copied into the two textures and drawn as quads, the end, device loss, the error
+// boxes, the soundtrack on a sound device, and the three script functions.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "hang_guard.h"
+#include "media_fixtures.h"
+#include "platform/codec/movie_decoder.h"
+#include "platform/sound/sound_system.h"
+#include "screens/script_gui_functions.h"
+#include "world/movie_player.h"
+#include "world/movie_soundtrack.h"
+#include "world/movie_texture_renderer.h"
+#include "world_script_fixture.h"
+
+namespace {
+
+namespace gfx = yf::gfx;
+using Texts = std::vector<std::string>;
+
+class MoviePlayerTest : public worldscripts::WorldScriptTest {
+protected:
+    static void Register(lua_State* L) {
+        RegisterScript3DFunctions(L);
+        RegisterScriptMovieFunctions(L);
+    }
+    YFScriptRegistrar Registrar() const override { return Register; }
+    void BeforeStart() override {
+        std::filesystem::create_directories(m_dir.File("data/movie"));
+        ASSERT_TRUE(yf::test::MakeMovie(m_dir.File("data/movie/clip.mpg"), 0.5, true));
+        ASSERT_TRUE(yf::test::MakeMovie(m_dir.File("data/movie/silent.mpg"), 0.3, false));
+        m_dir.Write("data/movie/garbage.mpg", std::string(3000, '\x5A'));
+        ASSERT_TRUE(yf::test::RunFfmpeg(
+            {"-f", "lavfi", "-i", "sine=f=440:d=0.3", "-c:a", "mp2", m_dir.File("data/movie/tone.mpg")}));
+    }
+    YFMoviePlayer& Player() { return *m_engine->m_pMoviePlayer; }
+    // Frames of 34 ms until the movie has ended (the decoder runs on its own meanwhile).
+    int PlayToTheEnd() {
+        int frames = 0;
+        while (Player().IsPlaying() && frames < 2000) {
+            Frame(34);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return frames;
+    }
+    // The pixel (A8R8G8B8 bytes) of texture i at column x of row y.
+    const uint8_t* Texel(int i, int x, int y) {
+        const gfx::PixelImage& image = Player().GetRenderer()->GetTexture(i)->Image();
+        return image.Row(static_cast<uint32_t>(y)) + static_cast<size_t>(x) * 4;
+    }
+    std::vector<yf::platform::MessageBoxRecord> TakeRecords() {
+        auto records = m_sink.Records();
+        m_sink.Clear();
+        return records;
+    }
+};
+
+TEST_F(MoviePlayerTest, PlaysIntoTheTexturesAndEnds) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "playing a movie");
+    ASSERT_EQ(Player().Play("data\\MOVIE\\clip.mpg", 0, 0, 800, 600), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_TRUE(Player().IsPlaying());
+    YFMovieTextureRenderer* renderer = Player().GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(renderer->GetTexture(i), nullptr);
+        EXPECT_EQ(renderer->GetTexture(i)->Width(), 256u);
+        EXPECT_EQ(renderer->GetTexture(i)->GetFormat(), gfx::Format::A8R8G8B8);
+        ASSERT_NE(Player().GetQuad(i), nullptr);
+    }
+
+    // The first picture arrives; each frame draws both quads as strips over everything.
+    for (int i = 0; i < 500 && Player().GetFramesShown() == 0; ++i) {
+        Frame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(Player().GetFramesShown(), 0);
+    size_t strips = 0;
+    for (const gfx::RecordedCall& call : m_device->Calls())
+        strips += call.call == gfx::Call::DrawPrimitive && call.Draw() && call.Draw()->type == gfx::PrimitiveType::TriangleStrip;
+    EXPECT_EQ(strips, 2u);
+    // Texture row 0 holds the picture's bottom row (blue), row 230 its top (red); the second
+    // texture holds columns 256 on (green).
+    EXPECT_GT(Texel(0, 100, 10)[0], 200);
+    EXPECT_LT(Texel(0, 100, 10)[2], 60);
+    EXPECT_EQ(Texel(0, 100, 10)[3], 0xFF);
+    EXPECT_GT(Texel(0, 100, 230)[2], 200);
+    EXPECT_GT(Texel(1, 30, 120)[1], 200);
+
+    EXPECT_GT(PlayToTheEnd(), 0);
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_GE(Player().GetFramesShown(), 2);
+    // Ended: nothing more is drawn; the quads stay until the stop.
+    Frame(34);
+    EXPECT_EQ(m_device->CountInLog(gfx::Call::DrawPrimitive), 0u);
+    EXPECT_NE(Player().GetQuad(0), nullptr);
+    Player().Stop();
+    EXPECT_EQ(Player().GetQuad(0), nullptr);
+    EXPECT_EQ(Player().GetRenderer(), nullptr);
+}
+
+// A device loss takes the quads and textures; the restore brings them back while the movie plays.
+TEST_F(MoviePlayerTest, SurvivesADeviceLossAndStopsMidway) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "a movie over a device loss");
+    ASSERT_EQ(Player().Play("data\\movie\\silent.mpg", 100, 100, 256, 240), 1);
+    m_engine->DeleteDeviceObjects();
+    EXPECT_EQ(Player().GetQuad(0), nullptr);
+    EXPECT_EQ(Player().GetRenderer()->GetTexture(0), nullptr);
+    Player().Draw(); // without a device: nothing
+    m_engine->InitDeviceObjects();
+    EXPECT_NE(Player().GetQuad(0), nullptr);
+    EXPECT_NE(Player().GetRenderer()->GetTexture(0), nullptr);
+    Frame(34);
+    Player().Stop(); // joins the decoder while it may still run
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// What cannot play shows its box under "DirectShow Error" and leaves nothing playing.
+TEST_F(MoviePlayerTest, FilesThatCannotPlayShowTheirBoxes) {
+    ASSERT_EQ(Player().Play("data\\movie\\silent.mpg", 0, 0, 800, 600), 1);
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    for (const Case& c : {Case{"data\\movie\\missing.mpg", "Could not create source filter to graph!  hr=0x80040216"},
+                          Case{"data\\..\\data\\movie\\clip.mpg", "Could not create source filter to graph!  hr=0x80040216"},
+                          Case{"data\\movie\\garbage.mpg", "Could not create source filter to graph!  hr=0x80040240"},
+                          Case{"data\\movie\\tone.mpg", "Could not connect pins!  hr=0x80040217"}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Player().Play(c.file, 0, 0, 800, 600), -1);
+        EXPECT_FALSE(Player().IsPlaying());
+        const auto records = TakeRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text, c.text);
+        EXPECT_EQ(records[0].caption, "DirectShow Error");
+        EXPECT_EQ(records[0].icon, yf::platform::MessageBoxIcon::Error);
+        Frame(34);
+        EXPECT_EQ(m_device->CountInLog(gfx::Call::DrawPrimitive), 0u);
+    }
+}
+
+// Where the device keeps no eight-bit channels, the textures take five bits and an alpha bit.
+TEST_F(MoviePlayerTest, SixteenBitTexturesWhereTheDeviceHasNoOther) {
+    gfx::RecordingOptions options;
+    options.textureFormats = {gfx::Format::A1R5G5B5, gfx::Format::R5G6B5};
+    Player().InvalidateDeviceObjects();
+    auto device = std::make_unique<gfx::RecordingDevice>(gfx::RecordingDevice::DefaultParameters(), options);
+    Player().RestoreDeviceObjects(device.get());
+    ASSERT_EQ(Player().Play("data\\movie\\silent.mpg", 0, 0, 800, 600), 1);
+    EXPECT_EQ(Player().GetRenderer()->GetTextureFormat(), gfx::Format::A1R5G5B5);
+    EXPECT_EQ(Player().GetRenderer()->GetTexture(1)->GetFormat(), gfx::Format::A1R5G5B5);
+    Player().Stop();
+    Player().InvalidateDeviceObjects();
+    Player().RestoreDeviceObjects(m_device.get());
+}
+
+// The soundtrack follows the sound device's cursor and ends once all of it has played.
+TEST_F(MoviePlayerTest, SoundtrackPlaysOutOnTheSoundDevice) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "a soundtrack");
+    auto sound = yf::sound::OpenNullDevice(true);
+    ASSERT_NE(sound, nullptr);
+    auto decoder = yf::codec::MovieDecoder::Open(m_dir.File("data/movie/clip.mpg"), nullptr);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(decoder->Start());
+    {
+        YFMovieSoundtrack soundtrack;
+        ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), YFMoviePlayer::MovieVolume(-15.0f)), 0);
+        yf::codec::MovieFrame frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(soundtrack.IsFinished()); // the device's clock has not moved
+        int advanced = 0;
+        while (!soundtrack.IsFinished() && advanced < 5000) {
+            decoder->TakeFrame(100.0, &frame);
+            sound->Advance(10);
+            advanced += 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(soundtrack.IsFinished());
+        EXPECT_GE(advanced, 500); // not before the half second it holds has played
+    }
+    decoder.reset();
+}
+
+TEST_F(MoviePlayerTest, ScriptFunctionsAndTheirBadCalls) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "the movie script functions");
+    struct Case {
+        const char* script;
+        Texts boxes;
+    };
+    const Case cases[] = {
+        {"yfMovieInit()", {"Script Err at movie_init : bad arg(1) type : not string"}},
+        {"yfMovieInit('a.mpg', 1, 2, 3)", {"Script Err at movie_init : bad arg(5) type : not number"}},
+        {"yfMovieInit('a.mpg', 1, 2, 3, {})", {"Script Err at movie_init : bad arg(5) type : not number"}},
+        {"yfMovieInit({}, 1, 2, 3, 4)", {"Script Err at movie_init : bad arg(1) type : not string"}},
+        {"yfMovieInit('a.mpg', 1, 2, 3, 4, 5)", {"Script Err at movie_init : bad arguments num = 6"}},
+        {"yfMovieStop(1)", {"Script Err at movie_stop : bad arguments num = 1"}},
+        {"r = yfMovieIsPlaying('x')", {"Script Err at movie_is_playing : bad arguments num = 1"}},
+        // A file that cannot play shows the player's box; the script goes on.
+        {"yfMovieInit('data\\\\movie\\\\missing.mpg', 0, 0, 800, 600) r = yfMovieIsPlaying()",
+         {"Could not create source filter to graph!  hr=0x80040216"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(Run(std::string("r = 'untouched' ") + c.script + " went = 1"), 1);
+        EXPECT_EQ(TakeBoxes(), c.boxes);
+        EXPECT_EQ(Global("went"), 1.0);
+    }
+    EXPECT_EQ(Global("r"), 0.0);
+    ASSERT_EQ(Run("r = 'untouched' r = yfMovieIsPlaying('x')"), 1);
+    TakeBoxes();
+    EXPECT_TRUE(IsNil("r")); // nothing returned after an error
+
+    // A movie plays from a script, which polls it and stops it.
+    ASSERT_EQ(Run("yfMovieInit('data\\\\movie\\\\clip.mpg', 0, 0, 800, 600) a = yfMovieIsPlaying() "
+                  "yfMovieStop() b = yfMovieIsPlaying()"),
+              1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Global("a"), 1.0);
+    EXPECT_EQ(Global("b"), 0.0);
+
+    // Without the movie layer every function says so.
+    m_engine->m_pMoviePlayer.reset();
+    ASSERT_EQ(Run("yfMovieInit('x', 0, 0, 1, 1) yfMovieStop() r = yfMovieIsPlaying()"), 1);
+    EXPECT_EQ(TakeBoxes(), (Texts{"Script Err at movie_init : null movie renderer",
+                                  "Script Err at movie_stop : null movie renderer",
+                                  "Script Err at movie_is_playing : null movie renderer"}));
+    EXPECT_TRUE(IsNil("r"));
+}
+
+} // namespace

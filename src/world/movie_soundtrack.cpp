@@ -110,15 +110,17 @@ void YFMovieSoundtrack::Write(const uint8_t* data, uint32_t bytes) {
 }
 
 bool YFMovieSoundtrack::Feed() {
-    uint32_t play = 0;
-    if (m_buffer->GetCurrentPosition(&play, nullptr) < 0)
+    uint32_t play = 0, write = 0;
+    if (m_buffer->GetCurrentPosition(&play, &write) < 0)
         return false;
     m_nPlayed += (play + kBufferBytes - m_nLastPlay) % kBufferBytes;
     m_nLastPlay = play;
-    // The cursor may have run past what was written (the feeder was late): it played silence.
-    if (m_nPlayed > m_nWritten) {
-        m_nWriteOffset = play;
-        m_nWritten = m_nPlayed;
+    // Bytes up to the device's write cursor are taken already: writing resumes behind it (after
+    // a late pass the cursor has played silence or an old stretch).
+    const uint64_t taken = m_nPlayed + (write + kBufferBytes - play) % kBufferBytes;
+    if (m_nWritten < taken) {
+        m_nWriteOffset = write;
+        m_nWritten = taken;
     }
     if (m_nPlayed >= m_nEnd)
         return false;

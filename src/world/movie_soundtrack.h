@@ -20,7 +20,8 @@ class YFMovieSoundtrack {
 public:
     static constexpr uint32_t kBufferBytes = 176400; // one second of 44,100 Hz 16-bit stereo
     static constexpr uint32_t kLeadBytes = 88200;    // filled this far ahead of the play cursor
-    static constexpr uint32_t kMinLeadBytes = 8820;  // below this, silence keeps the cursor fed
+    // Below this lead, silence keeps the cursor fed; more than a device takes ahead of its cursor.
+    static constexpr uint32_t kMinLeadBytes = 32768;
 
     YFMovieSoundtrack() = default;
     // Stops the feeder and the buffer.

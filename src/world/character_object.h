@@ -137,8 +137,8 @@ public:
     void AddScaleToItem(float t, const yf::math::Vector3& target, float duration);
 
     // The maker of after-images: the after-image effect of a character sampled from `start` over
-    // `duration`, built with its colours, or null. None is installed until the after-image
-    // effect exists; AddAfterImage then makes none.
+    // `duration`, built with its colours, or null. The after-image effect itself unless another
+    // maker is set (tests); null restores it.
     using AfterImageMaker = YFEffectObject* (*)(YFCharacterObject& character, double start, double duration);
     static void SetAfterImageMaker(AfterImageMaker maker);
 

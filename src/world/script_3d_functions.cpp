@@ -1,7 +1,6 @@
 #include "world/script_3d_functions.h"
 
-// The block's names in their order; the particle functions of the map (after the background) and
-// of the characters (after yfCharReleaseEmbedToMap) join with the particle effects.
+// The block's 81 names in their order.
 void RegisterScript3DFunctions(lua_State* L) {
     RegisterScriptMapFunctions(L);
     RegisterScriptMapParticleFunctions(L);
@@ -9,6 +8,7 @@ void RegisterScript3DFunctions(lua_State* L) {
     RegisterScriptCharModelFunctions(L);
     RegisterScriptGridExFunctions(L);
     RegisterScriptCharFunctions(L);
+    RegisterScriptCharParticleFunctions(L);
     RegisterScriptCharTimingFunctions(L);
     RegisterScriptCharSettingFunctions(L);
     RegisterScriptCameraFunctions(L);

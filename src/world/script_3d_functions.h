@@ -23,6 +23,8 @@ void RegisterScriptGridExFunctions(lua_State* L);
 void RegisterScriptCharModelFunctions(lua_State* L);
 // yfCharNew, yfCharDelete, yfCharFollowMapHeight, yfCharEmbedToMap and yfCharReleaseEmbedToMap.
 void RegisterScriptCharFunctions(lua_State* L);
+// yfCharAddParticle, yfCharEmbedParticle, yfCharEmbedParticleToWeapon and yfCharDeleteParticles.
+void RegisterScriptCharParticleFunctions(lua_State* L);
 // yfCharClearTimingItems and the 18 timed functions yfCharTimingShow ... yfCharTimingSetShadowSize.
 void RegisterScriptCharTimingFunctions(lua_State* L);
 // yfCharSetShadowDir, yfCharSetWaveY and yfCharSetWeaponEffectColorsS.
@@ -36,6 +38,6 @@ YFCharacterObject* FindCharacter(const std::string& name, std::string& error);
 // The 18 camera functions: yfCameraCreateNew ... yfCameraTimingSetStopCamera.
 void RegisterScriptCameraFunctions(lua_State* L);
 
-// yfWait, yfWait3DReady, yfCallEvent, yfTimeGetMotionTime, yfTimeGetGameTime,
+// yfWait3DReady, yfWait, yfCallEvent, yfTimeGetMotionTime, yfTimeGetGameTime,
 // yfTimeEnableSpeedUpMotion and yfTimeDisableSpeedUpMotion.
 void RegisterScriptTimeFunctions(lua_State* L);

@@ -4,6 +4,7 @@
 
 #include "app/script_args.h"
 #include "engine/engine.h"
+#include "world/character_object.h"
 #include "world/landscape.h"
 #include "world/particle_effect.h"
 #include "world/script_3d_functions.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr int kNoArgs[] = {0};
 constexpr int kMapAddArgs[] = {kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
                                kScriptArgString, 0};
+constexpr int kCharAddArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
+                                kScriptArgNumber, kScriptArgString, 0};
+constexpr int kCharEmbedArgs[] = {kScriptArgString, kScriptArgString, kScriptArgNumber, kScriptArgNumber,
+                                  kScriptArgNumber, kScriptArgNumber, kScriptArgString, 0};
+constexpr int kOneString[] = {kScriptArgString, 0};
 constexpr int kMapEmbedArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
                                  kScriptArgNumber, kScriptArgString, 0};
 
@@ -80,7 +86,78 @@ int ScriptMapDeleteParticles(lua_State* L) {
     return 0;
 }
 
+// ---- Characters ----
+
+// The character named by the first argument, or null after the box "no char : " + name.
+YFCharacterObject* CharacterArg(lua_State* L, const char* errorName) {
+    const std::string name = yf::ScriptString(L, 1);
+    std::string error;
+    YFCharacterObject* character = FindCharacter(name, error);
+    if (!character)
+        yf::ShowScriptError(errorName, "no char : " + name);
+    return character;
+}
+
+// Where a character carries an effect.
+enum class Host { Child, Model, Weapon };
+
+// The character's functions: (name, [attach point,] x, y, z, yaw, text). An effect the character
+// does not take (no "_child" or weapon node) goes at once.
+int CharacterParticle(lua_State* L, const int* kinds, const char* errorName, Host host) {
+    if (!yf::ScriptArgumentsFit(L, kinds, errorName))
+        return 0;
+    YFCharacterObject* character = CharacterArg(L, errorName);
+    if (!character)
+        return 0;
+    const int first = host == Host::Child ? 2 : 3;
+    std::unique_ptr<YFFixedStepParticleEffect> effect = MakeEffect(L, first, errorName);
+    if (!effect)
+        return 0;
+    int32_t kept = -1;
+    if (host == Host::Child)
+        kept = character->AddEffect(effect.get(), "");
+    else if (host == Host::Model)
+        kept = character->EmbedEffect(yf::ScriptString(L, 2), effect.get(), "");
+    else
+        kept = character->EmbedEffectToWeapon(yf::ScriptString(L, 2), effect.get(), "");
+    if (kept == 1)
+        effect.release();
+    return 0;
+}
+
+// yfCharAddParticle(name, x, y, z, yaw, text): an effect on the character's "_child" node.
+int ScriptCharAddParticle(lua_State* L) {
+    return CharacterParticle(L, kCharAddArgs, "char_add_particle", Host::Child);
+}
+
+// yfCharEmbedParticle(name, attach point, x, y, z, yaw, text): at an attach point of its model.
+int ScriptCharEmbedParticle(lua_State* L) {
+    return CharacterParticle(L, kCharEmbedArgs, "char_embed_particle", Host::Model);
+}
+
+// yfCharEmbedParticleToWeapon(name, attach point, x, y, z, yaw, text): at an attach point of its
+// weapon.
+int ScriptCharEmbedParticleToWeapon(lua_State* L) {
+    return CharacterParticle(L, kCharEmbedArgs, "char_embed_particle_to_weapon", Host::Weapon);
+}
+
+// yfCharDeleteParticles(name): every effect the character carries goes.
+int ScriptCharDeleteParticles(lua_State* L) {
+    if (!yf::ScriptArgumentsFit(L, kOneString, "char_del_particles"))
+        return 0;
+    if (YFCharacterObject* character = CharacterArg(L, "char_del_particles"))
+        character->RemoveAllEffects();
+    return 0;
+}
+
 } // namespace
+
+void RegisterScriptCharParticleFunctions(lua_State* L) {
+    lua_register(L, "yfCharAddParticle", ScriptCharAddParticle);
+    lua_register(L, "yfCharEmbedParticle", ScriptCharEmbedParticle);
+    lua_register(L, "yfCharEmbedParticleToWeapon", ScriptCharEmbedParticleToWeapon);
+    lua_register(L, "yfCharDeleteParticles", ScriptCharDeleteParticles);
+}
 
 void RegisterScriptMapParticleFunctions(lua_State* L) {
     lua_register(L, "yfMapAddParticle", ScriptMapAddParticle);

@@ -140,8 +140,8 @@ int ScriptTimeDisableSpeedUpMotion(lua_State* L) {
 } // namespace
 
 void RegisterScriptTimeFunctions(lua_State* L) {
-    lua_register(L, "yfWait", ScriptWait);
     lua_register(L, "yfWait3DReady", ScriptWait3DReady);
+    lua_register(L, "yfWait", ScriptWait);
     lua_register(L, "yfCallEvent", ScriptCallEvent);
     lua_register(L, "yfTimeGetMotionTime", ScriptTimeGetMotionTime);
     lua_register(L, "yfTimeGetGameTime", ScriptTimeGetGameTime);

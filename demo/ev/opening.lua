@@ -1,9 +1,20 @@
--- The opening scene: the battle map under a pale fog, seen from a camera that glides along its
--- south side for three seconds while it keeps looking at the big hill. The hero Tam (marked by
--- his selection ring) and his companion Ren walk over the hill from both sides, following the
--- ground, and turn to face each other; she wonders, he draws his sword and swings it, and she
--- is startled. The camera closes in on them while they walk; then the talk follows.
+-- The opening: first its movie, a sun rising over the hills; then the scene: the battle map under
+-- a pale fog, seen from a camera that glides along its south side for three seconds while it
+-- keeps looking at the big hill, smoke rising behind the hilltop. The hero Tam (marked by his
+-- selection ring) and his companion Ren walk over the hill from both sides, following the
+-- ground, and turn to face each other; she wonders, he draws his sword and swings it, leaving a
+-- glinting trail, sparks burst from its point at the end of the stroke, and she is startled. The
+-- camera closes in on them while they walk; then the talk follows.
 return function()
+  -- The movie plays over everything; a movie that cannot play has shown its box and is skipped.
+  yfMovieInit("data\\movie\\opening.mpg", 0, 100, 800, 400)
+  while yfMovieIsPlaying() == 1 do
+    if yfWait(0.1) ~= 0 then
+      return -1
+    end
+  end
+  yfMovieStop()
+
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
   yfCameraSetCurrent("camera_etc")
@@ -24,6 +35,7 @@ return function()
   yfCharTimingSetDir(0, "tam", 64)
   yfCharTimingSetBaseAnim(0, "tam", "tam:fight", 0)
   yfCharSetSelectionMark("tam", 1)
+  yfCharSetWeaponEffectColorsS("tam", "0060a0ff", "00e0f0ff")
   yfCharTimingSetPos(0, "ren", -10, 0, 88)
   yfCharTimingSetDir(0, "ren", -130)
   yfCharTimingSetBaseAnim(0, "ren", "nel:fight", 0)
@@ -45,7 +57,21 @@ return function()
   yfCharTimingSetEmotion(7.5, "ren", "surprised")
   yfCharTimingSetEmotion(9.0, "ren", "")
 
-  if yfWait(9.5) ~= 0 then
+  -- Smoke rises behind the hilltop while the scene plays.
+  local smoke = ParticleText("smoke")
+  if smoke then
+    yfMapAddParticle(-92, yfMapGetHeight(-92, 78), 78, 0, smoke)
+  end
+
+  -- The stroke ends 26 frames into the swing: sparks burst from the sword's point.
+  if yfWait(7.0 + 26 / 30) ~= 0 then
+    return -1
+  end
+  local spark = ParticleText("spark")
+  if spark then
+    yfCharEmbedParticleToWeapon("tam", "tip", 0, 0, 0, 0, spark)
+  end
+  if yfWait(9.5 - 7.0 - 26 / 30) ~= 0 then
     return -1
   end
   -- The characters speak next; then the journey begins (opening_end).

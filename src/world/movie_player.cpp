@@ -1,6 +1,7 @@
 #include "world/movie_player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,14 @@ constexpr uint32_t kFail = 0x80004005u;
 // The soundtrack counts as played this long after the last decoded sound at the latest, so a
 // sound device whose cursor stands still cannot keep a movie from ending.
 constexpr double kSoundtrackGrace = 1.0;
+// On a stepped clock a frame waits at most this long for the decoder.
+constexpr std::chrono::milliseconds kSteppedWait(2000);
+
+// A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
+// waited for and its end not left to the sound device's own time.
+bool SteppedClock() {
+    return dynamic_cast<yf::platform::FixedStepClock*>(&yf::platform::GetClock()) != nullptr;
+}
 
 struct QuadVertex {
     float x, y, z, rhw;
@@ -202,18 +211,22 @@ int32_t YFMoviePlayer::BuildQuads() {
     return 1;
 }
 
-bool YFMoviePlayer::HasEnded() {
+bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
     if (!m_pDecoder->VideoFinished())
         return false;
+    if (stepped)
+        return clock >= m_pDecoder->DecodedAudioSeconds();
     if (!m_pSoundtrack || m_pSoundtrack->IsFinished())
         return true;
-    return m_pDecoder->AudioFinished() && GetClock() > m_pDecoder->DecodedAudioSeconds() + kSoundtrackGrace;
+    return m_pDecoder->AudioFinished() && clock > m_pDecoder->DecodedAudioSeconds() + kSoundtrackGrace;
 }
 
 void YFMoviePlayer::Draw() {
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
-    if (m_pDecoder->TakeFrame(GetClock(), &m_frame)) {
+    const double clock = GetClock();
+    const bool stepped = SteppedClock();
+    if (m_pDecoder->TakeFrameAt(clock, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
     }
@@ -239,7 +252,7 @@ void YFMoviePlayer::Draw() {
         d.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
     }
     d.SetTexture(0, nullptr);
-    if (HasEnded()) {
+    if (HasEnded(clock, stepped)) {
         m_bPlaying = false;
         yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown));
     }

@@ -24,8 +24,10 @@ struct YFMovieQuad {
 // its soundtrack on the sound device. A decoder thread of its own decodes the pictures; Draw
 // takes the newest one that is due (by the program's clock since Play), copies it into the
 // textures on the main thread and draws them, so a picture is never shown half-written. The
-// movie has ended once every picture and the whole soundtrack have been played. The worker
-// threads are joined by Stop, by the next Play and by the destructor. Main thread only.
+// movie has ended once every picture and the whole soundtrack have been played. On the
+// fixed-step clock of deterministic runs Draw waits for the decoder (two seconds at most) and the
+// soundtrack's decoded length stands for its playing, so a replay ends on the same frame. The
+// worker threads are joined by Stop, by the next Play and by the destructor. Main thread only.
 class YFMoviePlayer {
 public:
     YFMoviePlayer();
@@ -71,7 +73,8 @@ private:
     void ReleaseQuads();
     // Stops and forgets the decoder, the soundtrack and the renderer.
     void CloseGraph();
-    bool HasEnded();
+    // Every picture shown and the soundtrack played (on a stepped clock: its decoded length).
+    bool HasEnded(double clock, bool stepped);
 
     yf::gfx::Device* m_pDevice = nullptr; // not owned
     bool m_bPlaying = false;

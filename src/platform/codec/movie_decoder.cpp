@@ -168,9 +168,12 @@ bool MovieDecoder::WaitForRoom() {
 }
 
 void MovieDecoder::PushFrame(MovieFrame&& frame) {
-    std::lock_guard lock(m_mutex);
-    m_frames.push_back(std::move(frame));
-    ++m_decodedFrames;
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(std::move(frame));
+        ++m_decodedFrames;
+    }
+    m_cv.notify_all();
 }
 
 void MovieDecoder::PushAudio(const std::vector<uint8_t>& pcm) {
@@ -256,9 +259,14 @@ void MovieDecoder::WorkerMain() {
 }
 
 bool MovieDecoder::TakeFrame(double clock, MovieFrame* frame) {
+    return TakeFrameAt(clock, frame, std::chrono::milliseconds(0));
+}
+
+bool MovieDecoder::TakeFrameAt(double clock, MovieFrame* frame, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     bool taken = false;
-    {
-        std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
         while (!m_frames.empty() && m_frames.front().time <= clock) {
             // The buffer the caller held goes back to the decoder for a later picture.
             std::vector<uint8_t> old = std::move(frame->pixels);
@@ -268,9 +276,14 @@ bool MovieDecoder::TakeFrame(double clock, MovieFrame* frame) {
                 m_spare.push_back(std::move(old));
             taken = true;
         }
-    }
-    if (taken)
+        // The taken pictures made room for the worker.
         m_cv.notify_all();
+        // Every picture up to the clock is known once a later one is queued or the worker ended.
+        if (m_ended || !m_frames.empty())
+            break;
+        if (m_cv.wait_until(lock, deadline) == std::cv_status::timeout)
+            break;
+    }
     return taken;
 }
 

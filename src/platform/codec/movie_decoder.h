@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,10 @@ public:
     // Swaps into *frame the newest decoded frame whose time is at most `clock` (seconds), dropping
     // the older ones, and keeps the buffer *frame held for reuse: false when none is due.
     bool TakeFrame(double clock, MovieFrame* frame);
+    // The same, first waiting up to `wait` until every picture up to the clock is decoded (a
+    // later one is queued, or the worker has ended), so that a run on a stepped clock shows the
+    // same pictures every time.
+    bool TakeFrameAt(double clock, MovieFrame* frame, std::chrono::milliseconds wait);
     // Copies up to `bytes` bytes of decoded PCM; fewer (maybe none) when the decoder is behind.
     size_t ReadAudio(uint8_t* out, size_t bytes);
 

@@ -66,15 +66,15 @@ double AngleApart(double a, double b) {
 }
 
 TEST(DemoSceneScenario, CommandersWalkOverTheHillFaceEachOtherAndTheHeroAttacks) {
-    // From the title to the opening. The talk that follows: once the scene has played, Control
-    // held skips the typing (held earlier, it would also double the motion clock) and a click on
-    // the first answer every two seconds takes the choice; then from the world map the game
-    // goes back to its title and ends.
+    // From the title to the opening, whose movie plays first. The talk that follows: once the
+    // scene has played, Control held skips the typing (held earlier, it would also double the
+    // motion clock) and a click on the first answer every two seconds takes the choice; then
+    // from the world map the game goes back to its title and ends.
     yf::test::TempDir dir;
-    std::string playback = scenario::DemoToOpening() + "time 13 keydown LeftControl\n";
-    for (int t = 15; t <= 45; t += 2)
+    std::string playback = scenario::DemoToOpening() + "time 18 keydown LeftControl\n";
+    for (int t = 20; t <= 50; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
-    playback += scenario::DemoQuitFromWorldMap(52);
+    playback += scenario::DemoQuitFromWorldMap(57);
     dir.Write("play.txt", playback);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + dir.File("play.txt")};

@@ -47,8 +47,8 @@ public:
             if (!effect)
                 return;
             effect->Start(start); // four seconds ago: the first frame catches up to the steady flow
-            effect->GetNode()->m_matLocal = math::MatrixTranslation(-90.0f + 60.0f * static_cast<float>(i), 15.0f,
-                                                                   -20.0f + 25.0f * static_cast<float>(i % 2));
+            effect->GetNode()->m_matLocal = math::MatrixTranslation(
+                -90.0f + 60.0f * static_cast<float>(i), 15.0f, -20.0f + 25.0f * static_cast<float>(i % 2));
             if (m_engine->m_pLandscape->AddEffect(effect.get()) != 1)
                 return;
             m_effects.push_back(effect.release());
@@ -122,7 +122,8 @@ void BM_Movie_DecodeWhileSceneRuns_OpenGL(benchmark::State& state) {
         YFMovieTextureRenderer renderer;
         renderer.SetDevice(device.get());
         std::unique_ptr<yf::codec::MovieDecoder> decoder = yf::codec::MovieDecoder::Open(movie, nullptr);
-        if (!decoder || renderer.SetMediaType(decoder->Width(), decoder->Height()) != gfx::kOk || !decoder->Start()) {
+        if (!decoder || renderer.SetMediaType(decoder->Width(), decoder->Height()) != gfx::kOk ||
+            !decoder->Start()) {
             state.SkipWithError("the demo movie cannot be decoded");
             return;
         }
@@ -156,6 +157,6 @@ BENCHMARK(BM_Movie_DecodeWhileSceneRuns_OpenGL)->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunWithSummary(argc, argv, "BM_Effects_FrameMoveAndSubmit_Recording", "BM_Effects_FullFrame_OpenGL",
-                          "BM_Effects_FullFrame_BareOpenGL");
+    return RunWithSummary(argc, argv, "BM_Effects_FrameMoveAndSubmit_Recording",
+                          "BM_Effects_FullFrame_OpenGL", "BM_Effects_FullFrame_BareOpenGL");
 }

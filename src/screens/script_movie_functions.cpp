@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int kNoArgs[] = {0};
-constexpr int kMovieArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                              kScriptArgNumber, 0};
+constexpr int kMovieArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber,
+                              kScriptArgNumber, kScriptArgNumber, 0};
 
 // The movie layer, or null after the error box naming what is missing.
 YFMoviePlayer* FindMoviePlayer(const char* errorName) {
@@ -38,8 +38,11 @@ int ScriptMovieInit(lua_State* L) {
     if (!player)
         return 0;
     const std::string file = yf::ScriptString(L, 1);
-    if (player->Play(file, yf::ScriptInt(L, 2), yf::ScriptInt(L, 3), yf::ScriptInt(L, 4), yf::ScriptInt(L, 5)) <= 0)
-        DebugLog("%s", (yf::platform::Sjis("ムービー<") + file + yf::platform::Sjis(">の再生に失敗しました\n")).c_str());
+    if (player->Play(file, yf::ScriptInt(L, 2), yf::ScriptInt(L, 3), yf::ScriptInt(L, 4),
+                     yf::ScriptInt(L, 5)) <= 0)
+        DebugLog(
+            "%s",
+            (yf::platform::Sjis("ムービー<") + file + yf::platform::Sjis(">の再生に失敗しました\n")).c_str());
     return 0;
 }
 

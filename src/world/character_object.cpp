@@ -13,8 +13,8 @@
 #include "world/char_sel_effect.h"
 #include "world/char_shadow_effect.h"
 #include "world/effect_object.h"
-#include "world/zanzou_effect.h"
 #include "world/height_map.h"
+#include "world/zanzou_effect.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ void YFCharacterObject::AddAfterImage(double start, double duration) {
     if (!m_pMainNode)
         return;
     DropMark(m_pAfterImage);
-    YFEffectObject* afterImage = (g_afterImageMaker ? g_afterImageMaker : MakeAfterImage)(*this, start, duration);
+    YFEffectObject* afterImage =
+        (g_afterImageMaker ? g_afterImageMaker : MakeAfterImage)(*this, start, duration);
     if (!afterImage)
         return;
     m_pAfterImage = afterImage;

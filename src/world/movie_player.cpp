@@ -23,7 +23,7 @@ namespace gfx = yf::gfx;
 namespace {
 
 // Failures of the movie graph, as its steps report them.
-constexpr uint32_t kNotFound = 0x80040216u;       // no such file
+constexpr uint32_t kNotFound = 0x80040216u;        // no such file
 constexpr uint32_t kUnknownFileType = 0x80040240u; // a file that is no movie
 constexpr uint32_t kCannotConnect = 0x80040217u;   // a stream that cannot be decoded
 constexpr uint32_t kFail = 0x80004005u;
@@ -80,7 +80,8 @@ double YFMoviePlayer::GetClock() const {
     return static_cast<double>(clock.Counter()) / static_cast<double>(clock.CounterFrequency()) - m_dStart;
 }
 
-int32_t YFMoviePlayer::Play(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
+int32_t YFMoviePlayer::Play(const std::string& fileName, int32_t x, int32_t y, int32_t width,
+                            int32_t height) {
     CloseGraph();
     ReleaseQuads();
     m_bPlaying = false;
@@ -143,7 +144,8 @@ int32_t YFMoviePlayer::OpenMovie(const std::string& fileName) {
         const int32_t volume = MovieVolume(YFSoundController::Instance().m_fMovieVolumeAdjust);
         const int32_t hr = m_pSoundtrack->Start(sound, m_pDecoder.get(), volume);
         if (hr < 0) {
-            ShowMovieError("Could not create direct sound filter object!  hr=0x%x", static_cast<uint32_t>(hr));
+            ShowMovieError("Could not create direct sound filter object!  hr=0x%x",
+                           static_cast<uint32_t>(hr));
             CloseGraph();
             return -1;
         }

@@ -13,7 +13,8 @@ YFMovieSoundtrack::~YFMovieSoundtrack() {
     Stop();
 }
 
-int32_t YFMovieSoundtrack::Start(yf::sound::Device* device, yf::codec::MovieDecoder* decoder, int32_t volume) {
+int32_t YFMovieSoundtrack::Start(yf::sound::Device* device, yf::codec::MovieDecoder* decoder,
+                                 int32_t volume) {
     Stop();
     if (!device || !decoder)
         return yf::sound::E_INVALIDARG;

@@ -59,8 +59,9 @@ gfx::Result YFMovieTextureRenderer::CreateTexture() {
         return gfx::kFail;
     ReleaseTexture();
     // The device's own choice where it cannot keep eight bits a channel.
-    const gfx::Format wanted =
-        m_pDevice->SupportsTextureFormat(gfx::Format::A8R8G8B8) ? gfx::Format::A8R8G8B8 : gfx::Format::A1R5G5B5;
+    const gfx::Format wanted = m_pDevice->SupportsTextureFormat(gfx::Format::A8R8G8B8)
+                                   ? gfx::Format::A8R8G8B8
+                                   : gfx::Format::A1R5G5B5;
     std::unique_ptr<gfx::Texture> made[2];
     for (auto& texture : made) {
         const gfx::Result hr =
@@ -75,11 +76,13 @@ gfx::Result YFMovieTextureRenderer::CreateTexture() {
         gfx::SurfaceDesc desc;
         const gfx::Result hr = texture->GetLevelDesc(0, desc);
         if (gfx::Failed(hr)) {
-            ShowMovieError("Could not get level Description of D3DX texture! hr = 0x%x", static_cast<uint32_t>(hr));
+            ShowMovieError("Could not get level Description of D3DX texture! hr = 0x%x",
+                           static_cast<uint32_t>(hr));
             return hr;
         }
         if (desc.format != gfx::Format::A8R8G8B8 && desc.format != gfx::Format::A1R5G5B5) {
-            ShowMovieError("Texture is format we can't handle! Format = 0x%x", static_cast<uint32_t>(desc.format));
+            ShowMovieError("Texture is format we can't handle! Format = 0x%x",
+                           static_cast<uint32_t>(desc.format));
             return kTypeNotAccepted;
         }
         format = desc.format;

@@ -53,8 +53,8 @@ public:
     // Copies columns [firstColumn, firstColumn + 256) of rows 0 to 255 of a bottom-up BGR picture
     // into a locked texture of the format: A8R8G8B8 takes the three bytes with alpha 255,
     // A1R5G5B5 the top five bits of each channel with the alpha bit set.
-    static void CopyPicture(const uint8_t* source, int32_t pitch, int32_t width, int32_t height, int32_t firstColumn,
-                            uint8_t* dest, int32_t destPitch, yf::gfx::Format format);
+    static void CopyPicture(const uint8_t* source, int32_t pitch, int32_t width, int32_t height,
+                            int32_t firstColumn, uint8_t* dest, int32_t destPitch, yf::gfx::Format format);
 
 private:
     yf::gfx::Device* m_pDevice = nullptr; // not owned

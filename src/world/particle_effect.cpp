@@ -21,7 +21,8 @@ void ApplyText(YFLinearEmitter& emitter, const std::string& text) {
     emitter.m_params[0] = params;
 }
 
-std::unique_ptr<YFFixedStepParticleEffect> StartFromText(const std::string& text, const yf::math::Matrix& placement) {
+std::unique_ptr<YFFixedStepParticleEffect> StartFromText(const std::string& text,
+                                                         const yf::math::Matrix& placement) {
     YF3DEngine* engine = Get3DEngine();
     if (!engine)
         return nullptr;
@@ -88,14 +89,14 @@ bool YFFixedStepParticleEffect::IsFinished() const {
     return m_emitter.m_nEmitted >= m_emitter.m_emit.m_nTotalParticles && m_emitter.CountLiveParticles() == 0;
 }
 
-std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffect(const std::string& text, float x, float y, float z,
-                                                                float yawDegrees) {
+std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffect(const std::string& text, float x, float y,
+                                                                float z, float yawDegrees) {
     const float yaw = yawDegrees * 3.14159f * (1.0f / 180.0f) + 3.14159f;
     return StartFromText(text, yf::math::MatrixRotationY(yaw) * yf::math::MatrixTranslation(x, y, z));
 }
 
-std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffectAt(const std::string& text,
-                                                                  const yf::math::Vector3& position, float angle) {
+std::unique_ptr<YFFixedStepParticleEffect>
+CreateParticleEffectAt(const std::string& text, const yf::math::Vector3& position, float angle) {
     return StartFromText(text, yf::math::MatrixRotationY(angle) *
                                    yf::math::MatrixTranslation(position.x, position.y, position.z));
 }

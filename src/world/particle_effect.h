@@ -47,8 +47,8 @@ public:
 // A started effect from a particle parameter text (defaults for what the text leaves out), placed
 // at (x, y, z) of its owner's space and turned about the vertical axis by yaw degrees plus a half
 // turn. The caller owns it; null without engine.
-std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffect(const std::string& text, float x, float y, float z,
-                                                                float yawDegrees);
+std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffect(const std::string& text, float x, float y,
+                                                                float z, float yawDegrees);
 // The same, turned by `angle` radians as given (no half turn), at a position given as a vector.
-std::unique_ptr<YFFixedStepParticleEffect> CreateParticleEffectAt(const std::string& text,
-                                                                  const yf::math::Vector3& position, float angle);
+std::unique_ptr<YFFixedStepParticleEffect>
+CreateParticleEffectAt(const std::string& text, const yf::math::Vector3& position, float angle);

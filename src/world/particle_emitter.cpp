@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/run_log.h"
 #include "base/random.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -13,7 +14,6 @@
 #include "engine/scene_node.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
-#include "app/run_log.h"
 #include "io/text_format.h"
 
 using yf::math::Matrix;
@@ -92,9 +92,9 @@ int32_t TakeEmitterNumber() {
 
 void YFParticleEmitParams::InitParticle(YFParticle& particle, int32_t k) const {
     const Vector3& dir = m_vCircleDir;
-    const Matrix m = yf::math::MatrixRotationYawPitchRoll(1.570796f - std::atan2(dir.z, dir.x),
-                                                          -std::atan2(dir.y, std::sqrt(dir.x * dir.x + dir.z * dir.z)),
-                                                          0.0f);
+    const Matrix m = yf::math::MatrixRotationYawPitchRoll(
+        1.570796f - std::atan2(dir.z, dir.x), -std::atan2(dir.y, std::sqrt(dir.x * dir.x + dir.z * dir.z)),
+        0.0f);
     const float r = ((yf::RandomUnitFloat() - 0.5f) * 2.0f * m_fRadiusRandomRatio + 1.0f) * m_fCircleRadius;
     const float alpha = m_bAlignOnCircle && m_nCircleDivisions > 0
                             ? 6.283184f / static_cast<float>(m_nCircleDivisions) * static_cast<float>(k)
@@ -306,10 +306,10 @@ void YFLinearEmitter::Update(double t) {
     m_dLastTime = t;
 }
 
-int32_t YFLinearEmitter::WriteParticleQuad(const YFParticle& particle, const Vector3& right, const Vector3& down,
-                                           yf::LitVertex* vertices, int32_t first, int32_t vertexRoom,
-                                           int32_t* vertexCount, uint16_t* indices, int32_t indexRoom,
-                                           int32_t* indexCount) const {
+int32_t YFLinearEmitter::WriteParticleQuad(const YFParticle& particle, const Vector3& right,
+                                           const Vector3& down, yf::LitVertex* vertices, int32_t first,
+                                           int32_t vertexRoom, int32_t* vertexCount, uint16_t* indices,
+                                           int32_t indexRoom, int32_t* indexCount) const {
     if (vertexRoom < 4 || indexRoom < 6 || first + 4 > kMaxIndexedVertices)
         return -1;
     const YF3DEngine* engine = Get3DEngine();
@@ -318,11 +318,13 @@ int32_t YFLinearEmitter::WriteParticleQuad(const YFParticle& particle, const Vec
     const YFParticleParams& p = m_params[particle.m_nParamIndex < 3 ? particle.m_nParamIndex : 0];
 
     // Only the low byte of the brightness in 255ths reaches the alpha.
-    const auto alpha = static_cast<uint32_t>(TruncClamped(static_cast<double>(particle.m_fBrightness) * 255.0, 1e9));
+    const auto alpha =
+        static_cast<uint32_t>(TruncClamped(static_cast<double>(particle.m_fBrightness) * 255.0, 1e9));
     const uint32_t color = ParticleColor(p, age) | (alpha << 24);
     const Vector3 rs = right * particle.m_fSize;
     const Vector3 ds = down * particle.m_fSize;
-    const float theta = p.m_fAngularSpeed == 0.0f ? p.m_fStartAngle : p.m_fStartAngle + age * p.m_fAngularSpeed;
+    const float theta =
+        p.m_fAngularSpeed == 0.0f ? p.m_fStartAngle : p.m_fStartAngle + age * p.m_fAngularSpeed;
 
     const Vector3 corners[4] = {particle.m_vPosition - rs - ds, particle.m_vPosition + rs - ds,
                                 particle.m_vPosition - rs + ds, particle.m_vPosition + rs + ds};

@@ -10,7 +10,6 @@
 #include "platform/math/matrix.h"
 #include "world/particle_params.h"
 
-
 // One particle, in the space of its effect's node.
 class YFParticle {
 public:

@@ -13,16 +13,16 @@ struct YFParticleEmitParams {
     static constexpr int32_t kTimeRatio = 2;
 
     yf::math::Vector3 m_vBasePos{0.0f, 60.0f, -50.0f}; // centre of the emission circle
-    float m_fPosRandom = 0.0f;                          // +- spread of each position coordinate
-    yf::math::Vector3 m_vCircleDir{0.0f, 0.0f, 1.0f};   // normal of the circle
-    bool m_bAlignOnCircle = true;                       // evenly spaced angles instead of random ones
+    float m_fPosRandom = 0.0f;                         // +- spread of each position coordinate
+    yf::math::Vector3 m_vCircleDir{0.0f, 0.0f, 1.0f};  // normal of the circle
+    bool m_bAlignOnCircle = true;                      // evenly spaced angles instead of random ones
     int32_t m_nCircleDivisions = 16;
     float m_fCircleRadius = 10.0f;
     float m_fRadiusRandomRatio = 0.0f; // radius scaled by a factor in [1 - r, 1 + r]
     yf::math::Vector3 m_vBaseVelocity{0.0f, 0.0f, 150.0f};
-    float m_fVelocityRandom = 20.0f;  // +- spread of each velocity coordinate
-    float m_fRadialSpeed = 40.0f;     // outward through the particle's point on the circle
-    float m_fTangentialSpeed = 0.0f;  // along the circle
+    float m_fVelocityRandom = 20.0f;   // +- spread of each velocity coordinate
+    float m_fRadialSpeed = 40.0f;      // outward through the particle's point on the circle
+    float m_fTangentialSpeed = 0.0f;   // along the circle
     int32_t m_nTimingType = kInterval; // kOneShot, kInterval or kTimeRatio
     int32_t m_nTotalParticles = 160;
     float m_fEmitInterval = 0.1f; // seconds between bursts

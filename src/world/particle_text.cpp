@@ -51,13 +51,23 @@ enum Key {
     kKeyCount
 };
 
-constexpr std::array<const char*, kKeyCount> kKeyTexts = {
-    "テクスチャパス", "テクスチャファイル名", "演算タイプ", "基本位置", "位置乱数", "射出円方向",
-    "円上整列射出", "円周分割数", "射出円半径", "半径乱数比", "基本速度", "速度乱数",
-    "半径方向加算速度", "円周方向加算速度", "タイミングタイプ", "総パーティクル数", "射出時間間隔",
-    "時間間隔あたり射出数", "時間あたり射出数", "寿命", "開始時サイズ", "終了時サイズ", "開始時明るさ",
-    "終了時明るさ", "開始時角度", "角速度", "速度保存", "重力", "引力位置", "引力位置速度", "引力強度",
-    "開始時カラー", "終了時カラー"};
+constexpr std::array<const char*, kKeyCount> kKeyTexts = {"テクスチャパス",   "テクスチャファイル名",
+                                                          "演算タイプ",       "基本位置",
+                                                          "位置乱数",         "射出円方向",
+                                                          "円上整列射出",     "円周分割数",
+                                                          "射出円半径",       "半径乱数比",
+                                                          "基本速度",         "速度乱数",
+                                                          "半径方向加算速度", "円周方向加算速度",
+                                                          "タイミングタイプ", "総パーティクル数",
+                                                          "射出時間間隔",     "時間間隔あたり射出数",
+                                                          "時間あたり射出数", "寿命",
+                                                          "開始時サイズ",     "終了時サイズ",
+                                                          "開始時明るさ",     "終了時明るさ",
+                                                          "開始時角度",       "角速度",
+                                                          "速度保存",         "重力",
+                                                          "引力位置",         "引力位置速度",
+                                                          "引力強度",         "開始時カラー",
+                                                          "終了時カラー"};
 
 // The keys as the system holds them, converted once.
 const std::array<std::string, kKeyCount>& Keys() {
@@ -136,8 +146,8 @@ uint32_t ReadColor(const char* s) {
     uint32_t value = 0;
     for (int i = 0; i < 8 && std::isxdigit(static_cast<unsigned char>(*p)); ++i, ++p) {
         const char c = *p;
-        const uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0')
-                                        : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
+        const uint32_t digit =
+            c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
         value = value * 16 + digit;
     }
     return value;
@@ -155,8 +165,8 @@ void ReadVector(const char* line, int32_t* offset, yf::math::Vector3& v) {
     v = yf::math::Vector3(values[0], values[1], values[2]);
 }
 
-void ParseLine(const char* line, YFParticleEmitParams& emit, YFParticleParams& params, std::string& texturePath,
-               std::string& textureFile, int32_t& blendType) {
+void ParseLine(const char* line, YFParticleEmitParams& emit, YFParticleParams& params,
+               std::string& texturePath, std::string& textureFile, int32_t& blendType) {
     int32_t offset = 0;
     char key[kBufferSize];
     if (!ReadParticleToken(line, key, kBufferSize, &offset))
@@ -191,20 +201,42 @@ void ParseLine(const char* line, YFParticleEmitParams& emit, YFParticleParams& p
         return;
     const std::string word = value;
     switch (found) {
-    case kTexturePath: texturePath = word; break;
-    case kTextureFile: textureFile = word; break;
-    case kBlend: blendType = word == "mul" ? kParticleBlendMul : word == "alpha" ? kParticleBlendAlpha : kParticleBlendAdd; break;
-    case kPosRandom: emit.m_fPosRandom = ReadNumber(value); break;
+    case kTexturePath:
+        texturePath = word;
+        break;
+    case kTextureFile:
+        textureFile = word;
+        break;
+    case kBlend:
+        blendType = word == "mul"     ? kParticleBlendMul
+                    : word == "alpha" ? kParticleBlendAlpha
+                                      : kParticleBlendAdd;
+        break;
+    case kPosRandom:
+        emit.m_fPosRandom = ReadNumber(value);
+        break;
     case kAlign:
         if (word == "true" || word == "false")
             emit.m_bAlignOnCircle = word == "true";
         break;
-    case kDivisions: emit.m_nCircleDivisions = ReadCount(value); break;
-    case kRadius: emit.m_fCircleRadius = ReadNumber(value); break;
-    case kRadiusRandom: emit.m_fRadiusRandomRatio = ReadNumber(value); break;
-    case kVelocityRandom: emit.m_fVelocityRandom = ReadNumber(value); break;
-    case kRadialSpeed: emit.m_fRadialSpeed = ReadNumber(value); break;
-    case kTangentialSpeed: emit.m_fTangentialSpeed = ReadNumber(value); break;
+    case kDivisions:
+        emit.m_nCircleDivisions = ReadCount(value);
+        break;
+    case kRadius:
+        emit.m_fCircleRadius = ReadNumber(value);
+        break;
+    case kRadiusRandom:
+        emit.m_fRadiusRandomRatio = ReadNumber(value);
+        break;
+    case kVelocityRandom:
+        emit.m_fVelocityRandom = ReadNumber(value);
+        break;
+    case kRadialSpeed:
+        emit.m_fRadialSpeed = ReadNumber(value);
+        break;
+    case kTangentialSpeed:
+        emit.m_fTangentialSpeed = ReadNumber(value);
+        break;
     case kTiming:
         if (word == "one-shot")
             emit.m_nTimingType = YFParticleEmitParams::kOneShot;
@@ -213,25 +245,54 @@ void ParseLine(const char* line, YFParticleEmitParams& emit, YFParticleParams& p
         else if (word == "time-ratio")
             emit.m_nTimingType = YFParticleEmitParams::kTimeRatio;
         break;
-    case kTotal: emit.m_nTotalParticles = ReadCount(value); break;
-    case kInterval: emit.m_fEmitInterval = ReadNumber(value); break;
-    case kPerInterval: emit.m_nPerInterval = ReadCount(value); break;
-    case kPerSecond: emit.m_nPerSecond = ReadCount(value); break;
-    case kLifetime: params.m_fLifetime = ReadNumber(value); break;
-    case kStartSize: params.m_fStartSize = ReadNumber(value); break;
-    case kEndSize: params.m_fEndSize = ReadNumber(value); break;
-    case kStartBrightness: params.m_fStartBrightness = ReadNumber(value); break;
-    case kEndBrightness: params.m_fEndBrightness = ReadNumber(value); break;
-    case kStartAngle: params.m_fStartAngle = ReadNumber(value); break;
-    case kAngularSpeed: params.m_fAngularSpeed = ReadNumber(value); break;
+    case kTotal:
+        emit.m_nTotalParticles = ReadCount(value);
+        break;
+    case kInterval:
+        emit.m_fEmitInterval = ReadNumber(value);
+        break;
+    case kPerInterval:
+        emit.m_nPerInterval = ReadCount(value);
+        break;
+    case kPerSecond:
+        emit.m_nPerSecond = ReadCount(value);
+        break;
+    case kLifetime:
+        params.m_fLifetime = ReadNumber(value);
+        break;
+    case kStartSize:
+        params.m_fStartSize = ReadNumber(value);
+        break;
+    case kEndSize:
+        params.m_fEndSize = ReadNumber(value);
+        break;
+    case kStartBrightness:
+        params.m_fStartBrightness = ReadNumber(value);
+        break;
+    case kEndBrightness:
+        params.m_fEndBrightness = ReadNumber(value);
+        break;
+    case kStartAngle:
+        params.m_fStartAngle = ReadNumber(value);
+        break;
+    case kAngularSpeed:
+        params.m_fAngularSpeed = ReadNumber(value);
+        break;
     case kKeepSpeed:
         if (word == "true" || word == "false")
             params.m_bKeepSpeed = word == "true";
         break;
-    case kAttraction: params.m_fAttraction = ReadNumber(value); break;
-    case kStartColor: params.m_startColor = ReadColor(value); break;
-    case kEndColor: params.m_endColor = ReadColor(value); break;
-    default: break;
+    case kAttraction:
+        params.m_fAttraction = ReadNumber(value);
+        break;
+    case kStartColor:
+        params.m_startColor = ReadColor(value);
+        break;
+    case kEndColor:
+        params.m_endColor = ReadColor(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -326,7 +387,9 @@ std::string WriteParticleParams(const YFParticleEmitParams& e, const YFParticleP
                          : e.m_nTimingType == 2 ? "time-ratio"
                                                 : "other";
     const auto flag = [](bool b) { return b ? "true" : "false"; };
-    const auto v3 = [&](const char* format, const yf::math::Vector3& v) { line(format, d(v.x), d(v.y), d(v.z)); };
+    const auto v3 = [&](const char* format, const yf::math::Vector3& v) {
+        line(format, d(v.x), d(v.y), d(v.z));
+    };
 
     line("テクスチャパス       %s ", texturePath.c_str());
     line("テクスチャファイル名 %s ", textureFile.c_str());

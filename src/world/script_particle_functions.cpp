@@ -12,33 +12,45 @@
 namespace {
 
 constexpr int kNoArgs[] = {0};
-constexpr int kMapAddArgs[] = {kScriptArgNumber, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                               kScriptArgString, 0};
-constexpr int kCharAddArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                                kScriptArgNumber, kScriptArgString, 0};
+constexpr int kMapAddArgs[] = {kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
+                               kScriptArgNumber, kScriptArgString, 0};
+constexpr int kCharAddArgs[] = {kScriptArgString,
+                                kScriptArgNumber,
+                                kScriptArgNumber,
+                                kScriptArgNumber,
+                                kScriptArgNumber,
+                                kScriptArgString,
+                                0};
 constexpr int kCharEmbedArgs[] = {kScriptArgString, kScriptArgString, kScriptArgNumber, kScriptArgNumber,
                                   kScriptArgNumber, kScriptArgNumber, kScriptArgString, 0};
 constexpr int kOneString[] = {kScriptArgString, 0};
-constexpr int kMapEmbedArgs[] = {kScriptArgString, kScriptArgNumber, kScriptArgNumber, kScriptArgNumber,
-                                 kScriptArgNumber, kScriptArgString, 0};
+constexpr int kMapEmbedArgs[] = {kScriptArgString,
+                                 kScriptArgNumber,
+                                 kScriptArgNumber,
+                                 kScriptArgNumber,
+                                 kScriptArgNumber,
+                                 kScriptArgString,
+                                 0};
 
 // A started effect from the text with its placement at arguments first .. first + 4 (x, y, z,
 // yaw in degrees, text); null after the box naming the failure.
 std::unique_ptr<YFFixedStepParticleEffect> MakeEffect(lua_State* L, int first, const char* errorName) {
-    std::unique_ptr<YFFixedStepParticleEffect> effect =
-        CreateParticleEffect(yf::ScriptString(L, first + 4), yf::ScriptFloat(L, first), yf::ScriptFloat(L, first + 1),
-                             yf::ScriptFloat(L, first + 2), yf::ScriptFloat(L, first + 3));
+    std::unique_ptr<YFFixedStepParticleEffect> effect = CreateParticleEffect(
+        yf::ScriptString(L, first + 4), yf::ScriptFloat(L, first), yf::ScriptFloat(L, first + 1),
+        yf::ScriptFloat(L, first + 2), yf::ScriptFloat(L, first + 3));
     if (!effect)
         yf::ShowScriptError(errorName, "particle creation error");
     return effect;
 }
 
 // The map keeps an effect it takes; one it refuses (no map node) goes at once.
-void GiveToMap(YF3DEngine* engine, std::unique_ptr<YFFixedStepParticleEffect> effect, const std::string* attachPoint) {
+void GiveToMap(YF3DEngine* engine, std::unique_ptr<YFFixedStepParticleEffect> effect,
+               const std::string* attachPoint) {
     YFLandscape* map = engine->m_pLandscape.get();
     if (!map)
         return;
-    const int32_t kept = attachPoint ? map->EmbedEffect(*attachPoint, effect.get()) : map->AddEffect(effect.get());
+    const int32_t kept =
+        attachPoint ? map->EmbedEffect(*attachPoint, effect.get()) : map->AddEffect(effect.get());
     if (kept == 1)
         effect.release();
 }

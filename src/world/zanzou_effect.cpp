@@ -57,7 +57,8 @@ void YFZanzouCollector::Collect(YFCharacterObject& character, double start, doub
         return;
     // Counted in whole snapshots, so that neither a large start nor a long span runs away.
     int32_t snapshots = 0;
-    for (double d = 0.0; d < duration && snapshots < kMaxSnapshots; d += YFZanzouEffect::kSnapshot, ++snapshots) {
+    for (double d = 0.0; d < duration && snapshots < kMaxSnapshots;
+         d += YFZanzouEffect::kSnapshot, ++snapshots) {
         character.Update(start + d, false);
         TraverseNode(character.GetMainNode(), yf::math::MatrixIdentity(), true);
     }
@@ -68,7 +69,8 @@ void YFZanzouCollector::TraverseNode(YFSceneNode* node, const Matrix& parentMatr
         return;
     const Matrix world = isRoot ? parentMatrix : node->m_matLocal * parentMatrix;
     if (YFRenderObject* object = node->m_pRenderObject) {
-        const std::string& anim = object->HasAnimName(node->m_strAnimName) ? node->m_strAnimName : std::string(kBaseAnim);
+        const std::string& anim =
+            object->HasAnimName(node->m_strAnimName) ? node->m_strAnimName : std::string(kBaseAnim);
         if (!object->m_models.empty() && object->m_models[0])
             CollectModel(node, *object->m_models[0], anim, world, node->m_nFrame);
     }
@@ -151,14 +153,17 @@ void YFZanzouEffect::Build(int32_t frameCount) {
     const int32_t p = m_collector.m_nPointsPerSnapshot;
     size_t e = 0;
     for (int32_t k = 0; k < p; ++k)
-        e = k == 0 ? m_collector.m_points[0].size() : std::min(e, m_collector.m_points[static_cast<size_t>(k)].size());
+        e = k == 0 ? m_collector.m_points[0].size()
+                   : std::min(e, m_collector.m_points[static_cast<size_t>(k)].size());
     if (p <= 1 || e == 0)
         return;
     const auto& far = m_collector.m_points[0];
     const auto& near = m_collector.m_points[static_cast<size_t>(p - 1)];
     std::vector<Vector3> a, b;
-    SubdivideCurve(std::vector<Vector3>(far.begin(), far.begin() + static_cast<std::ptrdiff_t>(e)), a, kPiecesPerSnapshot);
-    SubdivideCurve(std::vector<Vector3>(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(e)), b, kPiecesPerSnapshot);
+    SubdivideCurve(std::vector<Vector3>(far.begin(), far.begin() + static_cast<std::ptrdiff_t>(e)), a,
+                   kPiecesPerSnapshot);
+    SubdivideCurve(std::vector<Vector3>(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(e)), b,
+                   kPiecesPerSnapshot);
     // 16-bit indices bound the ribbon.
     const size_t m = std::min({a.size(), b.size(), size_t{32768}});
     const auto triangles = static_cast<int32_t>(2 * m - 2);

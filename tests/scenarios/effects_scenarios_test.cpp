@@ -58,7 +58,8 @@ TEST(EffectsScenario, OpeningPlaysItsMovieThenTheSceneEffectsComeAndGo) {
     ASSERT_GT(end, play);
     ASSERT_GT(stop, end);
     EXPECT_GT(IndexOf(r, "char tam "), stop);
-    EXPECT_GE(std::atoi(r.log[static_cast<size_t>(end)].c_str() + r.log[static_cast<size_t>(end)].rfind(' ')), 110);
+    EXPECT_GE(std::atoi(r.log[static_cast<size_t>(end)].c_str() + r.log[static_cast<size_t>(end)].rfind(' ')),
+              110);
     EXPECT_GE(GameTimeBefore(r, end) - GameTimeBefore(r, play), 3.9);
 
     // The scene's effects: the smoke on the map, the after-image of the swing, then the sparks at
@@ -102,8 +103,9 @@ yfAppQuit()
     const RunResult r = scenario::RunGame(m_dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.Boxes(), (Texts{"Could not create source filter to graph!  hr=0x80040216",
-                                "Could not create source filter to graph!  hr=0x80040240", "LUA Alert: went on 0 0"}));
+    EXPECT_EQ(r.Boxes(),
+              (Texts{"Could not create source filter to graph!  hr=0x80040216",
+                     "Could not create source filter to graph!  hr=0x80040240", "LUA Alert: went on 0 0"}));
     EXPECT_EQ(r.Lines("movie failed ").size(), 2u);
     EXPECT_TRUE(r.Lines("movie play ").empty());
 }
@@ -119,7 +121,8 @@ yfAppQuit()
     const RunResult r = scenario::RunGame(m_dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
-    EXPECT_EQ(r.Lines("particle start "), (Texts{"particle start linear-1 total 30", "particle start linear-2 total 20"}));
+    EXPECT_EQ(r.Lines("particle start "),
+              (Texts{"particle start linear-1 total 30", "particle start linear-2 total 20"}));
     const Texts ends = r.Lines("particle end ");
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_NE(std::find(ends.begin(), ends.end(), "particle end linear-1 emitted 30"), ends.end());

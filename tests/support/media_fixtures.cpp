@@ -111,10 +111,10 @@ bool MakeMusic(const std::string& path, double seconds, const std::string& descr
 
 bool MakeMovie(const std::string& path, double seconds, bool withSound) {
     const std::string d = std::to_string(seconds);
-    std::vector<std::string> args = {
-        "-f", "lavfi", "-i",
-        "color=c=red:s=320x240:r=30:d=" + d +
-            ",drawbox=x=0:y=120:w=256:h=120:color=blue:t=fill,drawbox=x=256:y=0:w=64:h=240:color=0x00FF00:t=fill"};
+    std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                     "color=c=red:s=320x240:r=30:d=" + d +
+                                         ",drawbox=x=0:y=120:w=256:h=120:color=blue:t=fill,drawbox=x=256:y=0:"
+                                         "w=64:h=240:color=0x00FF00:t=fill"};
     if (withSound) {
         args.insert(args.end(), {"-f", "lavfi", "-i", "sine=f=440:d=" + d, "-c:a", "mp2"});
     }

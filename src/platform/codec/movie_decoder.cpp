@@ -35,7 +35,7 @@ struct MovieDecoder::Impl {
     int videoStream = -1;
     int audioStream = -1;
     AVRational videoBase{1, 1};
-    double videoStart = 0.0;  // the stream's first time: MPEG streams do not start at 0
+    double videoStart = 0.0; // the stream's first time: MPEG streams do not start at 0
     double frameDuration = 1.0 / 30.0;
     double lastTime = -1.0;
     std::unique_ptr<PcmResampler> resampler;
@@ -205,13 +205,13 @@ void MovieDecoder::WorkerMain() {
                 }
             }
             out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
-            m.scaler = sws_getCachedContext(m.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                            m_width, m_height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
-                                            nullptr);
+            m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
+                                            static_cast<AVPixelFormat>(f->format), m_width, m_height,
+                                            AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (m.scaler && f->width > 0 && f->height > 0) {
                 // The last row first, stepping back: the bitmap's rows run bottom-up.
-                uint8_t* dest[4] = {out.pixels.data() + static_cast<size_t>(out.pitch) * (m_height - 1), nullptr,
-                                    nullptr, nullptr};
+                uint8_t* dest[4] = {out.pixels.data() + static_cast<size_t>(out.pitch) * (m_height - 1),
+                                    nullptr, nullptr, nullptr};
                 const int destStride[4] = {-out.pitch, 0, 0, 0};
                 sws_scale(m.scaler, f->data, f->linesize, 0, f->height, dest, destStride);
                 PushFrame(std::move(out));

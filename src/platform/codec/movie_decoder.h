@@ -18,8 +18,8 @@ namespace yf::codec {
 struct MovieFrame {
     int32_t width = 0;
     int32_t height = 0;
-    int32_t pitch = 0;  // (width x 3 + 3) rounded down to a multiple of 4
-    double time = 0.0;  // seconds from the movie's start
+    int32_t pitch = 0; // (width x 3 + 3) rounded down to a multiple of 4
+    double time = 0.0; // seconds from the movie's start
     std::vector<uint8_t> pixels;
 
     static int32_t PitchFor(int32_t width) { return (width * 3 + 3) & ~3; }
@@ -28,9 +28,9 @@ struct MovieFrame {
 // Why a movie cannot be opened, step by step.
 enum class MovieOpenError {
     None,
-    Source,       // the file cannot be read as a media file
-    Video,        // no video stream that can be decoded
-    Audio,        // a soundtrack whose decoder cannot be opened
+    Source, // the file cannot be read as a media file
+    Video,  // no video stream that can be decoded
+    Audio,  // a soundtrack whose decoder cannot be opened
     OutOfMemory,
 };
 

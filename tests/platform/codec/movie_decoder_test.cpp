@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "memory_file.h"
 #include "hang_guard.h"
 #include "media_fixtures.h"
+#include "memory_file.h"
 #include "platform/codec/movie_decoder.h"
 
 namespace {
@@ -24,8 +24,8 @@ protected:
         s_dir = new yf::test::TempDir();
         ASSERT_TRUE(yf::test::MakeMovie(s_dir->File("clip.mpg"), 1.0, true));
         ASSERT_TRUE(yf::test::MakeMovie(s_dir->File("silent.mpg"), 0.5, false));
-        ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "sine=f=440:d=0.5", "-c:a", "mp2",
-                                          s_dir->File("tone.mp2")}));
+        ASSERT_TRUE(yf::test::RunFfmpeg(
+            {"-f", "lavfi", "-i", "sine=f=440:d=0.5", "-c:a", "mp2", s_dir->File("tone.mp2")}));
     }
     static void TearDownTestSuite() {
         delete s_dir;
@@ -39,7 +39,8 @@ yf::test::TempDir* MovieDecoderTest::s_dir = nullptr;
 
 // The pixel (blue, green, red) at column x of bottom-up row y.
 const uint8_t* Pixel(const MovieFrame& f, int x, int y) {
-    return f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.pitch) + static_cast<size_t>(x) * 3;
+    return f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.pitch) +
+           static_cast<size_t>(x) * 3;
 }
 
 TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
@@ -129,8 +130,9 @@ TEST_F(MovieDecoderTest, SilentMovieAndFilesThatAreNoMovie) {
         const char* file;
         MovieOpenError error;
     };
-    for (const Case& c : {Case{"missing.mpg", MovieOpenError::Source}, Case{"garbage.mpg", MovieOpenError::Source},
-                          Case{"tone.mp2", MovieOpenError::Video}}) {
+    for (const Case& c :
+         {Case{"missing.mpg", MovieOpenError::Source}, Case{"garbage.mpg", MovieOpenError::Source},
+          Case{"tone.mp2", MovieOpenError::Video}}) {
         MovieOpenError error = MovieOpenError::None;
         EXPECT_EQ(MovieDecoder::Open(Path(c.file), &error), nullptr) << c.file;
         EXPECT_EQ(error, c.error) << c.file;

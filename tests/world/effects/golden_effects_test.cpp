@@ -16,8 +16,8 @@ namespace {
 class GoldenEffectsTest : public GlEngineRootTest {
 protected:
     static std::string ParticleText(const char* name) {
-        const auto bytes = yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/particle/" +
-                                                   name + ".txt");
+        const auto bytes = yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") +
+                                                   "/game/data/particle/" + name + ".txt");
         return std::string(bytes.begin(), bytes.end());
     }
     void LookAtTheMeeting() {
@@ -62,8 +62,8 @@ TEST_F(GoldenEffectsTest, SwingWithAfterImageSparksAndSmoke) {
 // The movie over the scene, letterboxed in the middle of the screen, two and a half seconds in:
 // the sun risen above the hills.
 TEST_F(GoldenEffectsTest, MovieFrameOverTheScene) {
-    m_dir.Write("data/movie/opening.mpg",
-                yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/movie/opening.mpg"));
+    m_dir.Write("data/movie/opening.mpg", yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") +
+                                                                  "/game/data/movie/opening.mpg"));
     ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
     ASSERT_NE(AddCharacter("tam", "tam", math::Vector3(-70.0f, 0.0f, 32.0f), 37.9f), nullptr);
     LookAtTheMeeting();

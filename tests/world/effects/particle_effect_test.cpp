@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(ParticleEffectTest, CreatedFromATextStartedAndPlaced) {
-    auto effect = CreateParticleEffect(Sjis("総パーティクル数 5\nテクスチャパス deco\n演算タイプ mul"), 1.0f, 2.0f,
-                                       3.0f, 0.0f);
+    auto effect = CreateParticleEffect(Sjis("総パーティクル数 5\nテクスチャパス deco\n演算タイプ mul"), 1.0f,
+                                       2.0f, 3.0f, 0.0f);
     ASSERT_NE(effect, nullptr);
     YFLinearEmitter& emitter = effect->m_emitter;
     EXPECT_EQ(emitter.m_emit.m_nTotalParticles, 5);
@@ -49,7 +49,8 @@ TEST_F(ParticleEffectTest, CreatedFromATextStartedAndPlaced) {
     EXPECT_EQ(emitter.m_strName.rfind("linear-", 0), 0u);
     EXPECT_EQ(Refs().GetRefCount(Refs().GetEffectCategory(), emitter.m_strName, "base"), 1);
     EXPECT_EQ(object->m_models[0]->m_name, "ptcl_linear_yf_gb_pd_fy");
-    const YFVertexArray* frame = object->m_models[0]->m_meshes[0]->m_vertexAnims.Find("base")->m_frames[0].get();
+    const YFVertexArray* frame =
+        object->m_models[0]->m_meshes[0]->m_vertexAnims.Find("base")->m_frames[0].get();
     EXPECT_EQ(frame->m_vertexData.size(), 700u * 144u);
     EXPECT_EQ(frame->m_indexData.size(), 700u * 12u);
 
@@ -83,7 +84,8 @@ TEST_F(ParticleEffectTest, FixedStepsCatchUp) {
     effect.Start(start);
     EXPECT_EQ(effect.Update(), 1);
     EXPECT_DOUBLE_EQ(effect.m_emitter.GetTime(), now);
-    EXPECT_EQ(effect.m_emitter.m_nEmitted, static_cast<int32_t>(std::trunc(static_cast<float>(now - start) / 0.1f)) + 1);
+    EXPECT_EQ(effect.m_emitter.m_nEmitted,
+              static_cast<int32_t>(std::trunc(static_cast<float>(now - start) / 0.1f)) + 1);
     // Each burst was born at a step of its own, not all at once.
     const auto& particles = effect.m_emitter.m_particles;
     ASSERT_GE(particles.size(), 3u);
@@ -128,7 +130,8 @@ TEST_F(ParticleEffectTest, FreeEffectsDrawThemselves) {
     ASSERT_NE(camera, nullptr);
     camera->m_vPosition = Vector3(0.0f, 60.0f, -300.0f);
     camera->m_vTarget = Vector3(0.0f, 60.0f, 0.0f);
-    auto effect = CreateParticleEffect(Sjis("タイミングタイプ one-shot\n総パーティクル数 4"), 0, 0, 0, 180.0f);
+    auto effect =
+        CreateParticleEffect(Sjis("タイミングタイプ one-shot\n総パーティクル数 4"), 0, 0, 0, 180.0f);
     m_engine->m_effects.Register(effect.get(), "");
     Frame();
     Frame();

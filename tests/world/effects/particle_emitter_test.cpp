@@ -235,7 +235,8 @@ TEST(ParticleEmitterTest, SquareColoursAndCorners) {
     int32_t nv = 0, ni = 0;
     auto write = [&](float brightness) {
         particle.m_fBrightness = brightness;
-        EXPECT_EQ(e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 8, 4, &nv, idx, 6, &ni), 1);
+        EXPECT_EQ(
+            e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 8, 4, &nv, idx, 6, &ni), 1);
         return v[0].diffuse;
     };
     p.m_startColor = 0x12345678u;
@@ -243,9 +244,9 @@ TEST(ParticleEmitterTest, SquareColoursAndCorners) {
     EXPECT_EQ(write(1.0f), 0xFF345678u); // equal colours: the whole value, the top byte ORed
     p.m_startColor = 0x00FF0000u;
     p.m_endColor = 0x000000FFu;
-    EXPECT_EQ(write(0.5f), 0x7F80007Fu); // half-way at age 1 of 2, the top byte dropped
-    EXPECT_EQ(write(1.5f), 0x7E80007Fu); // 382: only its low byte reaches the alpha
-    p.m_fLifetime = 0.0005f;             // under a millisecond: the end colour
+    EXPECT_EQ(write(0.5f), 0x7F80007Fu);      // half-way at age 1 of 2, the top byte dropped
+    EXPECT_EQ(write(1.5f), 0x7E80007Fu);      // 382: only its low byte reaches the alpha
+    p.m_fLifetime = 0.0005f;                  // under a millisecond: the end colour
     EXPECT_EQ(write(0.0f) & 0x00FFFFFFu, 0u); // age 1 > lifetime: 0
     e.m_dLastTime = 10.0;
     EXPECT_EQ(write(0.0f), 0x000000FFu);
@@ -264,8 +265,10 @@ TEST(ParticleEmitterTest, SquareColoursAndCorners) {
         EXPECT_NEAR(v[k].v, corners[k][3], 1e-3f);
         EXPECT_EQ(v[k].nz, 1.0f);
     }
-    EXPECT_EQ(e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 0, 3, &nv, idx, 6, &ni), -1);
-    EXPECT_EQ(e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 0, 4, &nv, idx, 5, &ni), -1);
+    EXPECT_EQ(e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 0, 3, &nv, idx, 6, &ni),
+              -1);
+    EXPECT_EQ(e.WriteParticleQuad(particle, Vector3(1, 0, 0), Vector3(0, -1, 0), v, 0, 4, &nv, idx, 5, &ni),
+              -1);
 }
 
 TEST(ParticleEmitterTest, DepthOrderIsFarthestFirst) {

@@ -36,14 +36,16 @@ TEST(ParticleTextTest, KeysAndValues) {
         std::function<void(const Parsed&)> check;
     };
     const Case cases[] = {
-        {"", [](const Parsed& p) {
+        {"",
+         [](const Parsed& p) {
              // Nothing named: every output keeps what the caller put in.
              EXPECT_EQ(p.path, "keep");
              EXPECT_EQ(p.blend, 7);
              EXPECT_EQ(p.emit.m_nTotalParticles, 160);
              EXPECT_FLOAT_EQ(p.params.m_fStartAngle, 1.0472f);
          }},
-        {"テクスチャパス deco\nテクスチャファイル名 spark.pic extra\n演算タイプ mul", [](const Parsed& p) {
+        {"テクスチャパス deco\nテクスチャファイル名 spark.pic extra\n演算タイプ mul",
+         [](const Parsed& p) {
              EXPECT_EQ(p.path, "deco");
              EXPECT_EQ(p.file, "spark.pic");
              EXPECT_EQ(p.blend, 1);
@@ -52,29 +54,35 @@ TEST(ParticleTextTest, KeysAndValues) {
         {"演算タイプ add", [](const Parsed& p) { EXPECT_EQ(p.blend, 0); }},
         {"演算タイプ Mul", [](const Parsed& p) { EXPECT_EQ(p.blend, 0); }},
         {"演算タイプ", [](const Parsed& p) { EXPECT_EQ(p.blend, 7); }},
-        {"円上整列射出 yes\n速度保存 TRUE", [](const Parsed& p) {
+        {"円上整列射出 yes\n速度保存 TRUE",
+         [](const Parsed& p) {
              EXPECT_TRUE(p.emit.m_bAlignOnCircle);
              EXPECT_TRUE(p.params.m_bKeepSpeed);
          }},
-        {"円上整列射出 false\n速度保存 false", [](const Parsed& p) {
+        {"円上整列射出 false\n速度保存 false",
+         [](const Parsed& p) {
              EXPECT_FALSE(p.emit.m_bAlignOnCircle);
              EXPECT_FALSE(p.params.m_bKeepSpeed);
          }},
-        {"基本位置 1 2", [](const Parsed& p) {
+        {"基本位置 1 2",
+         [](const Parsed& p) {
              EXPECT_FLOAT_EQ(p.emit.m_vBasePos.y, 60.0f);
              EXPECT_FLOAT_EQ(p.emit.m_vBasePos.z, -50.0f);
          }},
-        {"基本位置\t1   -2.5\t3e1 4", [](const Parsed& p) {
+        {"基本位置\t1   -2.5\t3e1 4",
+         [](const Parsed& p) {
              EXPECT_FLOAT_EQ(p.emit.m_vBasePos.x, 1.0f);
              EXPECT_FLOAT_EQ(p.emit.m_vBasePos.y, -2.5f);
              EXPECT_FLOAT_EQ(p.emit.m_vBasePos.z, 30.0f);
          }},
-        {"総パーティクル数 20.9\n円周分割数 -3.7\n時間あたり射出数 1e12", [](const Parsed& p) {
+        {"総パーティクル数 20.9\n円周分割数 -3.7\n時間あたり射出数 1e12",
+         [](const Parsed& p) {
              EXPECT_EQ(p.emit.m_nTotalParticles, 20);
              EXPECT_EQ(p.emit.m_nCircleDivisions, -3);
              EXPECT_EQ(p.emit.m_nPerSecond, 2147483647);
          }},
-        {"開始時カラー 00800000\n終了時カラー zz", [](const Parsed& p) {
+        {"開始時カラー 00800000\n終了時カラー zz",
+         [](const Parsed& p) {
              EXPECT_EQ(p.params.m_startColor, 0x00800000u);
              EXPECT_EQ(p.params.m_endColor, 0u);
          }},
@@ -83,25 +91,29 @@ TEST(ParticleTextTest, KeysAndValues) {
         {"寿命 2\r\n寿命 3.25\r\n", [](const Parsed& p) { EXPECT_FLOAT_EQ(p.params.m_fLifetime, 3.25f); }},
         // Text that is no number gives 0; infinities and NaNs are no numbers; a number past the
         // float range stops at its largest value.
-        {"寿命 abc\n射出円半径 inf\n位置乱数 nan\n速度乱数 1e99\n半径乱数比 -1e99", [](const Parsed& p) {
+        {"寿命 abc\n射出円半径 inf\n位置乱数 nan\n速度乱数 1e99\n半径乱数比 -1e99",
+         [](const Parsed& p) {
              EXPECT_EQ(p.params.m_fLifetime, 0.0f);
              EXPECT_EQ(p.emit.m_fCircleRadius, 0.0f);
              EXPECT_EQ(p.emit.m_fPosRandom, 0.0f);
              EXPECT_EQ(p.emit.m_fVelocityRandom, FLT_MAX);
              EXPECT_EQ(p.emit.m_fRadiusRandomRatio, -FLT_MAX);
          }},
-        {"射出時間間隔 .5x\n引力強度 -7.", [](const Parsed& p) {
+        {"射出時間間隔 .5x\n引力強度 -7.",
+         [](const Parsed& p) {
              EXPECT_FLOAT_EQ(p.emit.m_fEmitInterval, 0.5f);
              EXPECT_FLOAT_EQ(p.params.m_fAttraction, -7.0f);
          }},
         {"タイミングタイプ one-shot", [](const Parsed& p) { EXPECT_EQ(p.emit.m_nTimingType, 0); }},
         {"タイミングタイプ time-ratio", [](const Parsed& p) { EXPECT_EQ(p.emit.m_nTimingType, 2); }},
         {"タイミングタイプ other", [](const Parsed& p) { EXPECT_EQ(p.emit.m_nTimingType, 1); }},
-        {"開始時角度 0.5\n角速度 2", [](const Parsed& p) {
+        {"開始時角度 0.5\n角速度 2",
+         [](const Parsed& p) {
              EXPECT_FLOAT_EQ(p.params.m_fStartAngle, 0.5f);
              EXPECT_FLOAT_EQ(p.params.m_fAngularSpeed, 2.0f);
          }},
-        {"重力 0 -9.8 0\n引力位置 1 2 3\n引力位置速度 4 5 6\n射出円方向 0 1 0\n基本速度 7 8 9", [](const Parsed& p) {
+        {"重力 0 -9.8 0\n引力位置 1 2 3\n引力位置速度 4 5 6\n射出円方向 0 1 0\n基本速度 7 8 9",
+         [](const Parsed& p) {
              EXPECT_FLOAT_EQ(p.params.m_vGravity.y, -9.8f);
              EXPECT_FLOAT_EQ(p.params.m_vAttractorPos.z, 3.0f);
              EXPECT_FLOAT_EQ(p.params.m_vAttractorVelocity.x, 4.0f);
@@ -165,7 +177,8 @@ TEST(ParticleTextTest, TokensSplitAtBlanksTabsAndLineEnds) {
 // With the defaults the text carries "interval" and "true" and 36 lines, each ending with a
 // carriage return and a line feed.
 TEST(ParticleTextTest, ToolTextOfTheDefaults) {
-    const std::string text = WriteParticleParams(YFParticleEmitParams(), YFParticleParams(), "deco", "fire.pic", 0);
+    const std::string text =
+        WriteParticleParams(YFParticleEmitParams(), YFParticleParams(), "deco", "fire.pic", 0);
     const std::string utf8 = yf::platform::SjisToUtf8(text);
     size_t lines = 0;
     for (size_t at = utf8.find("\r\n"); at != std::string::npos; at = utf8.find("\r\n", at + 2))
@@ -273,8 +286,8 @@ TEST(ParticleTextTest, ToolTextParsesBack) {
     YFParticleEmitParams e3;
     ParseParticleParams(e3, p2, path, file, blend, WriteParticleParams(e, p, "", "", 9));
     EXPECT_EQ(e3.m_nTimingType, YFParticleEmitParams::kInterval);
-    EXPECT_EQ(blend, 0); // written "add"
-    EXPECT_EQ(path, "efx");  // an empty name leaves no token to read
+    EXPECT_EQ(blend, 0);    // written "add"
+    EXPECT_EQ(path, "efx"); // an empty name leaves no token to read
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character_fixture.h"
 #include "engine/render_mesh.h"
 #include "engine/render_model.h"
 #include "engine/vertex_array.h"
-#include "character_fixture.h"
 #include "root_fixture.h"
 #include "world/character_object.h"
 #include "world/curve_subdivision.h"
@@ -48,7 +48,8 @@ TEST(CurveSubdivisionTest, PiecesThroughEveryPoint) {
 
 // A model of one indexed mesh whose first triangle has its corners at the points; `indices`
 // index values (the marker points are the first up to three).
-std::unique_ptr<YFRenderModel> MarkerModel(const std::string& name, std::vector<Vector3> corners, int indices) {
+std::unique_ptr<YFRenderModel> MarkerModel(const std::string& name, std::vector<Vector3> corners,
+                                           int indices) {
     auto array = std::make_unique<YFVertexArray>();
     array->m_indexed = true;
     for (const Vector3& c : corners) {
@@ -171,7 +172,8 @@ TEST_F(ZanzouEffectTest, FlipBookOfTheRibbon) {
     // Built again, the old object goes; deleted, the new one too.
     const std::string name = effect.m_strName;
     effect.Build(1);
-    EXPECT_EQ(Refs().FindObject(name)->m_models[0]->m_meshes[0]->m_vertexAnims.Find("base")->m_frames.size(), 1u);
+    EXPECT_EQ(Refs().FindObject(name)->m_models[0]->m_meshes[0]->m_vertexAnims.Find("base")->m_frames.size(),
+              1u);
 }
 
 TEST_F(ZanzouEffectTest, NothingBuiltWithoutTwoPointsAndTheFramesCountFromTheStart) {

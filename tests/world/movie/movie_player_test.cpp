@@ -82,7 +82,8 @@ TEST_F(MoviePlayerTest, PlaysIntoTheTexturesAndEnds) {
     ASSERT_GT(Player().GetFramesShown(), 0);
     size_t strips = 0;
     for (const gfx::RecordedCall& call : m_device->Calls())
-        strips += call.call == gfx::Call::DrawPrimitive && call.Draw() && call.Draw()->type == gfx::PrimitiveType::TriangleStrip;
+        strips += call.call == gfx::Call::DrawPrimitive && call.Draw() &&
+                  call.Draw()->type == gfx::PrimitiveType::TriangleStrip;
     EXPECT_EQ(strips, 2u);
     // Texture row 0 holds the picture's bottom row (blue), row 230 its top (red); the second
     // texture holds columns 256 on (green).
@@ -128,10 +129,11 @@ TEST_F(MoviePlayerTest, FilesThatCannotPlayShowTheirBoxes) {
         const char* file;
         const char* text;
     };
-    for (const Case& c : {Case{"data\\movie\\missing.mpg", "Could not create source filter to graph!  hr=0x80040216"},
-                          Case{"data\\..\\data\\movie\\clip.mpg", "Could not create source filter to graph!  hr=0x80040216"},
-                          Case{"data\\movie\\garbage.mpg", "Could not create source filter to graph!  hr=0x80040240"},
-                          Case{"data\\movie\\tone.mpg", "Could not connect pins!  hr=0x80040217"}}) {
+    for (const Case& c :
+         {Case{"data\\movie\\missing.mpg", "Could not create source filter to graph!  hr=0x80040216"},
+          Case{"data\\..\\data\\movie\\clip.mpg", "Could not create source filter to graph!  hr=0x80040216"},
+          Case{"data\\movie\\garbage.mpg", "Could not create source filter to graph!  hr=0x80040240"},
+          Case{"data\\movie\\tone.mpg", "Could not connect pins!  hr=0x80040217"}}) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(Player().Play(c.file, 0, 0, 800, 600), -1);
         EXPECT_FALSE(Player().IsPlaying());

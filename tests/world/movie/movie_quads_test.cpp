@@ -58,8 +58,10 @@ TEST(MovieQuadsTest, VolumeAdjustmentInHundredthsOfADecibel) {
 TEST(MovieQuadsTest, PictureCopyIntoBothTextureFormats) {
     const int32_t width = 260, height = 300, pitch = (260 * 3 + 3) & ~3;
     std::vector<uint8_t> picture(static_cast<size_t>(pitch) * height, 0);
-    auto at = [&](int x, int y) { return picture.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 3; };
-    std::memcpy(at(0, 0), "\x18\xF8\x80", 3);   // blue, green, red
+    auto at = [&](int x, int y) {
+        return picture.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 3;
+    };
+    std::memcpy(at(0, 0), "\x18\xF8\x80", 3); // blue, green, red
     std::memcpy(at(257, 255), "\x01\x02\x03", 3);
     std::memcpy(at(0, 256), "\xFF\xFF\xFF", 3); // row 256: beyond the texture
 

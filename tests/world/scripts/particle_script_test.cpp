@@ -85,8 +85,10 @@ TEST_F(ParticleScriptTest, BadCallsShowTheirBoxesAndChangeNothing) {
         {"yfMapDeleteParticles(1)", p + "map_del_particles : bad arguments num = 1"},
         {"yfCharAddParticle('nobody', 0, 0, 0, 0, '')", p + "char_add_particle : no char : nobody"},
         {"yfCharAddParticle('hero', 0, 0, 0, '')", p + "char_add_particle : bad arg(5) type : not number"},
-        {"yfCharEmbedParticle('hero', 'head', 0, 0, 0, 0)", p + "char_embed_particle : bad arg(7) type : not string"},
-        {"yfCharEmbedParticle('nobody', 'head', 0, 0, 0, 0, '')", p + "char_embed_particle : no char : nobody"},
+        {"yfCharEmbedParticle('hero', 'head', 0, 0, 0, 0)",
+         p + "char_embed_particle : bad arg(7) type : not string"},
+        {"yfCharEmbedParticle('nobody', 'head', 0, 0, 0, 0, '')",
+         p + "char_embed_particle : no char : nobody"},
         {"yfCharEmbedParticleToWeapon('nobody', 'tip', 0, 0, 0, 0, '')",
          p + "char_embed_particle_to_weapon : no char : nobody"},
         {"yfCharEmbedParticleToWeapon('hero', {}, 0, 0, 0, 0, '')",
@@ -105,11 +107,13 @@ TEST_F(ParticleScriptTest, BadCallsShowTheirBoxesAndChangeNothing) {
 
     // Without the engine root.
     DropEngine();
-    ASSERT_EQ(Run("yfMapAddParticle(0, 0, 0, 0, '') yfMapEmbedParticle('a', 0, 0, 0, 0, '') yfMapDeleteParticles() "
-                  "yfCharAddParticle('hero', 0, 0, 0, 0, '')"),
-              1);
-    EXPECT_EQ(TakeBoxes(), (Texts{p + "map_add_particle : null 3d engine", p + "map_embed_particle : null 3d engine",
-                                  p + "map_del_particles : null 3d engine", p + "char_add_particle : no char : hero"}));
+    ASSERT_EQ(
+        Run("yfMapAddParticle(0, 0, 0, 0, '') yfMapEmbedParticle('a', 0, 0, 0, 0, '') yfMapDeleteParticles() "
+            "yfCharAddParticle('hero', 0, 0, 0, 0, '')"),
+        1);
+    EXPECT_EQ(TakeBoxes(),
+              (Texts{p + "map_add_particle : null 3d engine", p + "map_embed_particle : null 3d engine",
+                     p + "map_del_particles : null 3d engine", p + "char_add_particle : no char : hero"}));
 }
 
 } // namespace

@@ -91,23 +91,31 @@ void YFMovieSoundtrack::FeederMain() {
         m_buffer->Stop();
 }
 
+void YFMovieSoundtrack::CopyAt(uint32_t offset, const uint8_t* data, uint32_t bytes) {
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t b1 = 0, b2 = 0;
+    if (m_buffer->Lock(offset, bytes, &p1, &b1, &p2, &b2) < 0)
+        return;
+    std::memcpy(p1, data, b1);
+    if (p2 && b2 > 0)
+        std::memcpy(p2, data + b1, b2);
+    m_buffer->Unlock();
+}
+
 void YFMovieSoundtrack::Write(const uint8_t* data, uint32_t bytes) {
     while (bytes > 0) {
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        uint32_t b1 = 0, b2 = 0;
-        const uint32_t n = std::min(bytes, kBufferBytes);
-        if (m_buffer->Lock(m_nWriteOffset, n, &p1, &b1, &p2, &b2) < 0)
-            return;
-        std::memcpy(p1, data, b1);
-        if (p2 && b2 > 0)
-            std::memcpy(p2, data + b1, b2);
-        m_buffer->Unlock();
+        const uint32_t n = std::min(bytes, kBufferBytes - kMarginBytes);
+        CopyAt(m_nWriteOffset, data, n);
         m_nWriteOffset = (m_nWriteOffset + n) % kBufferBytes;
         m_nWritten += n;
         data += n;
         bytes -= n;
     }
+    // Silence right behind what was written: should the cursor ever overtake the feeder, it
+    // plays that rather than a stretch of a second ago.
+    static const std::vector<uint8_t> s_silence(kMarginBytes, 0);
+    CopyAt(m_nWriteOffset, s_silence.data(), kMarginBytes);
 }
 
 bool YFMovieSoundtrack::Feed() {
@@ -116,12 +124,13 @@ bool YFMovieSoundtrack::Feed() {
         return false;
     m_nPlayed += (play + kBufferBytes - m_nLastPlay) % kBufferBytes;
     m_nLastPlay = play;
-    // Bytes up to the device's write cursor are taken already: writing resumes behind it (after
-    // a late pass the cursor has played silence or an old stretch).
-    const uint64_t taken = m_nPlayed + (write + kBufferBytes - play) % kBufferBytes;
-    if (m_nWritten < taken) {
-        m_nWriteOffset = write;
-        m_nWritten = taken;
+    // The device may take bytes up to its write cursor at any moment: writing goes on a margin
+    // behind it (after a late pass the cursor has played the silence left behind the last write).
+    const uint64_t safe = m_nPlayed + (write + kBufferBytes - play) % kBufferBytes + kMarginBytes;
+    if (m_nWritten < safe) {
+        const uint64_t skip = safe - m_nWritten;
+        m_nWriteOffset = static_cast<uint32_t>((m_nWriteOffset + skip) % kBufferBytes);
+        m_nWritten = safe;
     }
     if (m_nPlayed >= m_nEnd)
         return false;

@@ -22,6 +22,8 @@ public:
     static constexpr uint32_t kLeadBytes = 88200;    // filled this far ahead of the play cursor
     // Below this lead, silence keeps the cursor fed; more than a device takes ahead of its cursor.
     static constexpr uint32_t kMinLeadBytes = 32768;
+    // Kept between the device's write cursor and the next byte written.
+    static constexpr uint32_t kMarginBytes = 8192;
 
     YFMovieSoundtrack() = default;
     // Stops the feeder and the buffer.
@@ -42,7 +44,9 @@ private:
     void FeederMain();
     // One pass: counts what played, writes up to the lead; false once the end has played.
     bool Feed();
+    // Appends at the write offset, then leaves silence behind it.
     void Write(const uint8_t* data, uint32_t bytes);
+    void CopyAt(uint32_t offset, const uint8_t* data, uint32_t bytes);
 
     std::unique_ptr<yf::sound::Buffer> m_buffer;
     yf::codec::MovieDecoder* m_pDecoder = nullptr; // not owned

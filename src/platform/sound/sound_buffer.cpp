@@ -50,7 +50,10 @@ Result Buffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* byt
     return S_OK;
 }
 
+// Takes the device lock once: what the caller wrote into the span reaches the pump thread, which
+// reads the buffer under that lock, before any later read of it.
 Result Buffer::Unlock() {
+    std::lock_guard lock(m_device->m_mutex);
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 // decoded per second of wall time must stay above the movie's 30. Run from the build folder after
 // the demo data is built.
 // bench-links: yf_runtime yf_platform
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,10 @@ std::unique_ptr<BattleMapScene> MakeScene(gfx::Device* device, const std::string
     return std::make_unique<EffectsScene>(device, game);
 }
 
+double Fastest(const std::vector<double>& times) {
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
 void BM_Effects_FrameMoveAndSubmit_Recording(benchmark::State& state) {
     FrameMoveAndSubmitOnRecording(state, MakeScene);
 }
@@ -79,12 +84,18 @@ BENCHMARK(BM_Effects_FrameMoveAndSubmit_Recording)->Unit(benchmark::kMicrosecond
 void BM_Effects_FullFrame_OpenGL(benchmark::State& state) {
     FullFrameOnOpenGL(state, MakeScene);
 }
-BENCHMARK(BM_Effects_FullFrame_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Effects_FullFrame_OpenGL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 
 void BM_Effects_FullFrame_BareOpenGL(benchmark::State& state) {
     FullFrameOnBareOpenGL(state, MakeScene);
 }
-BENCHMARK(BM_Effects_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Effects_FullFrame_BareOpenGL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 
 // Full frames of the scene on OpenGL while the demo movie decodes on its worker; each frame takes
 // every decoded picture and copies the newest into the movie textures, as the movie layer does,

@@ -252,10 +252,15 @@ inline void FullFrameOnBareOpenGL(benchmark::State& state, const SceneMaker& mak
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions, the median stands for the benchmark.
+        // With repetitions, the median stands for the benchmark; a "min" statistic is kept apart.
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                m_realMin[run.run_name.str()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                continue;
+            }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -265,6 +270,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     double RealSeconds(const std::string& name) const { return Find(m_real, name); }
+    // The fastest repetition, where the benchmark computes the "min" statistic.
+    double MinRealSeconds(const std::string& name) const { return Find(m_realMin, name); }
     double CpuSeconds(const std::string& name) const { return Find(m_cpu, name); }
 
 private:
@@ -272,7 +279,7 @@ private:
         auto it = times.find(name);
         return it == times.end() ? 0.0 : it->second;
     }
-    std::map<std::string, double> m_real, m_cpu;
+    std::map<std::string, double> m_real, m_cpu, m_realMin;
 };
 
 // Runs the benchmarks and prints the CPU time of `submit` and the ratio of `engine` to `bare`
@@ -292,6 +299,12 @@ inline int RunWithSummary(int argc, char** argv, const std::string& submit, cons
     if (engineTime > 0.0 && bareTime > 0.0)
         std::printf("full frame on OpenGL: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n",
                     engineTime * 1e3, bareTime * 1e3, engineTime / bareTime);
+    // On a busy machine the fastest repetitions show the frames' own cost best.
+    const double engineMin = reporter.MinRealSeconds(engine + "/real_time");
+    const double bareMin = reporter.MinRealSeconds(bare + "/real_time");
+    if (engineMin > 0.0 && bareMin > 0.0)
+        std::printf("fastest repetitions: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n",
+                    engineMin * 1e3, bareMin * 1e3, engineMin / bareMin);
     benchmark::Shutdown();
     return 0;
 }

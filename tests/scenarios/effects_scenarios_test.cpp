@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "demo_play.h"
 #include "memory_file.h"
 #include "platform/text/sjis.h"
 #include "program_runner.h"
@@ -38,10 +39,12 @@ double GameTimeBefore(const RunResult& r, long index) {
 }
 
 TEST(EffectsScenario, OpeningPlaysItsMovieThenTheSceneEffectsComeAndGo) {
+    // From the title to the opening; its talk skipped and answered; from the world map out.
     yf::test::TempDir dir;
-    std::string playback = "time 15 keydown LeftControl\n";
-    for (int t = 16; t <= 120; t += 2)
+    std::string playback = scenario::DemoToOpening() + "time 18 keydown LeftControl\n";
+    for (int t = 20; t <= 50; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
+    playback += scenario::DemoQuitFromWorldMap(57);
     dir.Write("play.txt", playback);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + dir.File("play.txt")};
@@ -63,12 +66,13 @@ TEST(EffectsScenario, OpeningPlaysItsMovieThenTheSceneEffectsComeAndGo) {
     EXPECT_GE(GameTimeBefore(r, end) - GameTimeBefore(r, play), 3.9);
 
     // The scene's effects: the smoke on the map, the after-image of the swing, then the sparks at
-    // the sword's point, which end and go within the scene; the smoke ends in the talk.
+    // the sword's point, which end and go within the scene; the smoke ends later (by itself, or
+    // with the map when the world map replaces it).
     const long smoke = IndexOf(r, "particle start linear-1 total 480");
     const long afterImage = IndexOf(r, "afterimage zanzou_");
     const long sparks = IndexOf(r, "particle start linear-2 total 48");
     const long sparksEnd = IndexOf(r, "particle end linear-2 emitted 48");
-    const long smokeEnd = IndexOf(r, "particle end linear-1 emitted 480");
+    const long smokeEnd = IndexOf(r, "particle end linear-1 emitted ");
     ASSERT_GT(smoke, stop);
     ASSERT_GT(afterImage, smoke);
     EXPECT_NE(r.log[static_cast<size_t>(afterImage)].find(" frames 60"), std::string::npos);

@@ -38,13 +38,13 @@ protected:
 // of each voice moves the clocks on); the clicks answer the first choice and then end the wait
 // for a click, whichever comes up.
 TEST_F(RunScenario, DemoGlidesTalksAndQuits) {
-    // From the title to the opening; Control held skips the typing and a click on the first
-    // answer every two seconds takes the choice and ends the wait after the talk; from the world
-    // map the game goes back to its title and ends.
+    // From the title to the opening (its movie first); Control held skips the typing and a click
+    // on the first answer every two seconds takes the choice and ends the wait after the talk;
+    // from the world map the game goes back to its title and ends.
     std::string playback = scenario::DemoToOpening() + "frame 1 keydown LeftControl\n";
-    for (int t = 4; t <= 36; t += 2)
+    for (int t = 4; t <= 41; t += 2)
         playback += "time " + std::to_string(t) + " click left 400 504\n";
-    playback += scenario::DemoQuitFromWorldMap(40);
+    playback += scenario::DemoQuitFromWorldMap(45);
     m_dir.Write("play.txt", playback);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};

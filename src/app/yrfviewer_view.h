@@ -49,6 +49,10 @@ public:
     bool HoldsCapture() const { return m_bLButtonDown || m_bRButtonDown; }
 
     YF3DEngine* m_pEngine = nullptr; // set by the start-up
+    // Display flags the object tool sets ("FPS表示", "VSYNC同期"); the view keeps them, nothing
+    // in the frame step reads them (the frame-rate text follows the statistics switch, F2).
+    bool m_bShowFrameRate = false;
+    bool m_bVsync = false;
 
 protected:
     int32_t OneTimeSceneInit() override;

@@ -192,6 +192,7 @@ public:
     std::string m_strDebugText;                       // set by YFTest2DMessage
     YFObjectRegistry<YFRenderObject> m_placedObjects; // the tool objects (object tool)
     std::unique_ptr<YFSceneRenderer> m_pSceneRenderer;
+    bool m_bViewAutoRotate = true; // the object tool's "視点の自動回転"; nothing reads it
     bool m_bModelAnimation = true;
     bool m_bDebugClear = false; // clear a second time with 0x0000FFFF every frame
     bool m_bAnimSync = false;

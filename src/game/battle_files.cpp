@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "game/atomic_file.h"
 #include "game/battle_field.h"
 #include "game/battle_map_file.h"
 #include "game/unit_param.h"
 #include "io/binary_archive.h"
+#include "io/file_exception.h"
+#include "io/file_streams.h"
 #include "io/game_path.h"
 #include "io/pack_or_loose.h"
 
@@ -41,6 +44,22 @@ int32_t YFQmBattleFiles::WriteUnitParamRecord(YFBinaryArchive& archive, const YF
     archive.SerializeTag(kUnitTag);
     archive.SerializeBytes(&copy, static_cast<int32_t>(sizeof(copy)));
     return 1;
+}
+
+int32_t YFQmBattleFiles::SaveUnitSetFile(YFQmBattleField* field, const std::string& gamePath) {
+    const std::optional<std::string> real = yf::ResolveGamePathForWrite(gamePath);
+    yf::AtomicFileWriter file;
+    if (!field || !real || !file.Open(*real))
+        return kSaveCannotOpen;
+    try {
+        YFFileOutputStream stream(file.Get());
+        YFBinaryArchive archive(stream);
+        field->SerializeUnitSet(archive);
+    } catch (const YFFileException&) {
+        file.Abandon();
+        return kSaveFailed;
+    }
+    return file.Commit() ? kSaved : kSaveFailed;
 }
 
 int32_t YFQmBattleFiles::LoadUnitParamFile(const std::string& name, YFQmUnitParam* record) {

@@ -45,6 +45,15 @@ public:
     // Writes the same body (tools and tests): 1, or -1 on a loading archive or without a record.
     static int32_t WriteUnitParamRecord(YFBinaryArchive& archive, const YFQmUnitParam* record);
 
+    // Results of SaveUnitSetFile.
+    static constexpr int32_t kSaved = 1;
+    static constexpr int32_t kSaveFailed = -1;     // the write failed; the old file stays whole
+    static constexpr int32_t kSaveCannotOpen = -2; // refused game path, or no file to write
+    // Writes the field's 36 records as a unit set to a file of the game folder (the developer
+    // tool's save). The set goes to a temporary file that replaces the target only once it is
+    // complete.
+    static int32_t SaveUnitSetFile(YFQmBattleField* field, const std::string& gamePath);
+
     // Loads a map to show it: loads it, writes all units onto the grid at their start cells and
     // then only the on-field ones, rebuilds *terrain and hands it to show (the 3D map's cell
     // states); 1, or -1 for an empty name, without a field, or when the map cannot be loaded.

@@ -2,11 +2,14 @@
 
 #include "platform/dialog/tool_ui.h"
 
+#include "tools/animation_tool.h"
+#include "tools/battle_tool.h"
 #include "tools/camera_tool.h"
 #include "tools/event_tool.h"
 #include "tools/face_tool.h"
 #include "tools/file_chooser.h"
 #include "tools/fog_tool.h"
+#include "tools/object_tool.h"
 #include "tools/progress_dialog.h"
 
 namespace {
@@ -22,10 +25,13 @@ bool DevToolsEnabled() {
 }
 
 void CreateToolWindows(YFToolSlots& slots) {
+    slots[YFToolDialogBar::kObject] = std::make_unique<CDialogObject>();
+    slots[YFToolDialogBar::kAnimation] = std::make_unique<CDialogAnimation>();
     slots[YFToolDialogBar::kCamera] = std::make_unique<CDialogCamera>();
     slots[YFToolDialogBar::kFog] = std::make_unique<CDialogFog>();
     slots[YFToolDialogBar::kEvent] = std::make_unique<CDialogEvent>();
     slots[YFToolDialogBar::kFace] = std::make_unique<CDialogFace>();
+    slots[YFToolDialogBar::kBattle] = std::make_unique<CDialogBattle>();
 }
 
 void DrawToolWindows(yf::platform::ToolUi& ui, YFToolDialogBar& bar, YFToolSlots& slots) {

@@ -1,0 +1,111 @@
+#include "tools/battle_tool.h"
+
+#include <cstring>
+
+#include "battle/battle_state.h"
+#include "game/battle_field.h"
+#include "game/flag_store.h"
+#include "io/pack_manager.h"
+#include "platform/text/sjis.h"
+#include "tools/dialog_values.h"
+#include "tools/save_param_file.h"
+
+using yf::platform::Sjis;
+using yf::tools::Format;
+
+namespace {
+
+// Every "\n" of a dump as "\r\n", the line ends of the output box.
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+YFQmBattleField* Field() {
+    return YFQmBattleState::Instance().BattleField();
+}
+
+} // namespace
+
+CDialogBattle::CDialogBattle() : YFToolWindow("battle") {
+    m_kinds = {Sjis("魔法"), Sjis("特殊技")};
+}
+
+int CDialogBattle::ReadNumber(std::string& text) {
+    const int value = yf::tools::AtoiLike(text);
+    text = Format("%d", value);
+    return value;
+}
+
+void CDialogBattle::OnSelchangeKind() {
+    m_techniques.clear();
+    m_nTechnique = -1;
+    const YFQmBattleField* field = Field();
+    if (!field || m_nKind < 0)
+        return;
+    const bool spells = m_nKind == 0;
+    const int count = spells ? kSpellCount : kSpecialCount;
+    for (int i = 0; i < count; ++i) {
+        char name[100];
+        std::memset(name, 0, sizeof name);
+        if (spells)
+            field->GetSpellName(i, name);
+        else
+            field->GetSpecialName(i, name);
+        m_techniques.emplace_back(name);
+    }
+}
+
+void CDialogBattle::OnUse() {
+    Queue("use", [this] { UseNow(); });
+}
+
+void CDialogBattle::UseNow() {
+    // The battle screen state, its camera and the battle animations come with the battle
+    // screen; without them there is nothing to play on, and the output box says so.
+    m_strOutput = "use: the battle screen is not built yet; nothing was played\r\n";
+}
+
+void CDialogBattle::OnCellLookup() {
+    const int unit = ReadNumber(m_strLookupUnit);
+    int32_t x = 0, y = 0;
+    if (YFQmBattleState::Instance().GetUnitCell(unit, &x, &y) > 0) {
+        m_strCellX = Format("%d", x);
+        m_strCellY = Format("%d", y);
+    } else {
+        m_strCellX = "err";
+        m_strCellY = "err";
+    }
+}
+
+void CDialogBattle::OnGameFlags() {
+    std::string dump;
+    YFQmFlagStore::Instance().DumpGameFlags(&dump);
+    m_strOutput = WithCrLf(dump);
+}
+
+void CDialogBattle::OnSystemFlags() {
+    std::string dump;
+    YFQmFlagStore::Instance().DumpSystemFlags(&dump);
+    m_strOutput = WithCrLf(dump);
+}
+
+void CDialogBattle::OnRoutes() {
+    // The world map's data comes with the world-map screen.
+    m_strOutput = "world map routes : \nthe world map is not built yet\n";
+}
+
+void CDialogBattle::OnSaveParams() {
+    if (YFQmBattleField* field = Field())
+        SaveParamFileFromTool(field);
+}
+
+void CDialogBattle::OnClearPackCache() {
+    YFPackManager::Instance().Clear();
+}

@@ -7,6 +7,7 @@
 #include "game/flag_store.h"
 #include "io/pack_manager.h"
 #include "platform/text/sjis.h"
+#include "screens/world_map_data.h"
 #include "tools/dialog_values.h"
 #include "tools/save_param_file.h"
 
@@ -97,8 +98,13 @@ void CDialogBattle::OnSystemFlags() {
 }
 
 void CDialogBattle::OnRoutes() {
-    // The world map's data comes with the world-map screen.
-    m_strOutput = "world map routes : \nthe world map is not built yet\n";
+    std::string text = "world map routes : \n";
+    const auto& routes = YFQmWorldMapData::Instance().Routes();
+    for (size_t i = 0; i < routes.size(); ++i)
+        if (const WorldMapRouteRecord* route = routes[i].get())
+            text += Format("%d: %s-%s \n", static_cast<int>(i), route->m_strFirst.c_str(),
+                           route->m_strSecond.c_str());
+    m_strOutput = text;
 }
 
 void CDialogBattle::OnSaveParams() {

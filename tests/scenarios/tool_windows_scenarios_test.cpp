@@ -84,27 +84,34 @@ protected:
 };
 
 TEST_F(ToolWindowsScenario, EachBarCheckBoxOpensItsToolWindow) {
-    const BarButton buttons[] = {{"camera", 120}, {"fog", 159}, {"face", 307}, {"event", 264}};
+    const BarButton first[] = {{"camera", 120}, {"fog", 159}, {"face", 307}, {"event", 264}};
+    const BarButton later[] = {{"object", 29}, {"animation", 77}, {"battle", 337}};
     std::string playback = "frame 2 move 400 300\n";
     int frame = 10;
-    for (const BarButton& b : buttons) {
+    const auto click = [&](const BarButton& b) {
         playback += "frame " + std::to_string(frame) + " click left " + std::to_string(b.x) + " " +
                     std::to_string(kBarY) + "\n";
         frame += 6;
-    }
-    // The event tool's run button (empty text: an empty event), then its close button.
+    };
+    for (const BarButton& b : first)
+        click(b);
+    // The event tool's run button (empty text: an empty event), before other windows cover it.
     playback += "frame 40 click left 538 269\n";
-    // The bar's slots without a window yet change nothing.
-    playback += "frame 46 click left 30 584\nframe 50 click left 200 584\n";
+    frame = 46;
+    for (const BarButton& b : later)
+        click(b);
     const RunResult r = Run(playback, {"--dev-tools"});
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Lines("tool bar created").size(), 1u);
     ASSERT_EQ(r.Lines("tool drawn toolbar").size(), 1u);
-    for (const BarButton& b : buttons) {
+    std::vector<BarButton> all(std::begin(first), std::end(first));
+    all.insert(all.end(), std::begin(later), std::end(later));
+    for (const BarButton& b : all) {
         EXPECT_EQ(r.Lines(std::string("tool show ") + b.key).size(), 1u) << b.key;
         int rect[4] = {};
         EXPECT_TRUE(DrawnRect(r, b.key, rect)) << b.key;
         EXPECT_GT(rect[2], 100) << b.key;
+        EXPECT_GT(rect[3], 100) << b.key;
     }
     // The run happened between frames, queued by the button.
     EXPECT_EQ(r.Lines("tool run event").size(), 1u);

@@ -23,6 +23,7 @@
 #include "memory_file.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "screens/world_map_data.h"
 #include "tools/battle_tool.h"
 #include "tools/file_chooser.h"
 #include "tools/save_param_file.h"
@@ -165,6 +166,22 @@ TEST_F(BattleToolTest, FlagDumpsEndTheirLinesWithCrLf) {
     EXPECT_GT(lineFeeds, 0u);
     m_tool.OnSystemFlags();
     EXPECT_EQ(m_tool.m_strOutput.find("tool_test_flag"), std::string::npos);
+}
+
+TEST_F(BattleToolTest, WorldMapRoutesInTheirOrder) {
+    YFQmWorldMapData& map = YFQmWorldMapData::Instance();
+    map.ClearRoutes();
+    m_tool.OnRoutes();
+    EXPECT_EQ(m_tool.m_strOutput, "world map routes : \n");
+    for (const auto& [a, b] : {std::pair{"fort", "port"}, std::pair{"hill", "village"}}) {
+        auto route = std::make_unique<WorldMapRouteRecord>();
+        route->m_strFirst = a;
+        route->m_strSecond = b;
+        ASSERT_EQ(map.AddRoute(std::move(route)), 1);
+    }
+    m_tool.OnRoutes();
+    EXPECT_EQ(m_tool.m_strOutput, "world map routes : \n0: fort-port \n1: hill-village \n");
+    map.ClearRoutes();
 }
 
 TEST_F(BattleToolTest, PackCacheIsEmptied) {

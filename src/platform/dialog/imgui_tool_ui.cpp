@@ -350,11 +350,15 @@ void ImGuiToolUi::EndDisabled() {
 
 void ImGuiToolUi::BeginOffset(float x, float y) {
     m_offsets.emplace_back(x, y);
+    // A page's ids are its own: they may repeat those of the window around it.
+    ImGui::PushID("offset");
 }
 
 void ImGuiToolUi::EndOffset() {
-    if (!m_offsets.empty())
-        m_offsets.pop_back();
+    if (m_offsets.empty())
+        return;
+    m_offsets.pop_back();
+    ImGui::PopID();
 }
 
 } // namespace yf::platform::detail

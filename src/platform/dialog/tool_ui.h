@@ -69,7 +69,8 @@ public:
 
     // Tabs of property pages over the rest of the window; the index of the page shown.
     virtual int Tabs(int id, const ToolRect& r, const std::vector<std::string>& captions) = 0;
-    // Controls of a page are placed relative to (x, y) until EndOffset.
+    // Controls of a page are placed relative to (x, y) until EndOffset; their ids may repeat
+    // those of the window around them.
     virtual void BeginOffset(float x, float y) = 0;
     virtual void EndOffset() = 0;
 

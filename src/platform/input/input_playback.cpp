@@ -2,6 +2,7 @@
 
 #include "platform/input/key_mapping.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -70,8 +71,10 @@ public:
             Add(PlaybackEvent::Action::Close);
             return {};
         }
+        if (action == "type")
+            return Type();
         return "unknown action " + Quoted(action) +
-               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel, close)";
+               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel, close, type)";
     }
 
 private:
@@ -186,6 +189,28 @@ private:
         e.action = PlaybackEvent::Action::Wheel;
         e.notches = static_cast<float>(notches);
         m_out.push_back(e);
+        return {};
+    }
+
+    // The words joined by single blanks, cut into events of whole UTF-8 characters.
+    std::string Type() {
+        std::string text;
+        for (size_t i = 3; i < m_words.size(); ++i)
+            text += (i > 3 ? " " : "") + std::string(m_words[i]);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = std::min(text.size(), at + kMaxPlaybackTextBytes);
+            // Back to the start of a character (continuation bytes are 10xxxxxx).
+            while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                --end;
+            if (end == at)
+                return "the text " + Quoted(text) + " is not UTF-8";
+            PlaybackEvent e = m_base;
+            e.action = PlaybackEvent::Action::Text;
+            e.text = text.substr(at, end - at);
+            m_out.push_back(e);
+            at = end;
+        }
         return {};
     }
 
@@ -313,6 +338,8 @@ std::string DescribePlaybackEvent(const PlaybackEvent& e) {
         return "wheel " + Number(e.notches);
     case A::Close:
         return "close";
+    case A::Text:
+        return "type " + e.text;
     }
     return {};
 }

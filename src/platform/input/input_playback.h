@@ -8,6 +8,9 @@
 
 namespace yf::platform {
 
+// The text of one typed-text event: a longer text is typed as several events.
+constexpr size_t kMaxPlaybackTextBytes = 31;
+
 // One input event of a playback file (switch --input-playback=FILE): what the player does and
 // the moment it happens. A file line that stands for several events ("click", "tap") gives one
 // record per event, all with the line's moment.
@@ -17,12 +20,23 @@ namespace yf::platform {
 //   time S   ACTION ...   after the first frame whose game time is at least S seconds
 // Actions: move X Y | press BUTTON [X Y] | release BUTTON [X Y] | click BUTTON [X Y] |
 // doubleclick BUTTON [X Y] | keydown KEY... | keyup KEY... | tap KEY... | wheel NOTCHES [X Y] |
-// close (the player closes the window).
+// close (the player closes the window) | type TEXT... (the words joined by single blanks, typed
+// into the edit that has the focus).
 // Buttons are left, right and middle; keys are named as KeyFromName reads them. Lines are played
 // in file order: a line waits for its own moment and for every line above it.
 struct PlaybackEvent {
     enum class Trigger : uint8_t { Frame, Time };
-    enum class Action : uint8_t { Move, ButtonDown, ButtonUp, DoubleClick, KeyDown, KeyUp, Wheel, Close };
+    enum class Action : uint8_t {
+        Move,
+        ButtonDown,
+        ButtonUp,
+        DoubleClick,
+        KeyDown,
+        KeyUp,
+        Wheel,
+        Close,
+        Text
+    };
 
     Trigger trigger = Trigger::Frame;
     uint64_t frame = 0; // Trigger::Frame
@@ -33,6 +47,7 @@ struct PlaybackEvent {
     float x = 0.0f;                         // Move: client pixels
     float y = 0.0f;
     float notches = 0.0f; // Wheel: positive away from the user
+    std::string text;     // Text: UTF-8, whole characters, at most kMaxPlaybackTextBytes bytes
     int line = 0;         // of the file, from 1
 };
 
@@ -44,7 +59,7 @@ bool ParseInputPlayback(std::string_view text, const std::string& name, std::vec
 bool LoadInputPlayback(const std::string& path, std::vector<PlaybackEvent>& events, std::string& error);
 
 // The event as one line of the run log: "move 400 300", "press left", "keydown Return",
-// "wheel -2".
+// "wheel -2", "type 0 1 0".
 std::string DescribePlaybackEvent(const PlaybackEvent& event);
 
 } // namespace yf::platform

@@ -92,6 +92,11 @@ Message InputPlayer::Translate(const PlaybackEvent& e) {
         m_modifiers = ModifiersOf(m_heldModifierKeys);
         return Message::KeyPress(e.key, down, m_modifiers);
     }
+    case A::Text:
+        m = Message::Simple(MessageKind::TextInput);
+        static_assert(sizeof m.text > kMaxPlaybackTextBytes);
+        e.text.copy(m.text, kMaxPlaybackTextBytes);
+        break;
     case A::Wheel:
         m = Message::Wheel(static_cast<int>(std::lround(e.notches * kWheelDeltaPerNotch)), m_pointerX,
                            m_pointerY, m_buttons);

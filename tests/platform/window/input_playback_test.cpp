@@ -57,6 +57,24 @@ TEST(InputPlaybackParse, EveryActionWithItsMomentAndLine) {
     EXPECT_FLOAT_EQ(events.back().notches, 0.5f);
 }
 
+TEST(InputPlaybackParse, TypedTextIsCutIntoWholeCharacters) {
+    // 28 ASCII bytes, then two-byte and three-byte characters across the 31-byte limit.
+    const std::string text = "frame 5 type  基本位置   0 1 0\n"
+                             "frame 6 type abcdefghijklmnopqrstuvwxyz12 éé日本\n";
+    std::vector<PlaybackEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputPlayback(text, "play.txt", events, error)) << error;
+    EXPECT_EQ(Described(events),
+              (std::vector<std::string>{"type 基本位置 0 1 0", "type abcdefghijklmnopqrstuvwxyz12 é",
+                                        "type é日本"}));
+    for (const PlaybackEvent& e : events) {
+        EXPECT_EQ(e.action, A::Text);
+        EXPECT_LE(e.text.size(), kMaxPlaybackTextBytes);
+    }
+    EXPECT_EQ(events[1].frame, 6u);
+    EXPECT_EQ(events[2].line, 2);
+}
+
 TEST(InputPlaybackParse, BadLinesNameTheLineAndKeepNothing) {
     struct Case {
         const char* line;
@@ -84,6 +102,9 @@ TEST(InputPlaybackParse, BadLinesNameTheLineAndKeepNothing) {
         {"frame 1 wheel 0", "the wheel turn \"0\" is not a number of notches"},
         {"frame 1 wheel 500", "the wheel turn \"500\" is not a number of notches"},
         {"frame 1 wheel 1 2", "expected wheel NOTCHES [X Y]"},
+        {"frame 1 type \x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80"
+         "\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80",
+         "is not UTF-8"},
     };
     for (const Case& c : cases) {
         std::vector<PlaybackEvent> events;

@@ -119,6 +119,15 @@ TEST_F(InputPlayerTest, MessagesCarryPointerButtonsAndModifiersAsTheWindowSystem
     EXPECT_EQ(got[13].key, Key::A);
 }
 
+TEST_F(InputPlayerTest, TypedTextComesAsTextMessages) {
+    InputPlayer player(Parse("frame 0 type 0.25 寿命\n"));
+    EXPECT_EQ(player.Advance(0, 0.0, GetMessagePump()), 1u);
+    const std::vector<Message> messages = Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, MessageKind::TextInput);
+    EXPECT_STREQ(messages[0].text, "0.25 寿命");
+}
+
 TEST_F(InputPlayerTest, TheInstalledPlayerPlacesThePointerAndPressesKeys) {
     InstallInputPlayer(std::make_unique<InputPlayer>(Parse("frame 1 move 123 45\n"
                                                            "frame 1 keydown Up\n")));

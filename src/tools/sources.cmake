@@ -19,6 +19,11 @@ list(APPEND YF_RUNTIME_SOURCES
   tools/model_set_ops.cpp
   tools/object_tool.cpp
   tools/object_tool_view.cpp
+  tools/particle_pages.cpp
+  tools/particle_pages_view.cpp
+  tools/particle_text_window.cpp
+  tools/particle_tool.cpp
+  tools/particle_tool_view.cpp
   tools/progress_dialog.cpp
   tools/progress_dialog_view.cpp
   tools/save_param_file.cpp

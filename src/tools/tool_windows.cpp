@@ -10,6 +10,8 @@
 #include "tools/file_chooser.h"
 #include "tools/fog_tool.h"
 #include "tools/object_tool.h"
+#include "tools/particle_text_window.h"
+#include "tools/particle_tool.h"
 #include "tools/progress_dialog.h"
 
 namespace {
@@ -29,6 +31,7 @@ void CreateToolWindows(YFToolSlots& slots) {
     slots[YFToolDialogBar::kAnimation] = std::make_unique<CDialogAnimation>();
     slots[YFToolDialogBar::kCamera] = std::make_unique<CDialogCamera>();
     slots[YFToolDialogBar::kFog] = std::make_unique<CDialogFog>();
+    slots[YFToolDialogBar::kParticle] = std::make_unique<CDialogParticleTest>();
     slots[YFToolDialogBar::kEvent] = std::make_unique<CDialogEvent>();
     slots[YFToolDialogBar::kFace] = std::make_unique<CDialogFace>();
     slots[YFToolDialogBar::kBattle] = std::make_unique<CDialogBattle>();
@@ -47,6 +50,9 @@ void DrawToolWindows(yf::platform::ToolUi& ui, YFToolDialogBar& bar, YFToolSlots
     const std::vector<CDialogProgress*> progress = CDialogProgress::Open();
     for (CDialogProgress* dialog : progress)
         dialog->DrawView(ui);
+    if (CDialogParticleText* text = CDialogParticleText::Current(); text && !text->IsClosed())
+        text->DrawView(ui);
+    CDialogParticleText::CollectClosed();
     if (YFFileChooser* chooser = YFFileChooser::Current(); chooser && !chooser->IsFinished())
         chooser->DrawView(ui);
     YFFileChooser::CollectFinished();

@@ -1,7 +1,8 @@
 // The developer tool windows in the running program: with --dev-tools the tool dialog bar is
 // drawn at the bottom of the main window and its check boxes, clicked through input playback,
 // open each tool window over the demo's scene (SDL's offscreen driver, a real OpenGL window);
-// golden images of the camera tool. Without the switch nothing of the tools appears.
+// golden images of the camera tool and of the particle tool beside the effect it started. Without
+// the switch nothing of the tools appears.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "demo_play.h"
 #include "golden_image.h"
 #include "memory_file.h"
 #include "program_runner.h"
@@ -58,10 +60,12 @@ Picture Crop(const Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
 
 class ToolWindowsScenario : public ::testing::Test {
 protected:
-    // The demo waits for the player after its opening: the run ends once the log shows `until`.
+    // The demo waits for the player after its opening: the run ends once the log shows `until`,
+    // by default a pointer move after the playback (none with another `until`: it would follow
+    // the last click in its frame).
     RunResult Run(const std::string& playback, std::vector<std::string> extra,
                   const std::string& until = "input move 1 1") {
-        m_dir.Write("play.txt", playback + "frame 70 move 1 1\n");
+        m_dir.Write("play.txt", playback + (until == "input move 1 1" ? "frame 70 move 1 1\n" : ""));
         scenario::RunOptions options;
         options.args = {"--no-headless", "/nostartdialog", "--input-playback=" + m_dir.File("play.txt")};
         options.args.insert(options.args.end(), extra.begin(), extra.end());
@@ -85,7 +89,7 @@ protected:
 
 TEST_F(ToolWindowsScenario, EachBarCheckBoxOpensItsToolWindow) {
     const BarButton first[] = {{"camera", 120}, {"fog", 159}, {"face", 307}, {"event", 264}};
-    const BarButton later[] = {{"object", 29}, {"animation", 77}, {"battle", 337}};
+    const BarButton later[] = {{"object", 29}, {"animation", 77}, {"particle", 205}, {"battle", 337}};
     std::string playback = "frame 2 move 400 300\n";
     int frame = 10;
     const auto click = [&](const BarButton& b) {
@@ -141,6 +145,70 @@ TEST_F(ToolWindowsScenario, CameraToolGolden) {
     const Picture window = Crop(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]),
                                 static_cast<uint32_t>(rect[2]), static_cast<uint32_t>(rect[3]));
     yf::test::ExpectMatchesGolden("scenarios", "camera_tool", window.width, window.height, window.rgb);
+}
+
+// Into the demo's opening scene on the fixed-step clock; the particle tool's text window gets a
+// parameter text typed in, parsed into the pages, and "テ・ス・ト♪" starts its effect on the map:
+// sparks rising beside the tool window.
+TEST_F(ToolWindowsScenario, ParticleToolGoldenBesideItsEffect) {
+    const char* const text[] = {"テクスチャパス effect",
+                                "テクスチャファイル名 ptcl_spark.pic",
+                                "演算タイプ add",
+                                "基本位置 -53 24 34",
+                                "射出円方向 0 1 0",
+                                "射出円半径 1.5",
+                                "基本速度 0 12 0",
+                                "速度乱数 2",
+                                "半径方向加算速度 3",
+                                "速度保存 false",
+                                "重力 0 -15 0",
+                                "開始時サイズ 1.0",
+                                "終了時サイズ 0.3",
+                                "寿命 1.5",
+                                "引力強度 0",
+                                "総パーティクル数 400",
+                                "開始時カラー 00ffa040",
+                                "終了時カラー 00ff2000"};
+    // The bar's "ﾊﾟｰﾃｨｸﾙ", "ﾃｷｽﾄ出力", the text window's "クリア" and its edit.
+    std::string playback = scenario::DemoToOpening() + "time 8 click left 205 584\n"
+                                                       "time 8.5 click left 203 100\n"
+                                                       "time 9 click left 660 328\n"
+                                                       "time 9.3 click left 450 230\n";
+    int tenths = 95;
+    const auto at = [&tenths] {
+        const std::string moment = "time " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+        tenths += 1;
+        return moment;
+    };
+    for (const char* line : text) {
+        playback += at() + " type " + line + "\n";
+        playback += at() + " tap Return\n";
+    }
+    // "解析", "閉じる", then "テ・ス・ト♪".
+    tenths += 2;
+    playback += at() + " click left 660 372\n";
+    tenths += 2;
+    playback += at() + " click left 660 101\n";
+    tenths += 4;
+    playback += at() + " click left 62 100\n";
+    const std::string capture = m_dir.File("particle.ppm");
+    const RunResult r =
+        Run(playback, {"--dev-tools", "--fixed-step=33", "--seed=5", "--capture=415:" + capture},
+            "capture 415 " + capture);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Lines("tool show particle text").size(), 1u);
+    EXPECT_EQ(r.Lines("tool hide particle text").size(), 1u);
+    // The typed text reached the effect: its total came from the parsed pages.
+    ASSERT_EQ(r.Lines("tool run particle test").size(), 1u);
+    EXPECT_EQ(r.Lines("particle start linear-2 total 400").size(), 1u);
+    int rect[4] = {};
+    ASSERT_TRUE(DrawnRect(r, "particle", rect));
+    const Picture frame = ReadPpm(capture);
+    ASSERT_EQ(frame.width, 800u);
+    // The window and the scene to its right, where the sparks rise.
+    const Picture shot = Crop(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]), 620,
+                              static_cast<uint32_t>(rect[3]));
+    yf::test::ExpectMatchesGolden("scenarios", "particle_tool", shot.width, shot.height, shot.rgb);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-// The start and end of a battle around its turns, and finding the state windows of the battle and
-// the arrangement.
+// The start and end of a battle around its turns, and finding the battle's state window.
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -34,17 +33,6 @@ YFQmBattleScreenState* YFQmBattleState::FindBattleScreenState() {
         m_nBattleScreenCacheId = m_pBattleScreenState ? m_pBattleScreenState->m_nId : 0;
     }
     return m_pBattleScreenState;
-}
-
-YFStateWindow* YFQmBattleState::FindArrangeState() {
-    YFWindowManager& windows = GetWindowManager();
-    if (m_pArrangeState && windows.FindWindow(m_nArrangeCacheId) != m_pArrangeState)
-        m_pArrangeState = nullptr;
-    if (!m_pArrangeState) {
-        m_pArrangeState = CurrentStateNamed("arrange_state");
-        m_nArrangeCacheId = m_pArrangeState ? m_pArrangeState->m_nId : 0;
-    }
-    return m_pArrangeState;
 }
 
 int32_t YFQmBattleState::BeginBattleState(const std::string& paramSetName, const std::string& mapName) {

@@ -7,6 +7,7 @@
 #include "game/battle_data.h"
 
 class YFGuiWindow;
+class YFQmArrangeState;
 class YFQmBattleCharacterSet;
 class YFQmBattleMessageStock;
 class YFQmBattleScreenState;
@@ -66,9 +67,6 @@ public:
 
     // The battle screen of the running battle (remembered once found), or null.
     YFQmBattleScreenState* FindBattleScreenState();
-    // The arrangement's state window while it runs, or null; ForgetArrangeState when it ends.
-    YFStateWindow* FindArrangeState();
-    void ForgetArrangeState() { m_pArrangeState = nullptr; }
     int32_t GetBattleScreenStateId() const { return m_battleScreenStateId; }
 
     // --- turns (battle_turn_loop.cpp) ---
@@ -99,6 +97,17 @@ public:
     bool ShowStatusChangeMessages(YFQmBattleScreenState* screen);
     bool ShowItemGainMessages(YFQmBattleScreenState* screen);
     bool ShowLevelUpMessages(YFQmBattleScreenState* screen);
+
+    // --- arrangement (battle/ui/arrange_run.cpp) ---
+    // Shows the arrangement screen ("start" or "return") until the player finishes it: "",
+    // "quit" when the program quits meanwhile, "error" (without battle objects, during a battle,
+    // for another word).
+    std::string RunArrange(const std::string& word);
+    // Frames and up to messageLimit messages a pass until the state has finished: true; false
+    // when quit was reported.
+    bool WaitStateFinished(YFQmArrangeState* state, int32_t messageLimit);
+    // The arrangement while it runs, or null.
+    YFQmArrangeState* FindArrangeState();
 
     // --- unit info lookups (entries 0..39) ---
     int32_t GetUnitCell(int32_t entry, int32_t* x, int32_t* y) const;
@@ -163,8 +172,7 @@ private:
     int32_t m_battleScreenStateId = 0;
     YFQmBattleScreenState* m_pBattleScreenState = nullptr; // not owned
     int32_t m_nBattleScreenCacheId = 0;
-    YFStateWindow* m_pArrangeState = nullptr; // not owned
-    int32_t m_nArrangeCacheId = 0;
+    int32_t m_arrangeStateId = 0; // kept by FindArrangeState; cleared when the arrangement ends
     std::vector<YFQmUnitGroup> m_allyGroups;
     std::vector<YFQmUnitGroup> m_enemyGroups;
     std::unique_ptr<YFQmBattleCharacterSet> m_characters;

@@ -115,11 +115,6 @@ TEST_F(BattleScript, CourseFunctionsBeginEndAndSayWhatIsNotThereYet) {
     EXPECT_NE(RunFailing("yfBattleBegin({})").find("battlebegin: bad argument type"), std::string::npos);
     EXPECT_NE(RunFailing("yfBattleBegin('a', {})").find("battlebegin: bad argument type(2)"),
               std::string::npos);
-    EXPECT_NE(RunFailing("yfBattleArrange('start')").find("the arrangement screen is not available yet"),
-              std::string::npos);
-    EXPECT_NE(
-        RunFailing("yfBattleAwardWait('b', 500, '', '', '')").find("the award window is not available yet"),
-        std::string::npos);
     EXPECT_TRUE(Boxes().empty());
 
     // Without names the battle begins on the stage as it stands; a second begin is refused.

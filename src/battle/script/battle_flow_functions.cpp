@@ -3,12 +3,15 @@
 #include "app/lua_adapter.h"
 #include "app/run_log.h"
 #include "battle/battle_screen_state.h"
+#include "app/yrfviewer_app.h"
 #include "battle/battle_state.h"
+#include "battle/ui/award_window.h"
 #include "battle/script/battle_script_common.h"
 #include "battle/ui/stat_window.h"
 #include "game/game_enums.h"
 #include "gui/state_window.h"
 #include "gui/window_manager.h"
+#include "platform/window/clock.h"
 
 namespace yf::battle_script {
 namespace {
@@ -91,8 +94,10 @@ int Arrange(lua_State* L) {
     static const int kinds[] = {S, 0};
     if (ArgsFit(L, kinds, kAlias)) {
         const std::string word = Text(L, 1);
-        if (word == "start" || word == "return")
-            yf::lua::Error(L, "yfBattleArrange: the arrangement screen is not available yet");
+        if (word == "start" || word == "return") {
+            lua_pushstring(L, State().RunArrange(word).c_str());
+            return 1;
+        }
         Fail(kAlias, Reason("param is not 'start' nor 'return' (%s) ", word));
     }
     lua_pushstring(L, "error");
@@ -151,14 +156,34 @@ int HideWindows(lua_State* L) {
 int AwardWait(lua_State* L) {
     constexpr const char* kAlias = "battle_award_wait";
     static const int kinds[] = {S, N, S, S, S, 0};
-    if (ArgsFit(L, kinds, kAlias)) {
-        const std::string rank = Text(L, 1);
-        if (rank != "A" && rank != "a" && rank != "B" && rank != "b" && rank != "C" && rank != "c")
-            Fail(kAlias, Reason("bad rank<%s>", rank));
-        else
-            yf::lua::Error(L, "yfBattleAwardWait: the award window is not available yet");
+    if (!ArgsFit(L, kinds, kAlias)) {
+        lua_pushnumber(L, 0);
+        return 1;
     }
-    lua_pushnumber(L, 0);
+    const std::string word = Text(L, 1);
+    const int32_t rank = AwardRankFromWord(word);
+    if (rank < 0) {
+        Fail(kAlias, Reason("bad rank<%s>", word));
+        lua_pushnumber(L, 0);
+        return 1;
+    }
+    OpenAwardWindow(rank, Int(L, 2), {Text(L, 3), Text(L, 4), Text(L, 5)});
+    CYrfviewerApp* app = GetApp();
+    app->RenderOneFrame();
+    int pumped = app->PumpMessages(100);
+    while (pumped == 0) {
+        yf::platform::SleepMilliseconds(0);
+        if (IsAwardWindowDone())
+            break;
+        // A window that could not be opened would never report done: the wait ends instead.
+        if (!FindAwardWindow()) {
+            Fail(kAlias, "award window not opened");
+            break;
+        }
+        app->RenderOneFrame();
+        pumped = app->PumpMessages(100);
+    }
+    lua_pushnumber(L, pumped);
     return 1;
 }
 

@@ -1,0 +1,111 @@
+#include "screens/party/status_state.h"
+
+#include <string>
+
+#include "app/script_args.h"
+#include "app/yrfviewer_app.h"
+#include "battle/battle_state.h"
+#include "engine/engine.h"
+#include "game/battle_field.h"
+#include "gui/deco_image_window.h"
+#include "gui/deco_root_window.h"
+#include "gui/window_manager.h"
+#include "platform/window/clock.h"
+#include "screens/party/status_window.h"
+#include "world/landscape.h"
+
+void YFQmStatusState::Init(int32_t unit) {
+    SetShown();
+    m_strStateName = "status_state";
+    SetDesignSize(800.0f, 600.0f);
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    state.RebuildUnitGroups();
+    if (YFQmBattleField* field = state.BattleField())
+        field->ResetUnitsForBattle();
+    OpenStatusWindow(unit);
+}
+
+void YFQmStatusState::OpenStatusWindow(int32_t unit) {
+    YF3DEngine* engine = Get3DEngine();
+    if (engine)
+        engine->EnableGrid(false);
+    m_nStatusWindow = OpenCommanderStatusWindow(m_nId, unit, 0, 0);
+    if (m_nStatusWindow == 0) {
+        // Nothing would ever finish the state.
+        Finish("error");
+        return;
+    }
+    if (!engine)
+        return;
+    engine->SetBGFixedPicture("status_bg.pic", "deco");
+    if (!engine->m_pLandscape)
+        return;
+    engine->m_pLandscape->SetVisible(false);
+    engine->SetSkyVisible(false);
+    m_nFlags &= ~WF_SHOWN;
+    PlaceStatusCamera(true);
+}
+
+void YFQmStatusState::RestoreScene() {
+    YF3DEngine* engine = Get3DEngine();
+    if (!engine)
+        return;
+    engine->SetCurrentCamera("default");
+    engine->HideBGFixedPicture();
+    if (engine->m_pLandscape) {
+        engine->m_pLandscape->SetVisible(true);
+        engine->SetSkyVisible(true);
+    }
+    if (auto* deco = dynamic_cast<YFDecoRootWindow*>(engine->m_pDecoRoot)) {
+        if (auto* mask = dynamic_cast<YFDecoImageWindow*>(deco->FindImageWindow("image:mask")))
+            mask->SetPartColor(mask->m_nImageSpriteId, 0xFF000000);
+    }
+}
+
+bool YFQmStatusState::OnNotify(const YFWindowEvent& event) {
+    if (event.code == kEventStatusReturned) {
+        SetShown();
+        RestoreScene();
+        Finish("");
+    }
+    return false;
+}
+
+int ScriptDoStatusScreen(lua_State* L) {
+    constexpr const char* kAlias = "qm_status_screen";
+    static const int kinds[] = {kScriptArgNumber, 0};
+    if (!yf::ScriptArgumentsFit(L, kinds, kAlias)) {
+        lua_pushstring(L, "error");
+        return 1;
+    }
+    YFWindowManager& windows = YFWindowManager::Instance();
+    auto* state = new YFQmStatusState();
+    windows.SetStateWindow(state);
+    if (windows.m_pStateWindow != state) {
+        yf::ShowScriptError(kAlias, "null status state win");
+        lua_pushstring(L, "error");
+        return 1;
+    }
+    state->Init(yf::ScriptInt(L, 1));
+    const int32_t id = state->m_nId;
+    CYrfviewerApp* app = GetApp();
+    for (;;) {
+        app->RenderOneFrame();
+        if (app->PumpMessages(100) != 0) {
+            lua_pushstring(L, "quit");
+            return 1;
+        }
+        // A state replaced under the wait ends it as finished with nothing.
+        if (windows.FindWindow(id) != state) {
+            lua_pushstring(L, "");
+            return 1;
+        }
+        if (state->IsFinished()) {
+            const std::string result = state->GetResult();
+            app->RenderOneFrame();
+            lua_pushstring(L, result.c_str());
+            return 1;
+        }
+        yf::platform::SleepMilliseconds(0);
+    }
+}

@@ -76,7 +76,8 @@ void YFQmAttackEstimateWindow::BuildContents() {
     std::string text;
 
     int32_t code = 0;
-    const AttributeView attacker = ViewOf(state.GetUnitWeaponAttribute(m_nAttacker, &code), code);
+    const int32_t found = state.GetUnitWeaponAttribute(m_nAttacker, &code);
+    const AttributeView attacker = ViewOf(found, code);
     ui::AddFontText(*this, FormatText(text, 200, Sjis("攻撃側属性：%s").c_str(), attacker.text.c_str()), 24.0f,
                     16.0f, f12, wide, kWhite);
     ui::AddKeyIconOrSquare(*this, attacker.key, 112.0f, 12.0f);
@@ -125,7 +126,8 @@ void YFQmAttackEstimateWindow::SetTarget(int32_t unit) {
         return;
 
     int32_t code = 0;
-    const AttributeView target = ViewOf(state.GetUnitDefenceAttribute(unit, &code), code);
+    const int32_t found = state.GetUnitDefenceAttribute(unit, &code);
+    const AttributeView target = ViewOf(found, code);
     SetPartText(m_nTargetAttributePart, target.text, 0);
     YFGuiRect cell;
     if (ui::IconCell(target.key, &cell) > 0) {

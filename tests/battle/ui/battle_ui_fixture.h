@@ -1,0 +1,125 @@
+#pragma once
+// The battle windows over an empty window manager with the three fonts and a texture manager,
+// and the program's battle state reset for each test: the stage, the party, the soldier stock,
+// the test units and the groups. Message boxes are recorded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/battle_state.h"
+#include "engine/texture_manager.h"
+#include "game/battle_field.h"
+#include "game/game_enums.h"
+#include "gui/font.h"
+#include "platform/dialog/message_box.h"
+#include "platform/text/sjis.h"
+#include "script_probes.h"
+#include "widget_fixture.h"
+
+namespace battleui {
+
+// A record on the field: alive, on the given side, led by commander, of the given type.
+inline YFQmUnitParam Unit(const char* name, bool ally, int16_t commander, const char* type = "sol1") {
+    YFQmUnitParam u;
+    std::memset(&u, 0, sizeof(u));
+    std::strncpy(u.m_name, name, sizeof(u.m_name) - 1);
+    std::strncpy(u.m_unitType, type, sizeof(u.m_unitType) - 1);
+    u.m_maxHp = u.m_hp = 40;
+    u.m_maxMp = 4;
+    u.m_str = u.m_def = u.m_agl = u.m_mag = 10;
+    u.m_mov = 4;
+    u.m_comLv = 3;
+    u.m_side = ally ? 1 : 0;
+    u.m_alive = 1;
+    u.m_onField = 1;
+    u.m_commander = commander;
+    return u;
+}
+
+inline std::string Sjis(const char* utf8) {
+    return yf::platform::Sjis(utf8);
+}
+
+class BattleUiTest : public yf::test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        for (const auto& [name, w, h] : {std::tuple{"12dot", 12, 14}, std::tuple{"14dot", 14, 16}}) {
+            auto* font = new YFFont();
+            font->Configure(w, h, w, h, 256, 256, false, false);
+            sprites.RegisterFont(font, name);
+        }
+        sprites.SetTextureManager(&textures);
+        yf::platform::SetMessageBoxSink(&boxes);
+        YFQmBattleState& state = State();
+        state.CreateBattleObjects(); // once for the program
+        state.EndBattle();
+        state.ParamsStock().Clear();
+        state.SoldierStock()->Clear();
+        Field().FillTestUnits();
+        for (int32_t unit = 0; unit < 36; ++unit)
+            State().ClearUnit(unit);
+        Field().ClearInventory();
+        state.SetVictoryConditionText(Sjis("敵の全滅"));
+        state.SetStageCodes(kWeatherFine, kTimeMorning, kTerrainSteep);
+        state.RebuildUnitGroups();
+    }
+    void TearDown() override {
+        WidgetTest::TearDown();
+        sprites.ReleaseAll();
+        sprites.SetTextureManager(nullptr);
+        yf::platform::SetMessageBoxSink(nullptr);
+        for (int32_t unit = 0; unit < 36; ++unit)
+            State().ClearUnit(unit);
+        State().RebuildUnitGroups();
+    }
+
+    static YFQmBattleState& State() { return YFQmBattleState::Instance(); }
+    static YFQmBattleField& Field() { return *State().BattleField(); }
+
+    // Writes the record into the slot with its source, then regroups.
+    void Place(int32_t slot, const YFQmUnitParam& record, int32_t sourceKind = 2, const char* source = "") {
+        ASSERT_EQ(State().PlaceUnit(slot, &record, sourceKind, source), 1);
+        State().RebuildUnitGroups();
+    }
+
+    // The Shift-JIS text of a text part.
+    std::string PartText(int32_t spriteId) const {
+        const YFFontText* text = Text(spriteId);
+        std::string bytes;
+        for (const char16_t code : text->m_codes) {
+            if (code > 0xFF)
+                bytes += static_cast<char>(code >> 8);
+            bytes += static_cast<char>(code & 0xFF);
+        }
+        return bytes;
+    }
+    // The first text part of the window with that text (given in UTF-8), or null.
+    const YFPicturePart* FindText(const YFPictureWindow& window, const std::string& utf8) const {
+        const std::string wanted = yf::platform::Sjis(utf8);
+        for (const YFPicturePart& part : window.m_parts)
+            if (part.m_nKind == YFPicturePart::kText && PartText(part.m_nSpriteId) == wanted)
+                return &part;
+        return nullptr;
+    }
+    // Every text part of the window as "x,y:text" in UTF-8, in part order.
+    std::vector<std::string> TextLines(const YFPictureWindow& window) const {
+        std::vector<std::string> out;
+        for (const YFPicturePart& part : window.m_parts) {
+            if (part.m_nKind != YFPicturePart::kText)
+                continue;
+            out.push_back(std::to_string(static_cast<int>(part.m_fX)) + "," +
+                          std::to_string(static_cast<int>(part.m_fY)) + ":" +
+                          yf::platform::SjisToUtf8(PartText(part.m_nSpriteId)));
+        }
+        return out;
+    }
+    std::vector<std::string> Boxes() { return yf::test::BoxTexts(boxes, true); }
+
+    YFTextureManager textures;
+    yf::platform::RecordingMessageBoxSink boxes;
+};
+
+} // namespace battleui

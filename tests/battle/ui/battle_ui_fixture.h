@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "battle/battle_state.h"
+#include "game/battle_files.h"
+#include "game_folder.h"
+#include "io/binary_archive.h"
+#include "io/file_streams.h"
+#include "memory_file.h"
 #include "engine/texture_manager.h"
 #include "game/battle_field.h"
 #include "game/game_enums.h"
@@ -36,6 +41,17 @@ inline YFQmUnitParam Unit(const char* name, bool ally, int16_t commander, const 
     u.m_onField = 1;
     u.m_commander = commander;
     return u;
+}
+
+// The single-record parameter file of a record, as datakit writes it.
+inline std::vector<uint8_t> RecordFile(const YFQmUnitParam& u) {
+    yf::test::MemoryFile file = yf::test::MemoryFile::ForWriting();
+    {
+        YFFileOutputStream stream(file.Get());
+        YFBinaryArchive archive(stream);
+        YFQmBattleFiles::WriteUnitParamRecord(archive, &u);
+    }
+    return file.Bytes();
 }
 
 inline std::string Sjis(const char* utf8) {
@@ -118,6 +134,26 @@ protected:
     }
     std::vector<std::string> Boxes() { return yf::test::BoxTexts(boxes, true); }
 
+    // A commander of the party joined to the slot (its group leader), as the stage script does.
+    void Commander(const char* name, int32_t slot, const char* type) {
+        YFQmUnitParam record = Unit(name, true, static_cast<int16_t>(slot), type);
+        ASSERT_EQ(State().StoreParamsStockEntry(name, &record), 1);
+        ASSERT_GT(State().JoinAllyCommander(name, slot, true, false, true), 0);
+        State().RebuildUnitGroups();
+    }
+    // A soldier type with its parameter file in the game folder.
+    void SoldierType(const char* id, const char* display, const YFQmUnitParam& record) {
+        const std::string file = std::string(id) + ".par";
+        folder.Write("data/btl_param/" + file, RecordFile(record));
+        YFQmSoldierInfo info;
+        info.m_soldierId = id;
+        info.m_parameterFile = file;
+        info.m_displayName = Sjis(display);
+        info.m_iconWidth = info.m_iconHeight = 32;
+        State().AddSoldierInfo(info);
+    }
+
+    yf::test::GameFolder folder;
     YFTextureManager textures;
     yf::platform::RecordingMessageBoxSink boxes;
 };

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle/battle_state.h"
@@ -18,6 +19,7 @@
 #include "game/battle_field.h"
 #include "game/game_enums.h"
 #include "gui/font.h"
+#include "gui/picture_window.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "script_probes.h"

@@ -1,0 +1,134 @@
+// The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
+// cycling through the commanders, the return to the owner, and the sub-windows that are not
+// there yet.
+#include "battle_ui_fixture.h"
+#include "gui/color_fade_window.h"
+#include "screens/party/soldier_panel_window.h"
+#include "screens/party/status_window.h"
+
+namespace {
+
+using battleui::Unit;
+using Texts = std::vector<std::string>;
+
+class StatusWindowTest : public battleui::BattleUiTest {
+protected:
+    YFQmStatusWindow* Open(int32_t unit, int32_t restricted = 0, int32_t turn = 0) {
+        owner = Recorder(root, 0.0f, 0.0f, 1.0f, 1.0f);
+        const int32_t id = OpenCommanderStatusWindow(owner->m_nId, unit, restricted, turn);
+        return dynamic_cast<YFQmStatusWindow*>(wm.FindWindow(id));
+    }
+    bool Shown(int32_t id) const { return wm.FindWindow(id) && wm.FindWindow(id)->IsShown(); }
+    void Press(YFQmStatusWindow* window, int32_t sender) {
+        window->OnNotify(YFWindowEvent{sender, window->m_nId, WE_CLICKED, 0, 0, 0, 0});
+        wm.DispatchEvents();
+    }
+    // Image parts of the window at that row (y) in x order: "x+width".
+    std::vector<std::string> Row(const YFQmStatusWindow& window, float y) const {
+        std::vector<std::string> out;
+        for (const int32_t id : window.m_pageParts) {
+            const YFPicturePart* part = const_cast<YFQmStatusWindow&>(window).FindPart(id);
+            if (part && part->m_nKind == YFPicturePart::kImage && part->m_fY == y)
+                out.push_back(std::to_string(static_cast<int>(part->m_fX)) + "+" +
+                              std::to_string(static_cast<int>(part->m_fWidth)));
+        }
+        return out;
+    }
+    yf::test::RecordingWindow* owner = nullptr;
+};
+
+TEST_F(StatusWindowTest, ButtonsAndWhatABattleAllows) {
+    Commander("Tam", 0, "tam");
+    Commander("Kor", 3, "kor");
+    YFQmStatusWindow* window = Open(3, 1, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FLOAT_EQ(wm.FindWindow(window->m_nReturnButton)->m_fLocalX, 704.0f);
+    EXPECT_FLOAT_EQ(wm.FindWindow(window->m_nItemListButton)->m_fLocalY, 132.0f);
+    ASSERT_NE(window->m_nMaskId, 0);
+    EXPECT_EQ(wm.FindWindow(window->m_nMaskId)->m_nDepthOffset, 10);
+    // Kor's group has no turn: no changes, only the item list.
+    EXPECT_FALSE(Shown(window->m_nWeaponButton));
+    EXPECT_FALSE(Shown(window->m_nLearnSkillButton));
+    EXPECT_TRUE(Shown(window->m_nItemListButton));
+    // Cycling to the turn's commander shows them.
+    Press(window, window->m_nRightButton);
+    EXPECT_EQ(window->m_nUnit, 0);
+    EXPECT_TRUE(Shown(window->m_nWeaponButton));
+    EXPECT_TRUE(dynamic_cast<YFColorFadeWindow*>(wm.FindWindow(window->m_nMaskId))->IsShown());
+}
+
+TEST_F(StatusWindowTest, CyclingSkipsGroupsOfScriptsAndComesBackAlone) {
+    Commander("Tam", 0, "tam");
+    Place(3, Unit("Guest", true, 3, "kor"));
+    YFQmStatusWindow* window = Open(0);
+    Press(window, window->m_nLeftButton);
+    EXPECT_EQ(window->m_nUnit, 0);
+    Press(window, window->m_nRightButton);
+    EXPECT_EQ(window->m_nUnit, 0);
+    EXPECT_NE(FindText(*window, "Tam"), nullptr);
+}
+
+TEST_F(StatusWindowTest, ThePageGaugesOrbsAndTexts) {
+    Commander("Tam", 0, "tam");
+    YFQmUnitParam& tam = *Field().Unit(0);
+    tam.m_maxHp = 200;
+    tam.m_hp = 150;
+    tam.m_mp = 5;
+    tam.m_str = 60;
+    tam.m_skills[0] = 12; // -10 STR, +10 AGL
+    YFQmStatusWindow* window = Open(0);
+    // 150 of 200 HP: 96 pixels filled, 32 empty from x 370.
+    EXPECT_EQ(Row(*window, 81.0f), (Texts{"274+96", "370+32"}));
+    // Five orbs from x 177 to x 305.
+    const Texts orbs = Row(*window, 108.0f);
+    ASSERT_EQ(orbs.size(), 5u);
+    EXPECT_EQ(orbs.front(), "177+48");
+    EXPECT_EQ(orbs.back(), "305+48");
+    // STR 60 with a bonus of -10: the value 50 and (-10); green 60 points, no blue, the dark 30
+    // points from 50 (inside the green).
+    EXPECT_NE(FindText(*window, " 50 (-10)"), nullptr);
+    EXPECT_EQ(Row(*window, 184.0f), (Texts{"138+64", "202+56", "238+60"}));
+    // AGL 10 with +10: green 20 px, blue 20 px from x 158, dark 120 px from 178.
+    EXPECT_NE(FindText(*window, " 20 (+10)"), nullptr);
+    EXPECT_EQ(Row(*window, 262.0f), (Texts{"138+20", "158+20", "178+64", "242+56"}));
+    EXPECT_NE(FindText(*window, "武器未装備"), nullptr);
+    EXPECT_NE(FindText(*window, "防具未装備"), nullptr);
+    EXPECT_NE(FindText(*window, "アクセサリ未装備"), nullptr);
+    EXPECT_NE(FindText(*window, "歩行"), nullptr);
+    // A rebuild replaces the page rather than adding to it.
+    const size_t parts = window->m_parts.size();
+    window->OnNotify(YFWindowEvent{0, window->m_nId, kEventStatusChanged, 0, 0, 0, 0});
+    EXPECT_EQ(window->m_parts.size(), parts);
+}
+
+TEST_F(StatusWindowTest, SoldierPanelsForTheGroupsMembers) {
+    Commander("Tam", 0, "tam");
+    Place(1, Unit("First", true, 0, "sol1"), 1, "sol1");
+    Place(2, Unit("Second", true, 0, "sol1"), 1, "sol1");
+    YFQmStatusWindow* window = Open(0);
+    ASSERT_EQ(window->m_soldierWindows.size(), 2u);
+    EXPECT_FLOAT_EQ(wm.FindWindow(window->m_soldierWindows[0])->m_fLocalY, 4.0f);
+    EXPECT_FLOAT_EQ(wm.FindWindow(window->m_soldierWindows[1])->m_fLocalX, 664.0f);
+    EXPECT_FLOAT_EQ(wm.FindWindow(window->m_soldierWindows[1])->m_fLocalY, 84.0f);
+}
+
+TEST_F(StatusWindowTest, TheReturnTellsTheOwnerAndCloses) {
+    Commander("Tam", 0, "tam");
+    YFQmStatusWindow* window = Open(0);
+    const int32_t id = window->m_nId;
+    Press(window, window->m_nReturnButton);
+    ASSERT_EQ(owner->events.size(), 1u);
+    EXPECT_EQ(owner->events[0].code, kEventStatusReturned);
+    EXPECT_EQ(wm.FindWindow(id), nullptr);
+}
+
+TEST_F(StatusWindowTest, SubWindowsSayTheyAreNotThereYet) {
+    Commander("Tam", 0, "tam");
+    YFQmStatusWindow* window = Open(0);
+    Press(window, window->m_nWeaponButton);
+    Press(window, window->m_nItemListButton);
+    EXPECT_EQ(Boxes(), (Texts{"status_weapon_win: not available yet", "status_item_list_win: not available yet"}));
+    EXPECT_NE(wm.FindWindow(window->m_nId), nullptr);
+}
+
+} // namespace

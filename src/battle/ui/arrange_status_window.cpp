@@ -123,7 +123,7 @@ void YFQmArrangeStatusWindow::Build(bool full) {
     }
     m_nGaugeFramePart =
         AddImagePart("deco", kSheet, 60.0f, 21.0f, 64.0f, 6.0f, 0.0f, 0.0f, 162.0f, 64.0f, 6.0f, 0.0f, kWhite);
-    const float pips = 13.0f * static_cast<float>(maxMp) - 1.0f;
+    const float pips = ui::PipWidth(maxMp);
     m_nPipBarPart = AddImagePart("deco", kSheet, 60.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f, 0.0f, kWhite);
     SetPartVisible(m_nPipBarPart, maxMp > 0);
     RefreshValues();
@@ -138,7 +138,7 @@ void YFQmArrangeStatusWindow::RefreshValues() {
     SetPartText(m_nMaxHpTextPart, FormatText(text, 200, "%3d", maxHp), 0);
     SetPartVisible(m_nGaugeFramePart, true);
     SetPartSize(m_nGaugeFramePart, 64.0f, 6.0f);
-    const float pips = 13.0f * static_cast<float>(maxMp) - 1.0f;
+    const float pips = ui::PipWidth(maxMp);
     ui::SetPartSource(m_nPipBarPart, YFGuiRect{0.0f, 170.0f, pips, 6.0f});
     SetPartSize(m_nPipBarPart, pips, 6.0f);
     SetPartVisible(m_nPipBarPart, maxMp > 0);

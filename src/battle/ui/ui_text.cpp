@@ -1,5 +1,6 @@
 #include "battle/ui/ui_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/battle_icons.h"
@@ -66,6 +67,14 @@ int32_t AddKeyIconOrSquare(YFPictureWindow& window, const std::string& key, floa
                                    cell.height, 0.0f, 0xFFFFFFFF);
     return window.AddImagePart("", "", x + 1.0f, y + 1.0f, 22.0f, 22.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                0xFF808080);
+}
+
+int32_t ShownPips(int32_t points) {
+    return std::clamp(points, 0, 5);
+}
+
+float PipWidth(int32_t points) {
+    return 13.0f * static_cast<float>(ShownPips(points)) - 1.0f;
 }
 
 void SetPartSource(int32_t spriteId, const YFGuiRect& source) {

@@ -37,6 +37,11 @@ int32_t IconCell(const std::string& key, YFGuiRect* cell);
 // plain 22 x 22 grey square one pixel in: the sprite id.
 int32_t AddKeyIconOrSquare(YFPictureWindow& window, const std::string& key, float x, float y);
 
+// MP is shown as pips of 12 pixels with 1 between; the picture holds five (64 pixels), so more
+// points draw no more than five rather than cells beside them. 0 or less draws none.
+int32_t ShownPips(int32_t points);
+float PipWidth(int32_t points);
+
 // The source rectangle of an image sprite; nothing without the sprite layer.
 void SetPartSource(int32_t spriteId, const YFGuiRect& source);
 

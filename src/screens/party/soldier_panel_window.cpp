@@ -94,7 +94,7 @@ void YFQmSoldierPanelWindow::Refresh() {
     if (values.mp != m_nShownMp || values.maxMp != m_nShownMaxMp) {
         m_nShownMp = values.mp;
         m_nShownMaxMp = values.maxMp;
-        const float width = 13.0f * static_cast<float>(values.mp) - 1.0f;
+        const float width = ui::PipWidth(values.mp);
         ui::SetPartSource(m_nMpPart, YFGuiRect{0.0f, 170.0f, width, 6.0f});
         SetPartSize(m_nMpPart, width, 6.0f);
         SetPartVisible(m_nMpPart, width > 0.0f);

@@ -312,9 +312,9 @@ void PlaceStatusCamera(bool clearItems) {
     YFCamera* camera = engine ? engine->GetCamera("camera_etc") : nullptr;
     if (!camera)
         return;
-    camera->m_vTarget = yf::math::Vector3{9.0f, -973.0f, -36.0f};
+    camera->m_vPosition = yf::math::Vector3{9.0f, -973.0f, -36.0f};
     camera->m_vTargetVelocity = yf::math::Vector3{};
-    camera->m_vPosition = yf::math::Vector3{9.0f, -1005.5f, 114.0f};
+    camera->m_vTarget = yf::math::Vector3{9.0f, -1005.5f, 114.0f};
     camera->m_vVelocity = yf::math::Vector3{};
     if (clearItems)
         engine->m_timeline.RemoveItemsOf(camera);

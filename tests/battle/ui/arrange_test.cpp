@@ -131,6 +131,14 @@ TEST_F(ArrangeTest, PanelsForCommandersOfTheParty) {
     EXPECT_EQ(child->GetTopPanel(), nel);
     EXPECT_EQ(PartText(child->m_nMaxHpTextPart), " 40");
     EXPECT_FLOAT_EQ(child->FindPart(child->m_nPipBarPart)->m_fWidth, 51.0f); // 4 MP: 13 x 4 - 1
+    // The picture holds five pips: more MP shows five, none hides the bar.
+    Field().Unit(7)->m_maxMp = 20;
+    nel->RefreshValues();
+    EXPECT_FLOAT_EQ(child->FindPart(child->m_nPipBarPart)->m_fWidth, 64.0f);
+    EXPECT_FLOAT_EQ(Image(child->m_nPipBarPart)->m_fSrcWidth, 64.0f);
+    Field().Unit(7)->m_maxMp = 0;
+    nel->RefreshValues();
+    EXPECT_FALSE(child->FindPart(child->m_nPipBarPart)->m_bVisible);
     // Two refreshes leave each unit once.
     state->Refresh();
     EXPECT_EQ(state->m_arrangedUnits, (std::vector<int32_t>{0, 6, 7}));

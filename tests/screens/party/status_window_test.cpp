@@ -95,6 +95,10 @@ TEST_F(StatusWindowTest, ThePageGaugesOrbsAndTexts) {
     EXPECT_NE(FindText(*window, "防具未装備"), nullptr);
     EXPECT_NE(FindText(*window, "アクセサリ未装備"), nullptr);
     EXPECT_NE(FindText(*window, "歩行"), nullptr);
+    // More than five MP still shows five orbs.
+    Field().Unit(0)->m_mp = 12;
+    window->BuildPage();
+    EXPECT_EQ(Row(*window, 108.0f).size(), 5u);
     // A rebuild replaces the page rather than adding to it.
     const size_t parts = window->m_parts.size();
     window->OnNotify(YFWindowEvent{0, window->m_nId, kEventStatusChanged, 0, 0, 0, 0});

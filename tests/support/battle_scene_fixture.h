@@ -1,0 +1,199 @@
+#pragma once
+// The engine root on the OpenGL device (SDL's offscreen driver, Mesa's software rasteriser) at
+// 800 x 600 with the demo's data, the battle map and the demo's first battle stage set up by its
+// own stage script: what the golden images and benchmarks of the battle windows draw on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/lua_adapter.h"
+#include "base/random.h"
+#include "battle/battle_character_set.h"
+#include "battle/battle_state.h"
+#include "battle/script/battle_script_functions.h"
+#include "engine/camera.h"
+#include "game/battle_field.h"
+#include "gui/window_manager.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
+#include "platform/dialog/message_box.h"
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/gl_window.h"
+#include "root_fixture.h"
+
+namespace battlescene {
+
+namespace gfx = yf::gfx;
+namespace math = yf::math;
+
+constexpr uint32_t kWidth = 800;
+constexpr uint32_t kHeight = 600;
+
+class BattleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
+        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
+        ASSERT_NE(keepDriverLoaded, nullptr);
+        std::string error;
+        m_system = gfx::CreateGlSystem(&error);
+        ASSERT_NE(m_system, nullptr) << error;
+        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        gfx::PresentParameters p;
+        p.windowed = true;
+        p.deviceWindow = m_window->Handle();
+        p.enableAutoDepthStencil = true;
+        p.autoDepthStencilFormat = gfx::Format::D16;
+        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
+                                         m_device),
+                  gfx::kOk);
+        m_framework.params = p;
+        m_framework.desc.width = kWidth;
+        m_framework.desc.height = kHeight;
+        m_framework.desc.format = p.backBufferFormat;
+
+        const std::string built = yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
+        for (const char* pack : {"dat.pak", "pic.pak", "cfg.pak", "par.pak"}) {
+            ASSERT_TRUE(std::filesystem::exists(built + pack)) << "the demo data set is not built";
+            m_dir.Write(std::string("data/") + pack, yf::test::ReadWholeFile(built + pack));
+        }
+        yf::platform::SetMessageBoxSink(&m_boxes);
+        yf::platform::SetClock(&m_clock);
+        yf::SetGameRoot(m_dir.Path());
+        YFPackManager::Instance().Clear();
+        yf::SeedGameRandom(7);
+        yf::SeedRandomUnitFloat(0x13579BDFu);
+        SetD3DAppInterface(&m_framework);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        m_engine = Get3DEngine();
+        m_engine->m_pDevice = m_device.get();
+        m_engine->InitDeviceObjects();
+        m_engine->RestoreDeviceObjects();
+        m_engine->OnScreenSizeChanged();
+        m_engine->OneTimeSceneInit();
+        ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
+        // The demo's pale fog over the battle map.
+        m_engine->m_fog.m_dwColor = 0xFFA8B8D0;
+        m_engine->m_fog.m_fStart = 150.0f;
+        m_engine->m_fog.m_fEnd = 700.0f;
+        SetUpStage();
+    }
+
+    void TearDown() override {
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        YFWindowManager::Instance().SetStateWindow(nullptr);
+        if (state.Characters())
+            state.Characters()->RemoveAll(true);
+        if (m_engine) {
+            m_engine->InvalidateDeviceObjects();
+            m_engine->DeleteDeviceObjects();
+            m_engine->m_pDevice = nullptr;
+            m_engine->FinalCleanup();
+            Delete3DEngine();
+        }
+        SetD3DAppInterface(nullptr);
+        yf::platform::SetClock(nullptr);
+        yf::platform::SetMessageBoxSink(nullptr);
+        m_device.reset();
+        m_window.reset();
+        m_system.reset();
+    }
+
+    // The demo's first stage, from its own script.
+    void SetUpStage() {
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        state.CreateBattleObjects(); // once for the program
+        state.EndBattle();
+        state.ParamsStock().Clear();
+        state.SoldierStock()->Clear();
+        state.BattleField()->ClearInventory();
+        lua_State* L = yf::lua::Open(200);
+        ASSERT_NE(L, nullptr);
+        yf::lua::OpenBaseLib(L);
+        RegisterScriptBattleFunctions(L);
+        const std::string path = yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/ev/battle01_stage.lua";
+        const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
+        const std::string text = "local f = (function() " + std::string(bytes.begin(), bytes.end()) + " end)() f()";
+        EXPECT_EQ(yf::lua::DoString(L, text.c_str()), 0) << yf::lua::LastError(L);
+        yf::lua::Close(L);
+        state.RebuildUnitGroups();
+        EXPECT_TRUE(m_boxes.Records().empty());
+    }
+
+    // Every unit on the field standing on its start cell, models loaded.
+    void StandUnitsOnTheirCells() {
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        YFQmBattleField& field = *state.BattleField();
+        field.ResetUnitsForBattle();
+        state.RebuildUnitGroups();
+        YFQmBattleCharacterSet* characters = state.Characters();
+        characters->CreateCharacters();
+        for (int32_t unit = 0; unit < 36; ++unit)
+            if (field.GetParamFlag(unit, 33) && field.GetParamFlag(unit, 32))
+                characters->SetUpCharacter(unit, field.GetParam(unit, 26), field.GetParam(unit, 27), false);
+        characters->LoadPendingModels();
+    }
+
+    void LookAt(const char* camera, const math::Vector3& eye, const math::Vector3& target) {
+        YFCamera* c = m_engine->GetCamera(camera);
+        ASSERT_NE(c, nullptr);
+        c->m_vPosition = eye;
+        c->m_vTarget = target;
+        m_engine->SetCurrentCamera(camera);
+    }
+
+    // The back buffer as RGB rows, top first.
+    std::vector<uint8_t> ReadBack() {
+        gfx::Surface* back = m_device->GetBackBuffer();
+        gfx::LockedRect lr;
+        EXPECT_EQ(back->LockRect(lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
+        std::vector<uint8_t> rgb(kWidth * kHeight * 3);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                uint32_t c;
+                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+                uint8_t* out = &rgb[(y * kWidth + x) * 3];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+            }
+        back->UnlockRect();
+        return rgb;
+    }
+
+    // Frames of 20 ms: clocks, frame move (windows and input), render; the last frame read back.
+    std::vector<uint8_t> RenderFrames(int count) {
+        std::vector<uint8_t> rgb;
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(20000);
+            m_engine->UpdateClocks();
+            EXPECT_EQ(m_engine->FrameMove(), 0);
+            EXPECT_EQ(m_engine->Render(), 0);
+            if (frame + 1 == count)
+                rgb = ReadBack();
+            EXPECT_EQ(m_device->Present(), gfx::kOk);
+            m_engine->MarkFrameStart();
+        }
+        return rgb;
+    }
+
+    yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
+    yf::platform::RecordingMessageBoxSink m_boxes;
+    yf::test::GameFolder m_dir; // the game root while the test runs
+    yf::ScopedReferenceManager m_refs;
+    roottest::FakeFramework m_framework;
+    std::unique_ptr<gfx::System> m_system;
+    std::unique_ptr<gfx::GlWindow> m_window;
+    std::unique_ptr<gfx::Device> m_device;
+    YF3DEngine* m_engine = nullptr;
+};
+
+} // namespace battlescene

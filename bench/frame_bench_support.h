@@ -97,16 +97,19 @@ public:
     bool Ready() const { return m_ready; }
     YF3DEngine* Engine() const { return m_engine; }
 
-    // The frame step's work before the present: clocks, frame move, render (a scene may add the
-    // input of its frame first).
+    // The frame step's work before the present: clocks, what the scene changes each frame,
+    // frame move, render (a scene may also add the input of its frame first).
     virtual void FrameMoveAndRender() {
         m_clock.Advance(16000);
         m_engine->UpdateClocks();
+        BeforeFrameMove();
         m_engine->FrameMove();
         m_engine->Render();
     }
 
 protected:
+    virtual void BeforeFrameMove() {}
+
     yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
     BenchFramework m_framework;
     yf::ScopedReferenceManager m_refs;

@@ -126,10 +126,12 @@ void YF3DEngine::CreateFonts() {
         int32_t glyph, cellWidth, cellHeight, textureWidth, textureHeight;
         bool bold;
     };
+    // The small fonts' textures hold a screenful of distinct characters (378 and 288 cells): with
+    // fewer, a status or battle screen evicts glyphs that texts of the same frame still show.
     static const FontSetup kFonts[] = {
         {"16dot", 16, 17, 18, 256, 256, true},
-        {"12dot", 12, 12, 14, 256, 128, false},
-        {"14dot", 14, 14, 16, 128, 128, false},
+        {"12dot", 12, 12, 14, 256, 256, false},
+        {"14dot", 14, 14, 16, 256, 256, false},
     };
     for (const FontSetup& f : kFonts) {
         auto font = std::make_unique<YFFont>();

@@ -75,7 +75,7 @@ TEST_F(FrameMoveTest, SceneSetUpBuildsTheWindowsFontsAndFrameRateText) {
     const YFFont* small = sprites.GetFont(sprites.FindFont("12dot"));
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->m_nCellHeight, 14);
-    EXPECT_EQ(small->m_nTextureHeight, 128);
+    EXPECT_EQ(small->m_nTextureHeight, 256);
     EXPECT_EQ(sprites.GetFont(m_engine->m_nDefaultFontId)->GetDevice(), m_device.get());
 
     // The frame-rate text follows the statistics switch.

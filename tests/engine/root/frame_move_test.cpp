@@ -76,6 +76,11 @@ TEST_F(FrameMoveTest, SceneSetUpBuildsTheWindowsFontsAndFrameRateText) {
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->m_nCellHeight, 14);
     EXPECT_EQ(small->m_nTextureHeight, 256);
+    // A status or battle screen shows some 200 distinct characters of each small font at once.
+    const YFFont* medium = sprites.GetFont(sprites.FindFont("14dot"));
+    ASSERT_NE(medium, nullptr);
+    EXPECT_GE(medium->m_nCellCount, 256);
+    EXPECT_GE(small->m_nCellCount, 256);
     EXPECT_EQ(sprites.GetFont(m_engine->m_nDefaultFontId)->GetDevice(), m_device.get());
 
     // The frame-rate text follows the statistics switch.

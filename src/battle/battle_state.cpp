@@ -55,7 +55,8 @@ int32_t YFQmBattleState::CreateBattleObjects() {
         return -1;
     }
     // The windows draw their icons from the battle state's table from now on.
-    yf::SetIconCellLookup([](const std::string& key, YFGuiRect* cell) { return yf::battle_ui::IconCell(key, cell); });
+    yf::SetIconCellLookup(
+        [](const std::string& key, YFGuiRect* cell) { return yf::battle_ui::IconCell(key, cell); });
     return YFQmBattleData::CreateBattleObjects();
 }
 

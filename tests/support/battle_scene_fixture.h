@@ -121,7 +121,8 @@ protected:
         RegisterScriptBattleFunctions(L);
         const std::string path = yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/ev/battle01_stage.lua";
         const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
-        const std::string text = "local f = (function() " + std::string(bytes.begin(), bytes.end()) + " end)() f()";
+        const std::string text =
+            "local f = (function() " + std::string(bytes.begin(), bytes.end()) + " end)() f()";
         EXPECT_EQ(yf::lua::DoString(L, text.c_str()), 0) << yf::lua::LastError(L);
         yf::lua::Close(L);
         state.RebuildUnitGroups();

@@ -2,11 +2,11 @@
 // windows and the award wait.
 #include "app/lua_adapter.h"
 #include "app/run_log.h"
-#include "battle/battle_screen_state.h"
 #include "app/yrfviewer_app.h"
+#include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "battle/ui/award_window.h"
 #include "battle/script/battle_script_common.h"
+#include "battle/ui/award_window.h"
 #include "battle/ui/stat_window.h"
 #include "game/game_enums.h"
 #include "gui/state_window.h"

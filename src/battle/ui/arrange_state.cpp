@@ -63,10 +63,10 @@ void YFQmArrangeState::Setup(int32_t mode) {
     auto* button = new YFPictureButton();
     button->SetOwnerAndSize(m_nId, 80.0f, 32.0f);
     button->m_nFlags |= WF_INPUT_TRANSPARENT;
-    button->AddImage(false, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, highlightedV, 80.0f,
+    button->AddImage(false, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, highlightedV,
+                     80.0f, 32.0f, 0.0f, kWhite);
+    button->AddImage(true, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, idleV, 80.0f,
                      32.0f, 0.0f, kWhite);
-    button->AddImage(true, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, idleV, 80.0f, 32.0f,
-                     0.0f, kWhite);
     m_nFinishButtonId = YFWindowManager::Instance().RegisterWindow(button, "detail_button");
     if (m_nFinishButtonId == 0)
         delete button;
@@ -76,7 +76,8 @@ void YFQmArrangeState::Setup(int32_t mode) {
 }
 
 void YFQmArrangeState::GetUnitAngles(int32_t unit, int32_t groupCount, float angles[3]) {
-    angles[0] = groupCount > 0 ? kTwoPi / static_cast<float>(groupCount) * static_cast<float>(unit / 3) : 0.0f;
+    angles[0] =
+        groupCount > 0 ? kTwoPi / static_cast<float>(groupCount) * static_cast<float>(unit / 3) : 0.0f;
     angles[1] = static_cast<float>(unit % 3) * kTrioStep;
     angles[2] = 0.0f;
 }
@@ -115,7 +116,8 @@ void YFQmArrangeState::Refresh() {
             continue;
         // A group left out still takes its place along the lower edge.
         const float x = 16.0f + 128.0f * static_cast<float>(i);
-        if (const int32_t id = CreateStatusPanel(group->m_leader, group->m_members[0], group->m_members[1], x, 360.0f))
+        if (const int32_t id =
+                CreateStatusPanel(group->m_leader, group->m_members[0], group->m_members[1], x, 360.0f))
             m_statusPanelIds.push_back(id);
         for (const int32_t unit : {group->m_leader, group->m_members[0], group->m_members[1]}) {
             if (unit == -1)
@@ -136,7 +138,8 @@ void YFQmArrangeState::RequestRefresh() {
     PostEvent(m_nId, kEventRefresh, 0, 0, 0, 0);
 }
 
-int32_t YFQmArrangeState::CreateStatusPanel(int32_t leader, int32_t member1, int32_t member2, float x, float y) {
+int32_t YFQmArrangeState::CreateStatusPanel(int32_t leader, int32_t member1, int32_t member2, float x,
+                                            float y) {
     auto* panel = new YFQmArrangeStatusWindow();
     const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, "arrange_stat_window");
     if (id == 0) {

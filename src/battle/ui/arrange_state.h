@@ -38,8 +38,8 @@ public:
     // The group angle and the trio angle of a unit among n groups (the third value is 0).
     static void GetUnitAngles(int32_t unit, int32_t groupCount, float angles[3]);
     // The unit's place on the ring of radius R, its trio on a circle of radius r.
-    static yf::math::Vector3 GetSlotPosition(int32_t unit, int32_t groupCount, float ringRadius, float trioRadius,
-                                             float angleOffset);
+    static yf::math::Vector3 GetSlotPosition(int32_t unit, int32_t groupCount, float ringRadius,
+                                             float trioRadius, float angleOffset);
 
     int32_t CreateStatusPanel(int32_t leader, int32_t member1, int32_t member2, float x, float y);
     void OpenCommanderStatus(int32_t unit);

@@ -62,7 +62,8 @@ void YFQmArrangeStatusWindow::AddMemberPanel(int32_t slot, int32_t member) {
     if (member == -1)
         return;
     auto* panel = new YFQmArrangeStatusWindow();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, slot == 0 ? "statwin_child1" : "statwin_child2");
+    const int32_t id =
+        YFWindowManager::Instance().RegisterWindow(panel, slot == 0 ? "statwin_child1" : "statwin_child2");
     if (id == 0) {
         delete panel;
         return;
@@ -84,16 +85,20 @@ void YFQmArrangeStatusWindow::Build(bool full) {
     const YFQmBattleState& state = YFQmBattleState::Instance();
     const auto* actions = state.GetUnitActionNames(m_nUnit);
     if (full) {
-        AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, kPanelTint);
-        AddImagePart("deco", kSheet, 60.0f, 52.0f, 64.0f, 24.0f, 0.0f, 64.0f, 232.0f, 64.0f, 24.0f, 0.0f, kPanelTint);
+        AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f,
+                     kPanelTint);
+        AddImagePart("deco", kSheet, 60.0f, 52.0f, 64.0f, 24.0f, 0.0f, 64.0f, 232.0f, 64.0f, 24.0f, 0.0f,
+                     kPanelTint);
         const std::string face = ui::UnitFace(actions);
         if (!face.empty() && face != "enemy" && face.rfind("icon:", 0) != 0)
-            AddImagePart("mface", face, 8.0f, 8.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f, kWhite);
+            AddImagePart("mface", face, 8.0f, 8.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f,
+                         kWhite);
         AddFaceButton(48.0f, 8.0f, 8.0f, 64.0f);
         AddMemberPanel(0, m_nMember1);
         AddMemberPanel(1, m_nMember2);
     } else {
-        AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 80.0f, 128.0f, 80.0f, 0.0f, kPanelTint);
+        AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 80.0f, 128.0f, 80.0f, 0.0f,
+                     kPanelTint);
         std::string icon = ui::UnitFaceIcon(actions);
         if (icon.empty())
             icon = "dragon";
@@ -108,23 +113,25 @@ void YFQmArrangeStatusWindow::Build(bool full) {
     int32_t maxHp = 0, maxMp = 0;
     MaxValues(m_nUnit, &maxHp, &maxMp);
     std::string text;
-    m_nMaxHpTextPart = ui::AddFontText(*this, FormatText(text, 200, "%3d", maxHp), 85.0f, 6.0f, font, -6.0f, kWhite);
+    m_nMaxHpTextPart =
+        ui::AddFontText(*this, FormatText(text, 200, "%3d", maxHp), 85.0f, 6.0f, font, -6.0f, kWhite);
     if (full) {
         if (const YFQmUnitGroup* group = state.FindUnitGroup(m_nUnit)) {
             float u = 0.0f, v = 0.0f;
             AllyBadgeCell(group->m_groupNumber, &u, &v);
-            AddImagePart("deco", "battle_effect.pic", 12.0f, 56.0f, 16.0f, 16.0f, 0.0f, u, v, 16.0f, 15.0f, 0.0f,
-                         kWhite);
+            AddImagePart("deco", "battle_effect.pic", 12.0f, 56.0f, 16.0f, 16.0f, 0.0f, u, v, 16.0f, 15.0f,
+                         0.0f, kWhite);
         }
     } else if (const YFQmBattleField* field = state.BattleField()) {
         char name[100] = {};
         field->GetUnitName(m_nUnit, name);
         ui::AddFontText(*this, name, 12.0f, 56.0f, font, 0.0f, kWhite);
     }
-    m_nGaugeFramePart =
-        AddImagePart("deco", kSheet, 60.0f, 21.0f, 64.0f, 6.0f, 0.0f, 0.0f, 162.0f, 64.0f, 6.0f, 0.0f, kWhite);
+    m_nGaugeFramePart = AddImagePart("deco", kSheet, 60.0f, 21.0f, 64.0f, 6.0f, 0.0f, 0.0f, 162.0f, 64.0f,
+                                     6.0f, 0.0f, kWhite);
     const float pips = ui::PipWidth(maxMp);
-    m_nPipBarPart = AddImagePart("deco", kSheet, 60.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f, 0.0f, kWhite);
+    m_nPipBarPart =
+        AddImagePart("deco", kSheet, 60.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f, 0.0f, kWhite);
     SetPartVisible(m_nPipBarPart, maxMp > 0);
     RefreshValues();
 }
@@ -155,7 +162,8 @@ YFQmArrangeStatusWindow* YFQmArrangeStatusWindow::GetTopPanel() {
 }
 
 YFPopupMenu* YFQmArrangeStatusWindow::Menu() const {
-    return m_nMenuId != 0 ? dynamic_cast<YFPopupMenu*>(YFWindowManager::Instance().FindWindow(m_nMenuId)) : nullptr;
+    return m_nMenuId != 0 ? dynamic_cast<YFPopupMenu*>(YFWindowManager::Instance().FindWindow(m_nMenuId))
+                          : nullptr;
 }
 
 bool YFQmArrangeStatusWindow::OnPointerMove(float x, float y, int32_t keyState) {
@@ -202,7 +210,8 @@ void YFQmArrangeStatusWindow::Update(float time) {
         const YFInputDevice& input = GetInputDevice();
         float px = input.m_fPointerX, py = input.m_fPointerY;
         YFGuiRect root;
-        if (const YFGuiWindow* rootWindow = windows.GetRootWindow(); rootWindow && rootWindow->GetScreenRect(&root) > 0) {
+        if (const YFGuiWindow* rootWindow = windows.GetRootWindow();
+            rootWindow && rootWindow->GetScreenRect(&root) > 0) {
             px = std::max(root.x, std::min(px, root.x + root.width - 1.0f));
             py = std::max(root.y, std::min(py, root.y + root.height - 1.0f));
         }

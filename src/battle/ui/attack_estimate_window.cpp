@@ -78,13 +78,13 @@ void YFQmAttackEstimateWindow::BuildContents() {
     int32_t code = 0;
     const int32_t found = state.GetUnitWeaponAttribute(m_nAttacker, &code);
     const AttributeView attacker = ViewOf(found, code);
-    ui::AddFontText(*this, FormatText(text, 200, Sjis("攻撃側属性：%s").c_str(), attacker.text.c_str()), 24.0f,
-                    16.0f, f12, wide, kWhite);
+    ui::AddFontText(*this, FormatText(text, 200, Sjis("攻撃側属性：%s").c_str(), attacker.text.c_str()),
+                    24.0f, 16.0f, f12, wide, kWhite);
     ui::AddKeyIconOrSquare(*this, attacker.key, 112.0f, 12.0f);
     ui::AddFontText(*this, Sjis("防御側属性："), 152.0f, 16.0f, f12, wide, kWhite);
     m_nTargetAttributePart = ui::AddFontText(*this, " ", 224.0f, 16.0f, f12, wide, kWhite);
-    m_nTargetIconPart = AddImagePart("deco", "sys_icon.pic", 240.0f, 12.0f, 24.0f, 24.0f, 0.0f, 0.0f, 0.0f, 24.0f,
-                                     24.0f, 0.0f, kWhite);
+    m_nTargetIconPart = AddImagePart("deco", "sys_icon.pic", 240.0f, 12.0f, 24.0f, 24.0f, 0.0f, 0.0f, 0.0f,
+                                     24.0f, 24.0f, 0.0f, kWhite);
     SetPartVisible(m_nTargetIconPart, false);
     m_nAttributeNotePart = ui::AddFontText(*this, " ", 224.0f, 44.0f, f12, wide, kRed);
     m_nGuardNotePart = ui::AddFontText(*this, " ", 224.0f, 57.0f, f12, wide, kRed);
@@ -98,8 +98,8 @@ void YFQmAttackEstimateWindow::BuildContents() {
     const YFQmBattleField* field = state.BattleField();
     const YFQmItemDatabase* items = field ? field->Items() : nullptr;
     const int32_t critical = items ? items->GetWeaponField(field->GetParam(m_nAttacker, 60), 13) : 0;
-    m_nCriticalPart = ui::AddFontText(*this, FormatText(text, 200, "%3d%%", critical), 120.0f, 81.0f, f12, narrow,
-                                      kWhite);
+    m_nCriticalPart =
+        ui::AddFontText(*this, FormatText(text, 200, "%3d%%", critical), 120.0f, 81.0f, f12, narrow, kWhite);
     m_nSparePart = ui::AddFontText(*this, " ", 120.0f, 94.0f, f12, wide, kWhite);
 }
 

@@ -49,8 +49,8 @@ void YFQmAwardWindow::Build(int32_t rank, int32_t bonus, const std::vector<std::
     const char* picture = RankPicture(rank);
     m_nRankPart = AddImagePart(*picture ? "deco" : "", picture, 336.0f, 116.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
                                128.0f, 128.0f, 0.0f, 0xFFFFFFFF);
-    m_nFramePart = AddImagePart("deco", "rank.pic", 160.0f, 52.0f, 256.0f, 256.0f, 0.0f, 0.0f, 0.0f, 256.0f, 256.0f,
-                                0.0f, 0x00FFFFFF);
+    m_nFramePart = AddImagePart("deco", "rank.pic", 160.0f, 52.0f, 256.0f, 256.0f, 0.0f, 0.0f, 0.0f, 256.0f,
+                                256.0f, 0.0f, 0x00FFFFFF);
     m_fStartTime = YFWindowManager::Instance().m_fGuiTime;
 }
 
@@ -105,8 +105,8 @@ void YFQmAwardWindow::BuildPanel() {
     AddSpacedTextPart(ToFullWidth(wide, bonus), 392.0f, 332.0f, metrics, 1.0f, 0xFFFFFFFF, 0.0f);
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (!m_lines[i].empty())
-            AddSpacedTextPart(m_lines[i], 248.0f, 380.0f + 24.0f * static_cast<float>(i), metrics, 1.0f, 0xFFFFFFFF,
-                              0.0f);
+            AddSpacedTextPart(m_lines[i], 248.0f, 380.0f + 24.0f * static_cast<float>(i), metrics, 1.0f,
+                              0xFFFFFFFF, 0.0f);
     }
 }
 

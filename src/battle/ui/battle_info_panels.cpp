@@ -104,5 +104,6 @@ void YFQmVictoryConditionPanel::BuildContents() {
     const std::vector<std::string> lines =
         yf::battle_ui::SplitSjisLines(YFQmBattleState::Instance().GetVictoryConditionText());
     for (size_t k = 0; k < lines.size(); ++k)
-        AddSpacedTextPart(lines[k], 48.0f, 55.0f + 20.0f * static_cast<float>(k), metrics, 1.0f, kWhite, 0.0f);
+        AddSpacedTextPart(lines[k], 48.0f, 55.0f + 20.0f * static_cast<float>(k), metrics, 1.0f, kWhite,
+                          0.0f);
 }

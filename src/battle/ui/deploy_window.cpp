@@ -53,12 +53,12 @@ void Notice(const std::string& text, float width, float height) {
 void AddFaces(YFPictureButton& button, float width) {
     for (const bool idle : {false, true}) {
         const float v = idle ? 72.0f : 48.0f;
-        button.AddImage(idle, "deco", "sys_hany_win.pic", 0.0f, 0.0f, 16.0f, 24.0f, 0.0f, 0.0f, v, 16.0f, 24.0f, 0.0f,
-                        kButtonFace);
+        button.AddImage(idle, "deco", "sys_hany_win.pic", 0.0f, 0.0f, 16.0f, 24.0f, 0.0f, 0.0f, v, 16.0f,
+                        24.0f, 0.0f, kButtonFace);
         button.AddImage(idle, "deco", "sys_hany_win.pic", 16.0f, 0.0f, width - 32.0f, 24.0f, 0.0f, 16.0f, v,
                         width - 32.0f, 24.0f, 0.0f, kButtonFace);
-        button.AddImage(idle, "deco", "sys_hany_win.pic", width - 16.0f, 0.0f, 16.0f, 24.0f, 0.0f, 32.0f, v, 16.0f,
-                        24.0f, 0.0f, kButtonFace);
+        button.AddImage(idle, "deco", "sys_hany_win.pic", width - 16.0f, 0.0f, 16.0f, 24.0f, 0.0f, 32.0f, v,
+                        16.0f, 24.0f, 0.0f, kButtonFace);
     }
 }
 
@@ -78,17 +78,17 @@ void YFQmDeployWindow::Init(int32_t leader) {
     AddImagePart("", "", -100.0f, -8.0f, 800.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x80808080);
     BuildWindowFrame(*this, 0.0f, 0.0f, m_fWidth, m_fHeight, 0xA0FFFFFF, nullptr);
     const CaptionFont caption = Caption();
-    ui::AddFontText(*this, Sjis("配備（") + m_strLeaderName + Sjis("）"), 16.0f, 8.0f, caption.font, caption.spacing,
-                    kWhite);
+    ui::AddFontText(*this, Sjis("配備（") + m_strLeaderName + Sjis("）"), 16.0f, 8.0f, caption.font,
+                    caption.spacing, kWhite);
     BuildSoldierList();
 
     auto* close = new YFPictureButton();
     close->SetOwnerAndSize(m_nId, 64.0f, 24.0f);
     AddFaces(*close, 64.0f);
-    close->AddText(false, Sjis("閉じる"), 8.0f, 2.0f, caption.font.width, caption.font.height, caption.spacing, 0.0f,
-                   kWhite, caption.font.id);
-    close->AddText(true, Sjis("閉じる"), 8.0f, 3.0f, caption.font.width, caption.font.height, caption.spacing, 0.0f,
-                   kGrey, caption.font.id);
+    close->AddText(false, Sjis("閉じる"), 8.0f, 2.0f, caption.font.width, caption.font.height,
+                   caption.spacing, 0.0f, kWhite, caption.font.id);
+    close->AddText(true, Sjis("閉じる"), 8.0f, 3.0f, caption.font.width, caption.font.height, caption.spacing,
+                   0.0f, kGrey, caption.font.id);
     m_nCloseButtonId = YFWindowManager::Instance().RegisterWindow(close, "deploy_close_btn");
     if (m_nCloseButtonId == 0)
         delete close;
@@ -136,10 +136,10 @@ void YFQmDeployWindow::BuildSoldierList() {
         return;
     const int32_t n = stock->GetKindCount();
     if (n == 0) {
-        m_listParts.push_back(
-            AddImagePart("", "", 16.0f, 32.0f, 320.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kRowColour));
-        m_listParts.push_back(ui::AddFontText(*this, Sjis("＜配備可能な配下がいません＞"), 80.0f, 36.0f, caption.font,
-                                              caption.spacing, kWhite));
+        m_listParts.push_back(AddImagePart("", "", 16.0f, 32.0f, 320.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                           0.0f, kRowColour));
+        m_listParts.push_back(ui::AddFontText(*this, Sjis("＜配備可能な配下がいません＞"), 80.0f, 36.0f,
+                                              caption.font, caption.spacing, kWhite));
         return;
     }
     std::string text;
@@ -153,17 +153,20 @@ void YFQmDeployWindow::BuildSoldierList() {
         m_soldierIds.push_back(id);
         m_listParts.push_back(
             AddImagePart("", "", 16.0f, y, 320.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kRowColour));
-        const auto iconWidth = static_cast<float>(info->m_iconWidth), iconHeight = static_cast<float>(info->m_iconHeight);
-        m_listParts.push_back(AddImagePart("deco", "sys_buka_icon.pic", 24.0f, y + 1.0f, iconWidth, iconHeight, 0.0f,
-                                           static_cast<float>(info->m_iconX), static_cast<float>(info->m_iconY),
-                                           iconWidth, iconHeight, 0.0f, kWhite));
+        const auto iconWidth = static_cast<float>(info->m_iconWidth),
+                   iconHeight = static_cast<float>(info->m_iconHeight);
+        m_listParts.push_back(AddImagePart("deco", "sys_buka_icon.pic", 24.0f, y + 1.0f, iconWidth,
+                                           iconHeight, 0.0f, static_cast<float>(info->m_iconX),
+                                           static_cast<float>(info->m_iconY), iconWidth, iconHeight, 0.0f,
+                                           kWhite));
         // Names up to eight full-width characters line their counts up.
         std::string name = info->m_displayName;
         if (name.size() < 16)
             for (size_t pad = 8 - name.size() / 2; pad > 0; --pad)
                 name += Sjis("　");
         FormatText(text, 200, Sjis("%s　ｘ%2d").c_str(), name.c_str(), count);
-        m_listParts.push_back(ui::AddFontText(*this, text, 80.0f, y + 4.0f, caption.font, caption.spacing, kWhite));
+        m_listParts.push_back(
+            ui::AddFontText(*this, text, 80.0f, y + 4.0f, caption.font, caption.spacing, kWhite));
         m_detailButtonIds.push_back(AddRowButton(Sjis("詳細"), 88.0f, y + 24.0f));
         m_deployButtonIds.push_back(AddRowButton(Sjis("配備"), 152.0f, y + 24.0f));
     }
@@ -251,11 +254,12 @@ void YFQmDeployWindow::ShowDetail(const std::string& soldierId) {
         AddDetailText(FormatText(text, 200, Sjis(row.format).c_str(), display.c_str()), 364.0f, row.y, 0.0f);
         YFGuiRect cell;
         if (ui::IconCell(key, &cell) > 0)
-            m_detailParts.push_back(AddImagePart("deco", "sys_icon.pic", 492.0f, row.y - 4.0f, 24.0f, 24.0f, 0.0f,
-                                                 cell.x, cell.y, cell.width, cell.height, 0.0f, kWhite));
+            m_detailParts.push_back(AddImagePart("deco", "sys_icon.pic", 492.0f, row.y - 4.0f, 24.0f, 24.0f,
+                                                 0.0f, cell.x, cell.y, cell.width, cell.height, 0.0f,
+                                                 kWhite));
         else
-            m_detailParts.push_back(AddImagePart("", "", 461.0f, row.y - 3.0f, 22.0f, 22.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                 0.0f, 0.0f, kGrey));
+            m_detailParts.push_back(AddImagePart("", "", 461.0f, row.y - 3.0f, 22.0f, 22.0f, 0.0f, 0.0f, 0.0f,
+                                                 0.0f, 0.0f, 0.0f, kGrey));
     }
 
     const YFQmBattleField* field = state.BattleField();

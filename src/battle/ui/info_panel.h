@@ -8,7 +8,8 @@
 // estimate. Each panel class sets its size and tint in its constructor and supplies its texts.
 class YFQmInfoPanel : public YFPictureWindow {
 public:
-    YFQmInfoPanel(float width, float height, uint32_t tint) : m_fWidth(width), m_fHeight(height), m_dwTint(tint) {}
+    YFQmInfoPanel(float width, float height, uint32_t tint)
+        : m_fWidth(width), m_fHeight(height), m_dwTint(tint) {}
     ~YFQmInfoPanel() override = default;
 
     // The close button closes the panel.

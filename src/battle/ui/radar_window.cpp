@@ -100,7 +100,8 @@ void YFQmRadarWindow::Build(YFQmCameraController* controller) {
     AddHitRect(YFGuiRect{-60.0f, 16.0f, 120.0f, 224.0f});
     AddHitRect(YFGuiRect{-16.0f, 240.0f, 32.0f, 32.0f});
 
-    AddImagePart(kGroup, kSheet, -96.0f, 0.0f, 176.0f, 240.0f, 0.0f, 0.0f, 0.0f, 176.0f, 240.0f, 0.0f, kBodyTint);
+    AddImagePart(kGroup, kSheet, -96.0f, 0.0f, 176.0f, 240.0f, 0.0f, 0.0f, 0.0f, 176.0f, 240.0f, 0.0f,
+                 kBodyTint);
     AddImagePart(kGroup, kSheet, -32.0f, 240.0f, 48.0f, 16.0f, 0.0f, 64.0f, 240.0f, 48.0f, 16.0f, 0.0f,
                  kBodyTint);
     AddImagePart(kGroup, kSheet, -32.0f, 256.0f, 48.0f, 16.0f, 0.0f, 16.0f, 240.0f, 48.0f, 16.0f, 0.0f,
@@ -119,7 +120,9 @@ void YFQmRadarWindow::Build(YFQmCameraController* controller) {
                     for (int32_t c = 0; c < kTextureSize; ++c) {
                         const int32_t o = static_cast<int32_t>(
                             std::sqrt(static_cast<double>((c - 63) * (c - 63) + (r - 63) * (r - 63))));
-                        const uint32_t alpha = o >= 64 ? 0u : o <= 40 ? 200u : 200u - static_cast<uint32_t>((o - 40) * 200 / 23);
+                        const uint32_t alpha = o >= 64   ? 0u
+                                               : o <= 40 ? 200u
+                                                         : 200u - static_cast<uint32_t>((o - 40) * 200 / 23);
                         row[c] = alpha << 24;
                     }
                 }
@@ -133,12 +136,12 @@ void YFQmRadarWindow::Build(YFQmCameraController* controller) {
             }
         }
         if (m_nTextureId != 0)
-            m_nMapSpriteId = AddSpritePart(m_nTextureId, -64.0f, 32.0f, 128.0f, 128.0f, 0.0f, 0.0f, 0.0f, 128.0f,
-                                           128.0f, 0.0f, 0xFFFFFFFF);
+            m_nMapSpriteId = AddSpritePart(m_nTextureId, -64.0f, 32.0f, 128.0f, 128.0f, 0.0f, 0.0f, 0.0f,
+                                           128.0f, 128.0f, 0.0f, 0xFFFFFFFF);
     }
 
-    m_nCursorSpriteId =
-        AddImagePart(kGroup, kSheet, 0.0f, 96.0f, 64.0f, 64.0f, 0.0f, 192.0f, 160.0f, 64.0f, 64.0f, 0.0f, 0x8000FF00);
+    m_nCursorSpriteId = AddImagePart(kGroup, kSheet, 0.0f, 96.0f, 64.0f, 64.0f, 0.0f, 192.0f, 160.0f, 64.0f,
+                                     64.0f, 0.0f, 0x8000FF00);
     SetCursorShown(false);
 }
 
@@ -183,14 +186,16 @@ void YFQmRadarWindow::PaintBlock(uint32_t* pixels, int32_t x, int32_t y, int32_t
 void YFQmRadarWindow::PaintCells() {
     YFSpriteManager* sprites = Sprites();
     YFPixelTexture* texture = sprites && m_nTextureId != 0 ? sprites->GetPixelTexture(m_nTextureId) : nullptr;
-    if (!texture || !texture->Pixels() || texture->Width() != kTextureSize || texture->Height() != kTextureSize)
+    if (!texture || !texture->Pixels() || texture->Width() != kTextureSize ||
+        texture->Height() != kTextureSize)
         return;
     uint32_t* pixels = texture->Pixels();
     for (int32_t y = 0; y < kGrid; ++y)
         for (int32_t x = 0; x < kGrid; ++x)
             PaintBlock(pixels, x, y, GetCell(x, y));
     if (m_nBlinkX >= 0 && m_nBlinkX < kGrid && m_nBlinkY >= 0 && m_nBlinkY < kGrid)
-        PaintBlock(pixels, m_nBlinkX, m_nBlinkY, m_nBlinkOn == 1 ? kHighlightKind : GetCell(m_nBlinkX, m_nBlinkY));
+        PaintBlock(pixels, m_nBlinkX, m_nBlinkY,
+                   m_nBlinkOn == 1 ? kHighlightKind : GetCell(m_nBlinkX, m_nBlinkY));
     texture->Upload();
 }
 
@@ -279,7 +284,8 @@ void YFQmRadarWindow::ApplyHeldButtons() {
     YFWindowManager& windows = YFWindowManager::Instance();
     bool anyHeld = false;
     for (int32_t i = 0; i < kButtonCount; ++i) {
-        auto* button = dynamic_cast<YFPictureButton*>(windows.FindWindow(m_buttonIds[static_cast<size_t>(i)]));
+        auto* button =
+            dynamic_cast<YFPictureButton*>(windows.FindWindow(m_buttonIds[static_cast<size_t>(i)]));
         if (button && button->m_bPressed) {
             anyHeld = true;
             m_pController->Move(kButtonDirections[i]);

@@ -63,8 +63,8 @@ int32_t IconCell(const std::string& key, YFGuiRect* cell) {
 int32_t AddKeyIconOrSquare(YFPictureWindow& window, const std::string& key, float x, float y) {
     YFGuiRect cell;
     if (IconCell(key, &cell) > 0)
-        return window.AddImagePart("deco", "sys_icon.pic", x, y, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width,
-                                   cell.height, 0.0f, 0xFFFFFFFF);
+        return window.AddImagePart("deco", "sys_icon.pic", x, y, 24.0f, 24.0f, 0.0f, cell.x, cell.y,
+                                   cell.width, cell.height, 0.0f, 0xFFFFFFFF);
     return window.AddImagePart("", "", x + 1.0f, y + 1.0f, 22.0f, 22.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                0xFF808080);
 }

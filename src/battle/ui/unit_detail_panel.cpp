@@ -79,15 +79,16 @@ void YFQmUnitDetailPanel::AddFaces(int32_t commander) {
     if (actions) {
         const std::string face = ui::UnitFace(actions);
         if (face == "enemy") {
-            AddImagePart("mface", "ene_sface.pic", 48.0f, 48.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f,
-                         kWhite);
+            AddImagePart("mface", "ene_sface.pic", 48.0f, 48.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f,
+                         0.0f, kWhite);
         } else if (face.rfind("icon:", 0) == 0) {
             YFGuiRect cell{0.0f, 0.0f, 24.0f, 24.0f};
             ui::IconCell(ui::UnitFaceIcon(actions), &cell);
             AddImagePart("deco", "sys_icon.pic", 60.0f, 68.0f, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width,
                          cell.height, 0.0f, kWhite);
         } else if (!face.empty()) {
-            AddImagePart("mface", face, 48.0f, 48.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f, kWhite);
+            AddImagePart("mface", face, 48.0f, 48.0f, 48.0f, 64.0f, 0.0f, 0.0f, 0.0f, 48.0f, 64.0f, 0.0f,
+                         kWhite);
         }
     }
     if (commander == m_nUnit)
@@ -98,12 +99,12 @@ void YFQmUnitDetailPanel::AddFaces(int32_t commander) {
         icon = "dragon";
     YFGuiRect cell{0.0f, 0.0f, 24.0f, 24.0f};
     ui::IconCell(icon, &cell);
-    AddImagePart("deco", "sys_icon.pic", 184.0f, 64.0f, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width, cell.height,
-                 0.0f, kWhite);
+    AddImagePart("deco", "sys_icon.pic", 184.0f, 64.0f, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width,
+                 cell.height, 0.0f, kWhite);
 }
 
-float YFQmUnitDetailPanel::AddList(const char* heading, const std::vector<std::string>& entries, bool hasField,
-                                   float y) {
+float YFQmUnitDetailPanel::AddList(const char* heading, const std::vector<std::string>& entries,
+                                   bool hasField, float y) {
     const ui::FontCell f12 = ui::FindFontCell("12dot", 12.0f, 14.0f);
     ui::AddFontText(*this, Sjis(heading), 24.0f, y, f12, ui::WideSpacing(f12), kWhite);
     if (!hasField)
@@ -138,16 +139,16 @@ void YFQmUnitDetailPanel::BuildContents() {
         name[0] = '\0';
         field->GetUnitName(unit, name);
         if (isCommander) {
-            ui::AddFontText(*this, FormatText(text, 200, Sjis("指揮官 %s").c_str(), name), 24.0f, 24.0f, f14, 0.0f,
-                            kWhite);
+            ui::AddFontText(*this, FormatText(text, 200, Sjis("指揮官 %s").c_str(), name), 24.0f, 24.0f, f14,
+                            0.0f, kWhite);
         } else {
             commander = field->GetParam(unit, 29);
             const YFQmUnitGroup* group = state.FindUnitGroup(commander);
             const std::string label = Sjis(group && group->m_members[1] == unit ? "２" : "１");
             char leader[100] = {};
             field->GetUnitName(commander, leader);
-            ui::AddFontText(*this, FormatText(text, 200, Sjis("%s配下%s").c_str(), leader, label.c_str()), 24.0f,
-                            24.0f, f14, 0.0f, kWhite);
+            ui::AddFontText(*this, FormatText(text, 200, Sjis("%s配下%s").c_str(), leader, label.c_str()),
+                            24.0f, 24.0f, f14, 0.0f, kWhite);
             ui::AddFontText(*this, name, 168.0f, 24.0f, f14, 0.0f, kWhite);
         }
     }
@@ -162,15 +163,15 @@ void YFQmUnitDetailPanel::BuildContents() {
     } attributes[2] = {{"攻撃属性：%s", 120.0f, true}, {"防御属性：%s", 144.0f, false}};
     for (const auto& row : attributes) {
         int32_t attribute = 0;
-        const int32_t found =
-            row.weapon ? state.GetUnitWeaponAttribute(unit, &attribute) : state.GetUnitDefenceAttribute(unit, &attribute);
+        const int32_t found = row.weapon ? state.GetUnitWeaponAttribute(unit, &attribute)
+                                         : state.GetUnitDefenceAttribute(unit, &attribute);
         std::string display = Sjis("？"), key;
         if (found > 0) {
             YFQmParamTexts::GetAttributeDisplayText(attribute, &display);
             YFQmParamTexts::GetAttributeName(attribute, &key);
         }
-        ui::AddFontText(*this, FormatText(text, 200, Sjis(row.format).c_str(), display.c_str()), 24.0f, row.y, f14,
-                        0.0f, kWhite);
+        ui::AddFontText(*this, FormatText(text, 200, Sjis(row.format).c_str(), display.c_str()), 24.0f, row.y,
+                        f14, 0.0f, kWhite);
         ui::AddKeyIconOrSquare(*this, key, 120.0f, row.y - 4.0f);
     }
 
@@ -180,9 +181,9 @@ void YFQmUnitDetailPanel::BuildContents() {
     for (int32_t i = 0; i <= 8; ++i) {
         uint8_t flag = 0;
         if (GetUnitCondition(state, unit, i, &flag) > 0 && flag != 0) {
-            AddImagePart("deco", "sys_hen_win.pic", 80.0f + 16.0f * static_cast<float>(shown), 168.0f, 16.0f, 16.0f,
-                         0.0f, 128.0f + 16.0f * static_cast<float>(i % 4), 208.0f + 16.0f * static_cast<float>(i / 4),
-                         16.0f, 16.0f, 0.0f, kWhite);
+            AddImagePart("deco", "sys_hen_win.pic", 80.0f + 16.0f * static_cast<float>(shown), 168.0f, 16.0f,
+                         16.0f, 0.0f, 128.0f + 16.0f * static_cast<float>(i % 4),
+                         208.0f + 16.0f * static_cast<float>(i / 4), 16.0f, 16.0f, 0.0f, kWhite);
             ++shown;
         }
     }
@@ -217,13 +218,15 @@ void YFQmUnitDetailPanel::BuildContents() {
     line(FormatText(text, 200, "MOVF     %2d (%s%d)", move + moveBonus, Sign(moveBonus).c_str(), moveBonus));
     if (isCommander) {
         const int32_t comBonus = field->GetComLvBonus(unit);
-        line(FormatText(text, 200, "COM-LV   %2d (%s%d)", param(19) + comBonus, Sign(comBonus).c_str(), comBonus));
+        line(FormatText(text, 200, "COM-LV   %2d (%s%d)", param(19) + comBonus, Sign(comBonus).c_str(),
+                        comBonus));
     } else {
         line("COM-LV   --");
     }
     const YFQmItemDatabase* items = field ? field->Items() : nullptr;
     const int32_t weapon = param(60);
-    for (const auto& rate : {std::pair<const char*, int>{"命中", 14}, std::pair<const char*, int>{"必殺", 13}}) {
+    for (const auto& rate :
+         {std::pair<const char*, int>{"命中", 14}, std::pair<const char*, int>{"必殺", 13}}) {
         const int32_t value = items ? items->GetWeaponField(weapon, rate.second) : 0;
         ui::AddFontText(*this, Sjis(rate.first), 24.0f, y, f12, wide, kWhite);
         ui::AddFontText(*this, FormatText(text, 200, "%3d%%", value), 64.0f, y, f12, narrow, kWhite);
@@ -245,6 +248,6 @@ void YFQmUnitDetailPanel::BuildContents() {
         field->GetItemName(record.m_dropItem, name);
         item = name;
     }
-    ui::AddFontText(*this, FormatText(text, 200, Sjis("所持アイテム：%s").c_str(), item.c_str()), 24.0f, y, f12, wide,
-                    kWhite);
+    ui::AddFontText(*this, FormatText(text, 200, Sjis("所持アイテム：%s").c_str(), item.c_str()), 24.0f, y,
+                    f12, wide, kWhite);
 }

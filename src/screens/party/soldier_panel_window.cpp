@@ -51,29 +51,33 @@ void YFQmSoldierPanelWindow::Init(int32_t unit) {
     m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT;
     m_nUnit = unit;
     AddHitRect(YFGuiRect{0.0f, 0.0f, 128.0f, 80.0f});
-    AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 80.0f, 128.0f, 80.0f, 0.0f, 0xA0FFFFFF);
+    AddImagePart("deco", kSheet, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 80.0f, 128.0f, 80.0f, 0.0f,
+                 0xA0FFFFFF);
 
     std::string icon = ui::UnitFaceIcon(YFQmBattleState::Instance().GetUnitActionNames(unit));
     if (icon.empty())
         icon = "dragon";
     YFGuiRect cell{0.0f, 0.0f, 24.0f, 24.0f};
     ui::IconCell(icon, &cell);
-    AddImagePart("deco", "sys_icon.pic", 16.0f, 16.0f, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width, cell.height,
-                 0.0f, kWhite);
+    AddImagePart("deco", "sys_icon.pic", 16.0f, 16.0f, 24.0f, 24.0f, 0.0f, cell.x, cell.y, cell.width,
+                 cell.height, 0.0f, kWhite);
 
     const ui::FontCell font = ui::FindFontCell("12dot", 12.0f, 14.0f);
     const Values values = ValuesOf(unit);
     std::string text;
-    m_nHpTextPart = ui::AddFontText(*this, FormatText(text, 200, "%3d/%3d", values.hp, values.maxHp), 80.0f, 6.0f,
-                                    font, -6.0f, kWhite);
+    m_nHpTextPart = ui::AddFontText(*this, FormatText(text, 200, "%3d/%3d", values.hp, values.maxHp), 80.0f,
+                                    6.0f, font, -6.0f, kWhite);
     if (const YFQmBattleField* field = YFQmBattleState::Instance().BattleField()) {
         char name[100] = {};
         field->GetUnitName(unit, name);
         ui::AddFontText(*this, name, 12.0f, 56.0f, font, 0.0f, kWhite);
     }
-    m_nHpFillPart = AddImagePart("deco", kSheet, 60.0f, 21.0f, 10.0f, 6.0f, 0.0f, 0.0f, 162.0f, 10.0f, 6.0f, 0.0f, kWhite);
-    m_nHpRestPart = AddImagePart("", "", 70.0f, 21.0f, 54.0f, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFF000000);
-    m_nMpPart = AddImagePart("deco", kSheet, 60.0f, 41.0f, 10.0f, 6.0f, 0.0f, 0.0f, 170.0f, 10.0f, 6.0f, 0.0f, kWhite);
+    m_nHpFillPart = AddImagePart("deco", kSheet, 60.0f, 21.0f, 10.0f, 6.0f, 0.0f, 0.0f, 162.0f, 10.0f, 6.0f,
+                                 0.0f, kWhite);
+    m_nHpRestPart =
+        AddImagePart("", "", 70.0f, 21.0f, 54.0f, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFF000000);
+    m_nMpPart = AddImagePart("deco", kSheet, 60.0f, 41.0f, 10.0f, 6.0f, 0.0f, 0.0f, 170.0f, 10.0f, 6.0f, 0.0f,
+                             kWhite);
     Refresh();
 }
 
@@ -117,8 +121,9 @@ void YFQmSoldierPanelWindow::RefreshConditions() {
             continue;
         int32_t u = 0, v = 0;
         ConditionIconCell(i, &u, &v);
-        const int32_t part = AddImagePart("deco", kSheet, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f, static_cast<float>(u),
-                                          static_cast<float>(v), 16.0f, 16.0f, 0.0f, 0xA0FFFFFF);
+        const int32_t part =
+            AddImagePart("deco", kSheet, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f, static_cast<float>(u),
+                         static_cast<float>(v), 16.0f, 16.0f, 0.0f, 0xA0FFFFFF);
         if (part != 0)
             kept.emplace_back(i, part);
     }

@@ -81,8 +81,8 @@ void YFQmStatusWindow::BuildPage() {
     char name[100];
 
     // Who it is.
-    AddPageText(std::string(record.m_name, strnlen(record.m_name, sizeof(record.m_name))), 208.0f, 17.0f, kLarge,
-                1.0f);
+    AddPageText(std::string(record.m_name, strnlen(record.m_name, sizeof(record.m_name))), 208.0f, 17.0f,
+                kLarge, 1.0f);
     std::string source;
     const YFQmParamsStockEntry* entry =
         GetUnitSourceName(state, unit, &source) > 0 ? state.ParamsStock().Find(source) : nullptr;
@@ -93,8 +93,8 @@ void YFQmStatusWindow::BuildPage() {
     }
     static const char* const kMoveClasses[] = {"歩行", "飛行", "瞬間"};
     const int32_t moveClass = field->GetMoveClass(unit);
-    AddPageText(Sjis(moveClass >= 0 && moveClass <= 2 ? kMoveClasses[moveClass] : "？"), 531.0f, 123.0f, kLarge,
-                1.0f);
+    AddPageText(Sjis(moveClass >= 0 && moveClass <= 2 ? kMoveClasses[moveClass] : "？"), 531.0f, 123.0f,
+                kLarge, 1.0f);
 
     // Attribute, class and weapon-kind icons.
     std::string key;
@@ -102,9 +102,11 @@ void YFQmStatusWindow::BuildPage() {
     if (YFQmParamTexts::ValidateAttribute(record.m_attribute, &attribute) > 0 &&
         YFQmParamTexts::GetAttributeName(attribute, &key))
         AddPageIcon(key, 500.0f, 20.0f);
-    if (state.GetUnitWeaponAttribute(unit, &attribute) > 0 && YFQmParamTexts::GetAttributeName(attribute, &key))
+    if (state.GetUnitWeaponAttribute(unit, &attribute) > 0 &&
+        YFQmParamTexts::GetAttributeName(attribute, &key))
         AddPageIcon(key, 500.0f, 52.0f);
-    if (state.GetUnitDefenceAttribute(unit, &attribute) > 0 && YFQmParamTexts::GetAttributeName(attribute, &key))
+    if (state.GetUnitDefenceAttribute(unit, &attribute) > 0 &&
+        YFQmParamTexts::GetAttributeName(attribute, &key))
         AddPageIcon(key, 500.0f, 84.0f);
     if (state.GetUnitClassName(unit, &key) > 0)
         AddPageIcon(key, 375.0f, 15.0f);
@@ -117,16 +119,16 @@ void YFQmStatusWindow::BuildPage() {
     AddPageText(FormatText(text, 200, "%3d/%3d", record.m_hp, record.m_maxHp), 220.0f, 81.0f, kSmall, 0.5f);
     const int32_t filled = record.m_hp * 128 / 200, total = record.m_maxHp * 128 / 200;
     if (filled >= 1)
-        AddPagePart(AddImagePart("deco", "status_etc.pic", 274.0f, 81.0f, static_cast<float>(filled), 14.0f, 0.0f,
-                                 1.0f, 17.0f, 14.0f, 14.0f, 0.0f, kWhite));
+        AddPagePart(AddImagePart("deco", "status_etc.pic", 274.0f, 81.0f, static_cast<float>(filled), 14.0f,
+                                 0.0f, 1.0f, 17.0f, 14.0f, 14.0f, 0.0f, kWhite));
     if (total - filled > 0)
         AddPagePart(AddImagePart("deco", "status_etc.pic", 274.0f + static_cast<float>(filled), 81.0f,
-                                 static_cast<float>(total - filled), 14.0f, 0.0f, 17.0f, 17.0f, 14.0f, 14.0f, 0.0f,
-                                 kWhite));
+                                 static_cast<float>(total - filled), 14.0f, 0.0f, 17.0f, 17.0f, 14.0f, 14.0f,
+                                 0.0f, kWhite));
     // Five orbs fill the space before the next column.
     for (int32_t k = 0; k < yf::battle_ui::ShownPips(record.m_mp); ++k)
-        AddPagePart(AddImagePart("deco", "status_etc.pic", 177.0f + 32.0f * static_cast<float>(k), 108.0f, 48.0f,
-                                 48.0f, 0.0f, 0.0f, 32.0f, 48.0f, 48.0f, 0.0f, kWhite));
+        AddPagePart(AddImagePart("deco", "status_etc.pic", 177.0f + 32.0f * static_cast<float>(k), 108.0f,
+                                 48.0f, 48.0f, 0.0f, 0.0f, 32.0f, 48.0f, 48.0f, 0.0f, kWhite));
 
     // The four stats with their bonuses and gauges.
     const struct {
@@ -139,7 +141,8 @@ void YFQmStatusWindow::BuildPage() {
                   {record.m_agl, field->GetAglBonus(unit), 265.0f, 262.0f},
                   {record.m_mag, field->GetMagBonus(unit), 304.0f, 301.0f}};
     for (const auto& stat : stats) {
-        AddPageText(FormatText(text, 200, "%3d (%s%d)", stat.value + stat.bonus, Sign(stat.bonus).c_str(), stat.bonus),
+        AddPageText(FormatText(text, 200, "%3d (%s%d)", stat.value + stat.bonus, Sign(stat.bonus).c_str(),
+                               stat.bonus),
                     64.0f, stat.textY, kSmall, 0.5f);
         const auto gaugeY = static_cast<int32_t>(stat.gaugeY);
         DrawStatBar(138, gaugeY, stat.value, 0, 0xFF89CA9D);
@@ -147,11 +150,12 @@ void YFQmStatusWindow::BuildPage() {
         DrawStatBar(138, gaugeY, 80 - stat.value - stat.bonus, stat.value + stat.bonus, 0xFF591A0C);
     }
     const int32_t moveBonus = field->GetMoveBonus(unit), comBonus = field->GetComLvBonus(unit);
-    AddPageText(FormatText(text, 200, "%2d (%s%d)", field->GetMoveRange(unit) + moveBonus, Sign(moveBonus).c_str(),
-                           moveBonus),
+    AddPageText(FormatText(text, 200, "%2d (%s%d)", field->GetMoveRange(unit) + moveBonus,
+                           Sign(moveBonus).c_str(), moveBonus),
                 114.0f, 362.0f, kSmall, 0.5f);
-    AddPageText(FormatText(text, 200, "%2d (%s%d)", record.m_comLv + comBonus, Sign(comBonus).c_str(), comBonus),
-                114.0f, 398.0f, kSmall, 0.5f);
+    AddPageText(
+        FormatText(text, 200, "%2d (%s%d)", record.m_comLv + comBonus, Sign(comBonus).c_str(), comBonus),
+        114.0f, 398.0f, kSmall, 0.5f);
 
     // Skills.
     int skills[5] = {};
@@ -173,7 +177,8 @@ void YFQmStatusWindow::BuildPage() {
     const int specialCount = field->ListSpecials(specials, unit);
     const YFTextMetrics medium = Metrics(kMedium);
     for (int k = 0; k < specialCount && k < 40; ++k) {
-        const std::string specialName(specials[k].m_name, strnlen(specials[k].m_name, sizeof(specials[k].m_name)));
+        const std::string specialName(specials[k].m_name,
+                                      strnlen(specials[k].m_name, sizeof(specials[k].m_name)));
         auto* button = new YFPictureButton();
         button->SetOwnerAndSize(m_nId, 14.0f * static_cast<float>(specialName.size()), 16.0f);
         button->AddSpacedText(true, specialName, 0.0f, 0.0f, medium, 1.0f, kWhite, 0.0f);
@@ -193,8 +198,8 @@ void YFQmStatusWindow::BuildPage() {
     YFQmMagicInfo spells[10] = {};
     const int spellCount = field->GetUnitSpells(spells, unit);
     for (int k = 0; k < spellCount && k < 10; ++k) {
-        AddPageText(std::string(spells[k].m_name, strnlen(spells[k].m_name, sizeof(spells[k].m_name))), 668.0f,
-                    250.0f + 32.0f * static_cast<float>(k), kSmall, 1.0f);
+        AddPageText(std::string(spells[k].m_name, strnlen(spells[k].m_name, sizeof(spells[k].m_name))),
+                    668.0f, 250.0f + 32.0f * static_cast<float>(k), kSmall, 1.0f);
         int32_t spellAttribute = 0;
         if (YFQmParamTexts::ValidateAttribute(spells[k].m_attribute, &spellAttribute) > 0 &&
             YFQmParamTexts::GetAttributeName(spellAttribute, &key))
@@ -210,17 +215,20 @@ void YFQmStatusWindow::BuildPage() {
     AddPageText(name, 424.0f, 344.0f, kLarge, 1.0f);
     YFIconCell cell;
     if (SecretIconCell(stone, &cell) > 0)
-        AddPagePart(AddImagePart(cell.m_group, cell.m_picture, 420.0f, 276.0f, 40.0f, 40.0f, 0.0f, cell.m_rect[0],
-                                 cell.m_rect[1], cell.m_rect[2], cell.m_rect[3], 0.0f, kWhite));
-    AddPageText(FormatText(text, 200, "Exp %3d/%3d", field->GetJewelExp(stone), items.GetJewelField(stone, 27)), 424.0f,
-                366.0f, kMedium, 0.5f);
+        AddPagePart(AddImagePart(cell.m_group, cell.m_picture, 420.0f, 276.0f, 40.0f, 40.0f, 0.0f,
+                                 cell.m_rect[0], cell.m_rect[1], cell.m_rect[2], cell.m_rect[3], 0.0f,
+                                 kWhite));
+    AddPageText(
+        FormatText(text, 200, "Exp %3d/%3d", field->GetJewelExp(stone), items.GetJewelField(stone, 27)),
+        424.0f, 366.0f, kMedium, 0.5f);
     static const struct {
         char label[20];
         int field;
     } kGrowth[6] = {{"HPmax", 0}, {"STR", 2}, {"DEF", 3}, {"AGL", 4}, {"MAG", 5}, {"COMLV", 7}};
     for (int k = 0; k < 6; ++k)
-        AddPageText(FormatText(text, 200, "%-5s +%d", kGrowth[k].label, items.GetJewelField(stone, kGrowth[k].field)),
-                    536.0f, 296.0f + 14.0f * static_cast<float>(k), kSmall, 0.5f);
+        AddPageText(
+            FormatText(text, 200, "%-5s +%d", kGrowth[k].label, items.GetJewelField(stone, kGrowth[k].field)),
+            536.0f, 296.0f + 14.0f * static_cast<float>(k), kSmall, 0.5f);
 
     AddEquipmentRows(record);
 }

@@ -41,16 +41,16 @@ void YFQmStatusWindow::UpdateLayout() {
     FitToScreenLayout(*this, m_fDesignWidth, m_fDesignHeight);
 }
 
-int32_t YFQmStatusWindow::AddPictureButton(const char* name, float width, float height, float srcX, float srcY,
-                                           float srcWidth, float srcHeight, uint32_t idleColour,
+int32_t YFQmStatusWindow::AddPictureButton(const char* name, float width, float height, float srcX,
+                                           float srcY, float srcWidth, float srcHeight, uint32_t idleColour,
                                            uint32_t highlightedColour, float x, float y) {
     auto* button = new YFPictureButton();
     button->SetOwnerAndSize(m_nId, width, height);
     const char* picture = srcWidth == 80.0f ? "sys_hen_win.pic" : "status_etc.pic";
     // The return button's faces lie one above the other; the arrows use one face in two colours.
     const float highlightedY = srcWidth == 80.0f ? srcY + 32.0f : srcY;
-    button->AddImage(true, "deco", picture, 0.0f, 0.0f, width, height, 0.0f, srcX, srcY, srcWidth, srcHeight, 0.0f,
-                     idleColour);
+    button->AddImage(true, "deco", picture, 0.0f, 0.0f, width, height, 0.0f, srcX, srcY, srcWidth, srcHeight,
+                     0.0f, idleColour);
     button->AddImage(false, "deco", picture, 0.0f, 0.0f, width, height, 0.0f, srcX, highlightedY, srcWidth,
                      srcHeight, 0.0f, highlightedColour);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, name);
@@ -62,7 +62,8 @@ int32_t YFQmStatusWindow::AddPictureButton(const char* name, float width, float 
     return id;
 }
 
-int32_t YFQmStatusWindow::AddChangeButton(const char* name, float width, const char* caption, float x, float y) {
+int32_t YFQmStatusWindow::AddChangeButton(const char* name, float width, const char* caption, float x,
+                                          float y) {
     auto* button = new YFTextButton();
     button->BuildTextButton(m_nId, width, 24.0f, Sjis(caption), 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, name);
@@ -86,10 +87,10 @@ void YFQmStatusWindow::Build(int32_t owner, int32_t unit, int32_t restricted, in
 
     m_nReturnButton = AddPictureButton("return_button", 80.0f, 32.0f, 128.0f, 0.0f, 80.0f, 32.0f, 0xFFFFFFFF,
                                        0xFFFFFFFF, 704.0f, 552.0f);
-    m_nRightButton = AddPictureButton("right_char_button", 32.0f, 100.0f, 96.0f, 32.0f, 32.0f, 64.0f, 0x80FFFFFF,
-                                      0xC0FF0000, 768.0f, 250.0f);
-    m_nLeftButton = AddPictureButton("left_char_button", 32.0f, 100.0f, 64.0f, 32.0f, 32.0f, 64.0f, 0x80FF0000,
-                                     0xC0FF0000, 0.0f, 250.0f);
+    m_nRightButton = AddPictureButton("right_char_button", 32.0f, 100.0f, 96.0f, 32.0f, 32.0f, 64.0f,
+                                      0x80FFFFFF, 0xC0FF0000, 768.0f, 250.0f);
+    m_nLeftButton = AddPictureButton("left_char_button", 32.0f, 100.0f, 64.0f, 32.0f, 32.0f, 64.0f,
+                                     0x80FF0000, 0xC0FF0000, 0.0f, 250.0f);
     m_nSecretButton = AddChangeButton("status_secret_btn", 48.0f, "変更", 470.0f, 270.0f);
     m_nWeaponButton = AddChangeButton("status_weapon_btn", 48.0f, "変更", 568.0f, 400.0f);
     m_nArmorButton = AddChangeButton("status_armor_btn", 48.0f, "変更", 568.0f, 466.0f);
@@ -200,11 +201,12 @@ void YFQmStatusWindow::DrawStatBar(int32_t x, int32_t y, int32_t length, int32_t
     float left = static_cast<float>(x + 2 * start);
     int32_t rest = 2 * length;
     for (; rest >= 64; rest -= 64, left += 64.0f)
-        AddPagePart(AddImagePart("deco", "status_etc.pic", left, static_cast<float>(y), 64.0f, 16.0f, 0.0f, 0.0f,
-                                 0.0f, 128.0f, 16.0f, 0.0f, colour));
+        AddPagePart(AddImagePart("deco", "status_etc.pic", left, static_cast<float>(y), 64.0f, 16.0f, 0.0f,
+                                 0.0f, 0.0f, 128.0f, 16.0f, 0.0f, colour));
     if (rest > 0)
-        AddPagePart(AddImagePart("deco", "status_etc.pic", left, static_cast<float>(y), static_cast<float>(rest),
-                                 16.0f, 0.0f, 0.0f, 0.0f, 2.0f * static_cast<float>(rest), 16.0f, 0.0f, colour));
+        AddPagePart(AddImagePart("deco", "status_etc.pic", left, static_cast<float>(y),
+                                 static_cast<float>(rest), 16.0f, 0.0f, 0.0f, 0.0f,
+                                 2.0f * static_cast<float>(rest), 16.0f, 0.0f, colour));
 }
 
 void YFQmStatusWindow::CloseSubWindows() {
@@ -222,10 +224,10 @@ void YFQmStatusWindow::OpenSpecialDetail(int32_t technique, int32_t /*attribute*
 
 void YFQmStatusWindow::OpenSubWindow(int32_t button) {
     CloseSubWindows();
-    const char* name = button == m_nSecretButton      ? "status_secret_win"
-                       : button == m_nWeaponButton    ? "status_weapon_win"
-                       : button == m_nArmorButton     ? "status_armor_win"
-                       : button == m_nAccessoryButton ? "status_accessory_win"
+    const char* name = button == m_nSecretButton       ? "status_secret_win"
+                       : button == m_nWeaponButton     ? "status_weapon_win"
+                       : button == m_nArmorButton      ? "status_armor_win"
+                       : button == m_nAccessoryButton  ? "status_accessory_win"
                        : button == m_nLearnMagicButton ? "status_learn_magic_win"
                        : button == m_nLearnSkillButton ? "status_learn_skill_win"
                                                        : "status_item_list_win";
@@ -270,8 +272,8 @@ bool YFQmStatusWindow::OnNotify(const YFWindowEvent& event) {
     } else if (sender == m_nRightButton || sender == m_nLeftButton) {
         CycleCommander(sender == m_nRightButton ? 1 : -1);
     } else if (sender == m_nSecretButton || sender == m_nWeaponButton || sender == m_nArmorButton ||
-               sender == m_nAccessoryButton || sender == m_nLearnMagicButton || sender == m_nLearnSkillButton ||
-               sender == m_nItemListButton) {
+               sender == m_nAccessoryButton || sender == m_nLearnMagicButton ||
+               sender == m_nLearnSkillButton || sender == m_nItemListButton) {
         OpenSubWindow(sender);
     } else {
         for (size_t i = 0; i < m_specialButtons.size(); ++i) {

@@ -64,8 +64,9 @@ public:
     int32_t m_nFigure = 0; // id of "status_char" in the engine's character registry
 
 private:
-    int32_t AddPictureButton(const char* name, float width, float height, float srcX, float srcY, float srcWidth,
-                             float srcHeight, uint32_t idleColour, uint32_t highlightedColour, float x, float y);
+    int32_t AddPictureButton(const char* name, float width, float height, float srcX, float srcY,
+                             float srcWidth, float srcHeight, uint32_t idleColour, uint32_t highlightedColour,
+                             float x, float y);
     int32_t AddChangeButton(const char* name, float width, const char* caption, float x, float y);
     void CycleCommander(int32_t step);
     // A sub-window button: the sub-windows come later, and the button says so.

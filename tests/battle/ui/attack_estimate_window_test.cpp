@@ -113,9 +113,9 @@ TEST_F(EstimateTest, TheSameUnitTwiceChangesNothingAndNoUnitHidesTheValues) {
     window->SetTarget(18);
     EXPECT_EQ(Shown(window, window->m_nHitPart), "x");
     window->SetTarget(-1);
-    for (const int32_t part : {window->m_nDamagePart, window->m_nHitPart, window->m_nCriticalPart,
-                               window->m_nTargetAttributePart, window->m_nAttributeNotePart, window->m_nGuardNotePart,
-                               window->m_nTargetIconPart})
+    for (const int32_t part :
+         {window->m_nDamagePart, window->m_nHitPart, window->m_nCriticalPart, window->m_nTargetAttributePart,
+          window->m_nAttributeNotePart, window->m_nGuardNotePart, window->m_nTargetIconPart})
         EXPECT_EQ(Shown(window, part), "(hidden)");
     EXPECT_TRUE(window->FindPart(window->m_nTargetSquarePart)->m_bVisible);
     EXPECT_FLOAT_EQ(window->FindPart(window->m_nTargetSquarePart)->m_fX, 240.0f);

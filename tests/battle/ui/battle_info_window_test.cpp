@@ -66,11 +66,12 @@ TEST_F(InfoWindowTest, SituationPanelLinesAndFrame) {
     YFQmBattleInfoWindow* info = Info();
     ClickButton(info, info->m_nWeatherButtonId);
     auto* panel = static_cast<YFQmSituationPanel*>(wm.FindWindow(info->GetSituationPanelId()));
-    EXPECT_EQ(TextLines(*panel), (Texts{"32,24:状況", "32,54:天候：屋内", "52,77:属性による有利／不利はありません。",
-                                    "32,137:時刻：薄暮", "52,160:個人属性「光」のユニットの",
-                                    "52,175:「ＳＴＲ・ＤＥＦ・ＡＧＬ・ＭＡＧ」", "52,190:の値に全て（＋２）されます。",
-                                    "32,220:地形：平地", "52,243:個人属性「風」のユニットの",
-                                    "52,258:「ＳＴＲ・ＤＥＦ・ＡＧＬ・ＭＡＧ」", "52,273:の値に全て（＋２）されます。"}));
+    EXPECT_EQ(TextLines(*panel),
+              (Texts{"32,24:状況", "32,54:天候：屋内", "52,77:属性による有利／不利はありません。",
+                     "32,137:時刻：薄暮", "52,160:個人属性「光」のユニットの",
+                     "52,175:「ＳＴＲ・ＤＥＦ・ＡＧＬ・ＭＡＧ」", "52,190:の値に全て（＋２）されます。",
+                     "32,220:地形：平地", "52,243:個人属性「風」のユニットの",
+                     "52,258:「ＳＴＲ・ＤＥＦ・ＡＧＬ・ＭＡＧ」", "52,273:の値に全て（＋２）されます。"}));
     EXPECT_EQ(panel->m_nDepthOffset, 10);
     EXPECT_NE(panel->m_nFlags & WF_KEEP_IN_ROOT, 0);
     // Nine frame pieces, the close button in the lower right corner.

@@ -67,8 +67,8 @@ TEST_F(RadarTest, CellsOutsideTheGridOrKindsAboveEightAreIgnored) {
     struct Case {
         int32_t x, y, kind;
         bool stored;
-    } cases[] = {{0, 0, 1, true}, {31, 31, 8, true}, {32, 0, 1, false}, {-1, 5, 1, false},
-                 {0, 32, 1, false}, {3, 3, 9, false}, {3, 4, -1, false}};
+    } cases[] = {{0, 0, 1, true},   {31, 31, 8, true}, {32, 0, 1, false}, {-1, 5, 1, false},
+                 {0, 32, 1, false}, {3, 3, 9, false},  {3, 4, -1, false}};
     for (const Case& c : cases) {
         radar->m_cells.fill(0);
         radar->SetCell(c.x, c.y, c.kind);
@@ -118,7 +118,10 @@ TEST_F(RadarTest, AClickPicksTheCellGlidesTheCameraAndBlinks) {
     const struct {
         float at;
         uint32_t edge;
-    } steps[] = {{1.05f, 0xFFFFFFFF}, {1.15f, 0xFFFF4040}, {1.25f, 0xFFFFFFFF}, {1.65f, 0xFFFFFFFF},
+    } steps[] = {{1.05f, 0xFFFFFFFF},
+                 {1.15f, 0xFFFF4040},
+                 {1.25f, 0xFFFFFFFF},
+                 {1.65f, 0xFFFFFFFF},
                  {1.75f, 0xFFFF4040}};
     for (const auto& step : steps) {
         radar->Update(step.at);

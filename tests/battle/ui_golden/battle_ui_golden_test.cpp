@@ -15,8 +15,8 @@
 #include "battle_scene_fixture.h"
 #include "golden_image.h"
 #include "platform/text/sjis.h"
-#include "screens/party/status_window.h"
 #include "platform/window/message_pump.h"
+#include "screens/party/status_window.h"
 #include "world/landscape.h"
 
 namespace {
@@ -24,11 +24,9 @@ namespace {
 using battlescene::kHeight;
 using battlescene::kWidth;
 
-
 class BattleUiGolden : public battlescene::BattleSceneTest {
 protected:
-    template <typename W>
-    W* Add(W* window, YFGuiWindow* parent, float x, float y, const char* name) {
+    template <typename W> W* Add(W* window, YFGuiWindow* parent, float x, float y, const char* name) {
         const int32_t id = YFWindowManager::Instance().RegisterWindow(window, name);
         EXPECT_NE(id, 0);
         parent->AddChild(id, x, y);
@@ -85,8 +83,8 @@ TEST_F(BattleUiGolden, DeployWindow) {
 
 TEST_F(BattleUiGolden, AwardWindow) {
     LookAt("camera_battle", {0.0f, 160.0f, -260.0f}, {0.0f, 0.0f, 0.0f});
-    OpenAwardWindow(0, 1200,
-                    {yf::platform::Sjis("山賊団を退けた！"), "", yf::platform::Sjis("タムのレベルが上がった")});
+    OpenAwardWindow(
+        0, 1200, {yf::platform::Sjis("山賊団を退けた！"), "", yf::platform::Sjis("タムのレベルが上がった")});
     Golden("award", RenderFrames(60));
 }
 

@@ -7,9 +7,9 @@
 #include "battle/ui/arrange_state.h"
 #include "battle/ui/award_window.h"
 #include "battle/ui/deploy_window.h"
+#include "battle_ui_fixture.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
-#include "battle_ui_fixture.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -66,15 +66,18 @@ protected:
     static void Move(float x, float y) {
         using yf::platform::Message;
         using yf::platform::MessageKind;
-        yf::platform::GetMessagePump().Post(Message::Mouse(MessageKind::MouseMove, yf::platform::MouseButton::None, x, y, 0));
+        yf::platform::GetMessagePump().Post(
+            Message::Mouse(MessageKind::MouseMove, yf::platform::MouseButton::None, x, y, 0));
     }
     static void Click(float x, float y) {
         using yf::platform::Message;
         using yf::platform::MessageKind;
         using yf::platform::MouseButton;
         Move(x, y);
-        yf::platform::GetMessagePump().Post(Message::Mouse(MessageKind::MouseButtonDown, MouseButton::Left, x, y, 1));
-        yf::platform::GetMessagePump().Post(Message::Mouse(MessageKind::MouseButtonUp, MouseButton::Left, x, y, 0));
+        yf::platform::GetMessagePump().Post(
+            Message::Mouse(MessageKind::MouseButtonDown, MouseButton::Left, x, y, 1));
+        yf::platform::GetMessagePump().Post(
+            Message::Mouse(MessageKind::MouseButtonUp, MouseButton::Left, x, y, 0));
     }
 
     FrameEngine* m_engine = nullptr;
@@ -153,7 +156,8 @@ TEST_F(BattleWaitsTest, TheArrangementDeploysAndFinishes) {
 TEST_F(BattleWaitsTest, TheArrangementRefusesAndQuits) {
     Exec("r = yfBattleArrange('begin')");
     EXPECT_EQ(Global("r"), "error");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Script Err at qm_arrange : param is not 'start' nor 'return' (begin) "}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Script Err at qm_arrange : param is not 'start' nor 'return' (begin) "}));
     m_engine->m_onFrame = [](int frame) {
         if (frame % 6 == 0)
             GetMainFrame()->PostCloseCommand();

@@ -43,9 +43,9 @@ TEST_F(SoldierPanelTest, HpGaugeTextAndPips) {
 
 TEST_F(SoldierPanelTest, ConditionIconsThreeARowInTheOrderTheyCame) {
     YFQmUnitParam foot = Unit("Foot", true, 0, "sol1");
-    foot.m_poisoned = 1;                                    // condition 0
-    foot.m_states[YFQmUnitParam::kFear].m_flag = 1;          // condition 4
-    foot.m_lastStand = 1;                                   // condition 7
+    foot.m_poisoned = 1;                            // condition 0
+    foot.m_states[YFQmUnitParam::kFear].m_flag = 1; // condition 4
+    foot.m_lastStand = 1;                           // condition 7
     Place(1, foot);
     YFQmSoldierPanelWindow* panel = Panel(1);
     ASSERT_EQ(panel->m_conditionIcons.size(), 3u);

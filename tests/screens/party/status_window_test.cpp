@@ -131,7 +131,8 @@ TEST_F(StatusWindowTest, SubWindowsSayTheyAreNotThereYet) {
     YFQmStatusWindow* window = Open(0);
     Press(window, window->m_nWeaponButton);
     Press(window, window->m_nItemListButton);
-    EXPECT_EQ(Boxes(), (Texts{"status_weapon_win: not available yet", "status_item_list_win: not available yet"}));
+    EXPECT_EQ(Boxes(),
+              (Texts{"status_weapon_win: not available yet", "status_item_list_win: not available yet"}));
     EXPECT_NE(wm.FindWindow(window->m_nId), nullptr);
 }
 

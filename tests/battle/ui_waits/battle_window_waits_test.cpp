@@ -10,6 +10,7 @@
 #include "battle_ui_fixture.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
+#include "screens/party/status_state.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -167,6 +168,32 @@ TEST_F(BattleWaitsTest, TheArrangementRefusesAndQuits) {
     // A wait that starts after quit ends at once.
     m_engine->m_onFrame = nullptr;
     Exec("r = yfBattleArrange('start')");
+    EXPECT_EQ(Global("r"), "quit");
+}
+
+TEST_F(BattleWaitsTest, TheStatusScreenReturnsEmptyAfterItsReturnButton) {
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    const YFQmUnitParam tam = battleui::Unit("Tam", true, 0, "tam");
+    ASSERT_EQ(state.StoreParamsStockEntry("tam", &tam), 1);
+    ASSERT_GT(state.JoinAllyCommander("tam", 0, true, false, true), 0);
+    lua_register(L, "yfQmDoStatusScreen", ScriptDoStatusScreen);
+    const int start = m_engine->m_frames;
+    m_engine->m_onFrame = [start](int frame) {
+        if (frame == start + 10)
+            Click(704.0f + 40.0f, 552.0f + 16.0f);
+    };
+    Exec("r = yfQmDoStatusScreen(0)");
+    EXPECT_EQ(Global("r"), "");
+    EXPECT_EQ(Engine()->GetCurrentCamera(), Engine()->GetCamera("default"));
+    // A bad call shows its box; quitting during the screen gives "quit".
+    Exec("r = yfQmDoStatusScreen('x')");
+    EXPECT_EQ(Global("r"), "error");
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Script Err at qm_status_screen : bad arg(1) type : not number"}));
+    m_engine->m_onFrame = [](int frame) {
+        if (frame % 5 == 0)
+            GetMainFrame()->PostCloseCommand();
+    };
+    Exec("r = yfQmDoStatusScreen(0)");
     EXPECT_EQ(Global("r"), "quit");
 }
 

@@ -7,11 +7,10 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
-#include "battle/ui/ui_text.h"
+#include "battle/ui/radar_window.h"
 #include "engine/engine.h"
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
-#include "gui/window_builders.h"
 #include "gui/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
@@ -54,9 +53,9 @@ int32_t YFQmBattleState::CreateBattleObjects() {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    // The windows draw their icons from the battle state's table from now on.
-    yf::SetIconCellLookup(
-        [](const std::string& key, YFGuiRect* cell) { return yf::battle_ui::IconCell(key, cell); });
+    // The windows draw their icons from the battle state's table from now on; the world map
+    // makes the battle's radar.
+    InstallBattleWindows();
     return YFQmBattleData::CreateBattleObjects();
 }
 

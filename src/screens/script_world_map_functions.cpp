@@ -15,6 +15,7 @@
 #include "screens/movie_volume_test.h"
 #include "screens/option_window.h"
 #include "screens/party/shop_stock.h"
+#include "screens/party/status_state.h"
 #include "screens/screen_support.h"
 #include "screens/screen_waits.h"
 #include "screens/script_world_map_functions.h"
@@ -324,12 +325,8 @@ int ScriptGetCurrentPointName(lua_State* L) {
     return 1;
 }
 
-// The status screen and the shop come with the party screens; until then a script that reaches
-// them stops with a script error rather than going on as if the screen had run.
-int ScriptDoStatusScreen(lua_State* L) {
-    return luaL_error(L, "yfQmDoStatusScreen: the status screen is not available in this build");
-}
-
+// The shop comes with the party screens; until then a script that reaches it stops with a script
+// error rather than going on as if the screen had run.
 int ScriptShopWait(lua_State* L) {
     return luaL_error(L, "yfQmShopWait: the shop screen is not available in this build");
 }

@@ -11,6 +11,9 @@ class YFQmCameraController;
 class YFQmRadarLink {
 public:
     virtual ~YFQmRadarLink() = default;
+    // The look, the buttons and the cell texture, steering the controller; once the window is
+    // registered (its buttons are owned by its id).
+    virtual void Build(YFQmCameraController* controller) = 0;
     // Turns the picture to the camera's yaw (radians).
     virtual void SetRotation(float yaw) = 0;
     // Places the cursor on a cell.
@@ -24,8 +27,8 @@ public:
     virtual void PaintCells() = 0;
 };
 
-// Makes a radar window (not registered) that steers the controller: the window, which is also
-// a YFQmRadarLink, or null.
+// Makes a radar window (not registered, not built) that is to steer the controller: the window,
+// which is also a YFQmRadarLink, or null.
 using YFQmRadarMaker = YFGuiWindow* (*)(YFQmCameraController* controller);
 void SetRadarMaker(YFQmRadarMaker maker);
 YFQmRadarMaker GetRadarMaker();

@@ -123,10 +123,13 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         if (YFQmRadarMaker maker = GetRadarMaker()) {
             if (YFGuiWindow* radar = maker(this)) {
                 m_nRadarId = windows.RegisterWindow(radar, "wmap_radar");
-                if (m_nRadarId == 0)
+                if (m_nRadarId == 0) {
                     delete radar;
-                else
+                } else {
+                    if (auto* link = dynamic_cast<YFQmRadarLink*>(radar))
+                        link->Build(this);
                     AddChild(m_nRadarId, 712.0f, 400.0f);
+                }
             }
         }
         PaintRadarTerrain();

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "battle/ui/ui_text.h"
 #include "engine/camera_controller.h"
 #include "engine/engine.h"
 #include "engine/pixel_texture.h"
 #include "gui/picture_button.h"
 #include "gui/sprite_manager.h"
+#include "gui/window_builders.h"
 #include "gui/window_manager.h"
 #include "world/landscape.h"
 
@@ -232,11 +234,9 @@ YFPicturePart* YFQmRadarWindow::SetCursorCell(int32_t x, int32_t y) {
     return part;
 }
 
-YFPicturePart* YFQmRadarWindow::SetCursorShown(bool shown) {
-    YFPicturePart* part = m_nCursorSpriteId != 0 ? FindPart(m_nCursorSpriteId) : nullptr;
-    if (part)
+void YFQmRadarWindow::SetCursorShown(bool shown) {
+    if (YFPicturePart* part = CursorPart())
         part->m_bVisible = shown;
-    return part;
 }
 
 void YFQmRadarWindow::PointToCell(float x, float y, int32_t* cellX, int32_t* cellY) const {
@@ -306,4 +306,21 @@ bool YFQmRadarWindow::OnNotify(const YFWindowEvent& event) {
         }
     }
     return YFGuiWindow::OnNotify(event);
+}
+
+namespace {
+
+YFGuiWindow* MakeRadar(YFQmCameraController* controller) {
+    // Built by the owner once registered: its buttons need the radar's id as their owner.
+    auto* radar = new YFQmRadarWindow();
+    radar->m_pController = controller;
+    return radar;
+}
+
+} // namespace
+
+void InstallBattleWindows() {
+    yf::SetIconCellLookup(
+        [](const std::string& key, YFGuiRect* cell) { return yf::battle_ui::IconCell(key, cell); });
+    SetRadarMaker(MakeRadar);
 }

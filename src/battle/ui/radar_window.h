@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gui/picture_window.h"
+#include "screens/world_map_radar.h"
 
 class YFQmCameraController;
 
@@ -11,7 +12,7 @@ class YFQmCameraController;
 // pixel blocks on a translucent disc that turns with the camera, a cursor on the cell the camera
 // looks at, a click that glides the camera to a cell and blinks it, and eight buttons that move
 // the camera while held. The owner writes the cells (y-major) and repaints. Main thread only.
-class YFQmRadarWindow : public YFPictureWindow {
+class YFQmRadarWindow : public YFPictureWindow, public YFQmRadarLink {
 public:
     static constexpr int32_t kGrid = 32;
     static constexpr int32_t kButtonCount = 8;
@@ -32,23 +33,25 @@ public:
 
     // The look, the buttons and the cell texture; the controller (not owned) may be null. A
     // second Build starts over without keeping anything of the first.
-    void Build(YFQmCameraController* controller);
+    void Build(YFQmCameraController* controller) override;
     // Cell (x, y) := kind for x, y in 0..31 and kind 0..8; otherwise nothing. No repaint.
     void SetCell(int32_t x, int32_t y, int32_t kind);
     // Every cell 0, then a repaint.
-    void ClearCells();
+    void ClearCells() override;
     // The cell array into the texture, with the blinking cell.
-    void PaintCells();
+    void PaintCells() override;
     // Both owners pass the camera's yaw plus a quarter turn.
-    void SetRotation(float radians);
+    void SetRotation(float radians) override;
     void SetRotationDegrees(float degrees);
     // The cursor centred on the cell under the current rotation: its part, or null.
     YFPicturePart* SetCursorCell(int32_t x, int32_t y);
-    YFPicturePart* SetCursorShown(bool shown);
+    void CellToScreen(int32_t column, int32_t row) override { SetCursorCell(column, row); }
+    void SetCursorShown(bool shown) override;
+    YFPicturePart* CursorPart() { return m_nCursorSpriteId != 0 ? FindPart(m_nCursorSpriteId) : nullptr; }
 
     // The cell under a point of the window at the current angle (may lie off the grid).
     void PointToCell(float x, float y, int32_t* cellX, int32_t* cellY) const;
-    uint8_t* Cells() { return m_cells.data(); }
+    uint8_t* Cells() override { return m_cells.data(); }
     uint8_t GetCell(int32_t x, int32_t y) const { return m_cells[static_cast<size_t>(y * kGrid + x)]; }
 
     std::array<int32_t, kButtonCount> m_buttonIds{};
@@ -74,3 +77,7 @@ private:
     void PaintBlock(uint32_t* pixels, int32_t x, int32_t y, int32_t kind) const;
     void ReleaseMap();
 };
+
+// Makes the battle windows known where other screens reach them through their own interfaces:
+// the window helpers' icon cells from the battle state's table, the world map's radar.
+void InstallBattleWindows();

@@ -10,7 +10,6 @@
 #include "battle_ui_fixture.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
-#include "screens/party/status_state.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -176,7 +175,6 @@ TEST_F(BattleWaitsTest, TheStatusScreenReturnsEmptyAfterItsReturnButton) {
     const YFQmUnitParam tam = battleui::Unit("Tam", true, 0, "tam");
     ASSERT_EQ(state.StoreParamsStockEntry("tam", &tam), 1);
     ASSERT_GT(state.JoinAllyCommander("tam", 0, true, false, true), 0);
-    lua_register(L, "yfQmDoStatusScreen", ScriptDoStatusScreen);
     const int start = m_engine->m_frames;
     m_engine->m_onFrame = [start](int frame) {
         if (frame == start + 10)
@@ -188,7 +186,8 @@ TEST_F(BattleWaitsTest, TheStatusScreenReturnsEmptyAfterItsReturnButton) {
     // A bad call shows its box; quitting during the screen gives "quit".
     Exec("r = yfQmDoStatusScreen('x')");
     EXPECT_EQ(Global("r"), "error");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Script Err at qm_status_screen : bad arg(1) type : not number"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Script Err at qm_status_screen : bad arg(1) type : not number"}));
     m_engine->m_onFrame = [](int frame) {
         if (frame % 5 == 0)
             GetMainFrame()->PostCloseCommand();

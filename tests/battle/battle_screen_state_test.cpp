@@ -71,7 +71,7 @@ protected:
 TEST_F(ScreenStateTest, TableHoldsTheSubStatesOfThisWork) {
     YFQmBattleScreenState screen;
     EXPECT_EQ(screen.GetStateName(), "battle_state");
-    for (int32_t key : {1, 2, 3, 4, 5, 6, 13})
+    for (int32_t key : {1, 2, 3, 4, 5, 6, 8, 13})
         EXPECT_NE(screen.GetSubState(key), nullptr) << key;
     for (int32_t key : {0, 7, 9, 10, 11, 12, 14})
         EXPECT_EQ(screen.GetSubState(key), nullptr) << key;

@@ -1,72 +1,29 @@
-// The arrangement and the award window in the real program, driven only by played input: the
-// demo's stage script sets up the first battle, the player opens the hero's panel menu, deploys
-// a foot soldier from the stock and finishes; the group holds the soldier and the stock fell by
-// one; then the award window waits for its OK button.
+// The battle windows in the real program, driven only by played input. The arrangement and the
+// award window: the demo's stage script sets up the first battle, the player opens the hero's
+// panel menu, deploys a foot soldier from the stock and finishes; the group holds the soldier and
+// the stock fell by one; then the award window waits for its OK button. The battle screen's
+// windows: the hero's status screen and back, a radar click, the volume options from the system
+// menu, and the return to the title confirmed there.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "io/game_path.h"
-#include "io/pack_manager.h"
-#include "io/pack_or_loose.h"
-#include "memory_file.h"
+#include "battle_scenario_fixture.h"
 #include "program_runner.h"
 
 namespace {
 
-using scenario::RunGame;
+using battlescenario::BattleStageScenario;
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
 
-// A member of a pack of the demo's game folder, read with the game's own pack reader.
-std::string ReadDemoMember(const std::string& pack, const std::string& member) {
-    yf::SetGameRoot(scenario::DemoGameDir());
-    YFPackManager::Instance().Clear();
-    yf::PackOrLoose where;
-    where.packPath = pack;
-    where.memberName = member;
-    where.log.memberOpenFailed = nullptr;
-    where.log.fileOpenFailed = nullptr;
-    std::string bytes;
-    yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
-        bytes.resize(static_cast<size_t>(source.Remaining()));
-        return source.Read(bytes.data(), 1, static_cast<int32_t>(bytes.size())) ==
-                       static_cast<int32_t>(bytes.size())
-                   ? 1
-                   : -1;
-    });
-    YFPackManager::Instance().Clear();
-    yf::SetGameRoot("");
-    return bytes;
-}
-
-class BattleWindowsScenario : public ::testing::Test {
+// The battle scenarios' game folder, with the played input as the only argument.
+class BattleWindowsScenario : public BattleStageScenario {
 protected:
-    void SetUp() override {
-        // The demo's data but its events: the stage script taken out of the event pack and a
-        // driver of our own as "init".
-        namespace fs = std::filesystem;
-        fs::create_directories(m_dir.File("data"));
-        for (const char* pack : {"par.pak", "dat.pak", "pic.pak", "cfg.pak"})
-            fs::copy_file(scenario::DemoGameDir() + "/data/" + pack, m_dir.File(std::string("data/") + pack));
-        const std::string stage = ReadDemoMember("data\\ev.pak", "ev\\battle01_stage.lua");
-        ASSERT_FALSE(stage.empty()) << "the build packs demo/ev/battle01_stage.lua";
-        m_dir.Write("data/ev/battle01_stage.lua", stage);
-        Script("preinit", "return 0");
-    }
-    void Script(const std::string& name, const std::string& body) {
-        m_dir.Write("data/ev/" + name + ".lua", "return function()\n" + body + "\nend\n");
-    }
-    RunResult Run(const std::string& playback) {
-        m_dir.Write("play.txt", playback);
-        scenario::RunOptions options;
-        options.args.push_back("--input-playback=" + m_dir.File("play.txt"));
-        return RunGame(m_dir.Path(), std::move(options));
-    }
-
-    yf::test::TempDir m_dir;
+    RunResult Run(const std::string& playback) { return BattleStageScenario::Run({}, playback); }
 };
 
 const char* const kDriver = R"lua(
@@ -101,6 +58,68 @@ TEST_F(BattleWindowsScenario, DeployFromTheStockThenTheAward) {
     EXPECT_NE(presses[1].find("deploy_detail_btn"), std::string::npos) << presses[1];
     EXPECT_NE(presses[2].find("detail_button"), std::string::npos) << presses[2];
     EXPECT_NE(presses[3].find("award_ok_btn"), std::string::npos) << presses[3];
+}
+
+// One ally group (tam) against the bandits, as in the turn scenarios.
+const char* const kBattleDriver = R"lua(
+  yfCallEvent("battle01_stage", "ev")
+  yfBattleClearParam(3)
+  yfBattleClearParam(21)
+  yfBattleClearParam(22)
+  yfMapLoad("btl01")
+  yfBattleBegin("", "btl01.qm")
+  local s = yfTestBattleState()
+  yfAlert(format("look %d,%d", s.lookX, s.lookY))
+  for i = 1, 3 do
+    local r = yfBattleOneTurn()
+    s = yfTestBattleState()
+    yfAlert(format("turn %d [%s] camera %s look %d,%d", i, r, s.camera, s.lookX, s.lookY))
+    if r ~= "" then break end
+  end
+  yfBattleEnd()
+  yfAppQuit()
+)lua";
+
+TEST_F(BattleStageScenario, StatusRadarOptionsAndTitleFromTheBattleWindows) {
+    Script("init", kBattleDriver);
+    // The hero's command menu opens at (542, 206) with "ステータス" in its fifth row; the status
+    // screen's return button at (704, 552); the radar's disc centred at (712, 440); the
+    // lower-left menu button at (48, 552) and the system menu's rows from (178, 444), 28 apart;
+    // the options' close button at (546, 460); the box's "はい" at (429, 390).
+    const RunResult r = Run({"--seed=1"}, "frame 0 move 400 300\n"
+                                          "time 2.82 click left 590 362\n"
+                                          "time 4.5 click left 744 568\n"
+                                          "time 5.5 click left 712 440\n"
+                                          "time 6.5 click left 48 552\n"
+                                          "time 7.0 click left 178 444\n"
+                                          "time 7.5 click left 594 472\n"
+                                          "time 8.5 click left 48 552\n"
+                                          "time 9.0 click left 178 472\n"
+                                          "time 9.5 click left 469 402\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const Texts presses = r.Lines("pointer press left");
+    const char* const targets[] = {"menu_button",    "return_button", "battle_radar",
+                                   "LD_menu_button", "menu_button",   "savelist_cancel_btn",
+                                   "LD_menu_button", "menu_button",   "mbox_button"};
+    ASSERT_EQ(presses.size(), std::size(targets));
+    for (size_t i = 0; i < presses.size(); ++i)
+        EXPECT_NE(presses[i].find(std::string(":") + targets[i]), std::string::npos) << presses[i];
+    // "ステータス" switched to the commander status, and its return back to the hero's operation.
+    const Texts switches = r.Lines("battle sub-state ");
+    const auto status = std::find(switches.begin(), switches.end(), "battle sub-state 8 0 0 -1");
+    ASSERT_NE(status, switches.end());
+    ASSERT_NE(status + 1, switches.end());
+    EXPECT_EQ(*(status + 1), "battle sub-state 3 0 -1 -1");
+    EXPECT_EQ(r.Lines("battle command 9 "), Texts{"battle command 9 0 -1 -1"});
+    // The clicked radar cell blinked four times over 0.7 seconds.
+    const Texts blinks = r.Lines("radar blink ");
+    ASSERT_EQ(blinks.size(), 8u);
+    EXPECT_EQ(blinks.front(), "radar blink 21 16 1");
+    EXPECT_EQ(blinks.back(), "radar blink 21 16 0");
+    // "はい" ended the turn with "title"; the camera had glided to the clicked cell.
+    EXPECT_EQ(r.Lines("battle command 15 "), Texts{"battle command 15 -1 -1 -1"});
+    EXPECT_EQ(r.Boxes(),
+              (Texts{"LUA Alert: look 16,16", "LUA Alert: turn 1 [title] camera camera_battle look 21,16"}));
 }
 
 } // namespace

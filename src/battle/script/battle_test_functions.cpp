@@ -75,7 +75,8 @@ void PushGroups(lua_State* L, const char* key, int32_t count,
 }
 
 // yfTestBattleState(): stage, unit info entries 0..39, groups, soldier stock, commanders,
-// inventory and the kinds of the terrain-kind map and of the 3D map's cells.
+// inventory, the kinds of the terrain-kind map and of the 3D map's cells, the running flag, the
+// current camera, the battle figures and the cell the battle camera looks at.
 int TestState(lua_State* L) {
     YFQmBattleState& state = State();
     lua_newtable(L);
@@ -170,6 +171,13 @@ int TestState(lua_State* L) {
     }
     SetString(L, "camera", camera);
     SetNumber(L, "figures", figures);
+    // The cell the battle camera looks at (-1, -1 without a battle screen or off the grid).
+    int32_t lookX = -1, lookY = -1;
+    if (YFQmBattleScreenState* screen = state.FindBattleScreenState())
+        if (!(engine && engine->m_pLandscape && YFLandscape::GetCellAt(screen->GetTarget(), &lookX, &lookY)))
+            lookX = lookY = -1;
+    SetNumber(L, "lookX", lookX);
+    SetNumber(L, "lookY", lookY);
     return 1;
 }
 

@@ -1,6 +1,5 @@
-// The battle screen's windows of the battle-windows work: the lower-left menu is there; each
-// window not built yet says so once in the run log and opens nothing, and its work replaces the
-// body here.
+// The battle screen's windows of the battle-windows work, made and driven for the screen; the
+// screen flash comes with the battle actions and until then says so once in the run log.
 #include "battle/ui/battle_screen_hooks.h"
 
 #include <set>
@@ -8,8 +7,11 @@
 
 #include "app/run_log.h"
 #include "battle/battle_screen_state.h"
-#include "battle/battle_sub_state.h"
+#include "battle/ui/battle_info_window.h"
+#include "battle/ui/commander_status_sub_state.h"
 #include "battle/ui/lower_left_menu.h"
+#include "battle/ui/radar_window.h"
+#include "battle/ui/unit_detail_panel.h"
 #include "gui/window_manager.h"
 
 namespace {
@@ -20,48 +22,77 @@ void NotYet(const char* what) {
         yf::WriteRunLog(std::string("battle screen: ") + what + " not available yet");
 }
 
-} // namespace
-
-int32_t OpenBattleInfoWindow(YFQmBattleScreenState&) {
-    NotYet("battle info window deco_RU");
-    return 0;
-}
-
-int32_t OpenBattleRadar(YFQmBattleScreenState&, YFQmCameraController*) {
-    NotYet("radar battle_radar");
-    return 0;
-}
-
-void PaintBattleRadar(int32_t, const std::array<uint8_t, 32 * 32>&) {}
-
-void TurnBattleRadar(int32_t, float, bool, int32_t, int32_t) {}
-
-int32_t OpenLowerLeftMenu(YFQmBattleScreenState& screen) {
-    YFWindowManager& windows = GetWindowManager();
-    auto* menu = new YFQmLowerLeftMenuWindow();
-    const int32_t id = windows.RegisterWindow(menu, "deco_LD");
+// Registers the window under the name, lets build run on it and adds it under the screen: its
+// id, or 0 (the window deleted) when it cannot be registered.
+template <typename T, typename Build>
+int32_t AddToScreen(YFQmBattleScreenState& screen, T* window, const char* name, float x, float y,
+                    Build build) {
+    const int32_t id = GetWindowManager().RegisterWindow(window, name);
     if (id == 0) {
-        delete menu;
+        delete window;
         return 0;
     }
-    menu->Build(screen.m_nId);
-    screen.AddChild(id, 0.0f, 600.0f);
+    build(*window);
+    screen.AddChild(id, x, y);
     return id;
 }
 
+template <typename T> T* Find(int32_t id) {
+    return id == 0 ? nullptr : dynamic_cast<T*>(GetWindowManager().FindWindow(id));
+}
+
+} // namespace
+
+int32_t OpenBattleInfoWindow(YFQmBattleScreenState& screen) {
+    return AddToScreen(screen, new YFQmBattleInfoWindow(), "deco_RU", 800.0f, 0.0f,
+                       [](YFQmBattleInfoWindow& w) { w.Build(); });
+}
+
+int32_t OpenBattleRadar(YFQmBattleScreenState& screen, YFQmCameraController* camera) {
+    return AddToScreen(screen, new YFQmRadarWindow(), "battle_radar", 712.0f, 344.0f,
+                       [camera](YFQmRadarWindow& w) { w.Build(camera); });
+}
+
+void PaintBattleRadar(int32_t radarId, const std::array<uint8_t, 32 * 32>& cells) {
+    YFQmRadarWindow* radar = Find<YFQmRadarWindow>(radarId);
+    if (!radar)
+        return;
+    radar->ClearCells();
+    // The screen's cells are x-major, the radar's y-major.
+    for (int32_t x = 0; x < 32; ++x)
+        for (int32_t y = 0; y < 32; ++y)
+            radar->SetCell(x, y, cells[static_cast<size_t>(x * 32 + y)]);
+    radar->PaintCells();
+}
+
+void TurnBattleRadar(int32_t radarId, float rotation, bool cursorShown, int32_t cellX, int32_t cellY) {
+    YFQmRadarWindow* radar = Find<YFQmRadarWindow>(radarId);
+    if (!radar)
+        return;
+    radar->SetRotation(rotation);
+    if (cursorShown)
+        radar->SetCursorCell(cellX, cellY);
+    radar->SetCursorShown(cursorShown);
+}
+
+int32_t OpenLowerLeftMenu(YFQmBattleScreenState& screen) {
+    const int32_t target = screen.m_nId;
+    return AddToScreen(screen, new YFQmLowerLeftMenuWindow(), "deco_LD", 0.0f, 600.0f,
+                       [target](YFQmLowerLeftMenuWindow& w) { w.Build(target); });
+}
+
 void SetLowerLeftMenuButtonShown(int32_t menuId, bool shown) {
-    if (auto* menu = dynamic_cast<YFQmLowerLeftMenuWindow*>(GetWindowManager().FindWindow(menuId)))
+    if (YFQmLowerLeftMenuWindow* menu = Find<YFQmLowerLeftMenuWindow>(menuId))
         menu->SetButtonShown(shown);
 }
 
-int32_t OpenUnitDetailPanel(YFQmBattleScreenState&, int32_t) {
-    NotYet("unit detail panel battle_status_compact");
-    return 0;
+int32_t OpenUnitDetailPanel(YFQmBattleScreenState& screen, int32_t unit) {
+    return AddToScreen(screen, new YFQmUnitDetailPanel(), "battle_status_compact", 160.0f, 100.0f,
+                       [unit](YFQmUnitDetailPanel& w) { w.SetUnit(unit); });
 }
 
-std::unique_ptr<YFQmBattleSubState> CreateCommanderStatusSubState(YFQmBattleScreenState*) {
-    NotYet("commander status");
-    return nullptr;
+std::unique_ptr<YFQmBattleSubState> CreateCommanderStatusSubState(YFQmBattleScreenState* screen) {
+    return std::make_unique<YFQmCommanderStatusSubState>(screen);
 }
 
 int32_t OpenScreenFlashWindow(YFQmBattleScreenState&) {

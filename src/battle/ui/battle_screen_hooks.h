@@ -1,9 +1,9 @@
 #pragma once
-// The windows of the battle screen that the battle-windows work builds (battle info window,
-// radar, unit detail panel, commander status sub-state) and the screen flash of the battle
-// actions, as the battle screen opens and drives them, and the lower-left menu it shares with the
-// world map. Until a window exists its function opens nothing (id 0), writes "... not available
-// yet" to the run log once, and the screen goes on without it, as it does for any missing window.
+// The windows of the battle screen that live with the battle windows (battle info window, radar,
+// lower-left menu, unit detail panel, commander status sub-state) and the screen flash of the
+// battle actions, as the battle screen opens and drives them. A window that cannot be made gives
+// id 0 and the screen goes on without it; the screen flash, which comes with the battle actions,
+// opens nothing yet and says so once in the run log.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,9 @@
 #include "battle/ui/radar_window.h"
 
 #include <cmath>
+#include <string>
 
+#include "app/run_log.h"
 #include "battle/ui/ui_text.h"
 #include "engine/camera_controller.h"
 #include "engine/engine.h"
@@ -266,8 +268,12 @@ void YFQmRadarWindow::Update(float time) {
     const int32_t on = elapsed <= kBlinkSeconds && std::fmod(elapsed, 0.2f) < 0.1f ? 1 : 0;
     if (on != m_nBlinkOn) {
         m_nBlinkOn = on;
-        if (m_nBlinkX >= 0 && m_nBlinkX < kGrid && m_nBlinkY >= 0 && m_nBlinkY < kGrid)
+        if (m_nBlinkX >= 0 && m_nBlinkX < kGrid && m_nBlinkY >= 0 && m_nBlinkY < kGrid) {
             PaintCells();
+            if (yf::IsRunLogOpen())
+                yf::WriteRunLog("radar blink " + std::to_string(m_nBlinkX) + " " + std::to_string(m_nBlinkY) +
+                                " " + std::to_string(on));
+        }
     }
     if (elapsed > kBlinkSeconds) {
         m_nBlinkX = -1;

@@ -10,6 +10,7 @@ list(APPEND YF_RUNTIME_SOURCES
   battle/ui/battle_info_panels.cpp
   battle/ui/battle_info_window.cpp
   battle/ui/battle_screen_hooks.cpp
+  battle/ui/commander_status_sub_state.cpp
   battle/ui/deploy_window.cpp
   battle/ui/indicator_window.cpp
   battle/ui/info_panel.cpp

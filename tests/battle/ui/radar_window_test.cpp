@@ -1,9 +1,11 @@
 // The radar: cells and their colours in the texture, the blink of a clicked cell, the turn of
 // the map and the cursor, clicks and held buttons on the camera controller, and a rebuild that
-// gives its texture back.
+// gives its texture back; the battle screen's paint and turn of its radar.
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "battle/ui/battle_screen_hooks.h"
 #include "battle/ui/radar_window.h"
 #include "battle_ui_fixture.h"
 #include "engine/camera_controller.h"
@@ -166,6 +168,33 @@ TEST_F(RadarTest, TheMapAndTheCursorTurnAboutTheCentre) {
     radar->PointToCell(48.0f, 96.0f - 47.0f, &x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+}
+
+TEST_F(RadarTest, TheBattleScreenPaintsAndTurnsItsRadar) {
+    YFQmRadarWindow* radar = Radar();
+    // The screen's cells are x-major: cell (3, 7) at 3 x 32 + 7 lands on the radar's cell (3, 7).
+    std::array<uint8_t, 32 * 32> cells{};
+    cells[3 * 32 + 7] = 2;
+    cells[31 * 32 + 0] = 6;
+    radar->SetCell(10, 10, 4); // what the last paint left goes
+    PaintBattleRadar(radar->m_nId, cells);
+    EXPECT_EQ(radar->GetCell(3, 7), 2);
+    EXPECT_EQ(radar->GetCell(7, 3), 0);
+    EXPECT_EQ(radar->GetCell(31, 0), 6);
+    EXPECT_EQ(radar->GetCell(10, 10), 0);
+    EXPECT_EQ(Pixel(*radar, 17 + 9, 17 + 21), 0xFFFFFF00u); // the ally leader's centre
+    // The turn moves the cursor onto the cell and shows it; off the grid it is hidden.
+    TurnBattleRadar(radar->m_nId, 1.5707963f, true, 5, 6);
+    EXPECT_NEAR(radar->m_fAngle, 90.0f, 1e-3);
+    EXPECT_EQ(radar->m_nCursorX, 5);
+    EXPECT_EQ(radar->m_nCursorY, 6);
+    EXPECT_TRUE(radar->CursorPart()->m_bVisible);
+    TurnBattleRadar(radar->m_nId, 0.0f, false, 0, 0);
+    EXPECT_EQ(radar->m_nCursorX, 5);
+    EXPECT_FALSE(radar->CursorPart()->m_bVisible);
+    // An id that is not a radar changes nothing.
+    PaintBattleRadar(0, cells);
+    TurnBattleRadar(12345, 1.0f, true, 1, 1);
 }
 
 TEST_F(RadarTest, HeldButtonsMoveTheCameraEveryFrame) {

@@ -2,21 +2,25 @@
 // fonts, against golden images: the arrangement with its ring, panels and a panel's menu; the
 // deploy window with a soldier's detail; the award window; the battle windows over the demo's
 // first battle (info window with its situation panel, radar, unit detail panel, attack
-// estimate); the commander status screen. Each picture is also written beside the suite's build
-// output; YF_UPDATE_GOLDEN=1 rewrites the golden images.
+// estimate); the commander status screen that the battle opens, and the way back from it. Each picture is
+// also written beside the suite's build output; YF_UPDATE_GOLDEN=1 rewrites the golden images.
+#include "battle/battle_screen_state.h"
 #include "battle/ui/arrange_state.h"
 #include "battle/ui/arrange_status_window.h"
 #include "battle/ui/attack_estimate_window.h"
 #include "battle/ui/award_window.h"
 #include "battle/ui/battle_info_window.h"
+#include "battle/ui/commander_status_sub_state.h"
 #include "battle/ui/deploy_window.h"
 #include "battle/ui/radar_window.h"
 #include "battle/ui/unit_detail_panel.h"
 #include "battle_scene_fixture.h"
+#include "engine/scene_node.h"
 #include "golden_image.h"
 #include "platform/text/sjis.h"
 #include "platform/window/message_pump.h"
 #include "screens/party/status_window.h"
+#include "world/character_object.h"
 #include "world/landscape.h"
 
 namespace {
@@ -129,16 +133,49 @@ TEST_F(BattleUiGolden, BattleWindows) {
 }
 
 TEST_F(BattleUiGolden, CommanderStatus) {
+    // The battle's commander status sub-state opens the screen over the hidden battle scene.
     YFQmBattleState& state = YFQmBattleState::Instance();
+    YFWindowManager& windows = YFWindowManager::Instance();
     StandUnitsOnTheirCells();
-    state.Characters()->ShowCharacters(false);
-    m_engine->EnableGrid(false);
-    ASSERT_NE(OpenCommanderStatusWindow(0, 0, 0, 0), 0);
-    m_engine->SetBGFixedPicture("status_bg.pic", "deco");
-    m_engine->m_pLandscape->SetVisible(false);
-    m_engine->SetSkyVisible(false);
-    PlaceStatusCamera(true);
+    auto* screen = new YFQmBattleScreenState();
+    windows.SetStateWindow(screen);
+    ASSERT_EQ(windows.m_pStateWindow, screen);
+    screen->SetShown();
+    screen->SwitchSubState(kSubStateCommanderStatus, 0, 0, -1);
+    auto* sub = dynamic_cast<YFQmCommanderStatusSubState*>(screen->GetActiveSubState());
+    ASSERT_NE(sub, nullptr);
+    auto* status = dynamic_cast<YFQmStatusWindow*>(windows.FindWindow(sub->m_nStatusWindowId));
+    ASSERT_NE(status, nullptr);
+    // Opened from the battle: the battle flag and the acting commander as given.
+    EXPECT_EQ(status->m_nOwner, screen->m_nId);
+    EXPECT_EQ(status->m_nUnit, 0);
+    EXPECT_EQ(status->m_nRestricted, 1);
+    EXPECT_EQ(status->m_nTurnCommander, 0);
+    EXPECT_EQ(screen->m_nFlags & WF_SHOWN, 0u);
+    EXPECT_FALSE(m_engine->m_pLandscape->GetMapNode()->m_bVisible);
+    EXPECT_FALSE(state.Characters()->GetCharacter(0)->m_bVisible);
+    EXPECT_EQ(m_engine->GetCurrentCamera(), m_engine->GetCamera("camera_etc"));
     Golden("status", RenderFrames(30));
+
+    // The return button closes the window; its event reaches the sub-state through the screen,
+    // which posts the command that ends the turn loop's wait.
+    YFWindowEvent click;
+    click.sender = status->m_nReturnButton;
+    click.target = status->m_nId;
+    click.code = WE_CLICKED;
+    status->OnNotify(click);
+    RenderFrames(2);
+    EXPECT_EQ(screen->m_bCommandPending, 1);
+    EXPECT_EQ(screen->m_nCommandCode, 0);
+    EXPECT_NE(screen->m_nFlags & WF_SHOWN, 0u);
+    // The next switch ends the sub-state and gives the battle view back.
+    screen->SwitchSubState(kSubStateNone, -1, -1, -1);
+    EXPECT_EQ(windows.FindWindow(sub->m_nStatusWindowId), nullptr);
+    EXPECT_TRUE(m_engine->m_pLandscape->GetMapNode()->m_bVisible);
+    EXPECT_TRUE(state.Characters()->GetCharacter(0)->m_bVisible);
+    EXPECT_EQ(m_engine->GetCurrentCamera(), m_engine->GetCamera("camera_battle"));
+    windows.SetStateWindow(nullptr);
+    EXPECT_TRUE(m_boxes.Records().empty());
 }
 
 } // namespace

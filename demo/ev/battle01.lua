@@ -1,12 +1,17 @@
 -- The demo's first battle, at the fort of the world map: tam and kor with their groups against
--- the bandits and the gunners. The stage script sets the battle up; the battle then runs one
--- group's turn at a time until it is won or lost, the player returns to the title, or the turns
--- run out (the attacks come later, so the sides only close in on each other). Then the story goes
--- on from the world map.
+-- the bandits and the gunners. The stage script sets the battle up and the player deploys the
+-- soldiers in reserve on the arrangement screen; the battle then runs one group's turn at a time
+-- until it is won or lost, the player returns to the title, or the turns run out (the attacks
+-- come later, so the sides only close in on each other). A won battle ends with the award window.
+-- Then the story goes on from the world map.
 return function()
   yfCallEvent("battle01_stage", "ev")
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
+  local arranged = yfBattleArrange("start")
+  if arranged == "quit" then
+    return -1
+  end
   yfBattleBegin("", "btl01.qm")
   local result = ""
   for turn = 1, 24 do
@@ -19,6 +24,9 @@ return function()
     return -1
   end
   yfBattleEnd()
+  if result == "win" and yfBattleAwardWait("a", 500, "盗賊団を砦から追い払った", "", "") ~= 0 then
+    return -1
+  end
   yfMapClear()
   if result == "title" then
     YFSetNextEvent("title", "ev")

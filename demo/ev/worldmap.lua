@@ -39,6 +39,21 @@ local function ApplyFlags()
   end
 end
 
+-- The party as the fort's battle sets it up, for the status screen: the two commanders leading
+-- the first two groups (a battle's stage sets them up again).
+local function Party()
+  yfBattleLoadAllyCommander("tam", "tam.par")
+  yfBattleLoadAllyCommander("kor", "kor.par")
+  yfBattleSetClassNameToAllyCommander("tam", "騎士")
+  yfBattleSetClassNameToAllyCommander("kor", "魔術師")
+  yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
+  yfBattleSetFaceTextureToAllyCommander("kor", "kor_face.pic")
+  yfBattleSetProfileTextureToAllyCommander("tam", "tam_profile.pic")
+  yfBattleSetProfileTextureToAllyCommander("kor", "kor_profile.pic")
+  yfBattleJoinAllyCommander("tam", 0)
+  yfBattleJoinAllyCommander("kor", 3)
+end
+
 -- A line in a window at the bottom, until a click.
 local function Notice(text)
   yfMesOpenWinLowerNoFace("notice", 560, 96)
@@ -85,13 +100,17 @@ return function()
     YFSetNextEvent("title", "ev")
   elseif word == "battle" then
     YFSetNextEvent("battle01", "ev")
-  elseif word == "shop" or word == "status" or word == "arrange" or word == "battle" then
-    -- The shop, the status screen, the arrangement and the battles come with their screens.
+  elseif word == "status" then
+    Party()
+    if yfQmDoStatusScreen(0) == "quit" then
+      return -1
+    end
+    YFSetNextEvent("worldmap", "ev")
+  elseif word == "shop" or word == "arrange" then
+    -- The shop and the arrangement outside a battle come with their screens.
     local texts = {
       shop = "港の店は、まだ品物を並べているところです。",
-      status = "ステータス画面は準備中です。",
       arrange = "編成画面は準備中です。",
-      battle = "砦の敵は、まだ姿を見せない。",
     }
     if Notice(texts[word]) ~= 0 then
       return -1

@@ -123,4 +123,37 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("system.dat")));
 }
 
+TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {
+    // The world map's radar (placed at (712, 400) but kept inside the screen, its disc's centre
+    // near (712, 425)) blinks a clicked cell as it glides the camera there; "ステータス" opens the
+    // hero's status screen, whose return button gives the map back.
+    std::string play = "frame 0 move 400 300\n"
+                       "time 1 click left 400 391\n" // はじめから
+                       "time 2 click left 138 410\n" // ＮＯＲＭＡＬ
+                       "time 3 click left 400 346\n" // すぐに旅立つ
+                       "time 4 move 400 300\n"
+                       "time 8 click left 712 440\n"   // the radar
+                       "time 10 click left 708 156\n"  // ステータス
+                       "time 12 click left 744 568\n"; // 戻る
+    play += scenario::DemoQuitFromWorldMap(16);
+    m_dir.Write("play.txt", play);
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + m_dir.File("play.txt")};
+    options.timeout = std::chrono::seconds(120);
+    const RunResult r = scenario::RunGame(m_dir.Path(), options);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "),
+              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
+                     "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait status",
+                     "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
+    const Texts presses = r.Lines("pointer press left");
+    ASSERT_GE(presses.size(), 5u);
+    EXPECT_NE(presses[3].find(":wmap_radar"), std::string::npos) << presses[3];
+    EXPECT_NE(presses[5].find(":return_button"), std::string::npos) << presses[5];
+    const Texts blinks = r.Lines("radar blink ");
+    ASSERT_EQ(blinks.size(), 8u);
+    EXPECT_EQ(blinks.front(), "radar blink 15 21 1");
+}
+
 } // namespace

@@ -151,6 +151,10 @@ TEST_F(ScreensGoldenTest, TitleMenuOverItsArt) {
 }
 
 TEST_F(ScreensGoldenTest, WorldMapWithItsRoutes) {
+    // The battle objects exist from start-up on in the program, and with them the radar.
+    if (!YFQmBattleState::Instance().IsCreated()) {
+        ASSERT_EQ(YFQmBattleState::Instance().CreateBattleObjects(), 1);
+    }
     ASSERT_EQ(m_engine->LoadMap("wmap01"), 1);
     m_engine->m_fog.m_dwColor = 0x00A8B8D0; // as the demo's world map sets it
     m_engine->m_fog.m_fStart = 260.0f;

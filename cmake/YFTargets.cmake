@@ -18,6 +18,9 @@ set(YF_TEST_ENV
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
   "SDL_VIDEODRIVER=offscreen"
   "ALSOFT_DRIVERS=null"
+  # Mesa's software rasteriser draws on the calling thread: its worker threads, still alive when a
+  # GL test exits, can crash LeakSanitizer's thread tracer at the leak check.
+  "LP_NUM_THREADS=0"
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)

@@ -15,7 +15,7 @@ return function()
   yfQmFlagInitStr("difficulty", level)
   yfQmFlagInitInt("scenario", 0)
   yfQmFlagInitInt("heroine", 0)
-  yfQmFlagInitInt("money", 500)
+  yfQmFlagInitInt("money", 150)
   yfQmFlagInitInt("village_done", 0)
   yfQmFlagInitStr("wm_point", "capital")
   -- The world map of another play-through is gone: worldmap.lua builds this one's.

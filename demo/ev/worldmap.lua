@@ -54,6 +54,14 @@ local function Party()
   yfBattleJoinAllyCommander("kor", 3)
 end
 
+-- The port's goods: a copper axe, a leather armour and herbs.
+local function StockShop()
+  yfShopInitAllItems()
+  yfShopAddItem("weapon", 3)
+  yfShopAddItem("armor", 2)
+  yfShopAddItem("potion", 0)
+end
+
 -- A line in a window at the bottom, until a click.
 local function Notice(text)
   yfMesOpenWinLowerNoFace("notice", 560, 96)
@@ -88,6 +96,17 @@ return function()
   if word ~= "loaded" then
     yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
   end
+  -- The shop opens over the finished world map, which ends once the party has left it.
+  if word == "shop" then
+    StockShop()
+    local left = yfQmShopWait()
+    yfQmWorldMapEnd()
+    if left ~= "" then
+      return -1
+    end
+    YFSetNextEvent("worldmap", "ev")
+    return 0
+  end
   yfQmWorldMapEnd()
 
   if word == "event" then
@@ -106,13 +125,9 @@ return function()
       return -1
     end
     YFSetNextEvent("worldmap", "ev")
-  elseif word == "shop" or word == "arrange" then
-    -- The shop and the arrangement outside a battle come with their screens.
-    local texts = {
-      shop = "港の店は、まだ品物を並べているところです。",
-      arrange = "編成画面は準備中です。",
-    }
-    if Notice(texts[word]) ~= 0 then
+  elseif word == "arrange" then
+    -- The arrangement outside a battle comes with its screen.
+    if Notice("編成画面は準備中です。") ~= 0 then
       return -1
     end
     YFSetNextEvent("worldmap", "ev")

@@ -14,6 +14,7 @@
 #include "platform/window/clock.h"
 #include "screens/movie_volume_test.h"
 #include "screens/option_window.h"
+#include "screens/party/shop_main_window.h"
 #include "screens/party/shop_stock.h"
 #include "screens/party/status_state.h"
 #include "screens/screen_support.h"
@@ -325,10 +326,19 @@ int ScriptGetCurrentPointName(lua_State* L) {
     return 1;
 }
 
-// The shop comes with the party screens; until then a script that reaches it stops with a script
-// error rather than going on as if the screen had run.
+// yfQmShopWait(): the shop over the finished world map; "" when the player left it.
 int ScriptShopWait(lua_State* L) {
-    return luaL_error(L, "yfQmShopWait: the shop screen is not available in this build");
+    constexpr const char* kAlias = "qm_shop_wait";
+    std::string word = yf::screens::kWordError;
+    if (yf::ScriptArgumentsFit(L, kNoArgs, kAlias)) {
+        if (CurrentWorldMap())
+            word = RunShopScreen(&YFQmShopStock::Instance());
+        else
+            yf::ShowScriptError(kAlias, kNotWorldMap);
+    }
+    yf::screens::LogScreenResult("yfQmShopWait", word);
+    lua_pushlstring(L, word.data(), word.size());
+    return 1;
 }
 
 // yfShopAddItem / yfShopDeleteItem (category word, item number).

@@ -1,6 +1,11 @@
 # Status, equipment and shop screens.
 list(APPEND YF_RUNTIME_SOURCES
+  screens/party/party_support.cpp
+  screens/party/shop_buy_window.cpp
+  screens/party/shop_list_entry.cpp
+  screens/party/shop_main_window.cpp
   screens/party/shop_money_window.cpp
+  screens/party/shop_screen.cpp
   screens/party/shop_stock.cpp
   screens/party/soldier_panel_window.cpp
   screens/party/status_page.cpp

@@ -1,15 +1,17 @@
 // The screens drawn by the engine root on the OpenGL device (SDL's offscreen driver, Mesa's
 // software rasteriser) with the demo's pictures and models, against golden images: the title
 // menu over its art, the world map with its places, routes and windows, the save list with a
-// used and a damaged slot, and the volume options. Each picture is also written where the test
-// runs; YF_UPDATE_GOLDEN=1 rewrites the golden images.
+// used and a damaged slot, the volume options and the shop's weapon list. Each picture is also written where
+// the test runs; YF_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <cstring>
 #include <filesystem>
 
 #include "battle/battle_state.h"
 #include "engine/camera.h"
+#include "game/battle_field.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
+#include "game/unit_queries.h"
 #include "golden_image.h"
 #include "gui/window_manager.h"
 #include "platform/gfx/gl_system.h"
@@ -17,6 +19,8 @@
 #include "platform/window/message_pump.h"
 #include "root_fixture.h"
 #include "screens/option_window.h"
+#include "screens/party/shop_main_window.h"
+#include "screens/party/shop_stock.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"
 #include "screens/title_state.h"
@@ -235,6 +239,32 @@ TEST_F(ScreensGoldenTest, VolumeOptions) {
     window->BuildGauges();
     const std::vector<uint8_t> rgb = RenderFrames(3);
     yf::test::ExpectMatchesGolden("screens/golden", "volume_options", kWidth, kHeight, rgb);
+}
+
+TEST_F(ScreensGoldenTest, ShopWeaponList) {
+    // The goods rows read names, prices and counters through the battle state's game data.
+    if (!YFQmBattleState::Instance().IsCreated()) {
+        ASSERT_EQ(YFQmBattleState::Instance().CreateBattleObjects(), 1);
+    }
+    YFQmBattleState::Instance().BattleField()->ClearInventory();
+    YFQmFlagStore::Instance().InitGameInt("money", 150);
+    YFQmShopStock& stock = YFQmShopStock::Instance();
+    stock.ClearAll();
+    for (const int32_t weapon : {1, 3, 5})
+        stock.SetItem(kShopWeapon, weapon, 1);
+    ASSERT_EQ(SetInventoryCount(YFQmBattleState::Instance(), kInventoryWeapons, 3, 2), 1);
+    YFWindowManager& windows = YFWindowManager::Instance();
+    auto* shop = new YFQmShopMainWindow();
+    const int32_t id = windows.RegisterWindow(shop, "shop_main_win");
+    ASSERT_NE(id, 0);
+    shop->Setup();
+    windows.GetRootWindow()->AddChild(id, 0.0f, 0.0f);
+    shop->OpenGoodsList(kShopWeapon);
+    const std::vector<uint8_t> rgb = RenderFrames(3);
+    yf::test::ExpectMatchesGolden("screens/golden", "shop", kWidth, kHeight, rgb);
+    windows.DestroyWindow(id);
+    stock.ClearAll();
+    YFQmBattleState::Instance().BattleField()->ClearInventory();
 }
 
 } // namespace

@@ -295,13 +295,4 @@ TEST_F(WorldMapScreenTest, ScriptsChangeTheDataAndTheShop) {
     YFQmShopStock::Instance().ClearAll();
 }
 
-TEST_F(WorldMapScreenTest, TheShopIsNotThereYet) {
-    // It stops its script with an error that says so, rather than returning as if it ran.
-    EXPECT_EQ(Exec("yfQmShopWait()"), -1);
-    const std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("yfQmShopWait: the shop screen is not available in this build"),
-              std::string::npos);
-}
-
 } // namespace

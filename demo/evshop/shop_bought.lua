@@ -1,0 +1,4 @@
+-- After each purchase.
+return function(goods)
+  return DemoShopSay("まいどあり！")
+end

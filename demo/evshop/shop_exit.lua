@@ -1,0 +1,4 @@
+-- Leaving the shop.
+return function(goods)
+  return DemoShopSay("また来てくれよ。")
+end

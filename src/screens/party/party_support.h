@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "gui/font.h"
+
+class YFPictureWindow;
+class YFQmBattleField;
+class YFQmBattleState;
+class YFQmItemDatabase;
+
+// What the status sub-windows and the shop share: the battle state's game data, item names and
+// fields by table, icons of the icon sheet, text styles and sound effects.
+namespace yf::party {
+
+YFQmBattleState& State();
+// The battle field when it has its item database, else null: the windows build nothing without.
+YFQmBattleField* FieldWithItems();
+YFQmItemDatabase* Items();
+
+// The item tables of the database.
+enum class ItemTable { kWeapon, kArmor, kAccessory, kConsumable, kScroll, kJewel };
+
+// The item's name (brand), or the fallback when the table has no such item.
+std::string ItemName(ItemTable table, int32_t item, const std::string& fallback = std::string());
+std::string ItemBrand(ItemTable table, int32_t item, const std::string& fallback = std::string());
+// Field 0..39 of the item; 0 outside the table or without the item database.
+int32_t ItemField(ItemTable table, int32_t item, int32_t field);
+// Names from the battle field's tables, or the fallback.
+std::string SpellName(int32_t spell, const std::string& fallback = std::string());
+std::string SkillName(int32_t skill, const std::string& fallback = std::string());
+std::string UnitName(int32_t unit);
+// "なし" as the system holds it.
+const std::string& NoneText();
+// The attribute when it is a valid code 0..6, else the fallback.
+int32_t ValidAttribute(int32_t code, int32_t fallback);
+
+// The key's 24 x 24 cell of "sys_icon.pic" drawn at (x, y) in the size: the sprite id, 0 when
+// the key has no cell (nothing is added then).
+int32_t AddKeyIcon(YFPictureWindow& window, const std::string& key, float x, float y, float width = 24.0f,
+                   float height = 24.0f);
+// The attribute's icon, or the grey square when it has none: the sprite id.
+int32_t AddAttributeIcon(YFPictureWindow& window, int32_t attribute, float x, float y, float size);
+// An untextured rectangle: the sprite id.
+int32_t AddPlate(YFPictureWindow& window, float x, float y, float width, float height,
+                 uint32_t colour = 0x70808080);
+
+// Text styles: the default font at 16, "14dot" at 14, "12dot" at 12 (the default font when
+// missing).
+YFTextMetrics LargeText();
+YFTextMetrics MediumText();
+YFTextMetrics SmallText();
+// A white text part whose characters advance factor x the style's size: the sprite id.
+int32_t AddText(YFPictureWindow& window, const std::string& text, float x, float y,
+                const YFTextMetrics& metrics, float factor = 1.0f, uint32_t colour = 0xFFFFFFFF);
+
+// The sound of a completed change and the refusal.
+void PlayChangeSound();
+void PlayRefusalSound();
+// A notice box of 400 x 200 with one "ＯＫ" button, centred: lines in UTF-8 or Shift-JIS as given.
+void ShowNotice(const std::string& sjisLine1, const std::string& sjisLine2 = std::string());
+
+} // namespace yf::party

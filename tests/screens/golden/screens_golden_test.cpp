@@ -1,7 +1,8 @@
 // The screens drawn by the engine root on the OpenGL device (SDL's offscreen driver, Mesa's
 // software rasteriser) with the demo's pictures and models, against golden images: the title
 // menu over its art, the world map with its places, routes and windows, the save list with a
-// used and a damaged slot, the volume options and the shop's weapon list. Each picture is also written where
+// used and a damaged slot, the volume options, the shop's weapon list and the weapon equipment
+// window. Each picture is also written where
 // the test runs; YF_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/camera.h"
 #include "game/battle_field.h"
 #include "game/flag_store.h"
+#include "game/params_stock.h"
 #include "game/save_files.h"
 #include "game/unit_queries.h"
 #include "golden_image.h"
@@ -19,8 +21,10 @@
 #include "platform/window/message_pump.h"
 #include "root_fixture.h"
 #include "screens/option_window.h"
+#include "screens/party/equip_window.h"
 #include "screens/party/shop_main_window.h"
 #include "screens/party/shop_stock.h"
+#include "screens/party/status_sub_windows.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"
 #include "screens/title_state.h"
@@ -265,6 +269,43 @@ TEST_F(ScreensGoldenTest, ShopWeaponList) {
     windows.DestroyWindow(id);
     stock.ClearAll();
     YFQmBattleState::Instance().BattleField()->ClearInventory();
+}
+
+TEST_F(ScreensGoldenTest, WeaponEquipmentWindow) {
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    if (!state.IsCreated()) {
+        ASSERT_EQ(state.CreateBattleObjects(), 1);
+    }
+    YFQmBattleField& field = *state.BattleField();
+    field.ClearInventory();
+    YFQmUnitParam hero;
+    std::memset(&hero, 0, sizeof(hero));
+    std::strncpy(hero.m_name, "hero", sizeof(hero.m_name) - 1);
+    hero.m_side = 1;
+    hero.m_alive = 1;
+    hero.m_onField = 1;
+    hero.m_weapon = 1;
+    ASSERT_EQ(state.StoreParamsStockEntry("hero", &hero), 1);
+    YFQmParamsStockEntry* entry = state.ParamsStock().Find("hero");
+    ASSERT_NE(entry, nullptr);
+    entry->m_weaponKinds.emplace_back(1);
+    entry->m_weaponKinds.emplace_back(3);
+    ASSERT_GT(state.JoinAllyCommander("hero", 0, false, false, true), 0);
+    state.RebuildUnitGroups();
+    for (const auto& [weapon, count] : {std::pair{3, 1}, {2, 2}, {6, 12}})
+        ASSERT_EQ(SetInventoryCount(state, kInventoryWeapons, weapon, count), 1);
+    YFWindowManager& windows = YFWindowManager::Instance();
+    const int32_t id = OpenStatusSubWindow(windows.GetRootWindow()->m_nId, YFQmStatusSubWindow::kWeapon, 0);
+    auto* window = dynamic_cast<YFQmEquipWindow*>(windows.FindWindow(id));
+    ASSERT_NE(window, nullptr);
+    window->ShowDetail(3);
+    const std::vector<uint8_t> rgb = RenderFrames(3);
+    yf::test::ExpectMatchesGolden("screens/golden", "weapon_equipment", kWidth, kHeight, rgb);
+    windows.DestroyWindow(id);
+    state.ClearUnit(0);
+    state.ParamsStock().Clear();
+    state.RebuildUnitGroups();
+    field.ClearInventory();
 }
 
 } // namespace

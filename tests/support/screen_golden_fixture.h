@@ -1,0 +1,144 @@
+#pragma once
+// The screens drawn by the engine root on the OpenGL device (SDL's offscreen driver, Mesa's
+// software rasteriser) with the demo's data packs in a game folder of the test's own, at
+// 800 x 600 on the fixed clock, for golden-image tests of the screens.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_state.h"
+#include "engine/camera.h"
+#include "game/flag_store.h"
+#include "game/save_files.h"
+#include "golden_image.h"
+#include "gui/window_manager.h"
+#include "platform/gfx/gl_system.h"
+#include "platform/gfx/gl_window.h"
+#include "platform/window/message_pump.h"
+#include "root_fixture.h"
+#include "screens/option_window.h"
+#include "screens/save_list_window.h"
+#include "screens/screen_support.h"
+#include "screens/title_state.h"
+#include "screens/world_map_data.h"
+#include "screens/world_map_state.h"
+
+namespace yf::test {
+
+constexpr uint32_t kGoldenWidth = 800;
+constexpr uint32_t kGoldenHeight = 600;
+
+class ScreenGoldenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
+        static yf::gfx::GlWindow* const keepDriverLoaded = yf::gfx::GlWindow::Create(1, 1).release();
+        ASSERT_NE(keepDriverLoaded, nullptr);
+        std::string error;
+        m_system = yf::gfx::CreateGlSystem(&error);
+        ASSERT_NE(m_system, nullptr) << error;
+        m_window = yf::gfx::GlWindow::Create(kGoldenWidth, kGoldenHeight, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        yf::gfx::PresentParameters p;
+        p.windowed = true;
+        p.deviceWindow = m_window->Handle();
+        p.enableAutoDepthStencil = true;
+        p.autoDepthStencilFormat = yf::gfx::Format::D16;
+        ASSERT_EQ(m_system->CreateDevice(0, yf::gfx::DeviceType::Hal,
+                                         yf::gfx::kCreateHardwareVertexProcessing, p, m_device),
+                  yf::gfx::kOk);
+        m_framework.params = p;
+        m_framework.desc.width = kGoldenWidth;
+        m_framework.desc.height = kGoldenHeight;
+        m_framework.desc.format = p.backBufferFormat;
+
+        const std::string built = yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
+        for (const char* pack : {"dat.pak", "pic.pak", "cfg.pak"}) {
+            ASSERT_TRUE(std::filesystem::exists(built + pack)) << "the demo data set is not built";
+            m_dir.Write(std::string("data/") + pack, yf::test::ReadWholeFile(built + pack));
+        }
+        yf::platform::SetClock(&m_clock);
+        SetD3DAppInterface(&m_framework);
+        Set3DEngine(std::make_unique<YF3DEngine>());
+        m_engine = Get3DEngine();
+        m_engine->m_pDevice = m_device.get();
+        m_engine->InitDeviceObjects();
+        m_engine->RestoreDeviceObjects();
+        m_engine->OnScreenSizeChanged();
+        m_engine->OneTimeSceneInit();
+        YFQmFlagStore::Instance().ClearGameInts();
+        YFQmWorldMapData::Instance().ResetForPlayThrough();
+    }
+
+    void TearDown() override {
+        if (m_engine) {
+            if (auto* map = dynamic_cast<YFQmWorldMapState*>(YFWindowManager::Instance().m_pStateWindow))
+                map->Teardown();
+            YFWindowManager::Instance().SetStateWindow(nullptr);
+            m_engine->InvalidateDeviceObjects();
+            m_engine->DeleteDeviceObjects();
+            m_engine->m_pDevice = nullptr;
+            m_engine->FinalCleanup();
+            Delete3DEngine();
+        }
+        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        YFQmFlagStore::Instance().ClearGameInts();
+        SetD3DAppInterface(nullptr);
+        yf::platform::SetClock(nullptr);
+        m_device.reset();
+        m_window.reset();
+        m_system.reset();
+    }
+
+    // The back buffer as RGB rows, top first.
+    std::vector<uint8_t> ReadBack() {
+        yf::gfx::Surface* back = m_device->GetBackBuffer();
+        yf::gfx::LockedRect lr;
+        EXPECT_EQ(back->LockRect(lr, nullptr, yf::gfx::kLockReadOnly), yf::gfx::kOk);
+        std::vector<uint8_t> rgb(kGoldenWidth * kGoldenHeight * 3);
+        for (uint32_t y = 0; y < kGoldenHeight; ++y)
+            for (uint32_t x = 0; x < kGoldenWidth; ++x) {
+                uint32_t c;
+                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+                uint8_t* out = &rgb[(y * kGoldenWidth + x) * 3];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+            }
+        back->UnlockRect();
+        return rgb;
+    }
+
+    // Frame steps of 20 ms as the frame step runs them; the pixels of the last one.
+    std::vector<uint8_t> RenderFrames(int count) {
+        std::vector<uint8_t> rgb;
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(20000);
+            m_engine->UpdateClocks();
+            EXPECT_EQ(m_engine->FrameMove(), 0);
+            EXPECT_EQ(m_engine->Render(), 0);
+            if (frame + 1 == count)
+                rgb = ReadBack();
+            EXPECT_EQ(m_device->Present(), yf::gfx::kOk);
+            m_engine->MarkFrameStart();
+        }
+        return rgb;
+    }
+
+    yf::platform::FixedStepClock m_clock{1, yf::platform::FixedStepClock::Mode::PerFrame, 5000000};
+    yf::test::GameFolder m_dir; // the game root while the test runs
+    yf::ScopedReferenceManager m_refs;
+    roottest::FakeFramework m_framework;
+    std::unique_ptr<yf::gfx::System> m_system;
+    std::unique_ptr<yf::gfx::GlWindow> m_window;
+    std::unique_ptr<yf::gfx::Device> m_device;
+    YF3DEngine* m_engine = nullptr;
+};
+
+} // namespace yf::test

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <random>
 
+#include "game/flag_store.h"
 #include "platform/text/sjis.h"
 #include "screens/party/equip_window.h"
+#include "screens/party/shop_list_entry.h"
+#include "screens/party/shop_stock.h"
 #include "status_sub_window_fixture.h"
 
 namespace {
@@ -203,8 +206,8 @@ TEST_F(EquipWindowTest, DetailPanelsListTheFieldsThatAreSet) {
     }
 }
 
-// Random equips, unequips, purchases and uses: the party's pieces (carried plus counted) change
-// only by what was bought and used.
+// Random equips, unequips, purchases at the shop and pieces used up: the party's pieces
+// (carried plus counted) change only by what was bought and used.
 TEST_F(EquipWindowTest, EquipmentNeverLosesOrMakesPieces) {
     std::mt19937 random(18);
     const int32_t items[] = {1, 3, 6};
@@ -215,6 +218,8 @@ TEST_F(EquipWindowTest, EquipmentNeverLosesOrMakesPieces) {
         return sum;
     };
     SetCount(kInventoryWeapons, 1, 97);
+    YFQmFlagStore::Instance().InitGameInt("money", 1000000);
+    const std::unique_ptr<YFQmShopListEntry> shop = MakeShopListEntry(kShopWeapon);
     auto* window = Open<YFQmWeaponEquipWindow>(YFQmStatusSubWindow::kWeapon);
     ASSERT_NE(window, nullptr);
     int32_t expected = total();
@@ -230,13 +235,11 @@ TEST_F(EquipWindowTest, EquipmentNeverLosesOrMakesPieces) {
             if (window->m_nUnequipButton != 0)
                 Press(*window, window->m_nUnequipButton);
             break;
-        case 2: { // bought: one more unless the counter is full
-            const int32_t before = Count(kInventoryWeapons, item);
-            AddInventoryCount(State(), kInventoryWeapons, item, 1);
-            expected += Count(kInventoryWeapons, item) - before;
+        case 2: // bought at the shop: one more unless the counter is full
+            if (shop->Buy(item) == kShopBought)
+                ++expected;
             window->RebuildList();
             break;
-        }
         default: { // used up or sold
             const int32_t before = Count(kInventoryWeapons, item);
             RemoveInventoryCount(State(), kInventoryWeapons, item, 1);
@@ -248,6 +251,7 @@ TEST_F(EquipWindowTest, EquipmentNeverLosesOrMakesPieces) {
         TakeNotices();
         ASSERT_EQ(total(), expected) << "step " << step;
     }
+    YFQmFlagStore::Instance().ClearGameInts();
 }
 
 } // namespace

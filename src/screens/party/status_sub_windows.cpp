@@ -29,8 +29,9 @@ int32_t Attach(std::unique_ptr<Window> window, const char* name, int32_t statusW
     return id;
 }
 
-template <typename Window> int32_t AttachUnitWindow(const char* name, int32_t statusWindow, int32_t unit) {
-    return Attach(std::make_unique<Window>(), name, statusWindow, 0.0f, 0.0f,
+template <typename Window>
+int32_t AttachUnitWindow(const char* name, int32_t statusWindow, int32_t unit, float x = 0.0f, float y = 0.0f) {
+    return Attach(std::make_unique<Window>(), name, statusWindow, x, y,
                   [&](Window& window) { window.Init(statusWindow, unit); });
 }
 
@@ -39,7 +40,7 @@ template <typename Window> int32_t AttachUnitWindow(const char* name, int32_t st
 int32_t OpenStatusSubWindow(int32_t statusWindow, YFQmStatusSubWindow which, int32_t unit) {
     switch (which) {
     case YFQmStatusSubWindow::kSecretStone:
-        return AttachUnitWindow<YFQmSecretStoneWindow>("status_secret_win", statusWindow, unit);
+        return AttachUnitWindow<YFQmSecretStoneWindow>("status_secret_win", statusWindow, unit, 100.0f, 25.0f);
     case YFQmStatusSubWindow::kWeapon:
         return AttachUnitWindow<YFQmWeaponEquipWindow>("status_weapon_win", statusWindow, unit);
     case YFQmStatusSubWindow::kArmor:

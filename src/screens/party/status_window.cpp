@@ -10,9 +10,9 @@
 #include "gui/picture_button.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
-#include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "screens/party/soldier_panel_window.h"
+#include "screens/party/status_sub_windows.h"
 #include "world/character_object.h"
 
 using yf::platform::Sjis;
@@ -20,6 +20,7 @@ using yf::platform::Sjis;
 namespace {
 
 constexpr const char* kFigureName = "status_char";
+static_assert(kEventStatusChanged == kEventSubWindowChanged, "the sub-windows tell the status window by this code");
 constexpr float kFacingCamera = 3.14159f;
 
 YFQmBattleState& State() {
@@ -216,22 +217,23 @@ void YFQmStatusWindow::CloseSubWindows() {
     m_subWindows.clear();
 }
 
-void YFQmStatusWindow::OpenSpecialDetail(int32_t technique, int32_t /*attribute*/) {
+void YFQmStatusWindow::OpenSpecialDetail(int32_t technique, int32_t attribute) {
     CloseSubWindows();
-    yf::platform::ShowMessageBox("status_special_detail_win (technique " + std::to_string(technique) +
-                                 "): not available yet");
+    if (const int32_t id = OpenSpecialDetailWindow(m_nId, technique, attribute))
+        m_subWindows.push_back(id);
 }
 
 void YFQmStatusWindow::OpenSubWindow(int32_t button) {
     CloseSubWindows();
-    const char* name = button == m_nSecretButton       ? "status_secret_win"
-                       : button == m_nWeaponButton     ? "status_weapon_win"
-                       : button == m_nArmorButton      ? "status_armor_win"
-                       : button == m_nAccessoryButton  ? "status_accessory_win"
-                       : button == m_nLearnMagicButton ? "status_learn_magic_win"
-                       : button == m_nLearnSkillButton ? "status_learn_skill_win"
-                                                       : "status_item_list_win";
-    yf::platform::ShowMessageBox(std::string(name) + ": not available yet");
+    const YFQmStatusSubWindow which = button == m_nSecretButton       ? YFQmStatusSubWindow::kSecretStone
+                                      : button == m_nWeaponButton     ? YFQmStatusSubWindow::kWeapon
+                                      : button == m_nArmorButton      ? YFQmStatusSubWindow::kArmor
+                                      : button == m_nAccessoryButton  ? YFQmStatusSubWindow::kAccessory
+                                      : button == m_nLearnMagicButton ? YFQmStatusSubWindow::kLearnMagic
+                                      : button == m_nLearnSkillButton ? YFQmStatusSubWindow::kLearnSkill
+                                                                      : YFQmStatusSubWindow::kItemList;
+    if (const int32_t id = OpenStatusSubWindow(m_nId, which, m_nUnit))
+        m_subWindows.push_back(id);
 }
 
 void YFQmStatusWindow::CycleCommander(int32_t step) {

@@ -69,7 +69,7 @@ private:
                              float x, float y);
     int32_t AddChangeButton(const char* name, float width, const char* caption, float x, float y);
     void CycleCommander(int32_t step);
-    // A sub-window button: the sub-windows come later, and the button says so.
+    // A sub-window button: closes the open sub-window and opens the button's one.
     void OpenSubWindow(int32_t button);
     // Page helpers (status_page.cpp).
     void AddPageText(const std::string& text, float x, float y, int32_t style, float factor);

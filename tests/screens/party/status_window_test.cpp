@@ -1,9 +1,12 @@
 // The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
-// cycling through the commanders, the return to the owner, and the sub-windows that are not
-// there yet.
+// cycling through the commanders, the return to the owner, and the sub-windows it opens.
 #include "battle_ui_fixture.h"
 #include "gui/color_fade_window.h"
+#include "game/unit_queries.h"
+#include "screens/party/equip_window.h"
+#include "screens/party/item_list_window.h"
 #include "screens/party/soldier_panel_window.h"
+#include "screens/party/special_detail_window.h"
 #include "screens/party/status_window.h"
 
 namespace {
@@ -126,14 +129,35 @@ TEST_F(StatusWindowTest, TheReturnTellsTheOwnerAndCloses) {
     EXPECT_EQ(wm.FindWindow(id), nullptr);
 }
 
-TEST_F(StatusWindowTest, SubWindowsSayTheyAreNotThereYet) {
+TEST_F(StatusWindowTest, SubWindowsOpenOneAtATimeAndTheirChangesRebuildThePage) {
     Commander("Tam", 0, "tam");
+    State().ParamsStock().Find("Tam")->m_weaponKinds.emplace_back(3); // axes
+    ASSERT_EQ(SetInventoryCount(State(), kInventoryWeapons, 3, 1), 1);
     YFQmStatusWindow* window = Open(0);
+    EXPECT_EQ(FindText(*window, "銅の斧"), nullptr);
     Press(window, window->m_nWeaponButton);
+    ASSERT_EQ(window->m_subWindows.size(), 1u);
+    auto* weapons = dynamic_cast<YFQmEquipWindow*>(wm.FindWindow(window->m_subWindows[0]));
+    ASSERT_NE(weapons, nullptr);
+    EXPECT_EQ(weapons->m_nParentId, window->m_nId);
+    ASSERT_EQ(weapons->m_wearButtons.size(), 1u);
+    // The axe is worn: the window tells the status window, whose page names it.
+    wm.PostEvent(weapons->m_nId, weapons->m_wearButtons[0], WE_CLICKED, 0, 0, 0, 0);
+    wm.DispatchEvents();
+    EXPECT_EQ(Field().GetParam(0, 60), 3);
+    EXPECT_NE(FindText(*window, "銅の斧"), nullptr);
+    // Another sub-window replaces it; so does a technique's detail.
+    const int32_t weaponsId = weapons->m_nId;
     Press(window, window->m_nItemListButton);
-    EXPECT_EQ(Boxes(),
-              (Texts{"status_weapon_win: not available yet", "status_item_list_win: not available yet"}));
-    EXPECT_NE(wm.FindWindow(window->m_nId), nullptr);
+    EXPECT_EQ(wm.FindWindow(weaponsId), nullptr);
+    ASSERT_EQ(window->m_subWindows.size(), 1u);
+    const int32_t listId = window->m_subWindows[0];
+    EXPECT_NE(dynamic_cast<YFQmItemListWindow*>(wm.FindWindow(listId)), nullptr);
+    window->OpenSpecialDetail(1, 6);
+    EXPECT_EQ(wm.FindWindow(listId), nullptr);
+    ASSERT_EQ(window->m_subWindows.size(), 1u);
+    EXPECT_NE(dynamic_cast<YFQmSpecialDetailWindow*>(wm.FindWindow(window->m_subWindows[0])), nullptr);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 -- Shared steps of the story events: marking an event seen for the gallery, where an event goes
--- when it is over (back to the gallery when it was replayed from there), the particle texts and
--- the shop keeper's lines.
+-- when it is over (back to the gallery when it was replayed from there), the particle texts, the
+-- shop keeper's lines, and the party.
 function DemoMarkSeen(name)
   local flag = "seen_" .. name
   if yfQmSystemFlagIsIntExist(flag) == 0 then
@@ -48,6 +48,40 @@ function DemoShopSay(text)
     return -1
   end
   return 0
+end
+
+-- The party's commanders tam and kor as the status screen shows them, with a scroll of ヒール:
+-- loaded once a play-through (the flag "party"), so that the party keeps what the status screen
+-- changed. (The first battle's stage sets its commanders up anew.)
+function DemoLoadParty()
+  if yfQmFlagIsIntExist("party") ~= 0 then
+    return
+  end
+  yfBattleLoadAllyCommander("tam", "tam.par")
+  yfBattleLoadAllyCommander("kor", "kor.par")
+  yfBattleSetAcceptableWeaponTypesToAllyCommander("tam", "sword", "katana", "axe")
+  yfBattleSetAcceptableArmorTypesToAllyCommander("tam", "heavy", "light")
+  yfBattleSetAcceptableWeaponTypesToAllyCommander("kor", "rod")
+  yfBattleSetAcceptableArmorTypesToAllyCommander("kor", "light")
+  yfBattleSetClassNameToAllyCommander("tam", "騎士")
+  yfBattleSetClassNameToAllyCommander("kor", "魔術師")
+  yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
+  yfBattleSetFaceTextureToAllyCommander("kor", "kor_face.pic")
+  yfBattleSetProfileTextureToAllyCommander("tam", "tam_profile.pic")
+  yfBattleSetProfileTextureToAllyCommander("kor", "kor_profile.pic")
+  yfBattleAddEquipment("scroll", 7, 1)
+  yfQmFlagInitInt("party", 1)
+end
+
+-- The status screen from the world map: the commanders stand in their slots while it runs and
+-- the party keeps what it changed. Its word ("" after the return button, "quit").
+function DemoStatusScreen()
+  DemoLoadParty()
+  yfBattleJoinAllyCommander("tam", 0)
+  yfBattleJoinAllyCommander("kor", 3)
+  local result = yfQmDoStatusScreen(0)
+  yfBattleWriteBackParamsToParamsStock()
+  return result
 end
 
 return function()

@@ -39,21 +39,6 @@ local function ApplyFlags()
   end
 end
 
--- The party as the fort's battle sets it up, for the status screen: the two commanders leading
--- the first two groups (a battle's stage sets them up again).
-local function Party()
-  yfBattleLoadAllyCommander("tam", "tam.par")
-  yfBattleLoadAllyCommander("kor", "kor.par")
-  yfBattleSetClassNameToAllyCommander("tam", "騎士")
-  yfBattleSetClassNameToAllyCommander("kor", "魔術師")
-  yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
-  yfBattleSetFaceTextureToAllyCommander("kor", "kor_face.pic")
-  yfBattleSetProfileTextureToAllyCommander("tam", "tam_profile.pic")
-  yfBattleSetProfileTextureToAllyCommander("kor", "kor_profile.pic")
-  yfBattleJoinAllyCommander("tam", 0)
-  yfBattleJoinAllyCommander("kor", 3)
-end
-
 -- The port's goods: a copper axe, a leather armour and herbs.
 local function StockShop()
   yfShopInitAllItems()
@@ -120,8 +105,7 @@ return function()
   elseif word == "battle" then
     YFSetNextEvent("battle01", "ev")
   elseif word == "status" then
-    Party()
-    if yfQmDoStatusScreen(0) == "quit" then
+    if DemoStatusScreen() == "quit" then
       return -1
     end
     YFSetNextEvent("worldmap", "ev")

@@ -2,7 +2,8 @@
 // normal difficulty, the choice to set out at once, the world map from the capital, the walk to
 // the village and its event, the map again, a save to slot 1 and its load, the return to the
 // title and the continue from slot 1, and the end. The flags of the play-through survive the
-// round trips: the village's event stays done and the fort stays open.
+// round trips: the village's event stays done and the fort stays open. Also the world map's radar
+// and status screen, where kor learns a spell from the party's scroll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,7 +147,8 @@ TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {
     EXPECT_EQ(r.Lines("screen "),
               (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
                      "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait status",
-                     "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
+                     "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait title",
+                     "screen yfGuiQmTitle endgame"}));
     const Texts presses = r.Lines("pointer press left");
     ASSERT_GE(presses.size(), 5u);
     EXPECT_NE(presses[3].find(":wmap_radar"), std::string::npos) << presses[3];
@@ -154,6 +156,53 @@ TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {
     const Texts blinks = r.Lines("radar blink ");
     ASSERT_EQ(blinks.size(), 8u);
     EXPECT_EQ(blinks.front(), "radar blink 15 21 1");
+}
+
+TEST_F(ScreensScenario, TheStatusScreenFromTheWorldMapTeachesKorHeal) {
+    // The world map's "ステータス" opens tam's page; the right arrow turns to kor, whose magic
+    // window teaches ヒール from the party's scroll; the return brings the world map back.
+    std::string play = "frame 0 move 400 300\n"
+                       "time 1 click left 400 391\n" // はじめから
+                       "time 2 click left 138 410\n" // ＮＯＲＭＡＬ
+                       "time 3 click left 400 346\n" // すぐに旅立つ
+                       "time 4 move 400 300\n"
+                       "time 8 click left 708 156\n"   // ステータス
+                       "time 10 click left 784 300\n"  // kor
+                       "time 11 click left 749 196\n"  // 魔法の習得
+                       "time 12 click left 360 100\n"  // ヒールの習得
+                       "time 13 click left 540 352\n"  // ＯＫ
+                       "time 14 click left 754 20\n"   // 閉じる
+                       "time 15 click left 744 568\n"; // 戻る
+    play += scenario::DemoQuitFromWorldMap(19);
+    m_dir.Write("play.txt", play);
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + m_dir.File("play.txt")};
+    options.timeout = std::chrono::seconds(120);
+    const RunResult r = scenario::RunGame(m_dir.Path(), options);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "),
+              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
+                     "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait status",
+                     "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait title",
+                     "screen yfGuiQmTitle endgame"}));
+    // The world map stands again after the screen, with the hero at the capital.
+    EXPECT_TRUE(
+        Has(LinesAfter(r, "screen yfQmDoStatusScreen "), "char st_mainchar x=-50.00 y=-1.00 z=-50.00"));
+    // Each click reached its window: kor's page, the scroll's "習得" and the notice that it was
+    // learned, the magic window's "閉じる" and the return.
+    const std::vector<std::string> screen = LinesAfter(r, "screen yfQmWorldMapWait status");
+    EXPECT_TRUE(Has(screen, "char status_char x=0.00 y=-1000.00 z=0.00 dir=180.00 anim=kor:fight"));
+    for (const auto& [press, window] :
+         {std::pair{"pointer press left 749 196 -> ", ":status_learn_magic_btn"},
+          {"pointer press left 360 100 -> ", ":weapon_learn_btn"},
+          {"pointer press left 540 352 -> ", ":mbox_button"},
+          {"pointer press left 754 20 -> ", ":weapon_sel_close_btn"},
+          {"pointer press left 744 568 -> ", ":return_button"}}) {
+        const std::vector<std::string> lines = r.Lines(press);
+        ASSERT_EQ(lines.size(), 1u) << press;
+        EXPECT_NE(lines[0].find(window), std::string::npos) << lines[0];
+    }
 }
 
 } // namespace

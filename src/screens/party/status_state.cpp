@@ -12,6 +12,7 @@
 #include "gui/window_manager.h"
 #include "platform/window/clock.h"
 #include "screens/party/status_window.h"
+#include "screens/screen_waits.h"
 #include "world/landscape.h"
 
 void YFQmStatusState::Init(int32_t unit) {
@@ -74,37 +75,35 @@ bool YFQmStatusState::OnNotify(const YFWindowEvent& event) {
 int ScriptDoStatusScreen(lua_State* L) {
     constexpr const char* kAlias = "qm_status_screen";
     static const int kinds[] = {kScriptArgNumber, 0};
-    if (!yf::ScriptArgumentsFit(L, kinds, kAlias)) {
-        lua_pushstring(L, "error");
+    // Each way out names its word in the run log, as the other screens' waits do.
+    const auto done = [L](const std::string& word) {
+        yf::screens::LogScreenResult("yfQmDoStatusScreen", word);
+        lua_pushlstring(L, word.data(), word.size());
         return 1;
-    }
+    };
+    if (!yf::ScriptArgumentsFit(L, kinds, kAlias))
+        return done("error");
     YFWindowManager& windows = YFWindowManager::Instance();
     auto* state = new YFQmStatusState();
     windows.SetStateWindow(state);
     if (windows.m_pStateWindow != state) {
         yf::ShowScriptError(kAlias, "null status state win");
-        lua_pushstring(L, "error");
-        return 1;
+        return done("error");
     }
     state->Init(yf::ScriptInt(L, 1));
     const int32_t id = state->m_nId;
     CYrfviewerApp* app = GetApp();
     for (;;) {
         app->RenderOneFrame();
-        if (app->PumpMessages(100) != 0) {
-            lua_pushstring(L, "quit");
-            return 1;
-        }
+        if (app->PumpMessages(100) != 0)
+            return done("quit");
         // A state replaced under the wait ends it as finished with nothing.
-        if (windows.FindWindow(id) != state) {
-            lua_pushstring(L, "");
-            return 1;
-        }
+        if (windows.FindWindow(id) != state)
+            return done("");
         if (state->IsFinished()) {
             const std::string result = state->GetResult();
             app->RenderOneFrame();
-            lua_pushstring(L, result.c_str());
-            return 1;
+            return done(result);
         }
         yf::platform::SleepMilliseconds(0);
     }

@@ -30,7 +30,8 @@ int32_t Attach(std::unique_ptr<Window> window, const char* name, int32_t statusW
 }
 
 template <typename Window>
-int32_t AttachUnitWindow(const char* name, int32_t statusWindow, int32_t unit, float x = 0.0f, float y = 0.0f) {
+int32_t AttachUnitWindow(const char* name, int32_t statusWindow, int32_t unit, float x = 0.0f,
+                         float y = 0.0f) {
     return Attach(std::make_unique<Window>(), name, statusWindow, x, y,
                   [&](Window& window) { window.Init(statusWindow, unit); });
 }
@@ -40,7 +41,8 @@ int32_t AttachUnitWindow(const char* name, int32_t statusWindow, int32_t unit, f
 int32_t OpenStatusSubWindow(int32_t statusWindow, YFQmStatusSubWindow which, int32_t unit) {
     switch (which) {
     case YFQmStatusSubWindow::kSecretStone:
-        return AttachUnitWindow<YFQmSecretStoneWindow>("status_secret_win", statusWindow, unit, 100.0f, 25.0f);
+        return AttachUnitWindow<YFQmSecretStoneWindow>("status_secret_win", statusWindow, unit, 100.0f,
+                                                       25.0f);
     case YFQmStatusSubWindow::kWeapon:
         return AttachUnitWindow<YFQmWeaponEquipWindow>("status_weapon_win", statusWindow, unit);
     case YFQmStatusSubWindow::kArmor:

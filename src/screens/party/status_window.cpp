@@ -20,7 +20,8 @@ using yf::platform::Sjis;
 namespace {
 
 constexpr const char* kFigureName = "status_char";
-static_assert(kEventStatusChanged == kEventSubWindowChanged, "the sub-windows tell the status window by this code");
+static_assert(kEventStatusChanged == kEventSubWindowChanged,
+              "the sub-windows tell the status window by this code");
 constexpr float kFacingCamera = 3.14159f;
 
 YFQmBattleState& State() {

@@ -1,0 +1,242 @@
+// What the program offers is all played somewhere: every script function that the program's own
+// registration puts into its script state is called by the demo's scripts or by a scenario, and
+// every screen that answers a screen word is entered by a scenario that checks its word.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/event_engine.h"
+#include "app/lua_adapter.h"
+#include "app/script_registration.h"
+#include "platform/window/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+    const char* dir = std::getenv("YF_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::path();
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The text without line comments (Lua's "--" and C++'s "//", also inside C++ string literals
+// that hold Lua), so that a name that is only mentioned does not count as called.
+std::string WithoutComments(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const char* mark : {"--", "//"}) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos)
+                line.erase(at);
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+// True when the text calls the function: its name as a whole word, then "(" after blanks.
+bool Calls(const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && IsNameChar(text[at - 1]))
+            continue;
+        size_t after = at + name.size();
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))
+            ++after;
+        if (after < text.size() && text[after] == '(')
+            return true;
+    }
+    return false;
+}
+
+// The C functions among the globals of a state, by name.
+std::map<std::string, lua_CFunction> CFunctionGlobals(lua_State* L) {
+    std::map<std::string, lua_CFunction> found;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+            found[lua_tostring(L, -2)] = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    return found;
+}
+
+// Every script function of the program: the globals of the program's own script state (the
+// engine's functions and the game's blocks, registered as the program registers them) that
+// the Lua libraries alone do not give. Headless, as the scenarios run, with the test functions.
+std::set<std::string> RegisteredScriptFunctions() {
+    const bool wasHeadless = yf::platform::IsHeadless();
+    yf::platform::SetHeadless(true);
+    YFEventEngine program(RegisterScriptFunctions);
+    yf::platform::SetHeadless(wasHeadless);
+
+    lua_State* libs = yf::lua::Open(200);
+    yf::lua::OpenBaseLib(libs);
+    yf::lua::OpenStrLib(libs);
+    yf::lua::OpenIoLib(libs);
+    yf::lua::OpenMathLib(libs);
+    const std::map<std::string, lua_CFunction> library = CFunctionGlobals(libs);
+    yf::lua::Close(libs);
+
+    std::set<std::string> names;
+    if (!program.m_pLuaState)
+        return names;
+    for (const auto& [name, function] : CFunctionGlobals(program.m_pLuaState)) {
+        const auto it = library.find(name);
+        if (it == library.end() || it->second != function)
+            names.insert(name);
+    }
+    return names;
+}
+
+// The texts that play the program: the demo's scripts and played input, and the scenarios.
+std::vector<std::string> PlayingTexts() {
+    std::vector<std::string> texts;
+    const fs::path root = SourceDir();
+    auto add = [&](const fs::path& dir, auto keep) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_regular_file() && keep(entry.path()))
+                texts.push_back(WithoutComments(ReadText(entry.path())));
+    };
+    add(root / "demo",
+        [](const fs::path& p) { return p.extension() == ".lua" || p.parent_path().filename() == "play"; });
+    add(root / "tests" / "scenarios", [](const fs::path& p) {
+        const std::string ext = p.extension().string();
+        return p.filename() != "coverage_test.cpp" &&
+               (ext == ".cpp" || ext == ".h" || ext == ".lua" || ext == ".txt");
+    });
+    return texts;
+}
+
+// The literal at `at` (which is on its opening quote) and the position after it.
+std::string LiteralAt(const std::string& text, size_t& at) {
+    const size_t end = text.find('"', at + 1);
+    std::string literal = text.substr(at + 1, end - at - 1);
+    at = end == std::string::npos ? text.size() : end + 1;
+    return literal;
+}
+
+std::string NameAt(const std::string& text, size_t at) {
+    size_t end = at;
+    while (end < text.size() && IsNameChar(text[end]))
+        ++end;
+    return text.substr(at, end - at);
+}
+
+// The screens the program knows: the names its sources give the run log's screen lines
+// ("screen <name> <word>"), directly or through a helper of the same file that passes its own
+// `const char*` parameter on.
+std::set<std::string> KnownScreens() {
+    const std::string kLog = "LogScreenResult(";
+    std::set<std::string> screens;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "src")) {
+        if (entry.path().extension() != ".cpp")
+            continue;
+        const std::string text = WithoutComments(ReadText(entry.path()));
+        std::set<std::string> helpers;
+        for (size_t at = text.find(kLog); at != std::string::npos; at = text.find(kLog, at + 1)) {
+            size_t arg = at + kLog.size();
+            while (arg < text.size() && text[arg] == ' ')
+                ++arg;
+            if (text[arg] == '"') {
+                screens.insert(LiteralAt(text, arg));
+                continue;
+            }
+            const std::string param = NameAt(text, arg);
+            if (param == "const") // the definition itself
+                continue;
+            // The helper whose parameter it is: the nearest "const char* <param>" above, inside
+            // the helper's parameter list.
+            const size_t decl = text.rfind("const char* " + param, at);
+            if (decl == std::string::npos)
+                continue;
+            const size_t open = text.rfind('(', decl);
+            size_t start = open;
+            while (start > 0 && IsNameChar(text[start - 1]))
+                --start;
+            helpers.insert(text.substr(start, open - start));
+        }
+        for (const std::string& helper : helpers) {
+            const std::string call = helper + "(";
+            for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                if (at > 0 && IsNameChar(text[at - 1]))
+                    continue;
+                size_t quote = text.find('"', at);
+                const size_t stop = text.find_first_of(";{", at);
+                if (quote != std::string::npos && quote < stop)
+                    screens.insert(LiteralAt(text, quote));
+            }
+        }
+    }
+    return screens;
+}
+
+TEST(Coverage, EveryRegisteredScriptFunctionIsCalledByTheDemoOrAScenario) {
+    ASSERT_FALSE(SourceDir().empty()) << "YF_SOURCE_DIR names the source tree";
+    const std::set<std::string> functions = RegisteredScriptFunctions();
+    // The program's registration reaches every block: a few names of each.
+    for (const char* sample : {"YFSetNextEvent", "yfMesText", "yfGuiQmTitle", "yfQmWorldMapWait",
+                               "yfDecoAddTexture", "yfBattleBegin", "yfTestBattleState"})
+        EXPECT_TRUE(functions.count(sample)) << sample;
+
+    const std::vector<std::string> texts = PlayingTexts();
+    ASSERT_FALSE(texts.empty());
+    std::vector<std::string> never;
+    for (const std::string& name : functions) {
+        bool called = false;
+        for (const std::string& text : texts)
+            if ((called = Calls(text, name)))
+                break;
+        if (!called)
+            never.push_back(name);
+    }
+    std::string list;
+    for (const std::string& name : never)
+        list += "  " + name + "\n";
+    EXPECT_TRUE(never.empty()) << never.size() << " of " << functions.size()
+                               << " script functions are never called by demo/ nor tests/scenarios/:\n"
+                               << list;
+}
+
+TEST(Coverage, EveryScreenIsEnteredByAScenario) {
+    ASSERT_FALSE(SourceDir().empty()) << "YF_SOURCE_DIR names the source tree";
+    const std::set<std::string> screens = KnownScreens();
+    for (const char* sample : {"yfGuiQmTitle", "yfQmWorldMapWait", "yfOptionModeWait"})
+        EXPECT_TRUE(screens.count(sample)) << sample;
+    const std::vector<std::string> texts = PlayingTexts();
+    std::vector<std::string> never;
+    for (const std::string& screen : screens) {
+        bool entered = false;
+        for (const std::string& text : texts)
+            if ((entered = text.find("screen " + screen + " ") != std::string::npos))
+                break;
+        if (!entered)
+            never.push_back(screen);
+    }
+    std::string list;
+    for (const std::string& name : never)
+        list += "  " + name + "\n";
+    EXPECT_TRUE(never.empty()) << "screens no scenario checks a \"screen <name> <word>\" line of:\n" << list;
+}
+
+} // namespace

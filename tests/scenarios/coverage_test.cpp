@@ -58,7 +58,9 @@ std::string WithoutComments(const std::string& text) {
 // True when the text calls the function: its name as a whole word, then "(" after blanks.
 bool Calls(const std::string& text, const std::string& name) {
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        if (at > 0 && IsNameChar(text[at - 1]))
+        // A name right after an escape in a C++ literal ("...\nyfFoo(") starts a word too.
+        const bool escaped = at > 1 && text[at - 2] == '\\' && (text[at - 1] == 'n' || text[at - 1] == 't');
+        if (at > 0 && IsNameChar(text[at - 1]) && !escaped)
             continue;
         size_t after = at + name.size();
         while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))

@@ -24,7 +24,7 @@ bool Has(const RunResult& r, const std::string& line) {
 
 class ScriptBlocksScenario : public ::testing::Test {
 protected:
-    // The demo's data and its script class Vector3; the driver is "init".
+    // The demo's data, its script class Vector3 and its first battle's stage; the driver is "init".
     void SetUp() override {
         namespace fs = std::filesystem;
         fs::create_directories(m_dir.File("data/ev"));
@@ -32,7 +32,9 @@ protected:
             fs::copy_file(scenario::DemoGameDir() + "/data/" + pack, m_dir.File(std::string("data/") + pack));
         const char* source = std::getenv("YF_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
-        fs::copy_file(std::string(source) + "/demo/ev/vector3.lua", m_dir.File("data/ev/vector3.lua"));
+        for (const char* script : {"vector3.lua", "battle01_stage.lua"})
+            fs::copy_file(std::string(source) + "/demo/ev/" + script,
+                          m_dir.File(std::string("data/ev/") + script));
         m_dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
     }
     RunResult Run(const std::string& init, const std::string& play = std::string()) {
@@ -336,6 +338,66 @@ TEST_F(ScriptBlocksScenario, WorldMapPointsHiddenEventsClearedAndTheGalleryHidde
     const Texts presses = r.Lines("pointer press left 728 564 -> ");
     ASSERT_EQ(presses.size(), 1u);
     EXPECT_EQ(presses[0].find("memories_ok_btn"), std::string::npos) << presses[0];
+}
+
+TEST_F(ScriptBlocksScenario, BattleStageUnitsChangedBeforeTheBattle) {
+    const RunResult r = Run(R"lua(
+  yfCallEvent("battle01_stage", "ev")
+  yfAlert("weapon " .. yfBattleGetWeapon3DObjNameOfAllyCommander("tam") .. " kor<" ..
+    yfBattleGetWeapon3DObjNameOfAllyCommander("kor") .. ">")
+  yfBattleGetWeapon3DObjNameOfAllyCommander("nobody")
+  -- kor's foot soldier deployed and withdrawn again: back in the stock.
+  yfTestBattleRebuildGroups()
+  yfAlert("deploy " .. yfTestBattleDeploySoldier(3, "sol1") .. " on field " .. yfTestBattleState().units[4].onField)
+  yfAlert("withdraw " .. yfTestBattleWithdrawSoldier(4) .. " again " .. yfTestBattleWithdrawSoldier(4) ..
+    " commander " .. yfTestBattleWithdrawSoldier(3))
+  local s = yfTestBattleState()
+  yfAlert(format("on field %d stock sol1=%s", s.units[4].onField, tostring(s.soldiers.sol1)))
+  yfAlert(format("mp %d set %d now %d", yfBattleGetMP(3), yfBattleSetMP(3, 5), yfBattleGetMP(3)))
+  -- The enemies' maximum HP half again, the hero's HP 20 down.
+  local hp = yfBattleGetHP(18)
+  yfBattleChangeParamEx("enemy", "maxhp", 50, "%")
+  yfBattleChangeParamEx("char:0", "hp", -20, "")
+  yfAlert(format("chief hp %d -> %d, tam hp %d", hp, yfBattleGetHP(18), yfBattleGetHP(0)))
+  yfBattleChangeParamEx("enemy", "luck", 5, "")
+  yfBattleChangeParamEx("char:0", "str", 5, "pt")
+  yfBattleAddMagicEx("char:3", 3)
+  yfBattleAddMagicEx("char:3", 999)
+  yfBattleAddMagicEx("nobody", 3)
+  yfBattleSetVictoryCondition("keyman", "boss")
+  yfBattleSetKeymanList(18, 21)
+  yfBattleSetKeymanList(18, 45)
+  yfAlert(format("victory %d %s", yfTestBattleState().victoryType, yfTestBattleState().victoryText))
+  yfBattleSetWaitTurnNum(21, 2)
+  yfBattleSetWaitTurnNum(40, 2)
+  yfAlert("actions " .. yfBattleGetActionNum(0))
+  -- Without the battle screen's figures a condition has no icon to show: said, not hidden.
+  yfBattleUpdateCharCondition(0)
+  yfBattleUpdateCharCondition(50)
+  yfBattleWriteBackParamsToParamsStock()
+  yfAppQuit()
+)lua");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), (Texts{
+                             "LUA Alert: weapon sword1 kor<>",
+                             "Script Err at btl_get_weapon_of_ally_commander : commander<nobody> not found",
+                             "LUA Alert: deploy 1 on field 1",
+                             "LUA Alert: withdraw 1 again -1 commander -1",
+                             "LUA Alert: on field 0 stock sol1=2",
+                             "LUA Alert: mp 20 set 5 now 5",
+                             "LUA Alert: chief hp 90 -> 135, tam hp 100",
+                             "Script Err at btl_change_param_ex : bad param type: luck",
+                             "Script Err at btl_change_param_ex : bad unit: pt",
+                             "Script Err at btl_add_magic_ex : bad magic no: 999",
+                             "Script Err at btl_add_magic_ex : bad target: nobody",
+                             "Script Err at btl_set_keyman_list : bad char no : 45",
+                             "LUA Alert: victory 1 boss",
+                             "Script Err at btl_set_wait_turn_num : bad charno = 40",
+                             "LUA Alert: actions 0",
+                             "Script Err at btl_update_char_cond : failed to set 3d char-condition effect",
+                             "Script Err at btl_update_char_cond : bad charno = 50",
+                         }))
+        << r.stderrText;
 }
 
 TEST_F(ScriptBlocksScenario, ForcedScriptErrorEndsTheRun) {

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Plays the demo's main road headless, over and over in one run of the program, for MINUTES
+# minutes (default 30): the title's new game, the normal difficulty, the world map, the village's
+# event and talk, a save to slot 1, a walk, the load from the map, the way back to the title, the
+# title's continue from slot 1 and back to the title again; input playback on the fixed clock.
+# It prints the loops played with the program's resident memory after each, fails when the memory
+# after the last loop is more than 5 MB above that after the first, then checks that the game
+# folder's files are sound: a second run continues from slot 1 and reads system.dat without a
+# box. Not part of the test suites (it takes its time).
+#   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+minutes=30
+preset=release
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --preset) preset=$2; shift 2 ;;
+    --preset=*) preset=${1#--preset=}; shift ;;
+    *[!0-9.]* | "") echo "usage: scripts/soak.sh [MINUTES] [--preset NAME]" >&2; exit 2 ;;
+    *) minutes=$1; shift ;;
+  esac
+done
+limit_kb=$((5 * 1024))
+loop_seconds=60 # game seconds per loop; the road ends at the title by second 58
+
+./scripts/install-deps.sh
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target yrfviewer demo_data
+build=build/$preset
+program=$PWD/$build/src/yrfviewer
+work=$PWD/$build/soak
+rm -rf "$work"
+mkdir -p "$work/game/data"
+cp "$build"/game/data/*.pak "$work/game/data/"
+
+# One loop of the road at game second BASE; clicks at client pixels of the 800 x 600 screen.
+road() {
+  local base=$1
+  while read -r t action; do
+    echo "time $((base + t)) $action"
+  done <<'EOF'
+1 click left 400 391
+2 click left 138 410
+3 click left 400 346
+4 move 400 300
+8 click left 708 72
+9 click left 697 255
+28 click left 708 212
+29 click left 400 114
+30 click left 540 352
+31 click left 708 72
+32 click left 621 205
+35 click right 400 420
+36 click left 708 240
+37 click left 400 114
+41 click left 708 72
+42 click left 621 205
+45 click right 400 420
+46 click left 48 552
+47 click left 178 472
+48 click left 469 402
+50 click left 400 431
+51 click left 400 114
+55 click left 48 552
+56 click left 178 472
+57 click left 469 402
+EOF
+}
+
+# Loops enough for the longest run: the program is stopped at the title once time is up.
+max_loops=$(awk -v m="$minutes" 'BEGIN { n = int(m * 60 / 2) + 2; print (n > 100000 ? 100000 : n) }')
+{
+  echo "frame 0 move 400 300"
+  for ((k = 0; k < max_loops; ++k)); do road $((k * loop_seconds)); done
+} >"$work/play.txt"
+
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+export YF_INSTANCE_NAME="yrfviewer-soak-$$"
+log=$work/run.log
+(cd "$work/game" && exec "$program" --headless --fixed-step=16 --seed=1 --run-log="$log" \
+  --input-playback="$work/play.txt" 2>"$work/stderr.txt") &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0; }
+loops_done() { grep -c '^screen yfGuiQmTitle loadgame' "$log" 2>/dev/null || true; }
+at_title() { [ "$(grep '^screen ' "$log" 2>/dev/null | tail -1)" = "screen yfQmWorldMapWait title" ]; }
+
+start=$(date +%s)
+deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
+seen=0
+first_kb=0
+last_kb=0
+peak_kb=0
+echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
+echo "loop  seconds  rss_MB"
+stopping=0
+while kill -0 "$pid" 2>/dev/null; do
+  # Polled often enough to meet the program at the title between two loops.
+  sleep 0.2
+  kb=$(rss_kb)
+  [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+  n=$(loops_done)
+  if [ "$n" -gt "$seen" ]; then
+    seen=$n
+    last_kb=$kb
+    [ "$first_kb" -eq 0 ] && first_kb=$kb
+    awk -v n="$seen" -v s=$(($(date +%s) - start)) -v kb="$kb" 'BEGIN { printf "%4d  %7d  %6.1f\n", n, s, kb / 1024 }'
+    [ "$(date +%s)" -ge "$deadline" ] && stopping=1
+  fi
+  # Time is up: the program is stopped (SIGTERM ends it at once) while it stands at the title.
+  if [ "$stopping" -eq 1 ] && at_title; then
+    kill -TERM "$pid"
+    break
+  fi
+done
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+[ "$stopping" -eq 1 ] && [ "$status" -eq 143 ] && status=0
+
+fail=0
+if grep -q '^box: ' "$log"; then
+  echo "soak: FAIL: the run showed message boxes:"
+  grep '^box: ' "$log" | head -5
+  fail=1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "soak: FAIL: the program ended with exit code $status"
+  tail -5 "$work/stderr.txt"
+  fail=1
+fi
+if [ "$seen" -lt 2 ]; then
+  echo "soak: FAIL: only $seen loop(s) played"
+  fail=1
+else
+  growth=$((last_kb - first_kb))
+  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
+    printf "soak: %d loops; resident memory after loop 1 %.1f MB, after loop %d %.1f MB (%+.1f MB), peak %.1f MB\n",
+      n, a / 1024, n, b / 1024, (b - a) / 1024, p / 1024 }'
+  if [ "$growth" -gt "$limit_kb" ]; then
+    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loop"
+    fail=1
+  fi
+fi
+
+# The game folder afterwards: only the saves and the settings file beside the data, and a new
+# run continues from slot 1 and reads system.dat without a box.
+stray=$(cd "$work/game" && find . -type f ! -path './data/*' ! -path './savedata/save[0-9][0-9].dat' ! -name system.dat)
+if [ -n "$stray" ]; then
+  echo "soak: FAIL: stray files in the game folder: $stray"
+  fail=1
+fi
+# つづきから, slot 1; on the map the lower-left menu, タイトルへ戻る, はい; ゲーム終了, はい.
+printf '%s\n' "frame 0 move 400 300" "time 1 click left 400 431" "time 2 click left 400 114" \
+  "time 6 click left 48 552" "time 7 click left 178 472" "time 8 click left 469 402" \
+  "time 10 click left 400 551" "time 11 click left 444 402" >"$work/check.txt"
+check_log=$work/check.log
+(cd "$work/game" && "$program" --headless --fixed-step=16 --run-log="$check_log" \
+  --input-playback="$work/check.txt" 2>"$work/check-stderr.txt") || true
+expected=$'screen yfGuiQmTitle loadgame\nscreen yfGameLoadWait success\nscreen yfQmWorldMapWait title\nscreen yfGuiQmTitle endgame'
+if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$check_log" ||
+  [ "$(tail -1 "$check_log")" != "exit 0" ]; then
+  echo "soak: FAIL: the game folder's files did not load back cleanly:"
+  grep '^screen \|^box: \|^exit' "$check_log" | head -10
+  fail=1
+else
+  echo "soak: the save in slot 1 and system.dat load back cleanly"
+fi
+[ "$fail" -eq 0 ] && echo "soak: PASS"
+exit "$fail"

@@ -3,8 +3,9 @@
 # minutes (default 30): the title's new game, the normal difficulty, the world map, the village's
 # event and talk, a save to slot 1, a walk, the load from the map, the way back to the title, the
 # title's continue from slot 1 and back to the title again; input playback on the fixed clock.
-# It prints the loops played with the program's resident memory after each, fails when the memory
-# after the last loop is more than 5 MB above that after the first, then checks that the game
+# It prints the loops played with the program's resident memory (a line every ten seconds), fails
+# when the memory of the last loops is more than 5 MB above that of the first, when a box shows or
+# when no loop finishes for two minutes, then checks that the game
 # folder's files are sound: a second run continues from slot 1 and reads system.dat without a
 # box. Not part of the test suites (it takes its time).
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
@@ -68,8 +69,9 @@ road() {
 EOF
 }
 
-# Loops enough for the longest run: the program is stopped at the title once time is up.
-max_loops=$(awk -v m="$minutes" 'BEGIN { n = int(m * 60 / 2) + 2; print (n > 100000 ? 100000 : n) }')
+# Loops enough for the longest run (an optimised build plays about one a second headless): the
+# program is stopped at the title once time is up.
+max_loops=$(awk -v m="$minutes" 'BEGIN { n = int(m * 60 * 4) + 10; print (n > 200000 ? 200000 : n) }')
 {
   echo "frame 0 move 400 300"
   for ((k = 0; k < max_loops; ++k)); do road $((k * loop_seconds)); done
@@ -90,24 +92,35 @@ at_title() { [ "$(grep '^screen ' "$log" 2>/dev/null | tail -1)" = "screen yfQmW
 start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
 seen=0
-first_kb=0
-last_kb=0
+samples=()
 peak_kb=0
+last_print=0
+last_loop_at=$start
 echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
-echo "loop  seconds  rss_MB"
+echo "  loop  seconds  rss_MB"
 stopping=0
+hung=0
 while kill -0 "$pid" 2>/dev/null; do
   # Polled often enough to meet the program at the title between two loops.
   sleep 0.2
+  now=$(date +%s)
   kb=$(rss_kb)
   [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
   n=$(loops_done)
   if [ "$n" -gt "$seen" ]; then
     seen=$n
-    last_kb=$kb
-    [ "$first_kb" -eq 0 ] && first_kb=$kb
-    awk -v n="$seen" -v s=$(($(date +%s) - start)) -v kb="$kb" 'BEGIN { printf "%4d  %7d  %6.1f\n", n, s, kb / 1024 }'
-    [ "$(date +%s)" -ge "$deadline" ] && stopping=1
+    last_loop_at=$now
+    samples+=("$kb")
+    if [ "$seen" -eq 1 ] || [ $((now - last_print)) -ge 10 ]; then
+      last_print=$now
+      awk -v n="$seen" -v s=$((now - start)) -v kb="$kb" 'BEGIN { printf "%6d  %7d  %6.1f\n", n, s, kb / 1024 }'
+    fi
+    [ "$now" -ge "$deadline" ] && stopping=1
+  elif [ $((now - last_loop_at)) -ge 120 ]; then
+    echo "soak: no loop finished in 120 s (at loop $seen): stopped"
+    hung=1
+    kill -TERM "$pid"
+    break
   fi
   # Time is up: the program is stopped (SIGTERM ends it at once) while it stands at the title.
   if [ "$stopping" -eq 1 ] && at_title; then
@@ -118,7 +131,7 @@ done
 status=0
 wait "$pid" || status=$?
 trap - EXIT
-[ "$stopping" -eq 1 ] && [ "$status" -eq 143 ] && status=0
+[ "$status" -eq 143 ] && status=0
 
 fail=0
 if grep -q '^box: ' "$log"; then
@@ -131,16 +144,25 @@ if [ "$status" -ne 0 ]; then
   tail -5 "$work/stderr.txt"
   fail=1
 fi
-if [ "$seen" -lt 2 ]; then
-  echo "soak: FAIL: only $seen loop(s) played"
+if [ "$hung" -eq 1 ]; then
+  fail=1
+fi
+if [ "${#samples[@]}" -lt 2 ]; then
+  echo "soak: FAIL: only ${#samples[@]} loop(s) played"
   fail=1
 else
+  # The memory is sampled at a different moment of each loop: the least of the first five
+  # loops against the least of the last five.
+  count=${#samples[@]}
+  window=$((count < 10 ? count / 2 : 5))
+  first_kb=$(printf '%s\n' "${samples[@]:0:window}" | sort -n | head -1)
+  last_kb=$(printf '%s\n' "${samples[@]:count-window}" | sort -n | head -1)
   growth=$((last_kb - first_kb))
-  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
-    printf "soak: %d loops; resident memory after loop 1 %.1f MB, after loop %d %.1f MB (%+.1f MB), peak %.1f MB\n",
-      n, a / 1024, n, b / 1024, (b - a) / 1024, p / 1024 }'
+  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" -v w="$window" 'BEGIN {
+    printf "soak: %d loops; resident memory (least of %d loops) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
+      n, w, a / 1024, b / 1024, (b - a) / 1024, p / 1024 }'
   if [ "$growth" -gt "$limit_kb" ]; then
-    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loop"
+    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loops"
     fail=1
   fi
 fi

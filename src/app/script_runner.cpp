@@ -7,6 +7,7 @@
 
 #include "app/event_engine.h"
 #include "app/lua_adapter.h"
+#include "app/run_log.h"
 #include "app/script_texts.h"
 #include "app/yrfviewer_app.h"
 #include "platform/dialog/message_box.h"
@@ -129,6 +130,9 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
     if (lua_gettop(L) == top)
         lua_pushnil(L); // the chunk returned no event function: the call fails as a runtime error
 
+    // Where the story went: each event run, and how it ended, in the run log.
+    const std::string where = folder + "/" + cutName;
+    yf::WriteRunLog("event " + where);
     const int status = FinishCall(L, CallEventFunction(L, argument));
     if (status != yf::lua::kOk)
         yf::platform::ShowMessageBox(yf::ScriptFailureText(status));
@@ -136,11 +140,15 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
     yf::CollectScriptGarbage(L);
     lua_settop(L, top);
 
-    if (status != yf::lua::kOk)
-        return kResultError;
-    if (number == kEventReturnQuit || GetApp()->m_bQuit)
-        return kResultQuit;
-    return number != 0 ? kResultError : kResultDone;
+    const int result = status != yf::lua::kOk                            ? kResultError
+                       : number == kEventReturnQuit || GetApp()->m_bQuit ? kResultQuit
+                       : number != 0                                     ? kResultError
+                                                                         : kResultDone;
+    yf::WriteRunLog("event " + where + " end " +
+                    (result == kResultDone   ? "done"
+                     : result == kResultQuit ? "quit"
+                                             : "error"));
+    return result;
 }
 
 int CallScriptFunction(const std::string& name, void* argument) {

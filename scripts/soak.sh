@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Plays the demo's main road headless, over and over in one run of the program, for MINUTES
-# minutes (default 30): the title's new game, the normal difficulty, the world map, the village's
-# event and talk, a save to slot 1, a walk, the load from the map, the way back to the title, the
-# title's continue from slot 1 and back to the title again; input playback on the fixed clock.
-# It prints the loops played with the program's resident memory (a line every ten seconds), fails
-# when the memory of the last loops is more than 5 MB above that of the first, when a box shows or
-# when no loop finishes for two minutes, then checks that the game
-# folder's files are sound: a second run continues from slot 1 and reads system.dat without a
-# box. Not part of the test suites (it takes its time).
+# minutes (default 30): the title's new game, the normal difficulty, the opening scene and its
+# talk, the world map, the village's event and talk, a save to slot 1, a walk, the load from the
+# map, the way back to the title, the title's continue from slot 1 and back to the title again;
+# input playback on the fixed clock. It prints the loops played with the program's resident
+# memory (a line every ten seconds) and fails when the memory of the last loops is more than 5 MB
+# above that of the first, when a box shows or when no loop finishes for two minutes; then it
+# checks that the game folder's files are sound: a second run continues from slot 1 and reads
+# system.dat without a box. Not part of the test suites (it takes its time).
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 limit_kb=$((5 * 1024))
-loop_seconds=60 # game seconds per loop; the road ends at the title by second 58
+loop_seconds=90 # game seconds per loop; the road ends at the title by second 88
 
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
@@ -36,37 +36,44 @@ mkdir -p "$work/game/data"
 cp "$build"/game/data/*.pak "$work/game/data/"
 
 # One loop of the road at game second BASE; clicks at client pixels of the 800 x 600 screen.
+# Control is held through the opening's talk (its lines typed at once), whose two-way choice a
+# click on the first answer takes.
 road() {
   local base=$1
-  while read -r t action; do
-    echo "time $((base + t)) $action"
-  done <<'EOF'
-1 click left 400 391
-2 click left 138 410
-3 click left 400 346
-4 move 400 300
-8 click left 708 72
-9 click left 697 255
-28 click left 708 212
-29 click left 400 114
-30 click left 540 352
-31 click left 708 72
-32 click left 621 205
-35 click right 400 420
-36 click left 708 240
-37 click left 400 114
-41 click left 708 72
-42 click left 621 205
-45 click right 400 420
-46 click left 48 552
-47 click left 178 472
-48 click left 469 402
-50 click left 400 431
-51 click left 400 114
-55 click left 48 552
-56 click left 178 472
-57 click left 469 402
+  {
+    echo "1 keydown LeftControl"
+    echo "1 click left 400 391"
+    echo "2 click left 138 410"
+    echo "3 click left 400 314"
+    for t in $(seq 4 2 34); do echo "$t click left 400 504"; done
+    cat <<'EOF'
+35 keyup LeftControl
+35 move 400 300
+39 click left 708 72
+40 click left 697 255
+58 click left 708 212
+59 click left 400 114
+60 click left 540 352
+61 click left 708 72
+62 click left 621 205
+65 click right 400 420
+66 click left 708 240
+67 click left 400 114
+71 click left 708 72
+72 click left 621 205
+75 click right 400 420
+76 click left 48 552
+77 click left 178 472
+78 click left 469 402
+80 click left 400 431
+81 click left 400 114
+85 click left 48 552
+86 click left 178 472
+87 click left 469 402
 EOF
+  } | while read -r t action; do
+    echo "time $((base + t)) $action"
+  done
 }
 
 # Loops enough for the longest run (an optimised build plays about one a second headless): the

@@ -400,6 +400,35 @@ TEST_F(ScriptBlocksScenario, BattleStageUnitsChangedBeforeTheBattle) {
         << r.stderrText;
 }
 
+TEST_F(ScriptBlocksScenario, BattleWindowsHiddenAndShownAndTheRunLogTellsHowTheBattleEnded) {
+    const RunResult r = Run(R"lua(
+  yfBattleHideWindows()
+  yfCallEvent("battle01_stage", "ev")
+  yfMapLoad("btl01")
+  yfBattleBegin("", "btl01.qm")
+  yfBattleHideWindows()
+  yfBattleShowWindows()
+  -- The player's first turn gets the return to the title at once.
+  yfTestBattleRequestTitle()
+  local result = ""
+  for turn = 1, 4 do
+    result = yfBattleOneTurn()
+    if result ~= "" then break end
+  end
+  yfBattleEnd()
+  yfAlert("result " .. result)
+  yfBattleShowWindows()
+  yfAppQuit()
+)lua");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(),
+              (Texts{"Script Err at btl_hide_windows : null battle window", "LUA Alert: result title",
+                     "Script Err at btl_show_windows : null battle window"}))
+        << r.stderrText;
+    EXPECT_TRUE(Has(r, "battle begin btl01.qm"));
+    EXPECT_EQ(r.Lines("battle end "), Texts{"battle end after 1 turns: \"title\""});
+}
+
 TEST_F(ScriptBlocksScenario, ForcedScriptErrorEndsTheRun) {
     const RunResult r = Run("yfAlert('before')\nyfForceException()\nyfAlert('not reached')");
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;

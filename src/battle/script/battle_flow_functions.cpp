@@ -37,6 +37,13 @@ int ShowBattleWindows(lua_State* L, bool shown, const char* alias) {
     return 0;
 }
 
+// The course of the battle under way, for the run log's line at its end.
+struct BattleCourse {
+    int turns = 0;
+    std::string lastResult;
+};
+BattleCourse g_course;
+
 } // namespace
 
 void RefreshBattleScreenWindows() {
@@ -118,8 +125,12 @@ int Begin(lua_State* L) {
         yf::lua::Error(L, "battlebegin: bad argument number");
     const std::string paramSet = count >= 1 ? Text(L, 1) : std::string();
     const std::string map = count >= 2 ? Text(L, 2) : std::string();
-    if (State().BeginBattleState(paramSet, map) <= 0)
+    if (State().BeginBattleState(paramSet, map) <= 0) {
         Fail("qm_battle_begin", "begin battle failed.");
+        return 0;
+    }
+    g_course = BattleCourse{};
+    yf::WriteRunLog("battle begin " + map);
     return 0;
 }
 
@@ -130,6 +141,8 @@ int OneTurn(lua_State* L) {
         return 1;
     }
     const std::string result = State().RunOneTurn();
+    ++g_course.turns;
+    g_course.lastResult = result;
     if (yf::IsRunLogOpen())
         yf::WriteRunLog("battle turn \"" + result + "\"");
     lua_pushlstring(L, result.data(), result.size());
@@ -142,6 +155,10 @@ int End(lua_State*) {
         return 0;
     }
     State().EndBattle();
+    // How the battle ended, for the run log: the last turn's word, or none when the turns ran out.
+    yf::WriteRunLog(
+        "battle end after " + std::to_string(g_course.turns) + " turns: " +
+        (g_course.lastResult.empty() ? std::string("undecided") : "\"" + g_course.lastResult + "\""));
     return 0;
 }
 

@@ -85,10 +85,10 @@ std::map<std::string, lua_CFunction> CFunctionGlobals(lua_State* L) {
 
 // Every script function of the program: the globals of the program's own script state (the
 // engine's functions and the game's blocks, registered as the program registers them) that
-// the Lua libraries alone do not give. Headless, as the scenarios run, with the test functions.
-std::set<std::string> RegisteredScriptFunctions() {
+// the Lua libraries alone do not give. Headless runs (the scenarios') add the test functions.
+std::set<std::string> RegisteredScriptFunctions(bool headless = true) {
     const bool wasHeadless = yf::platform::IsHeadless();
-    yf::platform::SetHeadless(true);
+    yf::platform::SetHeadless(headless);
     YFEventEngine program(RegisterScriptFunctions);
     yf::platform::SetHeadless(wasHeadless);
 
@@ -239,6 +239,21 @@ TEST(Coverage, EveryScreenIsEnteredByAScenario) {
     for (const std::string& name : never)
         list += "  " + name + "\n";
     EXPECT_TRUE(never.empty()) << "screens no scenario checks a \"screen <name> <word>\" line of:\n" << list;
+}
+
+TEST(Coverage, HeadlessRunsAddOnlyTheTestFunctions) {
+    const std::set<std::string> headless = RegisteredScriptFunctions(true);
+    const std::set<std::string> window = RegisteredScriptFunctions(false);
+    ASSERT_FALSE(window.empty());
+    for (const std::string& name : window)
+        EXPECT_TRUE(headless.count(name)) << name;
+    std::vector<std::string> added;
+    for (const std::string& name : headless)
+        if (!window.count(name))
+            added.push_back(name);
+    EXPECT_FALSE(added.empty());
+    for (const std::string& name : added)
+        EXPECT_EQ(name.rfind("yfTest", 0), 0u) << name << " is registered only in headless runs";
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 // - start-up to the title's first frame (in a window on OpenGL, SDL's offscreen driver unless
 //   SDL_VIDEODRIVER says otherwise; and headless), from the start of the process to the first
 //   frame the run log shows after the title's event began;
-// - resident memory on the demo's battle map (the opening scene: the map under fog, the two
-//   heroes walking, the camera gliding), at game second 8 on the fixed clock: headless, and in a
-//   window beside a bare OpenGL program (a window, a context and one textured quad) showing the
-//   picture the program itself captured at that frame.
-// Run from the build folder after the program and the demo data are built (bench_program_run
-// looks for ../src/yrfviewer and ../game beside its own folder).
+// - resident memory in the demo's first battle (the battle screen on the battle map with both
+//   sides' figures, the player's first turn waiting for a command) at game second 4.8 on the
+//   fixed clock: headless, and in a window beside a bare OpenGL program (a window, a context and
+//   one textured quad) showing the picture the program itself captured at that frame.
+// Run from the build folder after the program, datakit and the demo data are built
+// (bench_program_run looks for ../src/yrfviewer, ../datakit/datakit and ../game beside its own
+// folder).
 // bench-links: yf_runtime yf_platform
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCaptureFrame = 500; // game second 8 at 16 ms a frame: the opening on the battle map
+constexpr int kCaptureFrame = 300; // game second 4.8 at 16 ms a frame: the battle waits for the player
 const char* const kBareChildSwitch = "--bare-gl-show=";
 
 fs::path BuildFolder() {
@@ -57,18 +58,40 @@ double ResidentMB(pid_t pid) {
     return 0.0;
 }
 
-// A game folder of its own with the demo's packs, removed with the object.
+// A game folder of its own with the demo's packs, removed with the object. For the battle, the
+// event pack is unpacked (by the build's datakit) and its "init" replaced by a driver that sets
+// up the demo's first battle and begins it: the player's first turn then waits for a command.
 class GameFolder {
 public:
-    GameFolder() {
+    explicit GameFolder(bool battle = false) {
         char name[] = "/tmp/yfbench.XXXXXX";
         if (!mkdtemp(name))
             return;
         m_path = name;
         fs::create_directories(m_path / "data");
-        for (const auto& entry : fs::directory_iterator(BuildFolder() / "game" / "data"))
-            if (entry.path().extension() == ".pak")
+        const fs::path packs = BuildFolder() / "game" / "data";
+        for (const auto& entry : fs::directory_iterator(packs))
+            if (entry.path().extension() == ".pak" && !(battle && entry.path().filename() == "ev.pak"))
                 fs::copy_file(entry.path(), m_path / "data" / entry.path().filename());
+        if (!battle)
+            return;
+        const std::string unpack = "'" + (BuildFolder() / "datakit" / "datakit").string() + "' unpack '" +
+                                   (packs / "ev.pak").string() + "' '" + (m_path / "data").string() +
+                                   "' >/dev/null";
+        if (std::system(unpack.c_str()) != 0) {
+            fs::remove(m_path / "data" / "dat.pak");
+            return;
+        }
+        std::ofstream(m_path / "data" / "ev" / "init.lua") << "return function()\n"
+                                                              "  yfCallEvent(\"battle01_stage\", \"ev\")\n"
+                                                              "  yfMapLoad(\"btl01\")\n"
+                                                              "  yfFogSet(150, 700, 168, 184, 208)\n"
+                                                              "  yfBattleBegin(\"\", \"btl01.qm\")\n"
+                                                              "  yfBattleOneTurn()\n"
+                                                              "  yfBattleEnd()\n"
+                                                              "  yfAppQuit()\n"
+                                                              "  return 0\n"
+                                                              "end\n";
     }
     ~GameFolder() {
         std::error_code ec;
@@ -154,14 +177,6 @@ private:
     pid_t m_pid = -1;
 };
 
-// New game, the normal difficulty and "watch the opening".
-std::string OpeningPlayback(const GameFolder& game) {
-    const fs::path file = game.Path() / "play.txt";
-    std::ofstream(file) << "frame 0 move 400 300\ntime 1 click left 400 391\ntime 2 click left 138 410\n"
-                           "time 3 click left 400 314\n";
-    return "--input-playback=" + file.string();
-}
-
 void StartUpToTitle(benchmark::State& state, bool window) {
     GameFolder game;
     if (!game.Ready()) {
@@ -186,42 +201,42 @@ void BM_StartUpToTitle_Headless(benchmark::State& state) {
     StartUpToTitle(state, false);
 }
 
-// The program's resident memory when it has shown frame kCaptureFrame of the opening.
-double ProgramMemoryAtOpening(benchmark::State& state, const GameFolder& game, bool window,
-                              const fs::path& picture) {
-    std::vector<std::string> extra = {OpeningPlayback(game)};
+// The program's resident memory when it has shown frame kCaptureFrame of the battle.
+double ProgramMemoryInBattle(benchmark::State& state, const GameFolder& game, bool window,
+                             const fs::path& picture) {
+    std::vector<std::string> extra;
     if (window)
         extra.push_back("--capture=" + std::to_string(kCaptureFrame) + ":" + picture.string());
     Program program(game, window, extra);
-    if (!program.WaitFor("event ev/opening", "frame " + std::to_string(kCaptureFrame) + " ")) {
-        state.SkipWithError("the opening's frame never came");
+    if (!program.WaitFor("battle begin", "frame " + std::to_string(kCaptureFrame) + " ")) {
+        state.SkipWithError("the battle's frame never came");
         return 0.0;
     }
     return ResidentMB(program.Pid());
 }
 
-void BM_ResidentMemory_DemoBattleMap_Headless(benchmark::State& state) {
-    GameFolder game;
+void BM_ResidentMemory_DemoBattle_Headless(benchmark::State& state) {
+    GameFolder game(true);
     if (!game.Ready()) {
-        state.SkipWithError("the program's demo data is not built (no game/data/dat.pak)");
+        state.SkipWithError("the program's demo data is not built (no game/data/dat.pak) or not unpacked");
         return;
     }
     double mb = 0.0;
     for (auto _ : state)
-        mb = ProgramMemoryAtOpening(state, game, false, fs::path());
+        mb = ProgramMemoryInBattle(state, game, false, fs::path());
     state.counters["rss_MB"] = mb;
 }
 
-void BM_ResidentMemory_DemoBattleMap_Window(benchmark::State& state) {
-    GameFolder game;
+void BM_ResidentMemory_DemoBattle_Window(benchmark::State& state) {
+    GameFolder game(true);
     if (!game.Ready()) {
-        state.SkipWithError("the program's demo data is not built (no game/data/dat.pak)");
+        state.SkipWithError("the program's demo data is not built (no game/data/dat.pak) or not unpacked");
         return;
     }
     const fs::path picture = game.Path() / "frame.ppm";
     double mb = 0.0, bare = 0.0;
     for (auto _ : state) {
-        mb = ProgramMemoryAtOpening(state, game, true, picture);
+        mb = ProgramMemoryInBattle(state, game, true, picture);
         // The bare program: this benchmark started again, showing the captured picture.
         for (int wait = 0; wait < 2000 && !fs::exists(picture); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -245,8 +260,8 @@ void BM_ResidentMemory_DemoBattleMap_Window(benchmark::State& state) {
 
 BENCHMARK(BM_StartUpToTitle_Window)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartUpToTitle_Headless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ResidentMemory_DemoBattleMap_Headless)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ResidentMemory_DemoBattleMap_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResidentMemory_DemoBattle_Headless)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResidentMemory_DemoBattle_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A binary PPM (P6, 8-bit) as opaque ARGB, rows top first; empty when it is not one.
 yf::gfx::BareFrame::Image ReadPpm(const std::string& path) {

@@ -5,7 +5,8 @@
 // the frames shown with the engine's clocks, device resets, requests of later starts, played
 // input events ("input ...") and the window that took each press, release and wheel turn
 // ("pointer ..."), each event script run and how it ended ("event ev/title", "event ev/title end
-// done|quit|error"), one line each (UTF-8), flushed as they happen. Nothing is written while no log is open.
+// done|quit|error"), walks on the world map and each battle's begin and end, one line each
+// (UTF-8), flushed as they happen. Nothing is written while no log is open.
 namespace yf {
 
 bool OpenRunLog(const std::string& path);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/input_device.h"
+#include "app/run_log.h"
 #include "battle/battle_picking.h"
 #include "battle/battle_state.h"
 #include "battle/ui/lower_left_menu.h"
@@ -456,6 +457,7 @@ bool YFQmWorldMapState::OnButtonDown(float, float, int32_t button, int32_t) {
     hero->AddGotoItem(0.0f, to, duration);
     hero->AddMovementItem(duration, Vector3());
     hero->AddBaseAnimItem(duration, "tam:fight", 0.0f);
+    yf::WriteRunLog("worldmap walk " + m_strCurrentPoint + " -> " + destination->m_strName);
     m_strCurrentPoint = destination->m_strName;
     m_fTravelDuration = duration;
     BeginTravel();

@@ -283,12 +283,15 @@ TEST_F(ScriptBlocksScenario, EngineSoundMessageDecorationAndFlagFunctions) {
 }
 
 TEST_F(ScriptBlocksScenario, WorldMapPointsHiddenEventsClearedAndTheGalleryHidden) {
-    // The lower-left menu, "タイトルへ戻る" and "はい" end the map with the word "title".
+    // "移動" and the village, whose event is gone, so that the map's menu comes back; then the
+    // lower-left menu, "タイトルへ戻る" and "はい" end the map with the word "title".
     const std::string play = "frame 0 move 400 300\n"
-                             "time 2 click left 48 552\n"
-                             "time 3 click left 178 472\n"
-                             "time 4 click left 469 402\n"
-                             "time 6 click left 728 564\n";
+                             "time 2 click left 708 72\n"
+                             "time 3 click left 697 255\n"
+                             "time 8 click left 48 552\n"
+                             "time 9 click left 178 472\n"
+                             "time 10 click left 469 402\n"
+                             "time 12 click left 728 564\n";
     const RunResult r = Run(R"lua(
   yfMapLoad("wmap01")
   yfQmWorldMapAddPoint("capital", "capital", -50, -50)
@@ -331,6 +334,7 @@ TEST_F(ScriptBlocksScenario, WorldMapPointsHiddenEventsClearedAndTheGalleryHidde
                      "LUA Alert: map title", "LUA Alert: click click"}))
         << r.stderrText;
     EXPECT_TRUE(Has(r, "screen yfQmWorldMapWait title"));
+    EXPECT_EQ(r.Lines("worldmap "), Texts{"worldmap walk capital -> village"});
     EXPECT_FALSE(r.Lines("char point:capital ").empty());
     EXPECT_FALSE(r.Lines("char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:base").empty());
     EXPECT_TRUE(r.Lines("char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event").empty());

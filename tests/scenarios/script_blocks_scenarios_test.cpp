@@ -179,6 +179,7 @@ TEST_F(ScriptBlocksScenario, EngineSoundMessageDecorationAndFlagFunctions) {
   yfAlert("loop " .. YFTestLoop(10))
   _ERRORMESSAGE("hook text")
 
+  yfSEPlayNormal(0, "qmse01", 0, 0, 0, 0)
   yfSEPlayRelative(0, "qmse01", 0, 0, 0, 0)
   yfSEStopAll(0)
   yfLoopSEPlay(0, "qmse02", 0.5, -2000, 0)
@@ -431,6 +432,44 @@ TEST_F(ScriptBlocksScenario, BattleWindowsHiddenAndShownAndTheRunLogTellsHowTheB
         << r.stderrText;
     EXPECT_TRUE(Has(r, "battle begin btl01.qm"));
     EXPECT_EQ(r.Lines("battle end "), Texts{"battle end after 1 turns: \"title\""});
+}
+
+TEST_F(ScriptBlocksScenario, ParticleEffectsGoWithTheirCharacterAndTheMap) {
+    // Default texts: bursts of 16 every 0.1 s, 160 in all; each deleted before it has emitted all.
+    const RunResult r = Run(R"lua(
+  yfMapLoad("btl01")
+  yfCharLoad("tam")
+  yfCharNew("tam")
+  yfCharTimingSetPos(0, "tam", -60, 0, 40)
+  yfWait(0.1)
+  yfCharAddParticle("tam", 0, 10, 0, 0, "")
+  yfCharEmbedParticle("tam", "top", 0, 0, 0, 0, "")
+  yfMapEmbedParticle("top", 0, 0, 0, 0, "")
+  yfCharAddParticle("ghost", 0, 0, 0, 0, "")
+  yfWait(0.3)
+  yfCharDeleteParticles("tam")
+  yfAlert("char deleted")
+  yfMapAddParticle(0, 0, 0, 0, "")
+  yfWait(0.3)
+  yfMapDeleteParticles()
+  yfAlert("map deleted")
+  yfCharDeleteParticles("ghost")
+  yfAppQuit()
+)lua");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(),
+              (Texts{"Script Err at char_add_particle : no char : ghost", "LUA Alert: char deleted",
+                     "LUA Alert: map deleted", "Script Err at char_del_particles : no char : ghost"}))
+        << r.stderrText;
+    Texts lines;
+    for (const std::string& line : r.log)
+        if (line.rfind("particle ", 0) == 0 || line.rfind("box: LUA Alert", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (Texts{"particle start linear-1 total 160", "particle start linear-2 total 160",
+                            "particle start linear-3 total 160", "particle end linear-1 emitted 64",
+                            "particle end linear-2 emitted 64", "box: LUA Alert: char deleted",
+                            "particle start linear-4 total 160", "particle end linear-3 emitted 112",
+                            "particle end linear-4 emitted 64", "box: LUA Alert: map deleted"}));
 }
 
 TEST_F(ScriptBlocksScenario, ForcedScriptErrorEndsTheRun) {

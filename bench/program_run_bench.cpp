@@ -58,7 +58,7 @@ double ResidentMB(pid_t pid) {
     return 0.0;
 }
 
-// A game folder of its own with the demo's packs, removed with the object. For the battle, the
+// A game folder of its own with the demo's data, removed with the object. For the battle, the
 // event pack is unpacked (by the build's datakit) and its "init" replaced by a driver that sets
 // up the demo's first battle and begins it: the player's first turn then waits for a command.
 class GameFolder {
@@ -71,8 +71,9 @@ public:
         fs::create_directories(m_path / "data");
         const fs::path packs = BuildFolder() / "game" / "data";
         for (const auto& entry : fs::directory_iterator(packs))
-            if (entry.path().extension() == ".pak" && !(battle && entry.path().filename() == "ev.pak"))
-                fs::copy_file(entry.path(), m_path / "data" / entry.path().filename());
+            if (!(battle && entry.path().filename() == "ev.pak"))
+                fs::copy(entry.path(), m_path / "data" / entry.path().filename(),
+                         fs::copy_options::recursive);
         if (!battle)
             return;
         const std::string unpack = "'" + (BuildFolder() / "datakit" / "datakit").string() + "' unpack '" +
@@ -223,8 +224,8 @@ void BM_ResidentMemory_DemoBattle_Headless(benchmark::State& state) {
     }
     double mb = 0.0;
     for (auto _ : state)
-        mb = ProgramMemoryInBattle(state, game, false, fs::path());
-    state.counters["rss_MB"] = mb;
+        mb += ProgramMemoryInBattle(state, game, false, fs::path());
+    state.counters["rss_MB"] = mb / static_cast<double>(state.iterations());
 }
 
 void BM_ResidentMemory_DemoBattle_Window(benchmark::State& state) {
@@ -236,7 +237,8 @@ void BM_ResidentMemory_DemoBattle_Window(benchmark::State& state) {
     const fs::path picture = game.Path() / "frame.ppm";
     double mb = 0.0, bare = 0.0;
     for (auto _ : state) {
-        mb = ProgramMemoryInBattle(state, game, true, picture);
+        fs::remove(picture);
+        mb += ProgramMemoryInBattle(state, game, true, picture);
         // The bare program: this benchmark started again, showing the captured picture.
         for (int wait = 0; wait < 2000 && !fs::exists(picture); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -252,16 +254,17 @@ void BM_ResidentMemory_DemoBattle_Window(benchmark::State& state) {
             return;
         }
         pclose(child);
-        bare = std::atof(line);
+        bare += std::atof(line);
     }
-    state.counters["rss_MB"] = mb;
-    state.counters["bare_gl_rss_MB"] = bare;
+    // The averages: the software renderer's memory varies from run to run.
+    state.counters["rss_MB"] = mb / static_cast<double>(state.iterations());
+    state.counters["bare_gl_rss_MB"] = bare / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_StartUpToTitle_Window)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartUpToTitle_Headless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ResidentMemory_DemoBattle_Headless)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ResidentMemory_DemoBattle_Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResidentMemory_DemoBattle_Headless)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResidentMemory_DemoBattle_Window)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A binary PPM (P6, 8-bit) as opaque ARGB, rows top first; empty when it is not one.
 yf::gfx::BareFrame::Image ReadPpm(const std::string& path) {

@@ -3,9 +3,10 @@
 # minutes (default 30): the title's new game, the normal difficulty, the opening scene and its
 # talk, the world map, the village's event and talk, a save to slot 1, a walk, the load from the
 # map, the way back to the title, the title's continue from slot 1 and back to the title again;
-# input playback on the fixed clock. It prints the loops played with the program's resident
-# memory (a line every ten seconds) and fails when the memory of the last loops is more than 5 MB
-# above that of the first, when a box shows or when no loop finishes for two minutes; then it
+# input playback on the fixed clock. It prints the loops played and the program's resident memory
+# (a line every ten seconds) and fails when the least memory of the run's last fifth is more than
+# 5 MB above that of its first fifth after the first loop, when a box shows or when no loop
+# finishes for two minutes; then it
 # checks that the game folder's files are sound: a second run continues from slot 1 and reads
 # system.dat without a box. Not part of the test suites (it takes its time).
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 limit_kb=$((5 * 1024))
-loop_seconds=90 # game seconds per loop; the road ends at the title by second 88
+loop_seconds=95 # game seconds per loop; the road ends at the title by second 93
 
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
@@ -33,11 +34,11 @@ program=$PWD/$build/src/yrfviewer
 work=$PWD/$build/soak
 rm -rf "$work"
 mkdir -p "$work/game/data"
-cp "$build"/game/data/*.pak "$work/game/data/"
+cp -r "$build"/game/data/. "$work/game/data/"
 
 # One loop of the road at game second BASE; clicks at client pixels of the 800 x 600 screen.
-# Control is held through the opening's talk (its lines typed at once), whose two-way choice a
-# click on the first answer takes.
+# The opening's movie plays first; Control is held through its talk (its lines typed at once),
+# whose two-way choice a click on the first answer takes.
 road() {
   local base=$1
   {
@@ -45,31 +46,31 @@ road() {
     echo "1 click left 400 391"
     echo "2 click left 138 410"
     echo "3 click left 400 314"
-    for t in $(seq 4 2 34); do echo "$t click left 400 504"; done
+    for t in $(seq 9 2 39); do echo "$t click left 400 504"; done
     cat <<'EOF'
-35 keyup LeftControl
-35 move 400 300
-39 click left 708 72
-40 click left 697 255
-58 click left 708 212
-59 click left 400 114
-60 click left 540 352
-61 click left 708 72
-62 click left 621 205
-65 click right 400 420
-66 click left 708 240
-67 click left 400 114
-71 click left 708 72
-72 click left 621 205
-75 click right 400 420
-76 click left 48 552
-77 click left 178 472
-78 click left 469 402
-80 click left 400 431
-81 click left 400 114
-85 click left 48 552
-86 click left 178 472
-87 click left 469 402
+40 keyup LeftControl
+40 move 400 300
+44 click left 708 72
+45 click left 697 255
+63 click left 708 212
+64 click left 400 114
+65 click left 540 352
+66 click left 708 72
+67 click left 621 205
+70 click right 400 420
+71 click left 708 240
+72 click left 400 114
+76 click left 708 72
+77 click left 621 205
+80 click right 400 420
+81 click left 48 552
+82 click left 178 472
+83 click left 469 402
+85 click left 400 431
+86 click left 400 114
+90 click left 48 552
+91 click left 178 472
+92 click left 469 402
 EOF
   } | while read -r t action; do
     echo "time $((base + t)) $action"
@@ -99,16 +100,17 @@ at_title() { [ "$(grep '^screen ' "$log" 2>/dev/null | tail -1)" = "screen yfQmW
 start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
 seen=0
-samples=()
+samples=() # resident memory (kB) at every poll after the first loop
 peak_kb=0
-last_print=0
+low_kb=0
+high_kb=0
+last_print=$start
 last_loop_at=$start
 echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
-echo "  loop  seconds  rss_MB"
+echo "  loops  seconds  rss_MB least..most in the last 10 s"
 stopping=0
 hung=0
 while kill -0 "$pid" 2>/dev/null; do
-  # Polled often enough to meet the program at the title between two loops.
   sleep 0.2
   now=$(date +%s)
   kb=$(rss_kb)
@@ -117,17 +119,24 @@ while kill -0 "$pid" 2>/dev/null; do
   if [ "$n" -gt "$seen" ]; then
     seen=$n
     last_loop_at=$now
-    samples+=("$kb")
-    if [ "$seen" -eq 1 ] || [ $((now - last_print)) -ge 10 ]; then
-      last_print=$now
-      awk -v n="$seen" -v s=$((now - start)) -v kb="$kb" 'BEGIN { printf "%6d  %7d  %6.1f\n", n, s, kb / 1024 }'
-    fi
     [ "$now" -ge "$deadline" ] && stopping=1
   elif [ $((now - last_loop_at)) -ge 120 ]; then
     echo "soak: no loop finished in 120 s (at loop $seen): stopped"
     hung=1
     kill -TERM "$pid"
     break
+  fi
+  if [ "$seen" -ge 1 ] && [ "$kb" -gt 0 ]; then
+    samples+=("$kb")
+    { [ "$low_kb" -eq 0 ] || [ "$kb" -lt "$low_kb" ]; } && low_kb=$kb
+    [ "$kb" -gt "$high_kb" ] && high_kb=$kb
+  fi
+  if [ $((now - last_print)) -ge 10 ] && [ "$low_kb" -gt 0 ]; then
+    last_print=$now
+    awk -v n="$seen" -v s=$((now - start)) -v lo="$low_kb" -v hi="$high_kb" \
+      'BEGIN { printf "%7d  %7d  %6.1f..%.1f\n", n, s, lo / 1024, hi / 1024 }'
+    low_kb=0
+    high_kb=0
   fi
   # Time is up: the program is stopped (SIGTERM ends it at once) while it stands at the title.
   if [ "$stopping" -eq 1 ] && at_title; then
@@ -154,22 +163,22 @@ fi
 if [ "$hung" -eq 1 ]; then
   fail=1
 fi
-if [ "${#samples[@]}" -lt 2 ]; then
-  echo "soak: FAIL: only ${#samples[@]} loop(s) played"
+if [ "$seen" -lt 2 ] || [ "${#samples[@]}" -lt 10 ]; then
+  echo "soak: FAIL: only $seen loop(s) played"
   fail=1
 else
-  # The memory is sampled at a different moment of each loop: the least of the first five
-  # loops against the least of the last five.
+  # A loop's memory rises and falls with what it shows (the movie's frames, the effects): the
+  # least of the first fifth of the run after the first loop against the least of the last fifth.
   count=${#samples[@]}
-  window=$((count < 10 ? count / 2 : 5))
+  window=$((count / 5))
   first_kb=$(printf '%s\n' "${samples[@]:0:window}" | sort -n | head -1)
   last_kb=$(printf '%s\n' "${samples[@]:count-window}" | sort -n | head -1)
   growth=$((last_kb - first_kb))
-  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" -v w="$window" 'BEGIN {
-    printf "soak: %d loops; resident memory (least of %d loops) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
-      n, w, a / 1024, b / 1024, (b - a) / 1024, p / 1024 }'
+  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
+    printf "soak: %d loops; resident memory (least of each fifth of the run) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
+      n, a / 1024, b / 1024, (b - a) / 1024, p / 1024 }'
   if [ "$growth" -gt "$limit_kb" ]; then
-    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loops"
+    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loop"
     fail=1
   fi
 fi

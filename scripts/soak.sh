@@ -177,6 +177,12 @@ else
   awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
     printf "soak: %d loops; resident memory (least of each fifth of the run) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
       n, a / 1024, b / 1024, (b - a) / 1024, p / 1024 }'
+  # A leak goes on growing; memory that settles (the allocator's per-thread arenas, caches that
+  # fill up) stops: the least of the second half's first fifth against that of the last fifth.
+  half=$((count / 2))
+  middle_kb=$(printf '%s\n' "${samples[@]:half:window}" | sort -n | head -1)
+  awk -v a="$middle_kb" -v b="$last_kb" 'BEGIN {
+    printf "soak: over the second half of the run: %.1f MB to %.1f MB (%+.1f MB)\n", a / 1024, b / 1024, (b - a) / 1024 }'
   if [ "$growth" -gt "$limit_kb" ]; then
     echo "soak: FAIL: resident memory grew by more than 5 MB after the first loop"
     fail=1

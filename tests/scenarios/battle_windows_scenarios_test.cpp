@@ -51,6 +51,7 @@ TEST_F(BattleWindowsScenario, DeployFromTheStockThenTheAward) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: stage 0", "LUA Alert: stock sol1=2", "LUA Alert: arrange []",
                                 "LUA Alert: group 0: 0 1 -1 stock sol1=1", "LUA Alert: award 0"}));
+    EXPECT_EQ(r.Lines("screen "), (Texts{"screen yfBattleArrange ", "screen yfBattleAwardWait 0"}));
     // The clicks went to the windows that the player saw.
     const Texts presses = r.Lines("pointer press left");
     ASSERT_EQ(presses.size(), 4u);

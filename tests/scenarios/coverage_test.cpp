@@ -146,15 +146,22 @@ std::string NameAt(const std::string& text, size_t at) {
 }
 
 // The screens the program knows: the names its sources give the run log's screen lines
-// ("screen <name> <word>"), directly or through a helper of the same file that passes its own
-// `const char*` parameter on.
+// ("screen <name> <word>"), written out ("screen yfBattleArrange " + word), or given to
+// LogScreenResult directly or through a helper of the same file that passes its own `const char*`
+// parameter on.
 std::set<std::string> KnownScreens() {
     const std::string kLog = "LogScreenResult(";
+    const std::string kLine = "WriteRunLog(\"screen ";
     std::set<std::string> screens;
     for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "src")) {
         if (entry.path().extension() != ".cpp")
             continue;
         const std::string text = WithoutComments(ReadText(entry.path()));
+        for (size_t at = text.find(kLine); at != std::string::npos; at = text.find(kLine, at + 1)) {
+            const std::string name = NameAt(text, at + kLine.size());
+            if (!name.empty())
+                screens.insert(name);
+        }
         std::set<std::string> helpers;
         for (size_t at = text.find(kLog); at != std::string::npos; at = text.find(kLog, at + 1)) {
             size_t arg = at + kLog.size();

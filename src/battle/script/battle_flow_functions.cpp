@@ -102,7 +102,9 @@ int Arrange(lua_State* L) {
     if (ArgsFit(L, kinds, kAlias)) {
         const std::string word = Text(L, 1);
         if (word == "start" || word == "return") {
-            lua_pushstring(L, State().RunArrange(word).c_str());
+            const std::string result = State().RunArrange(word);
+            yf::WriteRunLog("screen yfBattleArrange " + result);
+            lua_pushlstring(L, result.data(), result.size());
             return 1;
         }
         Fail(kAlias, Reason("param is not 'start' nor 'return' (%s) ", word));
@@ -200,6 +202,7 @@ int AwardWait(lua_State* L) {
         app->RenderOneFrame();
         pumped = app->PumpMessages(100);
     }
+    yf::WriteRunLog("screen yfBattleAwardWait " + std::to_string(pumped));
     lua_pushnumber(L, pumped);
     return 1;
 }

@@ -472,6 +472,40 @@ TEST_F(ScriptBlocksScenario, ParticleEffectsGoWithTheirCharacterAndTheMap) {
                             "particle end linear-4 emitted 64", "box: LUA Alert: map deleted"}));
 }
 
+TEST_F(ScriptBlocksScenario, ShopGoodsChangedThenTheShopOpenedFromTheMapAndLeft) {
+    for (const char* name : {"shop_welcome", "shop_bought", "shop_nomoney", "shop_exit"})
+        m_dir.Write(std::string("data/evshop/") + name + ".lua",
+                    std::string("return function(goods)\nyfAlert('") + name + "')\nreturn 0\nend\n");
+    // "ＳＨＯＰ" in the map's menu, then the shop's "店を出る".
+    const RunResult r = Run(R"lua(
+  yfMapLoad("wmap01")
+  yfQmWorldMapAddPoint("port", "port", -80, 20)
+  yfQmWorldMapEnableShop()
+  yfShopInitAllItems()
+  yfShopAddItem("weapon", 3)
+  yfShopAddItem("armor", 2)
+  yfShopDeleteItem("armor", 2)
+  yfShopDeleteItem("spell", 2)
+  yfShopAddItem("spell", 1)
+  yfQmWorldMapStart("port", "", "camera_battle")
+  local word = yfQmWorldMapWait()
+  yfAlert("map " .. word)
+  if word == "shop" then
+    yfAlert("shop [" .. yfQmShopWait() .. "]")
+  end
+  yfQmWorldMapEnd()
+  yfAppQuit()
+)lua",
+                            "frame 0 move 400 300\ntime 2 click left 708 100\ntime 4 click left 716 252\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "), (Texts{"screen yfQmWorldMapWait shop", "screen yfQmShopWait "}));
+    // The shop's scripts run as it opens and as the party leaves.
+    EXPECT_EQ(r.Boxes(), (Texts{"Script Err at shop_delete_item : bad category : spell",
+                                "Script Err at shop_add_item : bad category : spell", "LUA Alert: map shop",
+                                "LUA Alert: shop_welcome", "LUA Alert: shop_exit", "LUA Alert: shop []"}))
+        << r.stderrText;
+}
+
 TEST_F(ScriptBlocksScenario, ForcedScriptErrorEndsTheRun) {
     const RunResult r = Run("yfAlert('before')\nyfForceException()\nyfAlert('not reached')");
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;

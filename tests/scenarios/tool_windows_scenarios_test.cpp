@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "captured_frame.h"
 #include "demo_play.h"
 #include "golden_image.h"
 #include "memory_file.h"
@@ -26,37 +25,6 @@ struct BarButton {
     int x;
 };
 constexpr int kBarY = 584;
-
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Picture ReadPpm(const std::string& path) {
-    Picture p;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    in >> magic >> p.width >> p.height >> max;
-    in.get();
-    if (magic != "P6" || max != 255)
-        return Picture{};
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
-    return p;
-}
-
-Picture Crop(const Picture& p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
-    Picture out;
-    out.width = w;
-    out.height = h;
-    for (uint32_t row = y; row < y + h && row < p.height; ++row)
-        for (uint32_t col = x; col < x + w && col < p.width; ++col)
-            for (int c = 0; c < 3; ++c)
-                out.rgb.push_back(
-                    p.rgb[(static_cast<size_t>(row) * p.width + col) * 3 + static_cast<size_t>(c)]);
-    return out;
-}
 
 class ToolWindowsScenario : public ::testing::Test {
 protected:
@@ -140,10 +108,11 @@ TEST_F(ToolWindowsScenario, CameraToolGolden) {
     ASSERT_EQ(r.Lines("capture 40 " + capture).size(), 1u) << r.stderrText;
     int rect[4] = {};
     ASSERT_TRUE(DrawnRect(r, "camera", rect));
-    const Picture frame = ReadPpm(capture);
+    const scenario::CapturedFrame frame = scenario::ReadCapturedFrame(capture);
     ASSERT_EQ(frame.width, 800u);
-    const Picture window = Crop(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]),
-                                static_cast<uint32_t>(rect[2]), static_cast<uint32_t>(rect[3]));
+    const scenario::CapturedFrame window =
+        scenario::CropFrame(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]),
+                            static_cast<uint32_t>(rect[2]), static_cast<uint32_t>(rect[3]));
     yf::test::ExpectMatchesGolden("scenarios", "camera_tool", window.width, window.height, window.rgb);
 }
 
@@ -203,11 +172,12 @@ TEST_F(ToolWindowsScenario, ParticleToolGoldenBesideItsEffect) {
     EXPECT_EQ(r.Lines("particle start linear-2 total 400").size(), 1u);
     int rect[4] = {};
     ASSERT_TRUE(DrawnRect(r, "particle", rect));
-    const Picture frame = ReadPpm(capture);
+    const scenario::CapturedFrame frame = scenario::ReadCapturedFrame(capture);
     ASSERT_EQ(frame.width, 800u);
     // The window and the scene to its right, where the sparks rise.
-    const Picture shot = Crop(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]), 620,
-                              static_cast<uint32_t>(rect[3]));
+    const scenario::CapturedFrame shot =
+        scenario::CropFrame(frame, static_cast<uint32_t>(rect[0]), static_cast<uint32_t>(rect[1]), 620,
+                            static_cast<uint32_t>(rect[3]));
     yf::test::ExpectMatchesGolden("scenarios", "particle_tool", shot.width, shot.height, shot.rgb);
 }
 

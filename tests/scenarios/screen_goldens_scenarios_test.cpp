@@ -2,8 +2,8 @@
 // offscreen driver, a real OpenGL context), reached by input playback on the fixed-step clock and
 // captured with --capture: the difficulty choice and the two-way choice of a new game, the
 // memories gallery with one memory seen, the world map's system menu and its question, and the
-// status screen with its learning window. Each picture is also written beside the suite's build output;
-// YF_UPDATE_GOLDEN=1 rewrites the golden images.
+// status screen with its learning, item list and secret stone windows. Each picture is also written beside
+// the suite's build output; YF_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -161,6 +161,27 @@ TEST_F(ScreenGoldens, TheStatusScreenAndItsLearningWindow) {
                      "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait status"}));
     ExpectShot(r, page);
     ExpectShot(r, learn);
+}
+
+// kor's "アイテム一覧" (the party holds no item yet), closed; then the secret stone's "変更".
+TEST_F(ScreenGoldens, TheStatusScreensItemListAndSecretStoneWindows) {
+    const Shot items{330, "status_item_list"}, stones{400, "status_secret_stone"};
+    const RunResult r = RunWindowed(DemoToWorldMap() + "time 7 click left 708 156\n"  // ステータス
+                                                       "time 9 click left 784 300\n"  // kor
+                                                       "time 11 click left 731 144\n" // アイテム一覧
+                                                       "time 11.2 move 780 580\n"
+                                                       "time 13 click left 586 69\n"  // 閉じる
+                                                       "time 14 click left 494 282\n" // 秘石の変更
+                                                       "time 14.2 move 780 580\n",
+                                    {items, stones});
+    for (const auto& [press, window] : {std::pair{"pointer press left 731 144 -> ", ":status_item_list_btn"},
+                                        {"pointer press left 494 282 -> ", ":status_secret_btn"}}) {
+        const Texts lines = r.Lines(press);
+        ASSERT_EQ(lines.size(), 1u) << press;
+        EXPECT_NE(lines[0].find(window), std::string::npos) << lines[0];
+    }
+    ExpectShot(r, items);
+    ExpectShot(r, stones);
 }
 
 } // namespace

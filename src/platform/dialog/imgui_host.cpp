@@ -57,7 +57,7 @@ bool CanShowDialogs() {
 }
 
 ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8,
-                         float pixelSize) {
+                         float pixelSize, bool proportional) {
     // Symbol blocks of Shift-JIS beyond the kana and kanji ranges: general punctuation (※),
     // letterlike symbols, number forms (Roman numerals), arrows, mathematical operators,
     // technical symbols, enclosed numbers (①), box drawing, geometric shapes, misc symbols.
@@ -71,7 +71,7 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::stri
         builder.AddText(extraUtf8.c_str(), extraUtf8.c_str() + extraUtf8.size());
     ranges.clear();
     builder.BuildRanges(&ranges);
-    const std::string& path = JapaneseFontPath();
+    const std::string& path = proportional ? JapaneseProportionalFontPath() : JapaneseFontPath();
     ImFont* font = nullptr;
     if (!path.empty()) {
         if (FILE* f = std::fopen(path.c_str(), "rb")) {

@@ -26,9 +26,9 @@ namespace yf::platform::detail {
 // Loads the Japanese font (IPA Gothic, 14 px) into the current context's atlas, with the common
 // Japanese glyphs, the symbols of Shift-JIS (※, ①, arrows, box drawing ...) and every character
 // of `extraUtf8`; `ranges` must live as long as the atlas. Falls back to ImGui's own font when
-// the file is missing.
+// the file is missing. `proportional` takes IPA P Gothic instead.
 ImFont* LoadJapaneseFont(ImGuiIO& io, ImVector<ImWchar>& ranges, const std::string& extraUtf8,
-                         float pixelSize = 14.0f);
+                         float pixelSize = 14.0f, bool proportional = false);
 
 class ImGuiHost {
 public:

@@ -59,7 +59,8 @@ public:
         }};
         for (const auto& [imguiKey, key] : kKeys)
             io.KeyMap[imguiKey] = KeyCode(key);
-        m_font = detail::LoadJapaneseFont(io, m_ranges, std::string(), 12.0f);
+        // The tool windows' layouts fit the proportional face at 12 px (the fixed one cuts captions).
+        m_font = detail::LoadJapaneseFont(io, m_ranges, std::string(), 12.0f, true);
         ImGui::SetCurrentContext(previous);
     }
 

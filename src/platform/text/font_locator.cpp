@@ -32,4 +32,13 @@ const std::string& JapaneseFontPath() {
     return path;
 }
 
+const std::string& JapaneseProportionalFontPath() {
+    static const std::string path = [] {
+        const std::string found = FindFontFile("IPAPGothic:lang=ja");
+        // fontconfig answers the nearest face when the family is missing: keep only the real one.
+        return found.find("ipagp") != std::string::npos ? found : JapaneseFontPath();
+    }();
+    return path;
+}
+
 } // namespace yf::platform

@@ -3,7 +3,7 @@
 -- soldiers in reserve on the arrangement screen; the battle then runs one group's turn at a time
 -- until it is won or lost, the player returns to the title, or the turns run out (the attacks
 -- come later, so the sides only close in on each other). A won battle ends with the award window.
--- Then the story goes on from the world map.
+-- Then the story goes on from the world map, where the pass opens (road.lua).
 return function()
   yfCallEvent("battle01_stage", "ev")
   yfMapLoad("btl01")
@@ -22,6 +22,9 @@ return function()
   end
   if result == "quit" then
     return -1
+  end
+  if result ~= "title" then
+    DemoBattleOver("fort", result)
   end
   yfBattleEnd()
   if result == "win" and yfBattleAwardWait("a", 500, "盗賊団を砦から追い払った", "", "") ~= 0 then

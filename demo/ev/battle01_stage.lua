@@ -12,19 +12,25 @@ return function()
   yfBattleAddSoldierToStock("sol1")
   yfBattleAddSoldierToStock("dra1")
 
-  -- The party's commanders, what they may equip and how the screens show them.
-  yfBattleLoadAllyCommander("tam", "tam.par")
-  yfBattleLoadAllyCommander("kor", "kor.par")
-  yfBattleSetAcceptableWeaponTypesToAllyCommander("tam", "sword", "katana")
-  yfBattleSetAcceptableArmorTypesToAllyCommander("tam", "heavy", "light")
-  yfBattleSetAcceptableWeaponTypesToAllyCommander("kor", "rod")
-  yfBattleSetAcceptableArmorTypesToAllyCommander("kor", "light")
-  yfBattleSetClassNameToAllyCommander("tam", "\139\082\142\109") -- 騎士
-  yfBattleSetClassNameToAllyCommander("kor", "\150\130\143\112\142\116") -- 魔術師
-  yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
-  yfBattleSetFaceTextureToAllyCommander("kor", "kor_face.pic")
-  yfBattleSetProfileTextureToAllyCommander("tam", "tam_profile.pic")
-  yfBattleSetProfileTextureToAllyCommander("kor", "kor_profile.pic")
+  -- The party's commanders: the play-through's party as it stands, loaded once (story.lua),
+  -- so that a battle keeps what the status screen changed; a stage run on its own (the battle
+  -- tests) loads them from their records, what they may equip and how the screens show them.
+  if DemoLoadParty then
+    DemoLoadParty()
+  else
+    yfBattleLoadAllyCommander("tam", "tam.par")
+    yfBattleLoadAllyCommander("kor", "kor.par")
+    yfBattleSetAcceptableWeaponTypesToAllyCommander("tam", "sword", "katana")
+    yfBattleSetAcceptableArmorTypesToAllyCommander("tam", "heavy", "light")
+    yfBattleSetAcceptableWeaponTypesToAllyCommander("kor", "rod")
+    yfBattleSetAcceptableArmorTypesToAllyCommander("kor", "light")
+    yfBattleSetClassNameToAllyCommander("tam", "\139\082\142\109") -- 騎士
+    yfBattleSetClassNameToAllyCommander("kor", "\150\130\143\112\142\116") -- 魔術師
+    yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
+    yfBattleSetFaceTextureToAllyCommander("kor", "kor_face.pic")
+    yfBattleSetProfileTextureToAllyCommander("tam", "tam_profile.pic")
+    yfBattleSetProfileTextureToAllyCommander("kor", "kor_profile.pic")
+  end
 
   -- The unit set puts the bandits in slots 18 to 20 and gives every slot its start cell; the
   -- commanders lead the first two ally groups; two gunners form the second enemy group.

@@ -52,7 +52,7 @@ end
 
 -- The party's commanders tam and kor as the status screen shows them, with a scroll of ヒール:
 -- loaded once a play-through (the flag "party"), so that the party keeps what the status screen
--- changed. (The first battle's stage sets its commanders up anew.)
+-- changed. The battles' stages take it too, and their ends write the commanders back.
 function DemoLoadParty()
   if yfQmFlagIsIntExist("party") ~= 0 then
     return

@@ -18,6 +18,7 @@ local function Build()
   yfQmWorldMapAddRoute("village", "port")
   yfQmWorldMapAddRoute("village", "fort")
   yfQmWorldMapEnableFreeBattle("fort")
+  DemoRoadBuild()
   DemoWorldMapBuilt = 1
 end
 
@@ -31,6 +32,7 @@ local function ApplyFlags()
     yfQmWorldMapShowPoint("fort")
     yfQmWorldMapShowRoute("fort", "village")
   end
+  DemoRoadApplyFlags()
   -- The shop is open where the hero stands in the port.
   if yfQmFlagGetStr("wm_point") == "port" then
     yfQmWorldMapEnableShop()

@@ -1,0 +1,59 @@
+-- The story's road after the village: the fort's battle, then the pass beyond it, whose battle
+-- leads to the ending. What each battle came to is kept in the flags "fort_battle" and
+-- "pass_battle": "win", "held" (the turns ran out with both sides standing) or "lose"; the
+-- pass opens on the world map once the fort's battle is over without a defeat.
+
+-- A text flag set whether or not the play-through has it yet.
+local function SetText(name, value)
+  if yfQmFlagIsStrExist(name) == 0 then
+    yfQmFlagInitStr(name, value)
+  else
+    yfQmFlagSetStr(name, value)
+  end
+end
+
+-- What the flag says of a battle ("" before it was fought).
+function DemoBattleResult(place)
+  local flag = place .. "_battle"
+  if yfQmFlagIsStrExist(flag) == 0 then
+    return ""
+  end
+  return yfQmFlagGetStr(flag)
+end
+
+-- A battle's end, before yfBattleEnd: the party's commanders keep what the battle did to them,
+-- and the flag records the outcome.
+function DemoBattleOver(place, result)
+  yfBattleWriteBackParamsToParamsStock()
+  if result == "win" or result == "lose" then
+    SetText(place .. "_battle", result)
+  else
+    SetText(place .. "_battle", "held")
+  end
+end
+
+-- The pass: a place of the world map beyond the fort (worldmap.lua's Build).
+function DemoRoadBuild()
+  yfQmWorldMapAddPoint("pass", "峠", 110, 40)
+  yfQmWorldMapAddRoute("fort", "pass")
+end
+
+-- The pass is there once the fort's battle is over without a defeat; its battle waits there
+-- until it is won (worldmap.lua's ApplyFlags).
+function DemoRoadApplyFlags()
+  local fort = DemoBattleResult("fort")
+  if fort == "" or fort == "lose" then
+    yfQmWorldMapHidePoint("pass")
+    yfQmWorldMapHideRoute("fort", "pass")
+    return
+  end
+  yfQmWorldMapShowPoint("pass")
+  yfQmWorldMapShowRoute("fort", "pass")
+  if DemoBattleResult("pass") ~= "win" then
+    yfQmWorldMapSetPointEvent("pass", "battle02", "ev", "oneshot")
+  end
+end
+
+return function()
+  return 0
+end

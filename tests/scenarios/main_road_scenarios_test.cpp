@@ -68,14 +68,26 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
 
-    // Where the player went: the village's event, the status screen, the fort's battle, the load
-    // from the world map, the pass's event battle, and after the ending the title again.
+    // Where the player went: the village's event, the status screen, the fort's battle with its
+    // arrangement, the load from the world map, the pass's event battle with its award, and
+    // after the ending the title again.
     EXPECT_EQ(r.Lines("screen "),
               (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
                      "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
                      "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
-                     "screen yfQmWorldMapWait battle", "screen yfQmWorldMapWait loaded",
-                     "screen yfQmWorldMapWait event", "screen yfGuiQmTitle endgame"}));
+                     "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
+                     "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",
+                     "screen yfBattleAwardWait 0", "screen yfGuiQmTitle endgame"}));
+    EXPECT_EQ(r.Lines("worldmap walk "),
+              (Texts{"worldmap walk capital -> village", "worldmap walk village -> fort",
+                     "worldmap walk fort -> pass"}));
+    Texts events;
+    for (const std::string& line : r.Lines("event ev/"))
+        if (line.find(" end ") == std::string::npos)
+            events.push_back(line);
+    for (const char* event : {"event ev/battle01", "event ev/battle02", "event ev/ending"})
+        EXPECT_EQ(std::count(events.begin(), events.end(), event), 1) << event;
+    EXPECT_EQ(r.Lines("event ev/ending end done").size(), 1u);
 
     // How the battles ended: the fort's after its turns ran out (or won, once attacks can win it),
     // the pass's when tam stood on the way out, each turn's word in the log.

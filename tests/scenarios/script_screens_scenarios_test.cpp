@@ -231,9 +231,9 @@ TEST(DemoTitleScenario, OptionsAndGalleryFromTheTitle) {
         r.Lines("event "),
         (Texts{"event ev/vector3", "event ev/vector3 end done", "event ev/preinit",
                "event ev/preinit end done", "event ev/init", "event ev/story", "event ev/story end done",
-               "event ev/init end done", "event ev/title", "event ev/title end done", "event ev/title",
-               "event ev/title end done", "event ev/gallery", "event ev/gallery end done", "event ev/title",
-               "event ev/title end quit"}));
+               "event ev/road", "event ev/road end done", "event ev/init end done", "event ev/title",
+               "event ev/title end done", "event ev/title", "event ev/title end done", "event ev/gallery",
+               "event ev/gallery end done", "event ev/title", "event ev/title end quit"}));
     const Texts down = r.Lines("pointer press left 278 276 -> ");
     ASSERT_EQ(down.size(), 1u);
     EXPECT_NE(down[0].find("volume_down_btn"), std::string::npos) << down[0];

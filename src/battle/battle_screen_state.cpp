@@ -2,11 +2,13 @@
 
 #include "app/input_device.h"
 #include "app/run_log.h"
+#include "battle/anim_sub_states.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
 #include "battle/move_action_sub_state.h"
 #include "battle/selection_sub_states.h"
+#include "battle/target_confirm_sub_state.h"
 #include "battle/ui/battle_screen_hooks.h"
 #include "battle/ui/indicator_window.h"
 #include "engine/engine.h"
@@ -32,6 +34,11 @@ YFQmBattleScreenState::YFQmBattleScreenState() {
     SetSubState(kSubStateCommanderStatus, CreateCommanderStatusSubState(this));
     SetSubState(kSubStateTargetSelect, std::make_unique<YFQmTargetSelectSubState>(this));
     SetSubState(kSubStateWait, std::make_unique<YFQmWaitSubState>(this));
+    SetSubState(kSubStateTargetConfirm, std::make_unique<YFQmTargetConfirmSubState>(this));
+    SetSubState(kSubStateAttackAnim, std::make_unique<YFQmAnimSubState>(this, YFQmAnimSubState::kAttack));
+    SetSubState(kSubStateMagicAnim, std::make_unique<YFQmAnimSubState>(this, YFQmAnimSubState::kMagic));
+    SetSubState(kSubStateItemAnim, std::make_unique<YFQmAnimSubState>(this, YFQmAnimSubState::kItem));
+    SetSubState(kSubStateDeadAnim, std::make_unique<YFQmAnimSubState>(this, YFQmAnimSubState::kDead));
 }
 
 YFQmBattleScreenState::~YFQmBattleScreenState() = default;

@@ -136,6 +136,7 @@ public:
     int32_t m_nEffectDamage = 0;
     uint8_t m_bEffectTargetDead = 0;
     uint8_t m_bEffectIsSpecial = 0;
+    int32_t m_nLogWindowId = 0; // the battle text log; none is opened, so the lines go to the run log
 
 protected:
     bool IsCameraShown() const override { return IsShown(); }

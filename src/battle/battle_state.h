@@ -79,15 +79,30 @@ public:
     std::string ShowCommanderStatus(YFQmBattleScreenState* screen, int32_t unit, int32_t commander);
     bool IsGroupActed(int32_t commander) const;
 
-    // --- the actions of the next issue's work (battle_actions.cpp) ---
+    // --- the battle actions: "", "attacked", "cancel", "quit", "win" or "lose" ---
+    // Attacks (battle_attack_actions.cpp): the player's commands 2 and 3, the computer's
+    // "attack"; one blow with its log line, animation, death and banners.
     std::string RunPlayerAttack(YFQmBattleScreenState* screen, int32_t unit, bool simultaneous);
-    std::string RunPlayerSpecial(YFQmBattleScreenState* screen, int32_t unit, int32_t technique);
-    std::string RunPlayerMagic(YFQmBattleScreenState* screen, int32_t unit, int32_t spell);
-    std::string RunPlayerItem(YFQmBattleScreenState* screen, int32_t unit, int32_t item);
     std::string RunComputerAttack(YFQmBattleScreenState* screen, int32_t unit);
-    std::string RunComputerMagic(YFQmBattleScreenState* screen, int32_t unit);
-    std::string RunComputerSpecial(YFQmBattleScreenState* screen, int32_t unit);
+    std::string ExecuteAttack(YFQmBattleScreenState* screen, int32_t attacker, int32_t target,
+                              const std::string& banner);
+    std::string PlayAttackAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target, int32_t damage,
+                                    bool targetDead, bool critical);
     std::string PlayDeathAnimation(YFQmBattleScreenState* screen, int32_t unit);
+    // Magic, techniques and items (battle_magic_actions.cpp, battle_special_actions.cpp).
+    std::string RunPlayerMagic(YFQmBattleScreenState* screen, int32_t unit, int32_t spell);
+    std::string RunComputerMagic(YFQmBattleScreenState* screen, int32_t unit);
+    std::string PlayMagicAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target, int32_t effect,
+                                   int32_t damage, bool targetDead, bool special);
+    std::string RunPlayerSpecial(YFQmBattleScreenState* screen, int32_t unit, int32_t technique);
+    std::string RunComputerSpecial(YFQmBattleScreenState* screen, int32_t unit);
+    std::string RunPlayerItem(YFQmBattleScreenState* screen, int32_t unit, int32_t item);
+    // Spells and techniques after their rule is known: effect cell and targets to the screen,
+    // cast, animation and the end of the action.
+    // A non-empty casting name shows the computer's casting banner before the animation.
+    std::string CastAndFinish(YFQmBattleScreenState* screen, int32_t unit, int32_t number,
+                              const std::vector<int32_t>& targets, int32_t cellX, int32_t cellY, bool special,
+                              const std::string& castingName);
 
     // --- waits and banners (battle_waits.cpp); false on quit ---
     bool WaitForCommand(YFQmBattleScreenState* screen, int32_t messageCount);
@@ -164,6 +179,13 @@ private:
     std::string SettleEvents(YFQmBattleScreenState* screen, bool drain);
     // "win" or "lose" when the battle field's end test says the battle is over, else "".
     std::string EndTestWord() const;
+    // The end of an action: deaths of the targets no longer on the field, refresh, banners and
+    // the end test; normal is the result when the battle goes on.
+    std::string FinishAction(YFQmBattleScreenState* screen, const std::vector<int32_t>& targets,
+                             const std::string& normal);
+    // The attack sequences of both sides after the target is known.
+    std::string StrikeSequence(YFQmBattleScreenState* screen, int32_t unit, int32_t target, bool simultaneous,
+                               bool player);
     // The move of a unit to the cell along the field's path (sub-state 6): "moved", "quit", or
     // "" when the field knows no path there.
     std::string MoveAlongPath(YFQmBattleScreenState* screen, int32_t unit, int32_t x, int32_t y);

@@ -94,8 +94,3 @@ int32_t OpenUnitDetailPanel(YFQmBattleScreenState& screen, int32_t unit) {
 std::unique_ptr<YFQmBattleSubState> CreateCommanderStatusSubState(YFQmBattleScreenState* screen) {
     return std::make_unique<YFQmCommanderStatusSubState>(screen);
 }
-
-int32_t OpenScreenFlashWindow(YFQmBattleScreenState&) {
-    NotYet("screen flash battle_flash");
-    return 0;
-}

@@ -1,6 +1,10 @@
 // Functions for the program's own end-to-end tests (headless runs only): a snapshot of the
 // battle state, and the deployment, withdrawal, regrouping and map display that the deployment
 // screen and the world map will call, which no script function of the game reaches.
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
@@ -213,6 +217,59 @@ int TestRequestTitle(lua_State*) {
     return 0;
 }
 
+// yfTestBattlePlaceUnit(unit, x, y): stands a unit of the running battle on the cell, in the
+// rules, its display record and its figure, so that a scenario sets up a fight without walking
+// every unit there. 1, or -1 without battle field or for a unit outside 0..35.
+int TestPlaceUnit(lua_State* L) {
+    YFQmBattleField* field = State().BattleField();
+    const int32_t unit = Int(L, 1), x = Int(L, 2), y = Int(L, 3);
+    if (!field || unit < 0 || unit > 35 || x < 0 || x > 31 || y < 0 || y > 31) {
+        lua_pushnumber(L, -1);
+        return 1;
+    }
+    field->MoveUnit(unit, x, y);
+    State().SetUnitCell(unit, x, y);
+    if (YFQmBattleCharacterSet* characters = State().Characters())
+        characters->PlaceOnCell(unit, x, y);
+    lua_pushnumber(L, 1);
+    return 1;
+}
+
+// yfTestBattlePlay("key code a b c; ..."): the player's answers, in order: each answers the next
+// switch to its sub-state key by posting its command, as the screen's menus and clicks post it.
+// Switches to other keys are left to the screen. An empty text stops the answers.
+int TestPlay(lua_State* L) {
+    struct Answer {
+        int32_t key, code, a, b, c;
+    };
+    auto answers = std::make_shared<std::deque<Answer>>();
+    std::string text = Text(L, 1);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        Answer answer{};
+        if (std::sscanf(text.substr(start, end - start).c_str(), "%d %d %d %d %d", &answer.key, &answer.code,
+                        &answer.a, &answer.b, &answer.c) == 5)
+            answers->push_back(answer);
+        start = end + 1;
+    }
+    if (answers->empty()) {
+        YFQmBattleScreenState::SwitchObserver() = nullptr;
+        return 0;
+    }
+    YFQmBattleScreenState::SwitchObserver() = [answers](YFQmBattleScreenState& screen, int32_t key) {
+        if (answers->empty() || answers->front().key != key)
+            return;
+        const Answer answer = answers->front();
+        answers->pop_front();
+        screen.PostCommand(answer.code, answer.a, answer.b, answer.c);
+        if (answers->empty())
+            YFQmBattleScreenState::SwitchObserver() = nullptr;
+    };
+    return 0;
+}
+
 } // namespace
 } // namespace yf::battle_script
 
@@ -224,4 +281,6 @@ void RegisterScriptBattleTestFunctions(lua_State* L) {
     lua_register(L, "yfTestBattleWithdrawSoldier", TestWithdrawSoldier);
     lua_register(L, "yfTestBattleShowMap", TestShowMap);
     lua_register(L, "yfTestBattleRequestTitle", TestRequestTitle);
+    lua_register(L, "yfTestBattlePlay", TestPlay);
+    lua_register(L, "yfTestBattlePlaceUnit", TestPlaceUnit);
 }

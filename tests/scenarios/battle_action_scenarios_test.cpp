@@ -1,0 +1,161 @@
+// Battles fought to their end with the fixed-step clock and a fixed seed: the player's answers
+// are posted where the screen's menus and clicks post them (yfTestBattlePlay), the computer picks
+// its own. Attacks with their animation scripts and death animations win the battle; the mirror
+// battle loses it; an area spell kills two bandits, and a technique and an item are used.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle_scenario_fixture.h"
+
+namespace {
+
+using battlescenario::BattleStageScenario;
+using scenario::RunResult;
+using Texts = std::vector<std::string>;
+
+// The demo's animation scripts and the script class of the vectors they use.
+class BattleActionScenario : public BattleStageScenario {
+protected:
+    void SetUp() override {
+        BattleStageScenario::SetUp();
+        for (const char* name : {"vector3", "anim_attack_normal", "anim_attack_gun", "anim_dead", "anim_magic01",
+                                 "anim_magic02", "anim_magic_test1", "anim_special21", "anim_item"}) {
+            const std::string text =
+                battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
+            ASSERT_FALSE(text.empty()) << name;
+            m_dir.Write(std::string("data/ev/") + name + ".lua", text);
+        }
+    }
+};
+
+// tam alone against the three bandits standing around him.
+const char* const kCloseQuarters = R"lua(
+  yfCallEvent("battle01_stage", "ev")
+  yfBattleClearParam(3)
+  yfBattleClearParam(21)
+  yfBattleClearParam(22)
+  yfMapLoad("btl01")
+  yfBattleBegin("", "btl01.qm")
+  yfTestBattlePlaceUnit(18, 6, 24)
+  yfTestBattlePlaceUnit(19, 7, 25)
+  yfTestBattlePlaceUnit(20, 5, 25)
+)lua";
+
+const char* const kTurns = R"lua(
+  local result = ""
+  for i = 1, maxTurns or 40 do
+    if answers then answers() end
+    result = yfBattleOneTurn()
+    if result ~= "" then break end
+  end
+  yfAlert("result [" .. result .. "]")
+  yfBattleEnd()
+  yfAppQuit()
+)lua";
+
+TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
+    Script("init", std::string(kCloseQuarters) + R"lua(
+  for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
+  -- Each player turn tam attacks the first bandit still standing.
+  function answers()
+    local alive = yfBattleGetAliveEnemyCharNos()
+    if alive.size > 0 then
+      yfTestBattlePlay("3 2 0 -1 -1; 9 13 " .. alive[0] .. " -1 -1")
+    end
+  end
+)lua" + kTurns);
+    const RunResult r = Run({"--seed=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
+    // tam's blow on the chief, then the bandits' blows on tam, each answered by a counter that
+    // kills; every blow has its log line and attack animation, every kill its death animation.
+    EXPECT_EQ(r.Lines("battle log "), (Texts{"battle log 通常攻撃　0→18　10p　クリティカル:Ｎ",
+                                             "battle log 通常攻撃　20→0　-1p　クリティカル:Ｎ",
+                                             "battle log 反撃　　　0→20　15p　クリティカル:Ｎ",
+                                             "battle log 通常攻撃　19→0　-1p　クリティカル:Ｎ",
+                                             "battle log 反撃　　　0→19　15p　クリティカル:Ｎ"}));
+    EXPECT_EQ(r.Lines("battle sub-state 10 ").size(), 5u);
+    EXPECT_EQ(r.Lines("battle animation anim_attack_normal").size(), 5u);
+    EXPECT_EQ(r.Lines("battle sub-state 14 "),
+              (Texts{"battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1", "battle sub-state 14 19 -1 -1"}));
+    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 3u);
+    EXPECT_EQ(r.Lines("battle command 13 "), Texts{"battle command 13 18 -1 -1"});
+}
+
+// The mirror: tam with one hit point only ends his group's turns; the bandits' first blow that
+// hits kills the ally commander, and the battle is lost.
+TEST_F(BattleActionScenario, TheEnemyKillsTheCommanderAndTheBattleIsLost) {
+    Script("init", std::string(kCloseQuarters) + R"lua(
+  yfBattleSetHP(0, 1)
+  yfBattleChangeParamEx("enemy", "str", 40, "")
+  function answers()
+    yfTestBattlePlay("3 10 0 -1 -1")
+  end
+)lua" + kTurns);
+    const RunResult r = Run({"--seed=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [lose]"});
+    const Texts blows = r.Lines("battle log ");
+    ASSERT_FALSE(blows.empty());
+    EXPECT_NE(blows.back().find("→0　"), std::string::npos) << blows.back();
+    EXPECT_EQ(r.Lines("battle sub-state 14 "), Texts{"battle sub-state 14 0 -1 -1"});
+    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 1u);
+    // The bandits' simultaneous attack: the subordinates strike first, the second blow kills.
+    EXPECT_EQ(blows, (Texts{"battle log 一斉攻撃　19→0　-1p　クリティカル:Ｎ", "battle log 一斉攻撃　20→0　38p　クリティカル:Ｎ"}));
+}
+
+// kor's group (kor and the wind dragon) against the bandits: the fireball at a cell between two
+// bandits kills both (one magic animation, then the two deaths in target order); the dragon's
+// breath along a line; then kor's potion on himself.
+TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
+    Script("init", R"lua(
+  yfCallEvent("battle01_stage", "ev")
+  yfBattleClearParam(0)
+  yfBattleClearParam(21)
+  yfBattleClearParam(22)
+  yfTestBattleRebuildGroups()
+  yfTestBattleDeploySoldier(3, "dra1")
+  yfMapLoad("btl01")
+  yfBattleBegin("", "btl01.qm")
+  yfTestBattlePlaceUnit(3, 9, 26)
+  yfTestBattlePlaceUnit(4, 11, 26)
+  yfTestBattlePlaceUnit(19, 9, 22)
+  yfTestBattlePlaceUnit(20, 10, 22)
+  yfTestBattlePlaceUnit(18, 12, 25)
+  maxTurns = 4
+  yfBattleSetHP(19, 1)
+  yfBattleSetHP(20, 1)
+  yfBattleSetMP(3, 20)
+  yfBattleSetMP(4, 6)
+  yfBattleSetHP(3, 40)
+  -- Then kor's group only ends its turns, until the bandits' chief falls to the counters or the
+  -- turns run out.
+  function answers()
+    yfTestBattlePlay("3 7 3 1 -1; 5 11 9 22 -1; 3 6 4 0 -1; 5 11 12 25 -1; 3 8 3 0 -1; 9 13 3 -1 -1"
+      .. strrep("; 3 10 3 -1 -1", 20))
+    answers = nil
+  end
+)lua" + std::string(kTurns));
+    const RunResult r = Run({"--seed=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result []"});
+    // The fireball's targets in ascending order, one magic animation, then both deaths in that
+    // order; the breath's target in scan order; the potion on kor himself.
+    EXPECT_EQ(r.Lines("battle log 魔法"), Texts{"battle log 魔法　範囲敵　3→19 20 　ファイアボール"});
+    EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
+    EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
+    EXPECT_EQ(r.Lines("battle animation anim_"),
+              (Texts{"battle animation anim_magic02", "battle animation anim_dead", "battle animation anim_dead",
+                     "battle animation anim_special21", "battle animation anim_attack_normal",
+                     "battle animation anim_item", "battle animation anim_attack_normal"}));
+    EXPECT_EQ(r.Lines("battle sub-state 14 "), (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1"}));
+    EXPECT_EQ(r.Lines("battle sub-state 11 "),
+              (Texts{"battle sub-state 11 3 19 0", "battle sub-state 11 4 18 0"}));
+    EXPECT_EQ(r.Lines("battle sub-state 12 "), Texts{"battle sub-state 12 3 3 0"});
+    // The cell choices went through the target selection with the spell's and technique's ids.
+    EXPECT_EQ(r.Lines("battle sub-state 5 "), (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
+}
+
+} // namespace

@@ -1,9 +1,9 @@
 -- The demo's first battle, at the fort of the world map: tam and kor with their groups against
 -- the bandits and the gunners. The stage script sets the battle up and the player deploys the
 -- soldiers in reserve on the arrangement screen; the battle then runs one group's turn at a time
--- until it is won or lost, the player returns to the title, or the turns run out (the attacks
--- come later, so the sides only close in on each other). A won battle ends with the award window.
--- Then the story goes on from the world map, where the pass opens (road.lua).
+-- until it is won or lost, the player returns to the title, or the turns run out; the attacks,
+-- spells, techniques and items are played by the anim_* scripts. A won battle ends with the award
+-- window. Then the story goes on from the world map, where the pass opens (road.lua).
 return function()
   yfCallEvent("battle01_stage", "ev")
   yfMapLoad("btl01")

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the battle screen's windows as PNG files (standard library only):
 
-  deco/battle_effect.png   group badges of both sides, the enemy face strip, the charge bar
-                           (256 x 256)
+  deco/battle_effect.png   group badges of both sides, the enemy face strip, the charge bar,
+                           the damage numbers' glyphs (256 x 256)
   mface/<type>_sface.png   the small faces of the commanders' unit types (48 x 64; the phase
                            list takes rows 24 to 50)
   face/kor_face.png        the second commander's face, in the layout of the hero's
@@ -56,7 +56,24 @@ def draw_effect_sheet():
     fill(c, stroke([(6, 58), (18, 58)], 1.5), rgb(0x200808))
     # The charge bar column (40, 53, 2, 9).
     fill(c, rounded_rect(40, 53, 42, 62, 0.2), lambda x, y: mix(rgb(0xFFF080), rgb(0xE08020), (y - 53) / 9.0))
+    damage_glyphs(c)
     return c
+
+
+def damage_glyphs(c):
+    """The damage numbers' glyphs: 0-4 at (16 d, 1), 5-9 at (16 (d - 5), 17), "p" at (0, 33); white
+    (the number's colour tints them) with a dark rim, 3 x 5 cells of 3 pixels."""
+    cells = [(str(d), 16 * (d % 5) + 3, 1 + 16 * (d // 5)) for d in range(10)] + [("p", 3, 33)]
+    shapes = dict(DIGITS, p=["111", "101", "111", "100", "100"])
+    for ch, x0, y0 in cells:
+        for colour, offsets in ((rgb(0x000000, 0.8), [(-1, 0), (1, 0), (0, -1), (0, 1)]), (rgb(0xFFFFFF), [(0, 0)])):
+            for ox, oy in offsets:
+                for row, bits in enumerate(shapes[ch]):
+                    for col, bit in enumerate(bits):
+                        if bit == "1":
+                            for dy in range(3):
+                                for dx in range(3):
+                                    c.blend(x0 + ox + col * 3 + dx, y0 + oy + row * 3 + dy, colour, 1.0)
 
 
 def shrink(face, x0, y0, w, h, out_w, out_h):

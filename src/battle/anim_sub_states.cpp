@@ -77,6 +77,16 @@ YFQmAnimSubState::~YFQmAnimSubState() {
     LiveHandles().erase(this);
 }
 
+void YFQmAnimSubState::BeginScriptPart() {
+    m_bLive = true;
+    LiveHandles().insert(this);
+}
+
+void YFQmAnimSubState::EndScriptPart() {
+    m_bLive = false;
+    LiveHandles().erase(this);
+}
+
 bool YFQmAnimSubState::IsLiveHandle(const void* handle) {
     return handle && LiveHandles().count(handle) != 0;
 }
@@ -232,8 +242,7 @@ void YFQmAnimSubState::Begin(int32_t) {
     if (!m_pOwner || !Map())
         return;
     FillOutcome();
-    m_bLive = true;
-    LiveHandles().insert(this);
+    BeginScriptPart();
     m_fStartTime = MotionTime();
     RunAnimScript();
     YFQmBattleState& state = YFQmBattleState::Instance();
@@ -301,8 +310,7 @@ void YFQmAnimSubState::End(int32_t) {
     DestroyBanner();
     if (m_bLive && !m_bScriptFailed)
         CallScriptFunction("battleanimfunc_end", this);
-    m_bLive = false;
-    LiveHandles().erase(this);
+    EndScriptPart();
     if (YFLandscape* map = Map())
         map->ShowSelection(false);
     if (YFQmBattleCharacterSet* characters = YFQmBattleState::Instance().Characters())

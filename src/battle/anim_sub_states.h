@@ -30,6 +30,13 @@ public:
     static const std::string& DeathParticleText();
     // Whether the handle a script passed is a sub-state whose script part is still running.
     static bool IsLiveHandle(const void* handle);
+    // The script part's span, from Begin to End: only then do the script functions honour the
+    // sub-state as their handle.
+    void BeginScriptPart();
+    void EndScriptPart();
+    // Runs m_strScript with the sub-state as its argument and reads its "timing_all_end" (3 when
+    // absent, at most 30); a failed run (or a full script nesting) marks the script failed.
+    void RunAnimScript();
 
     Kind m_kind;
     uint8_t m_bScriptFailed = 0;
@@ -55,7 +62,6 @@ public:
 private:
     void ClearFields();
     void FillOutcome();
-    void RunAnimScript();
     void ShowBanner(int32_t index);
     void DestroyBanner();
     bool m_bLive = false;

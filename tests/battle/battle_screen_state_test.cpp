@@ -71,9 +71,9 @@ protected:
 TEST_F(ScreenStateTest, TableHoldsTheSubStatesOfThisWork) {
     YFQmBattleScreenState screen;
     EXPECT_EQ(screen.GetStateName(), "battle_state");
-    for (int32_t key : {1, 2, 3, 4, 5, 6, 8, 13})
+    for (int32_t key : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14})
         EXPECT_NE(screen.GetSubState(key), nullptr) << key;
-    for (int32_t key : {0, 7, 9, 10, 11, 12, 14})
+    for (int32_t key : {0, 7})
         EXPECT_EQ(screen.GetSubState(key), nullptr) << key;
     EXPECT_EQ(screen.m_nActiveKey, 0);
     EXPECT_EQ(screen.m_nCommandCode, 0);

@@ -17,6 +17,7 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptMessageFunctions(L);
     RegisterScriptDecoFunctions(L);
     RegisterScriptBattleFunctions(L);
+    RegisterScriptBattleAnimFunctions(L);
     RegisterScriptWorldMapFunctions(L);
     RegisterScriptFlagFunctions(L);
     RegisterScriptCharExtraFunctions(L);

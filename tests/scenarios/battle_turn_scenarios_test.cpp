@@ -207,8 +207,7 @@ TEST_F(BattleStageScenario, QuitDuringAnyWaitUnwindsEveryLevel) {
 }
 
 // A confused hero acts by himself, turn after turn, and the bandits close in until they would
-// attack him. A choice that leaves a unit without acting (the attacks are not there yet) still
-// counts as its action, so a group's turn ends instead of picking the same unit for ever.
+// attack him. A choice that leaves a unit without acting still counts as its action, so a group's turn ends instead of picking the same unit for ever.
 TEST_F(BattleStageScenario, UnitsActingByThemselvesEndTheirTurns) {
     Script("init", std::string(kSetUp) + R"lua(
   for i = 1, 16 do
@@ -227,7 +226,7 @@ TEST_F(BattleStageScenario, UnitsActingByThemselvesEndTheirTurns) {
     EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: 16 turns"}));
     // The player was never asked, and the bandits came to the point of attacking.
     EXPECT_TRUE(r.Lines("battle sub-state 3 ").empty());
-    EXPECT_FALSE(r.Lines("battle action attack of unit ").empty());
+    EXPECT_FALSE(r.Lines("battle sub-state 10 ").empty());
 }
 
 } // namespace

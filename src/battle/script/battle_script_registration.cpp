@@ -101,5 +101,4 @@ void RegisterScriptBattleFunctions(lua_State* L) {
     };
     for (const luaL_Reg& entry : kFunctions)
         lua_register(L, entry.name, entry.func);
-    RegisterScriptBattleAnimFunctions(L);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/battle_screen_state.h"
 #include "engine/sin_table.h"
 #include "gui/window_manager.h"
 
@@ -95,4 +96,19 @@ void YFQmDamageNumberWindow::Update(float time) {
         SetPartColor(part.m_nSpriteId, m_uLastColour);
     }
     Draw(time);
+}
+
+int32_t OpenDamageNumber(YFQmBattleScreenState& owner, int32_t number, float screenX, float screenY,
+                         uint32_t colour) {
+    auto* window = new YFQmDamageNumberWindow();
+    const int32_t id = GetWindowManager().RegisterWindow(window, "damage");
+    if (id == 0) {
+        delete window;
+        return 0;
+    }
+    window->Start(number, 2.5f);
+    window->SetColour(colour);
+    owner.ScreenToLocal(&screenX, &screenY);
+    owner.AddChild(id, screenX, screenY);
+    return id;
 }

@@ -29,3 +29,10 @@ public:
 private:
     uint32_t m_uLastColour = 0;
 };
+
+class YFQmBattleScreenState;
+
+// A damage number "damage" under the battle screen at the screen point, started with a life of
+// 2.5 s and the colour: its id, 0 when it could not be registered.
+int32_t OpenDamageNumber(YFQmBattleScreenState& owner, int32_t number, float screenX, float screenY,
+                         uint32_t colour);

@@ -11,8 +11,11 @@
 
 #include "app/d3d_app_interface.h"
 #include "base/random.h"
+#include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/damage_number_window.h"
+#include "battle/screen_flash_window.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
@@ -180,6 +183,36 @@ TEST_F(BattleScreenGoldenTest, MapGridFiguresAndMoveRange) {
     const std::vector<uint8_t> rgb = RenderFrames(3);
     EXPECT_EQ(screen->m_nActiveKey, kSubStatePositionSelect);
     yf::test::ExpectMatchesGolden("battle", "battle_screen", kWidth, kHeight, rgb);
+}
+
+// A frame of an attack: a bandit beside the hero has been struck; what the attack script starts
+// at a blow is on screen: the damage number standing over the bandit and the red flash.
+TEST_F(BattleScreenGoldenTest, AnAttackFrameWithItsDamageNumberAndFlash) {
+    ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
+    SetUpStage();
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    yf::SeedGameRandom(7);
+    ASSERT_EQ(state.BeginBattleState("", "btl01.qm"), 1);
+    YFQmBattleScreenState* screen = state.FindBattleScreenState();
+    ASSERT_NE(screen, nullptr);
+    YFQmBattleField* field = state.BattleField();
+    field->MoveUnit(19, 6, 24);
+    state.SetUnitCell(19, 6, 24);
+    state.Characters()->PlaceOnCell(19, 6, 24);
+    screen->m_bManualInput = 0;
+    screen->FocusUnit(0);
+    RenderFrames(110);
+    yf::math::Vector3 at;
+    ASSERT_EQ(state.Characters()->GetScreenPos(19, yf::math::Vector3(0, 12, 0), &at), 1);
+    ASSERT_NE(OpenDamageNumber(*screen, 24, at.x, at.y - 20.0f, 0x00FFE040), 0);
+    RenderFrames(24);
+    // The critical blow's flash, still in its hold.
+    auto* flash = dynamic_cast<YFQmScreenFlashWindow*>(screen->GetFlashWindow());
+    ASSERT_NE(flash, nullptr);
+    flash->Start(0x70FF4020, 0.2f, 1.0f);
+    const std::vector<uint8_t> rgb = RenderFrames(4);
+    EXPECT_TRUE(flash->IsShown());
+    yf::test::ExpectMatchesGolden("battle", "battle_attack_frame", kWidth, kHeight, rgb);
 }
 
 } // namespace

@@ -352,16 +352,7 @@ int StartDamageAnim(lua_State* L) {
         Fail(alias, "null battle state win");
         return 0;
     }
-    auto* window = new YFQmDamageNumberWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(window, "damage");
-    if (id == 0) {
-        delete window;
-        return 0;
-    }
-    window->Start(number, 2.5f);
-    window->SetColour(colour);
-    owner->ScreenToLocal(&x, &y);
-    owner->AddChild(id, x, y);
+    OpenDamageNumber(*owner, number, x, y, colour);
     return 0;
 }
 

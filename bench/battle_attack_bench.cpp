@@ -60,12 +60,13 @@ void Write(const fs::path& path, const std::string& text) {
 // A game folder with the demo's data but an init script of its own; the attack's turn runs when
 // `attack` is set.
 fs::path MakeGame(bool attack) {
-    const fs::path dir = fs::temp_directory_path() / ("yf_attack_bench_" + std::to_string(getpid()) +
-                                                      (attack ? "_a" : "_b"));
+    const fs::path dir =
+        fs::temp_directory_path() / ("yf_attack_bench_" + std::to_string(getpid()) + (attack ? "_a" : "_b"));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     for (const char* pack : {"par.pak", "dat.pak", "pic.pak", "cfg.pak"})
-        fs::copy_file(BinaryDir() + "/game/data/" + pack, dir / "data" / pack, fs::copy_options::overwrite_existing);
+        fs::copy_file(BinaryDir() + "/game/data/" + pack, dir / "data" / pack,
+                      fs::copy_options::overwrite_existing);
     for (const char* name : {"vector3", "battle01_stage", "anim_attack_normal", "anim_dead"})
         Write(dir / "data" / "ev" / (std::string(name) + ".lua"),
               ReadMember(std::string("ev\\") + name + ".lua"));
@@ -100,8 +101,9 @@ fs::path MakeGame(bool attack) {
 double RunProgram(const fs::path& dir, double* simulated) {
     const std::string log = (dir / "run.log").string();
     const std::string program = YF_PROGRAM_PATH;
-    std::vector<std::string> args{program,        "--game-dir=" + dir.string(), "--run-log=" + log,
-                                  "--headless",   "--fixed-step=16",            "--seed=1"};
+    std::vector<std::string> args{
+        program,   "--game-dir=" + dir.string(), "--run-log=" + log, "--headless", "--fixed-step=16",
+        "--seed=1"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

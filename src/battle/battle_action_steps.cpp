@@ -49,19 +49,38 @@ ShapeInfo SpellShape(int32_t shape) {
 
 int32_t SpecialShapeClass(int32_t technique) {
     switch (technique) {
-    case 1: case 10: case 12: case 25:
+    case 1:
+    case 10:
+    case 12:
+    case 25:
         return 0;
     case 16:
         return 1;
-    case 4: case 11: case 20: case 21: case 22: case 23: case 24: case 29:
+    case 4:
+    case 11:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 29:
         return 2;
-    case 2: case 5: case 27: case 28:
+    case 2:
+    case 5:
+    case 27:
+    case 28:
         return 100;
-    case 3: case 6: case 7: case 13: case 14: case 26:
+    case 3:
+    case 6:
+    case 7:
+    case 13:
+    case 14:
+    case 26:
         return 3;
     case 18:
         return 4;
-    case 9: case 17:
+    case 9:
+    case 17:
         return 5;
     case 8:
         return 7;
@@ -136,8 +155,9 @@ std::vector<int32_t> CollectFlagged() {
     return units;
 }
 
-std::string ConfirmUnit(YFQmBattleState& state, YFQmBattleScreenState* screen, const std::vector<int32_t>& candidates,
-                        int32_t actor, int32_t mode, int32_t* chosen) {
+std::string ConfirmUnit(YFQmBattleState& state, YFQmBattleScreenState* screen,
+                        const std::vector<int32_t>& candidates, int32_t actor, int32_t mode,
+                        int32_t* chosen) {
     screen->m_candidates = candidates;
     screen->SwitchSubState(kSubStateTargetConfirm, actor, mode, -1);
     if (!state.WaitForCommand(screen, kMessages))

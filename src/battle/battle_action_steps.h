@@ -16,7 +16,7 @@ enum class Selection { kNone, kUnit, kCell, kAround, kAtOnce };
 
 struct ShapeInfo {
     Selection selection = Selection::kNone;
-    int32_t confirmMode = -1; // target confirmation mode (cell shapes: the cell selection's)
+    int32_t confirmMode = -1;      // target confirmation mode (cell shapes: the cell selection's)
     const char* logWord = nullptr; // UTF-8; null: "？"
 };
 
@@ -34,8 +34,8 @@ void ShowArea(YFQmBattleScreenState* screen);
 // The units 0..35 whose grid flag is set, scanning x outer and y inner, each once.
 std::vector<int32_t> CollectFlagged();
 // The target confirmation (key 9) over the candidates: "" with the chosen unit, "cancel" or "quit".
-std::string ConfirmUnit(YFQmBattleState& state, YFQmBattleScreenState* screen, const std::vector<int32_t>& candidates,
-                        int32_t actor, int32_t mode, int32_t* chosen);
+std::string ConfirmUnit(YFQmBattleState& state, YFQmBattleScreenState* screen,
+                        const std::vector<int32_t>& candidates, int32_t actor, int32_t mode, int32_t* chosen);
 // The "no target" confirmation: "cancel" or "quit".
 std::string NoTarget(YFQmBattleState& state, YFQmBattleScreenState* screen, int32_t actor);
 // The cell selection (key 5): "" with a cell inside 0..31, "cancel" or "quit".

@@ -51,7 +51,8 @@ void ShowCastingBanner(YFQmBattleState& state, int32_t unit, const std::string& 
 } // namespace
 
 std::string YFQmBattleState::PlayMagicAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target,
-                                                int32_t effect, int32_t damage, bool targetDead, bool special) {
+                                                int32_t effect, int32_t damage, bool targetDead,
+                                                bool special) {
     act::Freeze(screen);
     screen->m_nEffectNumber = effect;
     screen->m_nEffectDamage = damage;
@@ -113,7 +114,8 @@ std::string YFQmBattleState::RunPlayerMagic(YFQmBattleScreenState* screen, int32
     case act::Selection::kUnit: {
         act::ShowArea(screen);
         int32_t target = -1;
-        if (std::string w = act::ConfirmUnit(*this, screen, act::CollectFlagged(), unit, shape.confirmMode, &target);
+        if (std::string w =
+                act::ConfirmUnit(*this, screen, act::CollectFlagged(), unit, shape.confirmMode, &target);
             !w.empty())
             return w;
         if (target < 0 || target > 39) {
@@ -123,8 +125,8 @@ std::string YFQmBattleState::RunPlayerMagic(YFQmBattleScreenState* screen, int32
         if (GetUnitCell(target, &cellX, &cellY) != 1)
             return "cancel";
         targets.push_back(target);
-        std::snprintf(line, sizeof(line), Sjis("魔法 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit, target,
-                      spell.m_name);
+        std::snprintf(line, sizeof(line), Sjis("魔法 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit,
+                      target, spell.m_name);
         act::WriteActionLog(screen, line);
         grid->ClearRangeMarks();
         field->MarkSpellArea(unit, number, cellX, cellY);
@@ -157,7 +159,8 @@ std::string YFQmBattleState::RunPlayerMagic(YFQmBattleScreenState* screen, int32
         if (candidates.empty())
             return act::NoTarget(*this, screen, unit);
         int32_t ignored = -1;
-        if (std::string w = act::ConfirmUnit(*this, screen, candidates, unit, shape.confirmMode, &ignored); !w.empty())
+        if (std::string w = act::ConfirmUnit(*this, screen, candidates, unit, shape.confirmMode, &ignored);
+            !w.empty())
             return w;
         targets = candidates;
         std::snprintf(line, sizeof(line), Sjis("魔法　%s　%d→%s　%s").c_str(), Word(shape).c_str(), unit,
@@ -205,14 +208,15 @@ std::string YFQmBattleState::RunComputerMagic(YFQmBattleScreenState* screen, int
         const int32_t target = grid->GetUnitAt(cellX, cellY);
         if (target < 0 || target > 39) {
             char text[200];
-            std::snprintf(text, sizeof(text), Sjis("魔法対象に異常なユニットが選ばれました。no=%d (%d,%d)").c_str(),
-                          target, cellX, cellY);
+            std::snprintf(text, sizeof(text),
+                          Sjis("魔法対象に異常なユニットが選ばれました。no=%d (%d,%d)").c_str(), target,
+                          cellX, cellY);
             act::BadUnitBox(text);
             return actedEmpty();
         }
         targets.push_back(target);
-        std::snprintf(line, sizeof(line), Sjis("魔法 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit, target,
-                      spell.m_name);
+        std::snprintf(line, sizeof(line), Sjis("魔法 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit,
+                      target, spell.m_name);
         act::WriteActionLog(screen, line);
         grid->ClearRangeMarks();
         field->MarkSpellArea(unit, number, cellX, cellY);

@@ -52,15 +52,16 @@ std::string ChooseSpecialTargets(YFQmBattleState& state, YFQmBattleScreenState* 
             if (target < 0 || target > 39) {
                 char text[200];
                 std::snprintf(text, sizeof(text),
-                              Sjis("特殊技対象に異常なユニットが選ばれました。no=%d (%d,%d)").c_str(), target, chosenX,
-                              chosenY);
+                              Sjis("特殊技対象に異常なユニットが選ばれました。no=%d (%d,%d)").c_str(), target,
+                              chosenX, chosenY);
                 BadUnitBox(text);
                 field->MarkActed(unit);
                 return "";
             }
         } else {
             ShowArea(screen);
-            if (std::string w = ConfirmUnit(state, screen, CollectFlagged(), unit, shape.confirmMode, &target);
+            if (std::string w =
+                    ConfirmUnit(state, screen, CollectFlagged(), unit, shape.confirmMode, &target);
                 !w.empty())
                 return w;
             if (target < 0 || target > 39) {
@@ -71,8 +72,8 @@ std::string ChooseSpecialTargets(YFQmBattleState& state, YFQmBattleScreenState* 
         if (state.GetUnitCell(target, &out->cellX, &out->cellY) != 1)
             return acted;
         out->targets = {target};
-        std::snprintf(line, sizeof(line), Sjis("特殊技 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit, target,
-                      technique.m_name);
+        std::snprintf(line, sizeof(line), Sjis("特殊技 %s　%d→%d %s ").c_str(), Word(shape).c_str(), unit,
+                      target, technique.m_name);
         WriteActionLog(screen, line);
         grid->ClearRangeMarks();
         field->MarkSpecialArea(unit, number, out->cellX, out->cellY);
@@ -89,7 +90,8 @@ std::string ChooseSpecialTargets(YFQmBattleState& state, YFQmBattleScreenState* 
                 field->MarkActed(unit);
                 return "";
             }
-        } else if (std::string w = ChooseCell(state, screen, unit, number, 0, &out->cellX, &out->cellY); !w.empty()) {
+        } else if (std::string w = ChooseCell(state, screen, unit, number, 0, &out->cellX, &out->cellY);
+                   !w.empty()) {
             return w;
         }
         grid->ClearRangeMarks();
@@ -146,11 +148,12 @@ std::string RunTechnique(YFQmBattleState& state, YFQmBattleScreenState* screen, 
     if (act::SpecialShape(shapeClass).selection == act::Selection::kNone)
         return "";
     SpecialChoice choice;
-    if (std::string w = ChooseSpecialTargets(state, screen, unit, technique, shapeClass, computer, x, y, &choice);
+    if (std::string w =
+            ChooseSpecialTargets(state, screen, unit, technique, shapeClass, computer, x, y, &choice);
         !w.empty() || choice.targets.empty())
         return w;
-    return state.CastAndFinish(screen, unit, technique.m_number, choice.targets, choice.cellX, choice.cellY, true,
-                               computer ? std::string(technique.m_name) : std::string());
+    return state.CastAndFinish(screen, unit, technique.m_number, choice.targets, choice.cellX, choice.cellY,
+                               true, computer ? std::string(technique.m_name) : std::string());
 }
 
 } // namespace

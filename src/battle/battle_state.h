@@ -86,14 +86,14 @@ public:
     std::string RunComputerAttack(YFQmBattleScreenState* screen, int32_t unit);
     std::string ExecuteAttack(YFQmBattleScreenState* screen, int32_t attacker, int32_t target,
                               const std::string& banner);
-    std::string PlayAttackAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target, int32_t damage,
-                                    bool targetDead, bool critical);
+    std::string PlayAttackAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target,
+                                    int32_t damage, bool targetDead, bool critical);
     std::string PlayDeathAnimation(YFQmBattleScreenState* screen, int32_t unit);
     // Magic, techniques and items (battle_magic_actions.cpp, battle_special_actions.cpp).
     std::string RunPlayerMagic(YFQmBattleScreenState* screen, int32_t unit, int32_t spell);
     std::string RunComputerMagic(YFQmBattleScreenState* screen, int32_t unit);
-    std::string PlayMagicAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target, int32_t effect,
-                                   int32_t damage, bool targetDead, bool special);
+    std::string PlayMagicAnimation(YFQmBattleScreenState* screen, int32_t actor, int32_t target,
+                                   int32_t effect, int32_t damage, bool targetDead, bool special);
     std::string RunPlayerSpecial(YFQmBattleScreenState* screen, int32_t unit, int32_t technique);
     std::string RunComputerSpecial(YFQmBattleScreenState* screen, int32_t unit);
     std::string RunPlayerItem(YFQmBattleScreenState* screen, int32_t unit, int32_t item);

@@ -32,7 +32,8 @@ void YFQmScreenFlashWindow::Update(float time) {
         if (t >= m_fHold && t < m_fHold + m_fFade) {
             const float fraction = 1.0f - std::sqrt((t - m_fHold) / m_fFade);
             const auto alpha =
-                static_cast<uint32_t>(static_cast<int32_t>(fraction * static_cast<float>(m_uColour >> 24))) & 0xFFu;
+                static_cast<uint32_t>(static_cast<int32_t>(fraction * static_cast<float>(m_uColour >> 24))) &
+                0xFFu;
             SetColour((alpha << 24) | (m_uColour & 0x00FFFFFFu));
         } else if (t >= m_fHold + m_fFade && IsShown()) {
             m_nFlags &= ~WF_SHOWN;

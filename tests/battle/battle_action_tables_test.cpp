@@ -27,12 +27,12 @@ TEST(BattleActionTables, SpellShapesGiveTheirSelectionModeAndLogWord) {
         const char* word;
     };
     const Case cases[] = {
-        {0, 0, 0, Selection::kUnit, 1, "１敵"},          {0, 2, 100, Selection::kCell, 1, "範囲敵"},
-        {1, 0, 1, Selection::kUnit, 1, "１味方"},        {1, 1, 101, Selection::kCell, 1, "範囲味方"},
-        {6, 0, 6, Selection::kUnit, 1, "範囲味方１"},    {6, 2, 6, Selection::kUnit, 1, "範囲味方１"},
-        {2, 0, 2, Selection::kCell, 1, "一直線"},        {3, 3, 3, Selection::kAround, 2, "周辺"},
-        {4, 0, 4, Selection::kAtOnce, -1, "？"},         {5, 1, 5, Selection::kAtOnce, -1, "？"},
-        {7, 0, 7, Selection::kNone, -1, "？"},           {-1, 0, -1, Selection::kNone, -1, "？"},
+        {0, 0, 0, Selection::kUnit, 1, "１敵"},       {0, 2, 100, Selection::kCell, 1, "範囲敵"},
+        {1, 0, 1, Selection::kUnit, 1, "１味方"},     {1, 1, 101, Selection::kCell, 1, "範囲味方"},
+        {6, 0, 6, Selection::kUnit, 1, "範囲味方１"}, {6, 2, 6, Selection::kUnit, 1, "範囲味方１"},
+        {2, 0, 2, Selection::kCell, 1, "一直線"},     {3, 3, 3, Selection::kAround, 2, "周辺"},
+        {4, 0, 4, Selection::kAtOnce, -1, "？"},      {5, 1, 5, Selection::kAtOnce, -1, "？"},
+        {7, 0, 7, Selection::kNone, -1, "？"},        {-1, 0, -1, Selection::kNone, -1, "？"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shape) + " area " + std::to_string(c.area));
@@ -47,8 +47,8 @@ TEST(BattleActionTables, SpellShapesGiveTheirSelectionModeAndLogWord) {
 
 TEST(BattleActionTables, TechniqueNumbersGiveTheirShapeClass) {
     // Index = technique number 0..31; -1: no class, the action ends with "cancel".
-    const int32_t classes[] = {-1, 0, 100, 3,   2,   100, 3, 3, 7, 5, 0,  2,  0,  3,  3,  8,
-                               1,  5, 4,   -1,  2,   2,   2, 2, 2, 0, 3,  100, 100, 2, -1, -1};
+    const int32_t classes[] = {-1, 0, 100, 3,  2, 100, 3, 3, 7, 5, 0, 2,   0,   3, 3,  8,
+                               1,  5, 4,   -1, 2, 2,   2, 2, 2, 0, 3, 100, 100, 2, -1, -1};
     for (int32_t n = 0; n < 32; ++n)
         EXPECT_EQ(act::SpecialShapeClass(n), classes[n]) << n;
     EXPECT_EQ(act::SpecialShapeClass(-3), -1);
@@ -62,12 +62,12 @@ TEST(BattleActionTables, TechniqueClassesGiveTheirSelectionModeAndLogWord) {
         const char* word;
     };
     const Case cases[] = {
-        {0, Selection::kUnit, 3, "１敵"},         {1, Selection::kUnit, 3, "１味方"},
-        {2, Selection::kCell, 0, "一直線"},       {100, Selection::kCell, 0, "範囲敵"},
-        {3, Selection::kAround, 4, "自分周辺"},   {4, Selection::kAround, 4, "全味方"},
-        {5, Selection::kAround, 4, "全敵"},       {7, Selection::kAround, 5, "？"},
-        {8, Selection::kAround, 4, "全敵味方"},   {6, Selection::kUnit, 3, "範囲味方１"},
-        {101, Selection::kCell, 0, "範囲味方"},   {9, Selection::kNone, -1, "？"},
+        {0, Selection::kUnit, 3, "１敵"},       {1, Selection::kUnit, 3, "１味方"},
+        {2, Selection::kCell, 0, "一直線"},     {100, Selection::kCell, 0, "範囲敵"},
+        {3, Selection::kAround, 4, "自分周辺"}, {4, Selection::kAround, 4, "全味方"},
+        {5, Selection::kAround, 4, "全敵"},     {7, Selection::kAround, 5, "？"},
+        {8, Selection::kAround, 4, "全敵味方"}, {6, Selection::kUnit, 3, "範囲味方１"},
+        {101, Selection::kCell, 0, "範囲味方"}, {9, Selection::kNone, -1, "？"},
         {99, Selection::kNone, -1, "？"},
     };
     for (const Case& c : cases) {
@@ -115,10 +115,10 @@ TEST(BattleActionTables, AnimationScriptsOfTheOutcomes) {
         bool special;
         const char* script;
     };
-    const Case cases[] = {{1, false, "anim_magic01"},    {18, false, "anim_magic18"},
+    const Case cases[] = {{1, false, "anim_magic01"},     {18, false, "anim_magic18"},
                           {0, false, "anim_magic_test1"}, {19, false, "anim_magic_test1"},
-                          {1, true, "anim_special01"},   {21, true, "anim_special21"},
-                          {29, true, "anim_special29"},  {19, true, "anim_magic_test1"},
+                          {1, true, "anim_special01"},    {21, true, "anim_special21"},
+                          {29, true, "anim_special29"},   {19, true, "anim_magic_test1"},
                           {30, true, "anim_magic_test1"}, {-2, true, "anim_magic_test1"}};
     for (const Case& c : cases)
         EXPECT_EQ(YFQmAnimSubState::MagicScript(c.id, c.special), c.script) << c.id << " " << c.special;

@@ -20,8 +20,9 @@ class BattleActionScenario : public BattleStageScenario {
 protected:
     void SetUp() override {
         BattleStageScenario::SetUp();
-        for (const char* name : {"vector3", "anim_attack_normal", "anim_attack_gun", "anim_dead", "anim_magic01",
-                                 "anim_magic02", "anim_magic_test1", "anim_special21", "anim_item"}) {
+        for (const char* name :
+             {"vector3", "anim_attack_normal", "anim_attack_gun", "anim_dead", "anim_magic01", "anim_magic02",
+              "anim_magic_test1", "anim_special21", "anim_item"}) {
             const std::string text =
                 battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
             ASSERT_FALSE(text.empty()) << name;
@@ -79,7 +80,8 @@ TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
     EXPECT_EQ(r.Lines("battle sub-state 10 ").size(), 5u);
     EXPECT_EQ(r.Lines("battle animation anim_attack_normal").size(), 5u);
     EXPECT_EQ(r.Lines("battle sub-state 14 "),
-              (Texts{"battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1", "battle sub-state 14 19 -1 -1"}));
+              (Texts{"battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1",
+                     "battle sub-state 14 19 -1 -1"}));
     EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 3u);
     EXPECT_EQ(r.Lines("battle command 13 "), Texts{"battle command 13 18 -1 -1"});
 }
@@ -103,7 +105,8 @@ TEST_F(BattleActionScenario, TheEnemyKillsTheCommanderAndTheBattleIsLost) {
     EXPECT_EQ(r.Lines("battle sub-state 14 "), Texts{"battle sub-state 14 0 -1 -1"});
     EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 1u);
     // The bandits' simultaneous attack: the subordinates strike first, the second blow kills.
-    EXPECT_EQ(blows, (Texts{"battle log 一斉攻撃　19→0　-1p　クリティカル:Ｎ", "battle log 一斉攻撃　20→0　38p　クリティカル:Ｎ"}));
+    EXPECT_EQ(blows, (Texts{"battle log 一斉攻撃　19→0　-1p　クリティカル:Ｎ",
+                            "battle log 一斉攻撃　20→0　38p　クリティカル:Ｎ"}));
 }
 
 // kor's group (kor and the wind dragon) against the bandits: the fireball at a cell between two
@@ -146,16 +149,19 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
     EXPECT_EQ(r.Lines("battle log 魔法"), Texts{"battle log 魔法　範囲敵　3→19 20 　ファイアボール"});
     EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
     EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
-    EXPECT_EQ(r.Lines("battle animation anim_"),
-              (Texts{"battle animation anim_magic02", "battle animation anim_dead", "battle animation anim_dead",
-                     "battle animation anim_special21", "battle animation anim_attack_normal",
-                     "battle animation anim_item", "battle animation anim_attack_normal"}));
-    EXPECT_EQ(r.Lines("battle sub-state 14 "), (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1"}));
+    EXPECT_EQ(
+        r.Lines("battle animation anim_"),
+        (Texts{"battle animation anim_magic02", "battle animation anim_dead", "battle animation anim_dead",
+               "battle animation anim_special21", "battle animation anim_attack_normal",
+               "battle animation anim_item", "battle animation anim_attack_normal"}));
+    EXPECT_EQ(r.Lines("battle sub-state 14 "),
+              (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1"}));
     EXPECT_EQ(r.Lines("battle sub-state 11 "),
               (Texts{"battle sub-state 11 3 19 0", "battle sub-state 11 4 18 0"}));
     EXPECT_EQ(r.Lines("battle sub-state 12 "), Texts{"battle sub-state 12 3 3 0"});
     // The cell choices went through the target selection with the spell's and technique's ids.
-    EXPECT_EQ(r.Lines("battle sub-state 5 "), (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
+    EXPECT_EQ(r.Lines("battle sub-state 5 "),
+              (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
 }
 
 } // namespace

@@ -207,7 +207,8 @@ TEST_F(BattleStageScenario, QuitDuringAnyWaitUnwindsEveryLevel) {
 }
 
 // A confused hero acts by himself, turn after turn, and the bandits close in until they would
-// attack him. A choice that leaves a unit without acting still counts as its action, so a group's turn ends instead of picking the same unit for ever.
+// attack him. A choice that leaves a unit without acting still counts as its action, so a group's turn ends
+// instead of picking the same unit for ever.
 TEST_F(BattleStageScenario, UnitsActingByThemselvesEndTheirTurns) {
     Script("init", std::string(kSetUp) + R"lua(
   for i = 1, 16 do

@@ -370,7 +370,8 @@ int Points(lua_State* L, const char* alias, bool heal, bool asFlag) {
     YFQmBattleMessageStock* stock = Fit(L, kinds, alias) ? StockOrFail(alias) : nullptr;
     if (stock) {
         const int32_t unit = yf::ScriptInt(L, 1);
-        found = (heal ? stock->GetHealPoints(unit, &value) : stock->GetDamagePoints(unit, &value)) == 1 ? 1 : 0;
+        found =
+            (heal ? stock->GetHealPoints(unit, &value) : stock->GetDamagePoints(unit, &value)) == 1 ? 1 : 0;
     }
     lua_pushnumber(L, asFlag ? found : (found ? value : 0));
     return 1;

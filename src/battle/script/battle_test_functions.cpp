@@ -1,9 +1,6 @@
 // Functions for the program's own end-to-end tests (headless runs only): a snapshot of the
 // battle state, and the deployment, withdrawal, regrouping and map display that the deployment
 // screen and the world map will call, which no script function of the game reaches.
-#include <cstdio>
-#include <deque>
-#include <memory>
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -13,6 +10,9 @@
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
 #include "world/landscape.h"
+#include <cstdio>
+#include <deque>
+#include <memory>
 
 namespace yf::battle_script {
 namespace {

@@ -29,8 +29,9 @@ return function(h)
       if damage >= 0 then
         yfBattleAnimStartFlashS(h, "70FFF080")
         yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", 0, -20)
-        if yfMapAddParticle then
-          yfMapAddParticle(at.x, 8, at.z, 0, yfBattleAnimGetNamedString(h, "particle_dead"))
+        local spark = ParticleText and ParticleText("spark")
+        if yfMapAddParticle and spark then
+          yfMapAddParticle(at.x, 8, at.z, 0, spark)
         end
       end
       yfBattleUnfreezeStatWindow(yfBattleAnimGetTargetCharNos(h)[0])

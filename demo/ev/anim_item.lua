@@ -1,10 +1,8 @@
 -- An item: the user turns to the target and holds the item up, the camera leans in, a soft
 -- green flash and a sparkle at the target, then the points it healed.
 return function(h)
-  -- A short sparkle of the particle effects (when the build has them).
-  local spark = "テクスチャパス effect\nテクスチャファイル名 ef_shine1.pic\n総パーティクル数 30\n" ..
-    "時間あたり射出数 40\n寿命 1.000\n開始時サイズ 4.000\n終了時サイズ 16.000\n" ..
-    "開始時明るさ 1.000\n終了時明るさ 0.000\n重力 0.000 10.000 0.000\n"
+  -- The demo's spark (a global of the story's scripts; none outside the game's own flow).
+  local spark = ParticleText and ParticleText("spark")
   local actor = yfBattleAnimGetActorCharNos(h)[0]
   local t = yfBattleAnimGetNamed3DVector(h, "pos_target")
   local a = yfBattleAnimGetNamed3DVector(h, "pos_actor")
@@ -32,7 +30,7 @@ return function(h)
       local unit = yfBattleAnimGetTargetCharNos(h)[0]
       local at = yfBattleAnimGetNamed3DVector(h, "pos_target")
       yfBattleAnimStartFlashS(h, "5040FF80")
-      if yfMapAddParticle then
+      if yfMapAddParticle and spark then
         yfMapAddParticle(at.x, 4, at.z, 0, spark)
       end
       if yfBattleMesIsHealed(unit) == 1 then

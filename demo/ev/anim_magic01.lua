@@ -1,10 +1,8 @@
 -- ファイア on one unit: the caster raises its staff, the camera leans toward the target, an orange
 -- flash and a flame particle at the target, then its damage number.
 return function(h)
-  -- A short sparkle of the particle effects (when the build has them).
-  local spark = "テクスチャパス effect\nテクスチャファイル名 ef_shine1.pic\n総パーティクル数 30\n" ..
-    "時間あたり射出数 40\n寿命 1.000\n開始時サイズ 4.000\n終了時サイズ 16.000\n" ..
-    "開始時明るさ 1.000\n終了時明るさ 0.000\n重力 0.000 10.000 0.000\n"
+  -- The demo's spark (a global of the story's scripts; none outside the game's own flow).
+  local spark = ParticleText and ParticleText("spark")
   local actor = yfBattleAnimGetActorCharNos(h)[0]
   local t = yfBattleAnimGetNamed3DVector(h, "pos_target")
   local fig = "battle_char:" .. actor
@@ -29,7 +27,7 @@ return function(h)
       yfBattleAnimStartFlashS(h, "80FF6010")
       local targets = yfBattleAnimGetTargetCharNos(h)
       local at = yfBattleAnimGetNamed3DVector(h, "pos_target")
-      if yfMapAddParticle then
+      if yfMapAddParticle and spark then
         yfMapAddParticle(at.x, 4, at.z, 0, spark)
       end
       local unit = targets[0]

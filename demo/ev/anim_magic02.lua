@@ -1,10 +1,8 @@
 -- ファイアボール on an area: the caster raises its staff toward the chosen cell, the camera leans
 -- in, a red flash, a burst at the cell, then each target's damage number, one after another.
 return function(h)
-  -- A short sparkle of the particle effects (when the build has them).
-  local spark = "テクスチャパス effect\nテクスチャファイル名 ef_shine1.pic\n総パーティクル数 30\n" ..
-    "時間あたり射出数 40\n寿命 1.000\n開始時サイズ 4.000\n終了時サイズ 16.000\n" ..
-    "開始時明るさ 1.000\n終了時明るさ 0.000\n重力 0.000 10.000 0.000\n"
+  -- The demo's spark (a global of the story's scripts; none outside the game's own flow).
+  local spark = ParticleText and ParticleText("spark")
   local actor = yfBattleAnimGetActorCharNos(h)[0]
   local c = yfBattleAnimGetNamed3DVector(h, "pos_magic")
   local fig = "battle_char:" .. actor
@@ -28,7 +26,7 @@ return function(h)
     if before < 0.9 and now >= 0.9 then
       yfBattleAnimStartFlash(h, 255, 64, 0, 160)
       local c = yfBattleAnimGetNamed3DVector(h, "pos_magic")
-      if yfMapAddParticle then
+      if yfMapAddParticle and spark then
         yfMapAddParticle(c.x, 4, c.z, 0, spark)
       end
     end

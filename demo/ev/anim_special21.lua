@@ -1,10 +1,8 @@
 -- 疾風の息, the wind dragon's breath along a line: the dragon turns to the cell, a green flash,
 -- a gust at every target of the line and their damage numbers.
 return function(h)
-  -- A short sparkle of the particle effects (when the build has them).
-  local spark = "テクスチャパス effect\nテクスチャファイル名 ef_shine1.pic\n総パーティクル数 30\n" ..
-    "時間あたり射出数 40\n寿命 1.000\n開始時サイズ 4.000\n終了時サイズ 16.000\n" ..
-    "開始時明るさ 1.000\n終了時明るさ 0.000\n重力 0.000 10.000 0.000\n"
+  -- The demo's spark (a global of the story's scripts; none outside the game's own flow).
+  local spark = ParticleText and ParticleText("spark")
   local actor = yfBattleAnimGetActorCharNos(h)[0]
   local t = yfBattleAnimGetNamed3DVector(h, "pos_magic")
   local fig = "battle_char:" .. actor
@@ -32,7 +30,7 @@ return function(h)
         local unit = targets[i]
         local cx, cy = yfBattleGet3DPosXY(unit)
         local p = Vector3:new((cx - 16) * 15 + 7.5, 12, -(cy - 16) * 15 - 7.5)
-        if yfMapAddParticle then
+        if yfMapAddParticle and spark then
           yfMapAddParticle(p.x, 4, p.z, 0, spark)
         end
         if yfBattleMesIsDamaged(unit) == 1 then

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the particle pictures of effect/ (the PNGs are committed; run this only to change
 them): ptcl_smoke, a soft grey puff with a ragged edge, and ptcl_spark, a white-hot core with a
-glow and four short rays. Both 64 x 64, white or grey with the shape in the alpha channel, so the
+glow and four short rays, and ef_shine1, the battle's death sparkle. All 64 x 64, white or grey with the shape in the alpha channel, so the
 particle colours tint them. Plain Python, standard library only."""
 import math
 import os
@@ -57,7 +57,17 @@ def spark(u, v):
     return 1.0, min(1.0, core + glow + rays)
 
 
+def shine(u, v):
+    """The death sparkle of the battle (ef_shine1): a soft round glow with eight faint rays."""
+    r = math.hypot(u, v)
+    a = math.atan2(v, u)
+    glow = math.exp(-(r / 0.35) ** 2)
+    rays = max(0.0, math.cos(4 * a)) ** 12 * max(0.0, 1 - r) * 0.5
+    return 1.0, min(1.0, glow + rays)
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     write_png("ptcl_smoke.png", picture(smoke))
     write_png("ptcl_spark.png", picture(spark))
+    write_png("ef_shine1.png", picture(shine))

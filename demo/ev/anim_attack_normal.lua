@@ -1,6 +1,6 @@
 -- The blow of a sword, an axe or a rod: the attacker turns to the target, steps in with its
--- attack motion and back; when the blow lands the camera leans in, the screen flashes, a spark
--- rises from the target and its damage number spins in (a miss shows no number).
+-- attack motion and back; when the blow lands the camera leans in, a spark rises from the target
+-- and its damage number spins in, then the screen flashes (a miss shows neither).
 return function(h)
   local actor = yfBattleAnimGetActorCharNos(h)[0]
   local target = yfBattleAnimGetTargetCharNos(h)[0]
@@ -35,11 +35,6 @@ return function(h)
       local target = yfBattleAnimGetTargetCharNos(h)[0]
       local at = yfBattleAnimGetNamed3DVector(h, "pos_target")
       if damage >= 0 then
-        if yfBattleAnimGetNamedNumber(h, "is_critical") == 1 then
-          yfBattleAnimStartFlash(h, 255, 255, 255, 200)
-        else
-          yfBattleAnimStartFlashS(h, "60FF4020")
-        end
         yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", 0, -20)
         local spark = ParticleText and ParticleText("spark")
         if yfMapAddParticle and spark then
@@ -47,6 +42,14 @@ return function(h)
         end
       end
       yfBattleUnfreezeStatWindow(target)
+    end
+    -- The blow's glow follows the number: white for a critical blow, red for the others.
+    if before < 1.0 and now >= 1.0 and yfBattleAnimGetNamedNumber(h, "damage") >= 0 then
+      if yfBattleAnimGetNamedNumber(h, "is_critical") == 1 then
+        yfBattleAnimStartFlash(h, 255, 255, 255, 200)
+      else
+        yfBattleAnimStartFlashS(h, "80FF4020")
+      end
     end
   end
 

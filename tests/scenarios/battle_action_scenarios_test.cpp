@@ -4,16 +4,41 @@
 // battle loses it; an area spell kills two bandits, and a technique and an item are used.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "battle_scenario_fixture.h"
+#include "golden_image.h"
 
 namespace {
 
 using battlescenario::BattleStageScenario;
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
+
+// The frame of the windowed battle that shows the hero's first blow: its damage number and flash.
+constexpr int kAttackFrame = 2959;
+
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture ReadPpm(const std::string& path) {
+    Picture p;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> p.width >> p.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255)
+        return Picture{};
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+    return p;
+}
 
 // The demo's animation scripts and the script class of the vectors they use.
 class BattleActionScenario : public BattleStageScenario {
@@ -162,6 +187,60 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
     // The cell choices went through the target selection with the spell's and technique's ids.
     EXPECT_EQ(r.Lines("battle sub-state 5 "),
               (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
+}
+
+// The battle won in a window (the offscreen driver and OpenGL, no test functions): the bandits,
+// weakened, walk up to the hero and strike; he answers, confused and acting by himself, and his
+// blows and counters win the battle. A frame of an attack is captured: its damage number and flash.
+TEST_F(BattleActionScenario, TheWinningBattlePlaysInAWindow) {
+    Script("init", R"lua(
+  yfCallEvent("battle01_stage", "ev")
+  yfBattleClearParam(3)
+  yfBattleClearParam(21)
+  yfBattleClearParam(22)
+  yfMapLoad("btl01")
+  yfBattleBegin("", "btl01.qm")
+  for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
+  local result = ""
+  for i = 1, 40 do
+    yfBattleSetCharCondition(0, "confusion", 3)
+    result = yfBattleOneTurn()
+    if result ~= "" then break end
+  end
+  yfAlert("result [" .. result .. "]")
+  yfBattleEnd()
+  yfAppQuit()
+)lua");
+    m_dir.Write("play.txt", "frame 0 move 400 300\n");
+    const std::string capture = m_dir.File("attack.ppm");
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "/nostartdialog", "--seed=1",
+                    "--input-playback=" + m_dir.File("play.txt"),
+                    "--capture=" + std::to_string(kAttackFrame) + ":" + capture};
+    options.env = {
+        {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
+    options.timeout = std::chrono::seconds(240);
+    const RunResult r = scenario::RunGame(m_dir.Path(), std::move(options));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
+    // Three kills, each shown by its death animation after the blow's own.
+    EXPECT_EQ(r.Lines("battle sub-state 14 ").size(), 3u);
+    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 3u);
+    EXPECT_EQ(r.Lines("battle log 通常攻撃　0→19").size(), 1u);
+    // The capture came while the hero's first blow was played, 1.25 s into it: the number stands
+    // since the blow landed, the flash that follows it has just begun to fade.
+    size_t frame = 0, attackFrame = 0;
+    for (const std::string& line : r.log) {
+        frame += line.rfind("frame ", 0) == 0 ? 1 : 0;
+        if (attackFrame == 0 && line == "battle sub-state 10 0 19 0")
+            attackFrame = frame;
+    }
+    EXPECT_EQ(attackFrame + 78, static_cast<size_t>(kAttackFrame));
+    ASSERT_EQ(r.Lines("capture " + std::to_string(kAttackFrame) + " " + capture).size(), 1u);
+    const Picture shot = ReadPpm(capture);
+    ASSERT_EQ(shot.width, 800u);
+    ASSERT_EQ(shot.height, 600u);
+    yf::test::ExpectMatchesGolden("scenarios", "battle_attack_window", shot.width, shot.height, shot.rgb);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// Battles fought to their end with the fixed-step clock and a fixed seed: the player's answers
-// are posted where the screen's menus and clicks post them (yfTestBattlePlay), the computer picks
-// its own. Attacks with their animation scripts and death animations win the battle; the mirror
-// battle loses it; an area spell kills two bandits, and a technique and an item are used.
+// Battles fought to their end with the fixed-step clock and a fixed seed: the player's attack
+// played with clicks, his other answers posted where the screen's menus and clicks post them
+// (yfTestBattlePlay); the computer picks its own. Attacks with their animation scripts and death animations
+// win the battle; the mirror battle loses it; an area spell kills two bandits, and a technique and an item
+// are used.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,18 +82,21 @@ const char* const kTurns = R"lua(
   yfAppQuit()
 )lua";
 
+// The hero's attack played with the pointer: "攻撃　　　>" in his indicator's command menu (it opens
+// at 542, 206 when his turn begins), "通常攻撃" in its sub-menu, then the bandit north of him,
+// which blinks and is attacked 0.75 s later.
+const char* const kAttackClicks = R"(frame 0 move 400 300
+time 2.6 click left 590 278
+time 3.0 click left 704 286
+time 3.5 move 478 290
+time 3.6 click left 478 290
+)";
+
 TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
     Script("init", std::string(kCloseQuarters) + R"lua(
   for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
-  -- Each player turn tam attacks the first bandit still standing.
-  function answers()
-    local alive = yfBattleGetAliveEnemyCharNos()
-    if alive.size > 0 then
-      yfTestBattlePlay("3 2 0 -1 -1; 9 13 " .. alive[0] .. " -1 -1")
-    end
-  end
 )lua" + kTurns);
-    const RunResult r = Run({"--seed=1"});
+    const RunResult r = Run({"--seed=1"}, kAttackClicks);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
     // tam's blow on the chief, then the bandits' blows on tam, each answered by a counter that
@@ -108,6 +112,9 @@ TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
               (Texts{"battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1",
                      "battle sub-state 14 19 -1 -1"}));
     EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 3u);
+    // The clicks: the attack menu's command, the confirmation of the bandit pointed at.
+    EXPECT_EQ(r.Lines("battle command 2 "), Texts{"battle command 2 0 -1 -1"});
+    EXPECT_EQ(r.Lines("battle target confirmed "), Texts{"battle target confirmed 18"});
     EXPECT_EQ(r.Lines("battle command 13 "), Texts{"battle command 13 18 -1 -1"});
 }
 

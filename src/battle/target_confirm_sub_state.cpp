@@ -10,6 +10,7 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/attack_estimate_window.h"
 #include "engine/engine.h"
 #include "gui/message_box_window.h"
 #include "gui/window_manager.h"
@@ -40,17 +41,22 @@ YFCharacterObject* Figure(int32_t unit) {
 
 } // namespace
 
-// The estimate window belongs to the battle windows; until it is there the confirmation goes on
-// without it and says so once.
-int32_t OpenAttackEstimate(YFQmBattleScreenState&, int32_t) {
-    static bool said = false;
-    if (!said && yf::IsRunLogOpen())
-        yf::WriteRunLog("battle screen: attack estimate window not available yet");
-    said = true;
-    return 0;
+int32_t OpenAttackEstimate(YFQmBattleScreenState& screen, int32_t attacker) {
+    auto* window = new YFQmAttackEstimateWindow();
+    const int32_t id = GetWindowManager().RegisterWindow(window, "attack_estimate_win");
+    if (id == 0) {
+        delete window;
+        return 0;
+    }
+    window->Build(attacker);
+    screen.AddChild(id, 300.0f, 64.0f);
+    return id;
 }
 
-void SetAttackEstimateTarget(int32_t, int32_t) {}
+void SetAttackEstimateTarget(int32_t windowId, int32_t unit) {
+    if (auto* window = dynamic_cast<YFQmAttackEstimateWindow*>(GetWindowManager().FindWindow(windowId)))
+        window->SetTarget(unit);
+}
 
 YFQmTargetConfirmSubState::Banner YFQmTargetConfirmSubState::BannerOf(int32_t mode) {
     switch (mode) {

@@ -1,11 +1,9 @@
-// The battle screen's windows of the battle-windows work, made and driven for the screen; the
-// screen flash comes with the battle actions and until then says so once in the run log.
+// The battle screen's windows of the battle-windows work, made and driven for the screen (the
+// screen flash is the battle actions', in battle/screen_flash_window.cpp).
 #include "battle/ui/battle_screen_hooks.h"
 
-#include <set>
 #include <string>
 
-#include "app/run_log.h"
 #include "battle/battle_screen_state.h"
 #include "battle/ui/battle_info_window.h"
 #include "battle/ui/commander_status_sub_state.h"
@@ -15,12 +13,6 @@
 #include "gui/window_manager.h"
 
 namespace {
-
-void NotYet(const char* what) {
-    static std::set<std::string> said;
-    if (said.insert(what).second)
-        yf::WriteRunLog(std::string("battle screen: ") + what + " not available yet");
-}
 
 // Registers the window under the name, lets build run on it and adds it under the screen: its
 // id, or 0 (the window deleted) when it cannot be registered.

@@ -2,8 +2,7 @@
 // The windows of the battle screen that live with the battle windows (battle info window, radar,
 // lower-left menu, unit detail panel, commander status sub-state) and the screen flash of the
 // battle actions, as the battle screen opens and drives them. A window that cannot be made gives
-// id 0 and the screen goes on without it; the screen flash, which comes with the battle actions,
-// opens nothing yet and says so once in the run log.
+// id 0 and the screen goes on without it.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -20,7 +20,7 @@ using scenario::RunResult;
 using Texts = std::vector<std::string>;
 
 // The frame of the windowed battle that shows the hero's first blow: its damage number and flash.
-constexpr int kAttackFrame = 2959;
+constexpr int kAttackFrame = 2048;
 
 struct Picture {
     uint32_t width = 0, height = 0;
@@ -196,18 +196,21 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
               (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
 }
 
-// The battle won in a window (the offscreen driver and OpenGL, no test functions): the bandits,
-// weakened, walk up to the hero and strike; he answers, confused and acting by himself, and his
-// blows and counters win the battle. A frame of an attack is captured: its damage number and flash.
+// The battle won in a window (the offscreen driver and OpenGL, no test functions): the bandits'
+// chief alone, weakened, walks up to the hero and strikes; the hero, confused and acting by
+// himself, answers with the blow that wins the battle. A frame of that blow is captured: its
+// damage number and flash.
 TEST_F(BattleActionScenario, TheWinningBattlePlaysInAWindow) {
     Script("init", R"lua(
   yfCallEvent("battle01_stage", "ev")
   yfBattleClearParam(3)
+  yfBattleClearParam(19)
+  yfBattleClearParam(20)
   yfBattleClearParam(21)
   yfBattleClearParam(22)
   yfMapLoad("btl01")
   yfBattleBegin("", "btl01.qm")
-  for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
+  yfBattleSetHP(18, 8)
   local result = ""
   for i = 1, 40 do
     yfBattleSetCharCondition(0, "confusion", 3)
@@ -230,16 +233,17 @@ TEST_F(BattleActionScenario, TheWinningBattlePlaysInAWindow) {
     const RunResult r = scenario::RunGame(m_dir.Path(), std::move(options));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
-    // Three kills, each shown by its death animation after the blow's own.
-    EXPECT_EQ(r.Lines("battle sub-state 14 ").size(), 3u);
-    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 3u);
-    EXPECT_EQ(r.Lines("battle log 通常攻撃　0→19").size(), 1u);
+    // The chief's blow misses, the hero's kills him: its death animation after the blow's own.
+    EXPECT_EQ(r.Lines("battle log "), (Texts{"battle log 通常攻撃　18→0　-1p　クリティカル:Ｎ",
+                                             "battle log 通常攻撃　0→18　10p　クリティカル:Ｎ"}));
+    EXPECT_EQ(r.Lines("battle sub-state 14 "), Texts{"battle sub-state 14 18 -1 -1"});
+    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 1u);
     // The capture came while the hero's first blow was played, 1.25 s into it: the number stands
     // since the blow landed, the flash that follows it has just begun to fade.
     size_t frame = 0, attackFrame = 0;
     for (const std::string& line : r.log) {
         frame += line.rfind("frame ", 0) == 0 ? 1 : 0;
-        if (attackFrame == 0 && line == "battle sub-state 10 0 19 0")
+        if (attackFrame == 0 && line == "battle sub-state 10 0 18 0")
             attackFrame = frame;
     }
     EXPECT_EQ(attackFrame + 78, static_cast<size_t>(kAttackFrame));

@@ -7,6 +7,7 @@ return function(h)
   local a = yfBattleAnimGetNamed3DVector(h, "pos_actor")
   local t = yfBattleAnimGetNamed3DVector(h, "pos_target")
   local fig = "battle_char:" .. actor
+  yfBattleAnimSetNamedString(h, "figure", fig)
   local motion = yfBattleAnimGetCharAnimName(h, actor, "attack")
   if motion ~= "" then
     yfBattleAnimAddAnimToLoad(h, motion)
@@ -35,7 +36,13 @@ return function(h)
       local target = yfBattleAnimGetTargetCharNos(h)[0]
       local at = yfBattleAnimGetNamed3DVector(h, "pos_target")
       if damage >= 0 then
-        yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", 0, -20)
+        -- A number near the screen's right edge moves inward, so that it is read whole.
+        local sx = yfBattleAnimGetScreenPosForWorldPos(h, at)
+        local dx = 0
+        if sx and sx > 740 then
+          dx = -40
+        end
+        yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", dx, -20)
         local spark = ParticleText and ParticleText("spark")
         if yfMapAddParticle and spark then
           yfMapAddParticle(at.x, 8, at.z, 0, spark)
@@ -43,9 +50,9 @@ return function(h)
       end
       yfBattleUnfreezeStatWindow(target)
     end
-    -- The blow's glow follows the number: white for a critical blow, red for the others.
+    -- The blow's glow follows the number: white for a critical or killing blow, red for the others.
     if before < 1.0 and now >= 1.0 and yfBattleAnimGetNamedNumber(h, "damage") >= 0 then
-      if yfBattleAnimGetNamedNumber(h, "is_critical") == 1 then
+      if yfBattleAnimGetNamedNumber(h, "is_critical") == 1 or yfBattleMesIsKilled(yfBattleAnimGetTargetCharNos(h)[0]) then
         yfBattleAnimStartFlash(h, 255, 255, 255, 200)
       else
         yfBattleAnimStartFlashS(h, "80FF4020")
@@ -54,8 +61,7 @@ return function(h)
   end
 
   function battleanimfunc_end(h)
-    local actor = yfBattleAnimGetActorCharNos(h)[0]
-    yfCharTimingSetAnim(0, "battle_char:" .. actor, "", 0, 0)
+    yfCharTimingSetAnim(0, yfBattleAnimGetNamedString(h, "figure"), "", 0, 0)
   end
   return 0
 end

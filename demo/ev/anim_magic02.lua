@@ -19,15 +19,17 @@ return function(h)
     yfCameraTimingGotoPos(2.0, "camera_battle", eye.x, eye.y, eye.z, 0.4)
   end
   yfBattleAnimSetNamedNumber(h, "timing_all_end", 2.6)
+  -- The burst rises a little above the chosen cell.
+  yfBattleAnimSetNamed3DVector(h, "burst", c + Vector3:new(0, 4, 0))
 
   function battleanimfunc_update(h)
     local now = yfBattleAnimGetNamedNumber(h, "motion_time")
     local before = yfBattleAnimGetNamedNumber(h, "prev_motion_time")
     if before < 0.9 and now >= 0.9 then
       yfBattleAnimStartFlash(h, 255, 64, 0, 160)
-      local c = yfBattleAnimGetNamed3DVector(h, "pos_magic")
+      local c = yfBattleAnimGetNamed3DVector(h, "burst")
       if yfMapAddParticle and spark then
-        yfMapAddParticle(c.x, 4, c.z, 0, spark)
+        yfMapAddParticle(c.x, c.y, c.z, 0, spark)
       end
     end
     -- The targets' numbers follow each other by a fifth of a second.

@@ -6,6 +6,11 @@
 -- window. Then the story goes on from the world map, where the pass opens (road.lua).
 return function()
   yfCallEvent("battle01_stage", "ev")
+  -- The looks of any unit type the game has none for: the foot soldier's.
+  yfBattleLooksCreate("default")
+  for _, word in ipairs({"fight", "walk", "run", "attack"}) do
+    yfBattleLooksSetValue("default", word, "sol2:" .. word)
+  end
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
   local arranged = yfBattleArrange("start")

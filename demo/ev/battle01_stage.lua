@@ -47,12 +47,6 @@ return function()
   yfBattleAddEquipment("weapon", 6, 1)
   yfBattleAddEquipment("armor", 2, 1)
 
-  -- The looks of any unit type the game has none for: the foot soldier's.
-  yfBattleLooksCreate("default")
-  for _, word in ipairs({"fight", "walk", "run", "attack"}) do
-    yfBattleLooksSetValue("default", word, "sol2:" .. word)
-  end
-
   yfBattleSetVictoryCondition("all", "\147\071\130\204\145\083\150\197") -- 敵の全滅
   return 0
 end

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "back_buffer_rgb.h"
 #include "engine/anim_object.h"
 #include "golden_image.h"
 #include "platform/gfx/gl_system.h"
@@ -103,23 +104,7 @@ protected:
     }
 
     // The back buffer as RGB rows, top first.
-    std::vector<uint8_t> ReadBack() {
-        gfx::Surface* back = m_device->GetBackBuffer();
-        gfx::LockedRect lr;
-        EXPECT_EQ(back->LockRect(lr, nullptr, gfx::kLockReadOnly), gfx::kOk);
-        std::vector<uint8_t> rgb(kWidth * kHeight * 3);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                uint32_t c;
-                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
-                uint8_t* out = &rgb[(y * kWidth + x) * 3];
-                out[0] = static_cast<uint8_t>(c >> 16);
-                out[1] = static_cast<uint8_t>(c >> 8);
-                out[2] = static_cast<uint8_t>(c);
-            }
-        back->UnlockRect();
-        return rgb;
-    }
+    std::vector<uint8_t> ReadBack() { return yf::test::ReadBackBufferRgb(*m_device, kWidth, kHeight); }
 
     std::vector<uint8_t> RenderFrames(int count) {
         std::vector<uint8_t> rgb;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "back_buffer_rgb.h"
 #include "battle/battle_state.h"
 #include "engine/camera.h"
 #include "game/flag_store.h"
@@ -98,21 +99,7 @@ protected:
 
     // The back buffer as RGB rows, top first.
     std::vector<uint8_t> ReadBack() {
-        yf::gfx::Surface* back = m_device->GetBackBuffer();
-        yf::gfx::LockedRect lr;
-        EXPECT_EQ(back->LockRect(lr, nullptr, yf::gfx::kLockReadOnly), yf::gfx::kOk);
-        std::vector<uint8_t> rgb(kGoldenWidth * kGoldenHeight * 3);
-        for (uint32_t y = 0; y < kGoldenHeight; ++y)
-            for (uint32_t x = 0; x < kGoldenWidth; ++x) {
-                uint32_t c;
-                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
-                uint8_t* out = &rgb[(y * kGoldenWidth + x) * 3];
-                out[0] = static_cast<uint8_t>(c >> 16);
-                out[1] = static_cast<uint8_t>(c >> 8);
-                out[2] = static_cast<uint8_t>(c);
-            }
-        back->UnlockRect();
-        return rgb;
+        return yf::test::ReadBackBufferRgb(*m_device, kGoldenWidth, kGoldenHeight);
     }
 
     // Frame steps of 20 ms as the frame step runs them; the pixels of the last one.

@@ -15,13 +15,15 @@ PACKAGES=(
 
 # Optional groups, named as arguments: "voices" (espeak-ng and sox, to make the demo's voices
 # again), "window" (Xvfb, xauth and ImageMagick, to run the program in a real X window and take
-# screenshots of it) and "fuzz" (clang and its libFuzzer runtime, for scripts/fuzz.sh).
+# screenshots of it), "xserver" (Xvfb alone: the tests run the program on an X server of their
+# own where it is installed) and "fuzz" (clang and its libFuzzer runtime, for scripts/fuzz.sh).
 for group in "$@"; do
   case "$group" in
     voices) PACKAGES+=(espeak-ng sox) ;;
     window) PACKAGES+=(xvfb xauth imagemagick x11-apps xdotool) ;;
+    xserver) PACKAGES+=(xvfb) ;;
     fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
-    *) echo "install-deps: unknown group '$group' (voices, window, fuzz)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group '$group' (voices, window, xserver, fuzz)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,11 +1,16 @@
 // What a user sees on the terminal when something is wrong: a damaged pack said once, the debug
 // log only when asked for (its lines each on a line of their own), and a start without a
-// display that says it cannot open a window.
+// display that says it cannot open a window, and a display lost while the program runs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "io/pack_writer.h"
 #include "io/pic_writer.h"
@@ -115,6 +120,65 @@ TEST_F(UserMessageScenario, NoDisplayWithoutHeadlessSaysSoAndEndsTheStart) {
     EXPECT_NE(r.stderrText.find("--headless"), std::string::npos);
     EXPECT_TRUE(r.Lines("device").empty());
     EXPECT_TRUE(r.Lines("frame").empty());
+}
+
+// An X server of the test's own on a display number it picks (Xvfb -displayfd); skipped where no
+// Xvfb is installed (scripts/install-deps.sh window).
+class OwnXServer {
+public:
+    OwnXServer() {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char text[16] = {};
+        const ssize_t n = read(fds[0], text, sizeof text - 1);
+        close(fds[0]);
+        if (n > 0)
+            m_display = ":" + std::string(text, static_cast<size_t>(n - (text[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~OwnXServer() { Kill(); }
+    void Kill() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST_F(UserMessageScenario, ADisplayLostWhileRunningIsSaidAndEndsTheRun) {
+    OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    // The title's script waits; the display goes away under the running frame loop.
+    Script("init", "while true do yfWait(100) end");
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "/window", "/nostartdialog"};
+    options.env = {{"DISPLAY", server.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"YF_HEADLESS", ""}};
+    scenario::RunningProgram program(m_dir.Path(), options);
+    ASSERT_TRUE(program.WaitForLine("event ev/init", std::chrono::seconds(60)));
+    server.Kill();
+    const RunResult r = program.Wait(std::chrono::seconds(60));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("yrfviewer: the connection to the display was lost"), std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("runtime error"), std::string::npos) << r.stderrText;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/window/sdl_video.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -14,6 +16,32 @@ bool g_started = false;
 std::map<SDL_Window*, SDL_Rect>& WindowedPlaces() {
     static std::map<SDL_Window*, SDL_Rect> places;
     return places;
+}
+
+// Xlib's own handler for a lost display connection calls exit(), which runs the static
+// destructors while the frame loop's objects are still alive and in use. A lost display cannot
+// be recovered from: say so and end at once. Nothing is left half-written: saves and system.dat
+// are written beside their target and renamed, and the run log is flushed line by line.
+int OnDisplayLost(void*) {
+    static const char kText[] = "yrfviewer: the connection to the display was lost\n";
+    ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    (void)written;
+    _exit(2);
+}
+
+// SDL loads Xlib itself, so its handler is set through the library SDL loaded.
+void CatchDisplayLoss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(OnDisplayLost);
+    dlclose(xlib); // SDL's own reference keeps the library loaded
 }
 } // namespace
 
@@ -29,6 +57,7 @@ bool AcquireVideo(std::string* error) {
             return false;
         }
         SDL_StopTextInput();
+        CatchDisplayLoss();
         // Held for good: otherwise every GL window's destruction unloads the driver.
         SDL_GL_LoadLibrary(nullptr);
         g_started = true;

@@ -11,4 +11,4 @@ list(APPEND YF_PLATFORM_SOURCES
   window/platform_switches.cpp
   window/sdl_video.cpp
   window/single_instance.cpp)
-list(APPEND YF_PLATFORM_LINKS PkgConfig::SDL2 OpenGL::GL)
+list(APPEND YF_PLATFORM_LINKS PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})

@@ -47,14 +47,11 @@ int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, c
     if (!entry || entry->m_size <= 0 || entry->m_size > capacity - 1)
         return kResultError;
 
-    const int32_t memberSize = entry->m_size;
-    const auto where = Place(kEventPack, entry->m_name, std::string());
-    const int32_t result = yf::ReadFromPackOrLoose(where, [&](YFByteSource& source) {
-        return source.Read(buffer, 1, memberSize) == memberSize ? 1 : -1;
-    });
-    if (result != 1)
+    // The entry's own name, so that the exact comparison finds the entry the lookup found.
+    int32_t room = capacity - 1;
+    if (YFPackManager::ReadMember(kEventPack, *directory, entry->m_name, buffer, &room) <= 0)
         return kResultError;
-    size = memberSize;
+    size = entry->m_size;
     return kResultDone;
 }
 

@@ -98,6 +98,17 @@ TEST_F(RunnerTest, PackMemberComesFirstAndExtensionsAreCut) {
     }
 }
 
+TEST_F(RunnerTest, PackMemberFailingItsCheckGivesWayToTheLooseFile) {
+    Pack({{"ev\\damaged.lua", Event("result = 'pack' return 0")}});
+    m_dir.DamageLastMemberCheck("data/ev.pak");
+    EXPECT_EQ(RunScript("damaged", "ev"), -1); // no loose file: the run fails
+    Loose("ev/damaged.lua", Event("result = 'loose' return 0"));
+    ASSERT_EQ(RunScript("damaged", "ev"), 1);
+    lua_getglobal(L, "result");
+    EXPECT_STREQ(lua_tostring(L, -1), "loose");
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(RunnerTest, LooseLbComesBeforeLua) {
     Loose("ev/both.lb", Event("result = 'lb' return 0"));
     Loose("ev/both.lua", Event("result = 'lua' return 0"));

@@ -7,6 +7,7 @@
 #include "app/timer.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
+#include "engine/device_setup.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "platform/dialog/device_dialog.h"
@@ -225,6 +226,9 @@ int32_t YFD3DFramework::Initialize3DEnvironment() {
         m_dwBehavior = mode->behavior;
         BuildDeviceStats();
         ReadBackBufferDesc();
+        // The window's arrow as the device's cursor; where the device cannot take it, the
+        // cursor stays the one the window had.
+        SetDeviceCursor(m_pDevice.get(), WindowArrowCursor());
         hr = InitDeviceObjects();
         if (yf::gfx::Succeeded(hr)) {
             hr = RestoreDeviceObjects();
@@ -264,6 +268,7 @@ int32_t YFD3DFramework::Resize3DEnvironment() {
     if (yf::gfx::Failed(hr))
         return hr;
     ReadBackBufferDesc();
+    SetDeviceCursor(m_pDevice.get(), WindowArrowCursor());
     LogDevice("device reset");
     return RestoreDeviceObjects();
 }

@@ -38,3 +38,7 @@ bool BuildCursorPixels(const YFCursorIcon& icon, uint32_t& width, uint32_t& heig
 // elsewhere the colour (or the XOR half) made opaque. 0, the failing device result, or kFail for a picture
 // that does not hold what its sizes say.
 int32_t SetDeviceCursor(yf::gfx::Device* device, const YFCursorIcon& icon);
+
+// The game window's cursor, the standard arrow, as a 32 x 32 black-and-white cursor (a 32 x 64
+// mask: AND above XOR) with its hot spot on the arrow's tip.
+const YFCursorIcon& WindowArrowCursor();

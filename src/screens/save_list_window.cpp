@@ -49,10 +49,13 @@ YFQmSaveListWindow::SlotText YFQmSaveListWindow::ReadSlot(int32_t slot) {
         text.label += Sjis(" 未 使 用");
         return text;
     }
-    // A file in the slot that is not a complete save (damaged, cut short, of another program)
-    // would fail to load: it is shown as unusable rather than as free or loadable.
+    // The slot's time and chapter come from its header. A file that is not a complete save
+    // (damaged after its header, cut short, of another program) would load halfway over the
+    // running game before failing: it is shown as unusable rather than as free or loadable.
     YFQmSaveHeader header;
-    if (CheckSaveFile(yf::screens::ScreenGameData(), fileName, &header) < 1) {
+    YFQmSaveHeader checked;
+    if (ReadSaveHeader(fileName, &header) < 1 ||
+        CheckSaveFile(yf::screens::ScreenGameData(), fileName, &checked) < 1) {
         text.label += Sjis(" 使 用 不 可");
         return text;
     }

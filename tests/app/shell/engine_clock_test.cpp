@@ -174,6 +174,21 @@ TEST(DeviceSetup, BlackAndWhiteCursorUsesTheTopHalfAsMask) {
     EXPECT_EQ(SetDeviceCursor(&device, icon), yf::gfx::kFail);
 }
 
+TEST(DeviceSetup, TheWindowArrowIsOpaqueAlongItsShapeAndClearElsewhere) {
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    const YFCursorIcon& arrow = WindowArrowCursor();
+    ASSERT_TRUE(BuildCursorPixels(arrow, w, h, pixels));
+    ASSERT_EQ(w, 32u);
+    ASSERT_EQ(h, 32u);
+    EXPECT_EQ(arrow.hotX, 0u);
+    EXPECT_EQ(arrow.hotY, 0u);
+    EXPECT_EQ(pixels[0], 0xFF000000u);           // the tip: black outline
+    EXPECT_EQ(pixels[5 * 32 + 2], 0xFFFFFFFFu);  // inside: white
+    EXPECT_EQ(pixels[5 * 32 + 20], 0u);          // beside the arrow: transparent
+    EXPECT_EQ(pixels[31 * 32 + 31], 0u);
+}
+
 // The device states a reset loses come back with RestoreDeviceObjects; fog follows its flags.
 TEST_F(EngineClockTest, RestoreSetsLightsMaterialAndFog) {
     yf::gfx::RecordingDevice device;

@@ -40,6 +40,7 @@ TEST_F(FrameworkTest, FirstPaintDrivesTheHooksInOrderAndStartsWindowed) {
     View()->GetDeviceStats(stats);
     EXPECT_EQ(stats, "HAL (hw vp): Recording adapter");
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Device()->CountInLog(yf::gfx::Call::SetCursorProperties), 1u); // the window's arrow
     // A window writes no screen mode.
     int32_t value = 0;
     EXPECT_LT(YFQmFlagStore::Instance().GetSystemInt("screen_width", &value), 0);
@@ -146,6 +147,7 @@ TEST_F(FrameworkTest, LostDeviceSkipsFramesThenIsResetAndRestored) {
     EXPECT_EQ(GetApp()->RenderOneFrame(), 0);
     EXPECT_EQ(m_hooks, (Hooks{"InvalidateDeviceObjects", "RestoreDeviceObjects"}));
     EXPECT_EQ(Device()->ResetCount(), resets + 1);
+    EXPECT_EQ(Device()->CountInLog(yf::gfx::Call::SetCursorProperties), 2u); // again after the reset
     EXPECT_EQ(Presents(), drawn); // no frame in the step that resets
     GetApp()->RenderOneFrame();
     EXPECT_EQ(Presents(), drawn + 1);

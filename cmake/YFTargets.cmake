@@ -24,7 +24,11 @@ set(YF_TEST_ENV
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  # Seconds a test may run; a suite of long end-to-end runs asks for more.
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE yf_options yf_testsupport GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
   # The environment goes in through `env` as launcher: gtest_discover_tests splits a list-valued
@@ -37,5 +41,5 @@ function(yf_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -40,12 +40,16 @@ return function()
   yfBattleJoinEnemy("gunner.par", 21)
   yfBattleJoinEnemy("gunner.par", 22)
 
-  -- The sword the figures carry, the party's potions and spare equipment.
+  -- The sword the figures carry. The party's potions and spare equipment are found at the fort
+  -- once a play-through (the flag "fort_supplies"): a second battle there gives nothing more.
   yfBattleSetWeaponInfo(1, "sword1", "")
-  yfBattleAddItem(0, 3)
-  yfBattleAddItem(1, 2)
-  yfBattleAddEquipment("weapon", 6, 1)
-  yfBattleAddEquipment("armor", 2, 1)
+  if yfQmFlagIsIntExist("fort_supplies") == 0 then
+    yfBattleAddItem(0, 3)
+    yfBattleAddItem(1, 2)
+    yfBattleAddEquipment("weapon", 6, 1)
+    yfBattleAddEquipment("armor", 2, 1)
+    yfQmFlagInitInt("fort_supplies", 1)
+  end
 
   yfBattleSetVictoryCondition("all", "\147\071\130\204\145\083\150\197") -- 敵の全滅
   return 0

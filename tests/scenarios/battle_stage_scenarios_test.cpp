@@ -40,6 +40,24 @@ function report_groups(side, groups)
 end
 )lua";
 
+// The fort's potions and spare equipment come once a play-through: the stage set up a second
+// time (the fort fought again) gives nothing more.
+TEST_F(BattleStageScenario, TheFortsSuppliesAreGivenOnce) {
+    Script("init", R"lua(
+  for i = 1, 2 do
+    yfCallEvent("battle01_stage", "ev")
+    local s = yfTestBattleState()
+    yfAlert(format("items %d %d equipment %d %d flag %d", s.inventory[4][0], s.inventory[4][1],
+      s.inventory[0][6], s.inventory[1][2], yfQmFlagGetInt("fort_supplies")))
+  end
+  yfAppQuit()
+)lua");
+    const RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: items 3 2 equipment 1 1 flag 1",
+                                "LUA Alert: items 3 2 equipment 1 1 flag 1"}));
+}
+
 TEST_F(BattleStageScenario, DemoStageSetsUpTheBattle) {
     Script("init", std::string(kReport) + R"lua(
   yfAlert("stage " .. yfCallEvent("battle01_stage", "ev"))

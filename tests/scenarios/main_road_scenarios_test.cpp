@@ -1,8 +1,11 @@
 // The demo's story played from its title to its ending by input (demo/play/main_road.txt),
-// headless, seeded, on the fixed clock: a new game, the village's talk, kor learning ヒール on the
-// status screen, the fort's battle (the arrangement and every turn), a save and its load, the
-// pass's battle, the ending and the title again. The run log tells where the player went and how
-// each battle ended; the save and system.dat hold the flags, the party and the inventory.
+// headless, seeded, on the fixed clock: the title's volume options, a new game with its opening
+// (the movie, the scene and the talk), the walk to the port, kor learning ヒール on the status
+// screen, the port's shop (a copper axe and herbs bought), tam equipping the axe, the village's
+// talk, the fort's battle (the arrangement and every turn), a save and its load, the pass's
+// battle, the ending, the title again and the memories gallery replaying the village's talk. The
+// run log tells where the player went and how each battle ended; the save and system.dat hold
+// the flags, the party, the equipment and the inventory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,15 +29,21 @@ using Texts = std::vector<std::string>;
 
 // The spell that the party's scroll teaches (ヒール).
 constexpr int16_t kHeal = 7;
+// The weapons: the copper sword tam starts with and the copper axe the port's shop sells.
+constexpr int kCopperSword = 1;
+constexpr int16_t kCopperAxe = 3;
+// The play-through's 150 zt less the axe (100 zt) and a herb (ハーブ, 10 zt).
+constexpr int32_t kMoneyAfterTheShop = 40;
 
 class MainRoadScenario : public ::testing::Test {
 protected:
     // A game folder of its own with the demo's packs, so that the saves and system.dat stay here.
     void SetUp() override {
         const std::string built = scenario::DemoGameDir() + "/data/";
-        for (const auto& entry : std::filesystem::directory_iterator(built))
-            if (entry.path().extension() == ".pak")
-                m_dir.Write("data/" + entry.path().filename().string(),
+        // The packs and the loose folders beside them: the opening's movie, the particle texts.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(built))
+            if (entry.is_regular_file())
+                m_dir.Write("data/" + std::filesystem::relative(entry.path(), built).generic_string(),
                             yf::test::ReadWholeFile(entry.path()));
     }
     void TearDown() override {
@@ -63,34 +72,50 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     scenario::RunOptions options;
     options.args = {"--seed=1",
                     "--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/main_road.txt"};
-    options.timeout = std::chrono::seconds(600);
+    options.timeout = std::chrono::seconds(590);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
 
-    // Where the player went: the village's event, the status screen, the fort's battle with its
+    // Where the player went: the title's options, the opening, the status screen and the shop at
+    // the port, the status screen again, the village's event, the fort's battle with its
     // arrangement, the load from the world map, the pass's event battle with its award, and
-    // after the ending the title again.
+    // after the ending the title again, its gallery replaying the village's talk.
     EXPECT_EQ(r.Lines("screen "),
-              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
-                     "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
-                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
-                     "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
+              (Texts{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0", "screen yfGuiQmTitle newgame",
+                     "screen yfGuiChooseDifficultyWait normal", "screen yfGuiSelection opening",
+                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait shop",
+                     "screen yfQmShopWait ", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
+                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
                      "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",
-                     "screen yfBattleAwardWait 0", "screen yfGuiQmTitle endgame"}));
+                     "screen yfBattleAwardWait 0", "screen yfGuiQmTitle gallery", "screen yfMemoriesWait event",
+                     "screen yfMemoriesWait return", "screen yfGuiQmTitle endgame"}));
     EXPECT_EQ(r.Lines("worldmap walk "),
-              (Texts{"worldmap walk capital -> village", "worldmap walk village -> fort",
+              (Texts{"worldmap walk capital -> port", "worldmap walk port -> capital",
+                     "worldmap walk capital -> village", "worldmap walk village -> fort",
                      "worldmap walk fort -> pass"}));
     Texts events;
-    for (const std::string& line : r.Lines("event ev/"))
+    for (const std::string& line : r.Lines("event ev"))
         if (line.find(" end ") == std::string::npos)
             events.push_back(line);
-    for (const char* event : {"event ev/battle01", "event ev/battle02", "event ev/ending"})
+    for (const char* event : {"event ev/opening", "event ev/opening_talk", "event ev/battle01", "event ev/battle02",
+                              "event ev/ending", "event evshop/shop_welcome", "event evshop/shop_exit"})
         EXPECT_EQ(std::count(events.begin(), events.end(), event), 1) << event;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "event evshop/shop_bought"), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "event ev/village"), 2) << "played, then replayed";
     EXPECT_EQ(r.Lines("event ev/ending end done").size(), 1u);
+    // The shop's two purchases and tam's new weapon went through their buttons.
+    EXPECT_EQ(r.Lines("pointer press left 728 132 -> ").size(), 2u);
+    for (const std::string& press : r.Lines("pointer press left 728 132 -> "))
+        EXPECT_NE(press.find("item_buy_btn"), std::string::npos) << press;
+    const Texts volume = r.Lines("pointer press left 278 276 -> ");
+    ASSERT_EQ(volume.size(), 1u);
+    EXPECT_NE(volume[0].find("volume_down_btn"), std::string::npos) << volume[0];
 
-    // How the battles ended: the fort's after its turns ran out (or won, once attacks can win it),
-    // the pass's when tam stood on the way out, each turn's word in the log.
+    // How the battles ended: the fort's after its 24 turns ran out with both sides standing, the
+    // pass's when tam stood on the way out, each turn's word in the log.
+    EXPECT_EQ(r.Lines("battle end "),
+              (Texts{"battle end after 24 turns: undecided", "battle end after 1 turns: \"win\""}));
     const Texts turns = r.Lines("battle turn ");
     const auto win = std::find(turns.begin(), turns.end(), "battle turn \"win\"");
     ASSERT_NE(win, turns.end());
@@ -101,17 +126,19 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_FALSE(r.Lines("message text ren \"峠を越えたわね").empty());
 
     // The save, written after the fort's battle and loaded again: the fort's outcome, the
-    // village's event done, the party loaded once and kor still knowing ヒール after the battle.
+    // village's event done, the party loaded once, kor still knowing ヒール and tam holding the
+    // axe after the battle, the money the shop took and the inventory.
     yf::SetGameRoot(m_dir.Path());
     YFQmBattleData data;
     ASSERT_EQ(data.CreateBattleObjects(), 1);
     ASSERT_EQ(LoadSaveFile(data, yf::SaveFileName(0)), 1);
-    const std::string fort = GameString("fort_battle");
-    EXPECT_TRUE(fort == "held" || fort == "win") << fort;
+    EXPECT_EQ(GameString("fort_battle"), "held");
     EXPECT_EQ(GameString("pass_battle"), "(absent)"); // saved before the pass
     EXPECT_EQ(GameInt("village_done"), 1);
     EXPECT_EQ(GameInt("party"), 1);
+    EXPECT_EQ(GameInt("fort_supplies"), 1);
     EXPECT_EQ(GameString("wm_point"), "fort");
+    EXPECT_EQ(GameInt("money"), kMoneyAfterTheShop);
     const YFQmParamsStockEntry* kor = data.ParamsStock().Find("kor");
     ASSERT_NE(kor, nullptr);
     const int16_t* spells = kor->m_record.m_spells;
@@ -119,13 +146,21 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     const YFQmParamsStockEntry* tam = data.ParamsStock().Find("tam");
     ASSERT_NE(tam, nullptr);
     EXPECT_GT(tam->m_record.m_hp, 0);
-    // The fort's stage gave the party its potions; the scroll was spent on the spell.
-    EXPECT_EQ(data.BattleField()->GetConsumableCount(0), 3);
-    EXPECT_EQ(data.BattleField()->GetConsumableCount(1), 2);
+    EXPECT_EQ(tam->m_record.m_weapon, kCopperAxe);
+    // The fort's stage gave the party its potions once, the shop a herb more; the copper sword
+    // that tam put down went back to the stock with the fort's spare weapon; the scroll was spent
+    // on the spell.
+    YFQmBattleField& field = *data.BattleField();
+    EXPECT_EQ(field.GetConsumableCount(0), 4);
+    EXPECT_EQ(field.GetConsumableCount(1), 2);
+    EXPECT_EQ(field.GetWeaponCount(kCopperSword), 1);
+    EXPECT_EQ(field.GetWeaponCount(kCopperAxe), 0);
+    EXPECT_EQ(field.GetWeaponCount(6), 1);
+    EXPECT_EQ(field.GetArmorCount(2), 1);
 
     // The ending counts as seen in system.dat, beside the village's talk.
     ASSERT_EQ(LoadSystemFile(), 1);
-    for (const char* seen : {"seen_village", "seen_ending"}) {
+    for (const char* seen : {"seen_opening", "seen_village", "seen_ending"}) {
         int32_t value = 0;
         EXPECT_EQ(YFQmFlagStore::Instance().GetSystemInt(seen, &value), 1) << seen;
         EXPECT_EQ(value, 1) << seen;

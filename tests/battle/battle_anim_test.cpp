@@ -219,6 +219,32 @@ TEST_F(BattleAnimTest, FlashColoursFromNumbersAndStrings) {
     EXPECT_EQ(flash->m_uColour, 0xFF12u);
 }
 
+TEST_F(BattleAnimTest, ScreenPointsAndDamageNumbersCheckTheirArgumentsInOrder) {
+    // The battle objects are not created in this test: there are no battle figures.
+    struct Case {
+        const char* call;
+        const char* box;
+    };
+    for (const Case& c :
+         {Case{"yfBattleAnimGetCharAnimName(h, 3, '')", "btl_anm_getcharanim : tag name is blank"},
+          Case{"yfBattleAnimGetScreenPosForWorldPos(h, {x = 1, y = 'a', z = 3})",
+               "btl_anm_get_screen_pos : vector param error"},
+          Case{"yfBattleAnimGetScreenPosForWorldPos(h, {x = 1, y = 2, z = 3})",
+               "btl_anm_get_screen_pos : no 3d controller"},
+          Case{"yfBattleAnimStartDamageAnim(h, 5, {x = 1, y = 'a', z = 3}, 'FFFF', 0, 0)",
+               "btl_anm_damage : vector param error"},
+          Case{"yfBattleAnimStartDamageAnim(h, 5, {x = 1, y = 2, z = 3}, 'FFFF', 0, 0)",
+               "btl_anm_damage : invalid color format"},
+          Case{"yfBattleAnimStartDamageAnim(h, 5, {x = 1, y = 2, z = 3}, 'FFFFFFFF', 0, 0)",
+               "btl_anm_damage : no 3d controller"}}) {
+        lua_settop(L, 0);
+        EXPECT_EQ(lua::DoString(L, (std::string("return ") + c.call).c_str()), lua::kOk) << c.call;
+        EXPECT_EQ(lua_gettop(L), 0) << c.call; // no values
+        lua_settop(L, 0);
+        EXPECT_EQ(Boxes(), Texts{std::string("Script Err at ") + c.box}) << c.call;
+    }
+}
+
 TEST_F(BattleAnimTest, LooksAreCreatedOnceAndSetByName) {
     Run("yfBattleLooksCreate('anim_test_looks') yfBattleLooksCreate('anim_test_looks')");
     Run("yfBattleLooksSetValue('anim_test_looks', 'attack', 'x:attack')");

@@ -1,7 +1,8 @@
 #pragma once
 // The engine root on the OpenGL device (SDL's offscreen driver, Mesa's software rasteriser) at
-// 800 x 600 with the demo's data, the battle map and the demo's first battle stage set up by its
-// own stage script: what the golden images and benchmarks of the battle windows draw on.
+// 800 x 600 with the demo's data and the battle map (BattleMapTest) and, on it, the demo's first
+// battle stage set up by its own stage script (BattleSceneTest): what the golden images and
+// benchmarks of the battle windows draw on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,7 +36,10 @@ namespace math = yf::math;
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
 
-class BattleSceneTest : public ::testing::Test {
+// The engine on the device with the demo's data in a game folder of its own, a fixed-step clock,
+// a recording message box sink and seeded random generators, the battle map loaded; last, the
+// stage a test class puts on it (SetUpStage).
+class BattleMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -81,18 +85,10 @@ protected:
         m_engine->OnScreenSizeChanged();
         m_engine->OneTimeSceneInit();
         ASSERT_EQ(m_engine->LoadMap("btl01"), 1);
-        // The demo's pale fog over the battle map.
-        m_engine->m_fog.m_dwColor = 0xFFA8B8D0;
-        m_engine->m_fog.m_fStart = 150.0f;
-        m_engine->m_fog.m_fEnd = 700.0f;
         SetUpStage();
     }
 
     void TearDown() override {
-        YFQmBattleState& state = YFQmBattleState::Instance();
-        YFWindowManager::Instance().SetStateWindow(nullptr);
-        if (state.Characters())
-            state.Characters()->RemoveAll(true);
         if (m_engine) {
             m_engine->InvalidateDeviceObjects();
             m_engine->DeleteDeviceObjects();
@@ -108,41 +104,8 @@ protected:
         m_system.reset();
     }
 
-    // The demo's first stage, from its own script.
-    void SetUpStage() {
-        YFQmBattleState& state = YFQmBattleState::Instance();
-        state.CreateBattleObjects(); // once for the program
-        state.EndBattle();
-        state.ParamsStock().Clear();
-        state.SoldierStock()->Clear();
-        state.BattleField()->ClearInventory();
-        lua_State* L = yf::lua::Open(200);
-        ASSERT_NE(L, nullptr);
-        yf::lua::OpenBaseLib(L);
-        RegisterScriptBattleFunctions(L);
-        const std::string path = yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/ev/battle01_stage.lua";
-        const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
-        const std::string text =
-            "local f = (function() " + std::string(bytes.begin(), bytes.end()) + " end)() f()";
-        EXPECT_EQ(yf::lua::DoString(L, text.c_str()), 0) << yf::lua::LastError(L);
-        yf::lua::Close(L);
-        state.RebuildUnitGroups();
-        EXPECT_TRUE(m_boxes.Records().empty());
-    }
-
-    // Every unit on the field standing on its start cell, models loaded.
-    void StandUnitsOnTheirCells() {
-        YFQmBattleState& state = YFQmBattleState::Instance();
-        YFQmBattleField& field = *state.BattleField();
-        field.ResetUnitsForBattle();
-        state.RebuildUnitGroups();
-        YFQmBattleCharacterSet* characters = state.Characters();
-        characters->CreateCharacters();
-        for (int32_t unit = 0; unit < 36; ++unit)
-            if (field.GetParamFlag(unit, 33) && field.GetParamFlag(unit, 32))
-                characters->SetUpCharacter(unit, field.GetParam(unit, 26), field.GetParam(unit, 27), false);
-        characters->LoadPendingModels();
-    }
+    // What stands on the map when a test begins: nothing unless the test class puts it there.
+    virtual void SetUpStage() {}
 
     void LookAt(const char* camera, const math::Vector3& eye, const math::Vector3& target) {
         YFCamera* c = m_engine->GetCamera(camera);
@@ -180,6 +143,58 @@ protected:
     std::unique_ptr<gfx::GlWindow> m_window;
     std::unique_ptr<gfx::Device> m_device;
     YF3DEngine* m_engine = nullptr;
+};
+
+// The battle map under the demo's pale fog with the demo's first stage.
+class BattleSceneTest : public BattleMapTest {
+protected:
+    void TearDown() override {
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        YFWindowManager::Instance().SetStateWindow(nullptr);
+        if (state.Characters())
+            state.Characters()->RemoveAll(true);
+        BattleMapTest::TearDown();
+    }
+
+    // The demo's first stage, from its own script.
+    void SetUpStage() override {
+        // The demo's pale fog over the battle map.
+        m_engine->m_fog.m_dwColor = 0xFFA8B8D0;
+        m_engine->m_fog.m_fStart = 150.0f;
+        m_engine->m_fog.m_fEnd = 700.0f;
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        state.CreateBattleObjects(); // once for the program
+        state.EndBattle();
+        state.ParamsStock().Clear();
+        state.SoldierStock()->Clear();
+        state.BattleField()->ClearInventory();
+        lua_State* L = yf::lua::Open(200);
+        ASSERT_NE(L, nullptr);
+        yf::lua::OpenBaseLib(L);
+        RegisterScriptBattleFunctions(L);
+        const std::string path = yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/ev/battle01_stage.lua";
+        const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
+        const std::string text =
+            "local f = (function() " + std::string(bytes.begin(), bytes.end()) + " end)() f()";
+        EXPECT_EQ(yf::lua::DoString(L, text.c_str()), 0) << yf::lua::LastError(L);
+        yf::lua::Close(L);
+        state.RebuildUnitGroups();
+        EXPECT_TRUE(m_boxes.Records().empty());
+    }
+
+    // Every unit on the field standing on its start cell, models loaded.
+    void StandUnitsOnTheirCells() {
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        YFQmBattleField& field = *state.BattleField();
+        field.ResetUnitsForBattle();
+        state.RebuildUnitGroups();
+        YFQmBattleCharacterSet* characters = state.Characters();
+        characters->CreateCharacters();
+        for (int32_t unit = 0; unit < 36; ++unit)
+            if (field.GetParamFlag(unit, 33) && field.GetParamFlag(unit, 32))
+                characters->SetUpCharacter(unit, field.GetParam(unit, 26), field.GetParam(unit, 27), false);
+        characters->LoadPendingModels();
+    }
 };
 
 } // namespace battlescene

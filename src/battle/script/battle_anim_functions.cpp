@@ -33,8 +33,12 @@ constexpr int S = kScriptArgString;
 constexpr int N = kScriptArgNumber;
 constexpr int T = kScriptArgTable;
 
-bool Fit(lua_State* L, const int* kinds, const char* alias) {
-    return yf::ScriptArgumentsFit(L, kinds, alias);
+// The argument check of a function whose arguments are of the kinds given: true when they fit,
+// false after its box.
+template <int... Kinds>
+bool Fits(lua_State* L, const char* alias) {
+    static const int kinds[] = {Kinds..., 0};
+    return yf::battle_script::ArgsFit(L, kinds, alias);
 }
 
 // The live animation sub-state the handle names, or null after the "null battle state" box.
@@ -47,19 +51,55 @@ YFQmAnimSubState* Handle(lua_State* L, const char* alias) {
     return static_cast<YFQmAnimSubState*>(pointer);
 }
 
+// A function on the handle and arguments of the kinds given after it: the live sub-state, or
+// null after the box of the first check that failed (the arguments, then the handle).
+template <int... Kinds>
+YFQmAnimSubState* Checked(lua_State* L, const char* alias) {
+    return Fits<U, Kinds...>(L, alias) ? Handle(L, alias) : nullptr;
+}
+
 std::string Name(lua_State* L, int index) {
     return yf::ScriptString(L, index);
 }
 
-bool ReadVector(lua_State* L, int index, yf::math::Vector3* out) {
+// Checked, then the name at the index, which may not be blank: the sub-state with *name, or
+// null after the box of the first check that failed.
+template <int... Kinds>
+YFQmAnimSubState* Named(lua_State* L, const char* alias, int index, std::string* name,
+                        const char* blank = "tag name is blank") {
+    YFQmAnimSubState* h = Checked<Kinds...>(L, alias);
+    if (!h)
+        return nullptr;
+    *name = Name(L, index);
+    if (name->empty()) {
+        Fail(alias, blank);
+        return nullptr;
+    }
+    return h;
+}
+
+// The named value filed under name, or null after the box "tag<name> not found".
+template <typename Map>
+const typename Map::mapped_type* Find(const Map& values, const std::string& name, const char* alias) {
+    const auto it = values.find(name);
+    if (it != values.end())
+        return &it->second;
+    Fail(alias, yf::battle_script::Reason("tag<%s> not found", name));
+    return nullptr;
+}
+
+// The table at the index as a vector: false after the "vector param error" box.
+bool ReadVector(lua_State* L, int index, const char* alias, yf::math::Vector3* out) {
     const int top = lua_gettop(L);
     const bool ok = ScriptGetVector3(L, index, *out) == 1;
     lua_settop(L, top);
+    if (!ok)
+        Fail(alias, "vector param error");
     return ok;
 }
 
 // An eight-character AARRGGBB colour: true with the value of its leading hexadecimal digits.
-bool ReadColour(const std::string& text, uint32_t* colour) {
+bool ParseColour(const std::string& text, uint32_t* colour) {
     if (text.size() != 8)
         return false;
     uint32_t value = 0;
@@ -79,119 +119,72 @@ bool ReadColour(const std::string& text, uint32_t* colour) {
     return true;
 }
 
+// The colour text at the index: false after the "invalid color format" box.
+bool ReadColour(lua_State* L, int index, const char* alias, uint32_t* colour) {
+    if (ParseColour(Name(L, index), colour))
+        return true;
+    Fail(alias, "invalid color format");
+    return false;
+}
+
+// The battle screen the sub-state runs under, or null after the "null battle state win" box.
+YFQmBattleScreenState* Owner(const YFQmAnimSubState* h, const char* alias) {
+    if (!h->m_pOwner)
+        Fail(alias, "null battle state win");
+    return h->m_pOwner;
+}
+
 int SetNamedNumber(lua_State* L) {
-    static const int kinds[] = {U, S, N, 0};
-    const char* alias = "btl_anm_setnum";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
-    const std::string name = Name(L, 2);
-    if (name.empty()) {
-        Fail(alias, "tag name is blank");
-        return 0;
-    }
-    h->m_params.m_numbers[name] = static_cast<float>(lua_tonumber(L, 3));
+    std::string name;
+    if (YFQmAnimSubState* h = Named<S, N>(L, "btl_anm_setnum", 2, &name))
+        h->m_params.m_numbers[name] = static_cast<float>(lua_tonumber(L, 3));
     return 0;
 }
 
 int GetNamedNumber(lua_State* L) {
-    static const int kinds[] = {U, S, 0};
     const char* alias = "btl_anm_getnum";
-    YFQmAnimSubState* h = Fit(L, kinds, alias) ? Handle(L, alias) : nullptr;
-    const std::string name = h ? Name(L, 2) : std::string();
-    if (h && name.empty())
-        Fail(alias, "tag name is blank");
-    if (h && !name.empty()) {
-        const auto it = h->m_params.m_numbers.find(name);
-        if (it != h->m_params.m_numbers.end()) {
-            lua_pushnumber(L, it->second);
-            return 1;
-        }
-        Fail(alias, yf::battle_script::Reason("tag<%s> not found", name));
-    }
-    lua_pushnumber(L, 0);
+    std::string name;
+    const YFQmAnimSubState* h = Named<S>(L, alias, 2, &name);
+    const float* value = h ? Find(h->m_params.m_numbers, name, alias) : nullptr;
+    lua_pushnumber(L, value ? *value : 0.0f);
     return 1;
 }
 
 int SetNamedString(lua_State* L) {
-    static const int kinds[] = {U, S, S, 0};
-    const char* alias = "btl_anm_setstr";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
-    const std::string name = Name(L, 2);
-    if (name.empty()) {
-        Fail(alias, "tag name is blank");
-        return 0;
-    }
-    h->m_params.m_strings[name] = Name(L, 3);
+    std::string name;
+    if (YFQmAnimSubState* h = Named<S, S>(L, "btl_anm_setstr", 2, &name))
+        h->m_params.m_strings[name] = Name(L, 3);
     return 0;
 }
 
 int GetNamedString(lua_State* L) {
-    static const int kinds[] = {U, S, 0};
     const char* alias = "btl_anm_getstr";
-    YFQmAnimSubState* h = Fit(L, kinds, alias) ? Handle(L, alias) : nullptr;
-    const std::string name = h ? Name(L, 2) : std::string();
-    if (h && name.empty())
-        Fail(alias, "tag name is blank");
-    if (h && !name.empty()) {
-        const auto it = h->m_params.m_strings.find(name);
-        if (it != h->m_params.m_strings.end()) {
-            lua_pushlstring(L, it->second.data(), it->second.size());
-            return 1;
-        }
-        Fail(alias, yf::battle_script::Reason("tag<%s> not found", name));
-    }
-    lua_pushstring(L, "");
+    std::string name;
+    const YFQmAnimSubState* h = Named<S>(L, alias, 2, &name);
+    const std::string* value = h ? Find(h->m_params.m_strings, name, alias) : nullptr;
+    const std::string text = value ? *value : std::string();
+    lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
 int SetNamedVector(lua_State* L) {
-    static const int kinds[] = {U, S, T, 0};
     const char* alias = "btl_anm_setvec";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
-    const std::string name = Name(L, 2);
-    if (name.empty()) {
-        Fail(alias, "tag name is blank");
-        return 0;
-    }
+    std::string name;
+    YFQmAnimSubState* h = Named<S, T>(L, alias, 2, &name);
     yf::math::Vector3 v;
-    if (!ReadVector(L, 3, &v)) {
-        Fail(alias, "vector param error");
-        return 0;
-    }
-    h->m_params.m_vectors[name] = v;
+    if (h && ReadVector(L, 3, alias, &v))
+        h->m_params.m_vectors[name] = v;
     return 0;
 }
 
 int GetNamedVector(lua_State* L) {
-    static const int kinds[] = {U, S, 0};
     const char* alias = "btl_anm_getvec";
-    if (!Fit(L, kinds, alias))
+    std::string name;
+    const YFQmAnimSubState* h = Named<S>(L, alias, 2, &name);
+    const yf::math::Vector3* value = h ? Find(h->m_params.m_vectors, name, alias) : nullptr;
+    if (!value)
         return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
-    const std::string name = Name(L, 2);
-    if (name.empty()) {
-        Fail(alias, "tag name is blank");
-        return 0;
-    }
-    const auto it = h->m_params.m_vectors.find(name);
-    if (it == h->m_params.m_vectors.end()) {
-        Fail(alias, yf::battle_script::Reason("tag<%s> not found", name));
-        return 0;
-    }
-    if (ScriptPushVector3(L, it->second) != 1) {
+    if (ScriptPushVector3(L, *value) != 1) {
         Fail(alias, "push vector error");
         return 0;
     }
@@ -199,15 +192,9 @@ int GetNamedVector(lua_State* L) {
 }
 
 int GetCharAnimName(lua_State* L) {
-    static const int kinds[] = {U, N, S, 0};
-    const char* alias = "btl_anm_getcharanim";
-    if (!Fit(L, kinds, alias) || !Handle(L, alias))
+    std::string word;
+    if (!Named<N, S>(L, "btl_anm_getcharanim", 3, &word))
         return 0;
-    const std::string word = Name(L, 3);
-    if (word.empty()) {
-        Fail(alias, "tag name is blank");
-        return 0;
-    }
     const int32_t unit = yf::ScriptInt(L, 2);
     const YFQmUnitTypeActions* looks = unit >= 0 && unit <= 39 ? State().GetUnitActionNames(unit) : nullptr;
     const std::string name = GetUnitTypeAction(looks, word);
@@ -216,8 +203,7 @@ int GetCharAnimName(lua_State* L) {
 }
 
 int UnitList(lua_State* L, const char* alias, bool actors) {
-    static const int kinds[] = {U, 0};
-    YFQmAnimSubState* h = Fit(L, kinds, alias) ? Handle(L, alias) : nullptr;
+    YFQmAnimSubState* h = Checked<>(L, alias);
     if (!h)
         return PushUnitList(L, {});
     return PushUnitList(L, actors ? h->m_actors : h->m_targets);
@@ -232,37 +218,21 @@ int GetTargetCharNos(lua_State* L) {
 }
 
 int AddAnimToLoad(lua_State* L) {
-    static const int kinds[] = {U, S, 0};
-    const char* alias = "btl_anm_addanim";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
-    const std::string name = Name(L, 2);
-    if (name.empty()) {
-        Fail(alias, "anim name is blank");
-        return 0;
-    }
-    h->m_animations.push_back(name);
+    std::string name;
+    if (YFQmAnimSubState* h = Named<S>(L, "btl_anm_addanim", 2, &name, "anim name is blank"))
+        h->m_animations.push_back(name);
     return 0;
 }
 
-void Flash(YFQmAnimSubState* h, const char* alias, uint32_t colour) {
-    if (!h->m_pOwner) {
-        Fail(alias, "null battle state win");
-        return;
-    }
-    if (auto* flash = dynamic_cast<YFQmScreenFlashWindow*>(h->m_pOwner->GetFlashWindow()))
-        flash->Start(colour, 0.2f, 1.0f);
+void Flash(const YFQmAnimSubState* h, const char* alias, uint32_t colour) {
+    if (YFQmBattleScreenState* owner = Owner(h, alias))
+        if (auto* flash = dynamic_cast<YFQmScreenFlashWindow*>(owner->GetFlashWindow()))
+            flash->Start(colour, 0.2f, 1.0f);
 }
 
 int StartFlash(lua_State* L) {
-    static const int kinds[] = {U, N, N, N, N, 0};
     const char* alias = "btl_anm_flash";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
+    const YFQmAnimSubState* h = Checked<N, N, N, N>(L, alias);
     if (!h)
         return 0;
     const auto part = [&](int index) { return static_cast<uint32_t>(yf::ScriptInt(L, index)) & 0xFFu; };
@@ -271,88 +241,59 @@ int StartFlash(lua_State* L) {
 }
 
 int StartFlashS(lua_State* L) {
-    static const int kinds[] = {U, S, 0};
     const char* alias = "btl_anm_flash";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
-    if (!h)
-        return 0;
+    const YFQmAnimSubState* h = Checked<S>(L, alias);
     uint32_t colour = 0;
-    if (!ReadColour(Name(L, 2), &colour)) {
-        Fail(alias, "invalid color format");
-        return 0;
-    }
-    Flash(h, alias, colour);
+    if (h && ReadColour(L, 2, alias, &colour))
+        Flash(h, alias, colour);
     return 0;
 }
 
-// The world point on the screen: true with x and y.
-bool Project(const yf::math::Vector3& point, float* x, float* y) {
-    yf::math::Vector3 screen;
-    if (ProjectToScreen(point, yf::math::MatrixIdentity(), &screen) != 1)
+// The world point on the screen: false after the "no 3d controller" box without battle figures,
+// else true with x and y (0, 0 where the point does not project).
+bool ScreenPoint(const yf::math::Vector3& point, const char* alias, float* x, float* y) {
+    *x = 0.0f;
+    *y = 0.0f;
+    if (!State().Characters()) {
+        Fail(alias, "no 3d controller");
         return false;
-    *x = screen.x;
-    *y = screen.y;
+    }
+    yf::math::Vector3 screen;
+    if (ProjectToScreen(point, yf::math::MatrixIdentity(), &screen) == 1) {
+        *x = screen.x;
+        *y = screen.y;
+    }
     return true;
 }
 
 int GetScreenPosForWorldPos(lua_State* L) {
-    static const int kinds[] = {U, T, 0};
     const char* alias = "btl_anm_get_screen_pos";
-    if (!Fit(L, kinds, alias) || !Handle(L, alias))
-        return 0;
     yf::math::Vector3 point;
-    if (!ReadVector(L, 2, &point)) {
-        Fail(alias, "vector param error");
-        return 0;
-    }
-    if (!State().Characters()) {
-        Fail(alias, "no 3d controller");
-        return 0;
-    }
     float x = 0.0f, y = 0.0f;
-    Project(point, &x, &y);
+    if (!Checked<T>(L, alias) || !ReadVector(L, 2, alias, &point) || !ScreenPoint(point, alias, &x, &y))
+        return 0;
     lua_pushnumber(L, x);
     lua_pushnumber(L, y);
     return 2;
 }
 
 int StartDamageAnim(lua_State* L) {
-    static const int kinds[] = {U, N, T, S, N, N, 0};
     const char* alias = "btl_anm_damage";
-    if (!Fit(L, kinds, alias))
-        return 0;
-    YFQmAnimSubState* h = Handle(L, alias);
+    const YFQmAnimSubState* h = Checked<N, T, S, N, N>(L, alias);
     if (!h)
         return 0;
     const int32_t number = yf::ScriptInt(L, 2);
     yf::math::Vector3 point;
-    if (!ReadVector(L, 3, &point)) {
-        Fail(alias, "vector param error");
-        return 0;
-    }
     uint32_t colour = 0;
-    if (!ReadColour(Name(L, 4), &colour)) {
-        Fail(alias, "invalid color format");
+    if (!ReadVector(L, 3, alias, &point) || !ReadColour(L, 4, alias, &colour))
         return 0;
-    }
     const auto offsetX = static_cast<float>(lua_tonumber(L, 5));
     const auto offsetY = static_cast<float>(lua_tonumber(L, 6));
-    if (!State().Characters()) {
-        Fail(alias, "no 3d controller");
-        return 0;
-    }
     float x = 0.0f, y = 0.0f;
-    Project(point, &x, &y);
-    x += offsetX;
-    y += offsetY;
-    YFQmBattleScreenState* owner = h->m_pOwner;
-    if (!owner) {
-        Fail(alias, "null battle state win");
+    if (!ScreenPoint(point, alias, &x, &y))
         return 0;
-    }
-    OpenDamageNumber(*owner, number, x, y, colour);
+    if (YFQmBattleScreenState* owner = Owner(h, alias))
+        OpenDamageNumber(*owner, number, x + offsetX, y + offsetY, colour);
     return 0;
 }
 
@@ -364,10 +305,9 @@ YFQmBattleMessageStock* StockOrFail(const char* alias) {
 }
 
 int Points(lua_State* L, const char* alias, bool heal, bool asFlag) {
-    static const int kinds[] = {N, 0};
     int32_t value = 0;
     int32_t found = 0;
-    YFQmBattleMessageStock* stock = Fit(L, kinds, alias) ? StockOrFail(alias) : nullptr;
+    YFQmBattleMessageStock* stock = Fits<N>(L, alias) ? StockOrFail(alias) : nullptr;
     if (stock) {
         const int32_t unit = yf::ScriptInt(L, 1);
         found =
@@ -391,9 +331,8 @@ int IsDamaged(lua_State* L) {
 }
 
 int IsKilled(lua_State* L) {
-    static const int kinds[] = {N, 0};
     const char* alias = "btl_mes_is_killed";
-    YFQmBattleMessageStock* stock = Fit(L, kinds, alias) ? StockOrFail(alias) : nullptr;
+    YFQmBattleMessageStock* stock = Fits<N>(L, alias) ? StockOrFail(alias) : nullptr;
     int32_t killed = 0;
     if (stock)
         stock->IsKilled(yf::ScriptInt(L, 1), &killed);
@@ -405,9 +344,7 @@ int IsKilled(lua_State* L) {
 }
 
 int LooksCreate(lua_State* L) {
-    static const int kinds[] = {S, 0};
-    const char* alias = "btl_looks_create";
-    if (!Fit(L, kinds, alias))
+    if (!Fits<S>(L, "btl_looks_create"))
         return 0;
     YFQmUnitTypeTable& looks = State().UnitTypes();
     const std::string name = Name(L, 1);
@@ -420,9 +357,8 @@ int LooksCreate(lua_State* L) {
 }
 
 int LooksSetValue(lua_State* L) {
-    static const int kinds[] = {S, S, S, 0};
     const char* alias = "btl_looks_set_value";
-    if (!Fit(L, kinds, alias))
+    if (!Fits<S, S, S>(L, alias))
         return 0;
     YFQmUnitTypeTable& looks = State().UnitTypes();
     const std::string name = Name(L, 1);
@@ -441,9 +377,8 @@ int LooksSetValue(lua_State* L) {
 }
 
 int UnfreezeStatWindow(lua_State* L) {
-    static const int kinds[] = {N, 0};
     const char* alias = "btl_unfreeze_stat_win";
-    if (!Fit(L, kinds, alias))
+    if (!Fits<N>(L, alias))
         return 0;
     YFQmBattleScreenState* screen = State().FindBattleScreenState();
     if (!screen || GetWindowManager().m_pStateWindow != screen) {

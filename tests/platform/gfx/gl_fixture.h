@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "back_buffer_rgb.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/gfx/texture_loader.h"
@@ -74,22 +75,7 @@ protected:
     }
 
     // The back buffer as RGB rows, read through the device.
-    std::vector<uint8_t> ReadBack() {
-        Surface* back = m_device->GetBackBuffer();
-        LockedRect lr;
-        EXPECT_EQ(back->LockRect(lr, nullptr, kLockReadOnly), kOk);
-        std::vector<uint8_t> rgb(kSize * kSize * 3);
-        for (uint32_t y = 0; y < kSize; ++y)
-            for (uint32_t x = 0; x < kSize; ++x) {
-                uint32_t c;
-                std::memcpy(&c, static_cast<const uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
-                rgb[(y * kSize + x) * 3 + 0] = static_cast<uint8_t>(c >> 16);
-                rgb[(y * kSize + x) * 3 + 1] = static_cast<uint8_t>(c >> 8);
-                rgb[(y * kSize + x) * 3 + 2] = static_cast<uint8_t>(c);
-            }
-        back->UnlockRect();
-        return rgb;
-    }
+    std::vector<uint8_t> ReadBack() { return yf::test::ReadBackBufferRgb(*m_device, kSize, kSize); }
 
     static Rgb At(const std::vector<uint8_t>& rgb, uint32_t x, uint32_t y) {
         const size_t i = (y * kSize + x) * 3;

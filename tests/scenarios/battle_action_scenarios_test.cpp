@@ -1,16 +1,20 @@
-// Battles fought to their end with the fixed-step clock and a fixed seed: the player's attack
-// played with clicks, his other answers posted where the screen's menus and clicks post them
-// (yfTestBattlePlay); the computer picks its own. Attacks with their animation scripts and death animations
-// win the battle; the mirror battle loses it; an area spell kills two bandits, and a technique and an item
-// are used.
+// Battles fought to their end with the fixed-step clock and a fixed seed: in close quarters the
+// player's turns are clicks on the unit command menus and the units (tests/scenarios/playback/*.txt),
+// the fight standing where its battle map (tests/scenarios/battle/action_maps.txt) puts the units;
+// the fireball's fight still has its answers posted where the screen's menus and clicks post them
+// (yfTestBattlePlay). The computer picks its own. Attacks with their animation scripts and death
+// animations win the battle; the mirror battle loses it; an area spell kills two bandits, and a
+// technique and an item are used.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "battle_scenario_fixture.h"
+#include "datakit_runner.h"
 #include "golden_image.h"
 
 namespace {
@@ -41,11 +45,27 @@ Picture ReadPpm(const std::string& path) {
     return p;
 }
 
-// The demo's animation scripts and the script class of the vectors they use.
+std::string SourceFile(const std::string& path) {
+    return yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/tests/scenarios/" + path;
+}
+
+// A played input of tests/scenarios/playback.
+std::string Playback(const std::string& name) {
+    const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(SourceFile("playback/" + name));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The demo's animation scripts and the script class of the vectors they use; the battle maps of
+// these fights as loose files of the game folder (data/btl_map), written by datakit.
 class BattleActionScenario : public BattleStageScenario {
 protected:
     void SetUp() override {
         BattleStageScenario::SetUp();
+        std::filesystem::create_directories(m_dir.File("data/btl_map"));
+        const yf::test::DatakitRun maps =
+            yf::test::RunDatakit(m_dir, "battle " + yf::test::Quote(SourceFile("battle/action_maps.txt")) +
+                                            " " + yf::test::Quote(m_dir.File("data/btl_map")));
+        ASSERT_EQ(maps.exitCode, 0) << maps.err;
         for (const char* name :
              {"vector3", "anim_attack_normal", "anim_attack_gun", "anim_dead", "anim_magic01", "anim_magic02",
               "anim_magic_test1", "anim_special21", "anim_item"}) {
@@ -57,17 +77,14 @@ protected:
     }
 };
 
-// tam alone against the three bandits standing around him.
+// tam alone against the three bandits standing around him (the map close.qm).
 const char* const kCloseQuarters = R"lua(
   yfCallEvent("battle01_stage", "ev")
   yfBattleClearParam(3)
   yfBattleClearParam(21)
   yfBattleClearParam(22)
   yfMapLoad("btl01")
-  yfBattleBegin("", "btl01.qm")
-  yfTestBattlePlaceUnit(18, 6, 24)
-  yfTestBattlePlaceUnit(19, 7, 25)
-  yfTestBattlePlaceUnit(20, 5, 25)
+  yfBattleBegin("", "close.qm")
 )lua";
 
 const char* const kTurns = R"lua(
@@ -82,21 +99,11 @@ const char* const kTurns = R"lua(
   yfAppQuit()
 )lua";
 
-// The hero's attack played with the pointer: "攻撃　　　>" in his indicator's command menu (it opens
-// at 542, 206 when his turn begins), "通常攻撃" in its sub-menu, then the bandit north of him,
-// which blinks and is attacked 0.75 s later.
-const char* const kAttackClicks = R"(frame 0 move 400 300
-time 2.6 click left 590 278
-time 3.0 click left 704 286
-time 3.5 move 478 290
-time 3.6 click left 478 290
-)";
-
 TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
     Script("init", std::string(kCloseQuarters) + R"lua(
   for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
 )lua" + kTurns);
-    const RunResult r = Run({"--seed=1"}, kAttackClicks);
+    const RunResult r = Run({"--seed=1"}, Playback("close_quarters_attack.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
     // tam's blow on the chief, then the bandits' blows on tam, each answered by a counter that
@@ -118,19 +125,18 @@ TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
     EXPECT_EQ(r.Lines("battle command 13 "), Texts{"battle command 13 18 -1 -1"});
 }
 
-// The mirror: tam with one hit point only ends his group's turns; the bandits' first blow that
-// hits kills the ally commander, and the battle is lost.
+// The mirror: tam with one hit point ends his group's turn ("行動終了", "部隊行動終了"); the
+// bandits' first blow that hits kills the ally commander, and the battle is lost.
 TEST_F(BattleActionScenario, TheEnemyKillsTheCommanderAndTheBattleIsLost) {
     Script("init", std::string(kCloseQuarters) + R"lua(
   yfBattleSetHP(0, 1)
   yfBattleChangeParamEx("enemy", "str", 40, "")
-  function answers()
-    yfTestBattlePlay("3 10 0 -1 -1")
-  end
 )lua" + kTurns);
-    const RunResult r = Run({"--seed=1"});
+    const RunResult r = Run({"--seed=1"}, Playback("close_quarters_end_turn.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [lose]"});
+    // The clicks ended the group's turn for tam.
+    EXPECT_EQ(r.Lines("battle command 10 "), Texts{"battle command 10 0 -1 -1"});
     const Texts blows = r.Lines("battle log ");
     ASSERT_FALSE(blows.empty());
     EXPECT_NE(blows.back().find("→0　"), std::string::npos) << blows.back();

@@ -112,6 +112,7 @@ void OpenActionList(YFPopupMenu& beside, int32_t row, int32_t host, int32_t unit
     list->Relayout();
     list->m_nFlags |= WF_KEEP_IN_ROOT;
     beside.AttachSubWindow(row, list->m_nId);
+    LogMenuPlace(spells ? "spell_menu" : "technique_menu", *list);
 }
 
 } // namespace
@@ -212,6 +213,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
             menu->Build(host, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(1, menu->m_nId);
+            LogMenuPlace("attack_menu", *menu);
         }
         return;
     case 2:
@@ -219,6 +221,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
             menu->Build(host, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(2, menu->m_nId);
+            LogMenuPlace("special_menu", *menu);
         }
         return;
     case 3: {
@@ -248,6 +251,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
         list->Relayout();
         list->m_nFlags |= WF_KEEP_IN_ROOT;
         AttachSubWindow(3, list->m_nId);
+        LogMenuPlace("item_menu", *list);
         return;
     }
     case 4:

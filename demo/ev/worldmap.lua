@@ -8,7 +8,8 @@ local function Build()
   yfQmWorldMapAddPoint("village", "森の村", 10, -30)
   yfQmWorldMapAddPoint("port", "港町", -80, 20)
   yfQmWorldMapAddPoint("fort", "砦", 60, 20)
-  -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units.
+  -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units (the
+  -- pass's, in the third row of the picture, is set with the pass in road.lua).
   yfQmWorldMapSetPointBillboard("capital", "deco", "wm_labels.pic", 32, 16, 0, 0, 128, 64)
   yfQmWorldMapSetPointBillboard("village", "deco", "wm_labels.pic", 32, 16, 128, 0, 128, 64)
   yfQmWorldMapSetPointBillboard("port", "deco", "wm_labels.pic", 32, 16, 0, 64, 128, 64)

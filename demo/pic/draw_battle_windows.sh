@@ -221,7 +221,7 @@ rank C "rgb(210,140,80)" rank_c.png
   -draw "rectangle 380,400 660,590" -draw "rectangle 16,470 360,590" -draw "rectangle 630,230 790,400" \
   -font "$SANS" -pointsize 12 -fill "rgba(200,214,255,0.9)" \
   -annotate +24+199 "STR" -annotate +24+238 "DEF" -annotate +24+277 "AGL" -annotate +24+316 "MAG" \
-  -annotate +24+374 "MOV" -annotate +24+410 "COM-LV" -annotate +180+92 "HP" -annotate +140+130 "MP" \
+  -annotate +24+374 "MOV" -annotate +24+410 "COM-LV" -annotate +180+92 "HP" -annotate +152+130 "MP" \
   -font "$JP" -pointsize 13 -annotate +24+478 "スキル" -annotate +388+174 "特殊技" -annotate +638+240 "魔法" \
   -annotate +388+268 "秘石" -annotate +388+410 "装備" \
   -alpha off +repage -depth 8 "PNG24:deco/status_bg.png"

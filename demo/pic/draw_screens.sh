@@ -89,12 +89,14 @@ rm -f /tmp/qm_row_*.png /tmp/qm_mem_*.png
 
 # ---- Point labels: cells of 128 x 64, the label in the top half over a clear bottom half (the
 # board rises from below the point's banner, the label stands above the figures): the capital,
-# the forest village, the port, the fort ----
+# the forest village, the port, the fort, the pass; the rest of the 256 x 256 picture is clear ----
 label() { "$IM" -size 128x64 xc:none -fill "rgba(12,16,40,0.8)" -stroke "rgba(230,210,150,0.95)" -strokewidth 1.5 \
   -draw "roundrectangle 2,2 125,29 8,8" -stroke none -font "$JP" -pointsize 18 -gravity north \
   -fill "rgb(255,240,200)" -annotate +0+5 "$1" +repage -depth 8 png:-; }
 label "王都" > /tmp/wm_a.png; label "森の村" > /tmp/wm_b.png; label "港町" > /tmp/wm_c.png; label "砦" > /tmp/wm_d.png
-"$IM" \( /tmp/wm_a.png /tmp/wm_b.png +append \) \( /tmp/wm_c.png /tmp/wm_d.png +append \) -append \
+label "峠" > /tmp/wm_e.png
+"$IM" \( /tmp/wm_a.png /tmp/wm_b.png +append \) \( /tmp/wm_c.png /tmp/wm_d.png +append \) \
+  \( /tmp/wm_e.png -size 128x64 xc:none +append \) -size 256x64 xc:none -append \
   +repage -depth 8 "$(out deco/wm_labels.png)"
 rm -f /tmp/wm_?.png
 

@@ -21,6 +21,7 @@
 #include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
 #include "platform/window/platform_switches.h"
+#include "platform/window/stop_signal.h"
 #include "tools/tool_windows.h"
 
 namespace yf {
@@ -139,6 +140,8 @@ int RunProgram(int argc, const char* const* argv) {
         return 2;
     }
     platform::ApplyPlatformSwitches(switches);
+    // Ctrl+C and SIGTERM end the run through its normal quit, headless too (exit status 0).
+    platform::InstallStopSignalHandlers();
     SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)

@@ -170,8 +170,8 @@ RunResult RunningProgram::Wait(std::chrono::seconds timeout) {
     return Collect(status, true);
 }
 
-RunResult RunningProgram::Stop() {
-    kill(m_pid, SIGTERM);
+RunResult RunningProgram::Stop(int signal) {
+    kill(m_pid, signal);
     return Wait(std::chrono::seconds(30));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,8 +49,8 @@ public:
     std::vector<std::string> LogSoFar() const;
     // Waits until a log line equals the text; false when time ran out or the program ended.
     bool WaitForLine(const std::string& line, std::chrono::seconds timeout) const;
-    // Ends the program (SIGTERM) and collects the result.
-    RunResult Stop();
+    // Ends the program with the signal (SIGTERM unless another is given) and collects the result.
+    RunResult Stop(int signal = SIGTERM);
     // Waits for the program to end by itself.
     RunResult Wait(std::chrono::seconds timeout);
 

@@ -2,6 +2,7 @@
 // ending every wait and the loop, and failing scripts ending the game with their boxes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -209,6 +210,35 @@ TEST_F(RunScenario, WaitWithThreeArgumentsGoesOnAfterItsBox) {
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.Boxes(), (Texts{"Script Err at wait : bad argument number", "LUA Alert: result 0"}));
+}
+
+// Ctrl+C and SIGTERM end the run the way the window's close button does, headless and in a
+// window: the title open at the time answers "quit", the game ends its threads, the run log gets
+// its end line and the exit status is 0 (not death by the signal).
+TEST_F(RunScenario, StopSignalsEndTheRunThroughItsQuit) {
+    const struct {
+        const char* what;
+        int signal;
+        bool windowed;
+    } cases[] = {{"SIGTERM headless", SIGTERM, false}, {"SIGINT headless", SIGINT, false},
+                 {"SIGTERM in a window", SIGTERM, true}};
+    for (const auto& c : cases) {
+        scenario::RunOptions options;
+        if (c.windowed) {
+            options.args = {"--no-headless", "/nostartdialog"};
+            options.env = {
+                {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
+        }
+        scenario::RunningProgram program(scenario::DemoGameDir(), std::move(options));
+        ASSERT_TRUE(program.WaitForLine("event ev/title", std::chrono::seconds(60))) << c.what;
+        const RunResult r = program.Stop(c.signal);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.stderrText;
+        EXPECT_EQ(r.Lines("screen yfGuiQmTitle "), Texts{"screen yfGuiQmTitle quit"}) << c.what;
+        ASSERT_FALSE(r.log.empty()) << c.what;
+        EXPECT_EQ(r.log.back(), "exit 0") << c.what;
+        EXPECT_TRUE(r.Boxes().empty()) << c.what;
+    }
 }
 
 } // namespace

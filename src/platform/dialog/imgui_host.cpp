@@ -4,6 +4,7 @@
 #include "platform/text/font_locator.h"
 #include "platform/window/gl_surface.h"
 #include "platform/window/headless.h"
+#include "platform/window/stop_signal.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
@@ -182,7 +183,7 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
             target = e.wheel.windowID;
             break;
         case SDL_QUIT:
-            // Stop asked for by a signal: end the dialog and let the game see it too.
+            // The system asks the program to end: end the dialog and let the game see it too.
             m_closeRequested = true;
             m_sawEvents = true;
             m_deferred.push_back(e);
@@ -203,6 +204,11 @@ void ImGuiHost::Frame(const std::function<void()>& build) {
         if (e.type == SDL_KEYDOWN)
             m_pressed[static_cast<uint8_t>(KeyFromSdlScancode(e.key.keysym.scancode))] = true;
         ImGui_ImplSDL2_ProcessEvent(&e);
+    }
+    // Ctrl+C or SIGTERM: the same; the game's message pump takes the signal after the dialog.
+    if (StopSignalPending()) {
+        m_closeRequested = true;
+        m_sawEvents = true;
     }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();

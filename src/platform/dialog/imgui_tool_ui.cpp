@@ -40,6 +40,45 @@ public:
     IdScope& operator=(const IdScope&) = delete;
 };
 
+// The tool windows were laid out for a narrower font than the overlay's 12-pixel one: a caption
+// meant for one line that is wider than its place is drawn smaller so that it stays on that
+// line, down to this part of the full size. A label too long even then keeps the full size and
+// wraps; a button shows as much of its caption as the smallest size lets it.
+constexpr float kSmallestCaptionScale = 0.75f;
+
+// The font scale that fits the caption into the width: 1 when it fits as it is.
+float FitScale(const std::string& utf8, float width, bool shrinkWhenTooLong) {
+    const float full = ImGui::CalcTextSize(utf8.c_str()).x;
+    if (full <= width || full <= 0.0f)
+        return 1.0f;
+    if (width / full < kSmallestCaptionScale)
+        return shrinkWhenTooLong ? kSmallestCaptionScale : 1.0f;
+    return width / full;
+}
+
+// Draws the controls made inside it at that font scale.
+class FontScaleScope {
+public:
+    explicit FontScaleScope(float scale) : m_scaled(scale != 1.0f) {
+        if (m_scaled)
+            ImGui::SetWindowFontScale(scale);
+    }
+    ~FontScaleScope() {
+        if (m_scaled)
+            ImGui::SetWindowFontScale(1.0f);
+    }
+    FontScaleScope(const FontScaleScope&) = delete;
+    FontScaleScope& operator=(const FontScaleScope&) = delete;
+
+private:
+    bool m_scaled;
+};
+
+// A button's caption fits inside its frame padding.
+float ButtonCaptionScale(const std::string& utf8, float width) {
+    return FitScale(utf8, width - 2.0f * ImGui::GetStyle().FramePadding.x, true);
+}
+
 } // namespace
 
 bool ImGuiToolUi::BeginWindow(const std::string& key, const std::string& caption, float width, float height,
@@ -111,8 +150,12 @@ int ImGuiToolUi::CapturedNow() const {
 void ImGuiToolUi::Label(const ToolRect& r, const std::string& text) {
     const ImVec2 size = Place(r);
     const ImVec2 at = ImGui::GetCursorPos();
+    const std::string utf8 = U(text);
+    // A place one line high holds a one-line caption; a taller one lets a long text wrap.
+    const bool oneLine = utf8.find('\n') == std::string::npos && size.y < 2.0f * ImGui::GetTextLineHeight();
+    FontScaleScope scale(oneLine ? FitScale(utf8, size.x, false) : 1.0f);
     ImGui::PushTextWrapPos(at.x + size.x);
-    ImGui::TextUnformatted(U(text).c_str());
+    ImGui::TextUnformatted(utf8.c_str());
     ImGui::PopTextWrapPos();
 }
 
@@ -138,7 +181,12 @@ bool ImGuiToolUi::Button(int id, const ToolRect& r, const std::string& text, boo
     const ImVec2 size = Place(r);
     IdScope scope(id);
     DisabledScope disabled(!enabled);
-    const bool clicked = ImGui::Button(U(text).c_str(), size);
+    const std::string caption = U(text);
+    bool clicked = false;
+    {
+        FontScaleScope scale(ButtonCaptionScale(caption, size.x));
+        clicked = ImGui::Button(caption.c_str(), size);
+    }
     NoteActive(id);
     return clicked && enabled;
 }
@@ -153,7 +201,9 @@ bool ImGuiToolUi::CheckBox(int id, const ToolRect& r, const std::string& text, b
         const bool on = *checked;
         if (on)
             ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ImGui::Button(U(text).c_str(), size)) {
+        const std::string caption = U(text);
+        FontScaleScope scale(ButtonCaptionScale(caption, size.x));
+        if (ImGui::Button(caption.c_str(), size)) {
             *checked = !*checked;
             changed = true;
         }

@@ -6,6 +6,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/single_instance.h"
+#include "platform/window/stop_signal.h"
 
 #include <SDL2/SDL.h>
 
@@ -67,7 +68,7 @@ uint32_t FromSdlButtonMask(Uint32 state) {
 // The main window's event as a message; false for events the game does not see.
 bool Translate(const SDL_Event& e, uint32_t windowId, uint32_t& held, Message& m) {
     switch (e.type) {
-    case SDL_QUIT: // a signal (Ctrl+C, SIGTERM): ask to close like the window's close button
+    case SDL_QUIT: // the system asks the program to end: like the window's close button
         m = Message::Simple(MessageKind::CloseRequested);
         return true;
     case SDL_WINDOWEVENT:
@@ -225,6 +226,9 @@ void MessagePump::FetchWindowEvents() {
     std::vector<Message> fetched;
     if (m_instance && m_instance->PollRaiseRequest())
         fetched.push_back(Message::Simple(MessageKind::RaiseRequested));
+    // Ctrl+C or SIGTERM, with or without a window: like the window's close button.
+    if (TakeStopSignal())
+        fetched.push_back(Message::Simple(MessageKind::CloseRequested));
     if (detail::VideoActive()) {
         uint32_t windowId = m_window ? m_window->Id() : 0;
         EventOverlay* overlay = m_window ? m_window->Overlay() : nullptr;

@@ -10,5 +10,6 @@ list(APPEND YF_PLATFORM_SOURCES
   window/message_pump.cpp
   window/platform_switches.cpp
   window/sdl_video.cpp
-  window/single_instance.cpp)
+  window/single_instance.cpp
+  window/stop_signal.cpp)
 list(APPEND YF_PLATFORM_LINKS PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})

@@ -53,7 +53,10 @@ TEST_F(ScreensGoldenTest, WorldMapWithItsRoutes) {
     const struct {
         const char* name;
         float x, z, srcX, srcY;
-    } points[] = {{"capital", -60, -60, 0, 0}, {"village", 30, -20, 128, 0}, {"port", -80, 40, 0, 64}};
+    } points[] = {{"capital", -60, -60, 0, 0},
+                  {"village", 30, -20, 128, 0},
+                  {"port", -80, 40, 0, 64},
+                  {"pass", -20, 10, 0, 128}};
     YFQmWorldMapData& data = YFQmWorldMapData::Instance();
     for (const auto& p : points) {
         auto record = std::make_unique<WorldMapPointRecord>();

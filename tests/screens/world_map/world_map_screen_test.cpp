@@ -276,7 +276,9 @@ TEST_F(WorldMapScreenTest, ScriptsChangeTheDataAndTheShop) {
          "yfQmWorldMapSetPointBillboard('A', 'deco', 'labels.pic', 24, 8, 0, 16, 64, 16) "
          "yfQmWorldMapEnableFreeBattle('C') yfQmWorldMapHideAllPointsAndRoutes() yfQmWorldMapShowPoint('C') "
          "yfQmWorldMapClearAllEvents() "
-         "yfShopAddItem('potion', 12.9) yfShopAddItem('stone', 3) yfShopDeleteItem('stone', 3)");
+         "yfShopAddItem('potion', 12.9) yfShopAddItem('stone', 3) yfShopDeleteItem('stone', 3) "
+         "yfShopDeleteItem('potion', 99)");
+    // Taking off the shelf what is not on it changes nothing, and the goods table takes it.
     EXPECT_TRUE(Boxes().empty());
     YFQmWorldMapData& data = YFQmWorldMapData::Instance();
     EXPECT_EQ(data.FindRoute("B", "A")->m_bVisible, 0);

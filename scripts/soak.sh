@@ -184,14 +184,14 @@ fi
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new
 # run continues from the road's save and reads system.dat without a box. The road saves to one
-# slot (file saveNN.dat, NN from 00, shown as slot NN + 1): the check loads the one that is there.
+# slot (file saveNN.dat for the slot shown as NN, from 01): the check loads the one that is there.
 stray=$(cd "$work/game" && find . -type f ! -path './data/*' ! -path './savedata/save[0-9][0-9].dat' ! -name system.dat)
 if [ -n "$stray" ]; then
   echo "soak: FAIL: stray files in the game folder: $stray"
   fail=1
 fi
 saves=$(cd "$work/game" && find savedata -name 'save[0-9][0-9].dat' 2>/dev/null | sort)
-slot=-1
+slot=1
 if [ "$(printf '%s\n' "$saves" | grep -c .)" -ne 1 ]; then
   echo "soak: FAIL: the road's one save is not in the game folder (saves: ${saves:-none})"
   fail=1
@@ -200,11 +200,11 @@ else
 fi
 # つづきから, the slot's row in the list (40 pixels apart from the first at 114); on the map the
 # lower-left menu, タイトルへ戻る, はい; ゲーム終了, はい.
-printf '%s\n' "frame 0 move 400 300" "time 1 click left 400 431" "time 2 click left 400 $((114 + 40 * slot))" \
+printf '%s\n' "frame 0 move 400 300" "time 1 click left 400 431" "time 2 click left 400 $((114 + 40 * (slot - 1)))" \
   "time 6 click left 48 552" "time 7 click left 178 472" "time 8 click left 469 402" \
   "time 10 click left 400 551" "time 11 click left 444 402" >"$work/check.txt"
 check_log=$work/check.log
-(cd "$work/game" && "$program" --headless --fixed-step=16 --run-log="$check_log" \
+(cd "$work/game" && timeout 300 "$program" --headless --fixed-step=16 --run-log="$check_log" \
   --input-playback="$work/check.txt" 2>"$work/check-stderr.txt") || true
 expected=$'screen yfGuiQmTitle loadgame\nscreen yfGameLoadWait success\nscreen yfQmWorldMapWait title\nscreen yfGuiQmTitle endgame'
 if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$check_log" ||
@@ -213,7 +213,7 @@ if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$ch
   grep '^screen \|^box: \|^exit' "$check_log" | head -10
   fail=1
 else
-  echo "soak: the save in slot $((slot + 1)) and system.dat load back cleanly"
+  echo "soak: the save in slot $slot and system.dat load back cleanly"
 fi
 [ "$fail" -eq 0 ] && echo "soak: PASS"
 exit "$fail"

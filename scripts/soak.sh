@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Plays the demo's main road headless, over and over in one run of the program, for MINUTES
-# minutes (default 30): the title's new game, the normal difficulty, the opening scene and its
-# talk, the world map, the village's event and talk, a save to slot 1, a walk, the load from the
-# map, the way back to the title, the title's continue from slot 1 and back to the title again;
-# input playback on the fixed clock. It prints the loops played and the program's resident memory
-# (a line every ten seconds) and fails when the least memory of the run's last fifth is more than
-# 5 MB above that of its first fifth after the first loop, when a box shows or when no loop
-# finishes for two minutes; then it
-# checks that the game folder's files are sound: a second run continues from slot 1 and reads
-# system.dat without a box. Not part of the test suites (it takes its time).
+# minutes (default 30): the played input of demo/play/main_road.txt (the title's new game, the
+# village, the status screen, the fort's battle, a save and its load, the pass's battle, the
+# ending and the title again), each loop moved on in game time, without the road's last step
+# (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
+# resident memory (a line every ten seconds) and fails when the least memory of the run's last
+# fifth is more than 5 MB above that of its first fifth after the first loop, when a box shows or
+# when no loop finishes for two minutes; then it checks that the game folder's files are sound:
+# a second run continues from the road's save and reads system.dat without a box. Not part of
+# the test suites (it takes its time).
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 limit_kb=$((5 * 1024))
-loop_seconds=95 # game seconds per loop; the road ends at the title by second 93
+road_file=demo/play/main_road.txt
+step_ms=16 # the fixed clock's step (--fixed-step)
 
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
@@ -36,54 +37,42 @@ rm -rf "$work"
 mkdir -p "$work/game/data"
 cp -r "$build"/game/data/. "$work/game/data/"
 
-# One loop of the road at game second BASE; clicks at client pixels of the 800 x 600 screen.
-# The opening's movie plays first; Control is held through its talk (its lines typed at once),
-# whose two-way choice a click on the first answer takes.
-road() {
-  local base=$1
-  {
-    echo "1 keydown LeftControl"
-    echo "1 click left 400 391"
-    echo "2 click left 138 410"
-    echo "3 click left 400 314"
-    for t in $(seq 9 2 39); do echo "$t click left 400 504"; done
-    cat <<'EOF'
-40 keyup LeftControl
-40 move 400 300
-44 click left 708 72
-45 click left 697 255
-63 click left 708 212
-64 click left 400 114
-65 click left 540 352
-66 click left 708 72
-67 click left 621 205
-70 click right 400 420
-71 click left 708 240
-72 click left 400 114
-76 click left 708 72
-77 click left 621 205
-80 click right 400 420
-81 click left 48 552
-82 click left 178 472
-83 click left 469 402
-85 click left 400 431
-86 click left 400 114
-90 click left 48 552
-91 click left 178 472
-92 click left 469 402
-EOF
-  } | while read -r t action; do
-    echo "time $((base + t)) $action"
-  done
-}
-
-# Loops enough for the longest run (an optimised build plays about one a second headless): the
-# program is stopped at the title once time is up.
-max_loops=$(awk -v m="$minutes" 'BEGIN { n = int(m * 60 * 4) + 10; print (n > 200000 ? 200000 : n) }')
-{
-  echo "frame 0 move 400 300"
-  for ((k = 0; k < max_loops; ++k)); do road $((k * loop_seconds)); done
-} >"$work/play.txt"
+# One loop is the road's input up to the title's ゲーム終了 (a click at client pixel 400 551),
+# left out with what follows it (はい), which would end the program: the title is back by then.
+# The loop's length in game seconds is read from the file: the moment of that click rounded up
+# to an even second (a whole number of 16 ms steps, so that every loop's clicks fall on the same
+# frames of its own run) and two seconds more. Loop K plays from game second K x that length:
+# each line's moment moved by it, a `frame N` line turned into the time of the N-th step (the
+# first loop plays the lines as they stand).
+# Loops enough for the longest run (an optimised build plays a few game minutes a second
+# headless): the program is stopped at the title once time is up.
+awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
+  function fail(why) { print "soak: " file ": " why > "/dev/stderr"; failed = 1; exit 2 }
+  { sub(/#.*/, "") }
+  NF == 0 { next }
+  done { after++; next }
+  $1 == "time" && $3 == "click" && $4 == "left" && $5 == "400" && $6 == "551" { quit = $2; done = 1; next }
+  { lines[++n] = $0 }
+  END {
+    if (failed) exit 2
+    if (!done || n == 0) fail("no click on the title'"'"'s ゲーム終了 (time S click left 400 551)")
+    if (after > 1) fail("more than the answer はい follows the title'"'"'s ゲーム終了")
+    length_s = int(quit); if (length_s < quit) length_s++; if (length_s % 2) length_s++
+    length_s += 2
+    loops = int(minutes * 60 * 300 / length_s) + 10
+    if (loops > 20000) loops = 20000
+    print length_s > "/dev/stderr"
+    for (k = 0; k < loops; ++k)
+      for (i = 1; i <= n; ++i) {
+        split(lines[i], w, " ")
+        if (k == 0) { print lines[i]; continue }
+        t = w[1] == "frame" ? w[2] * step / 1000 : w[2]
+        rest = lines[i]
+        sub(/^[ \t]*[a-z]+[ \t]+[^ \t]+[ \t]+/, "", rest)
+        printf "time %.3f %s\n", k * length_s + t, rest
+      }
+  }' "$road_file" >"$work/play.txt" 2>"$work/loop.txt" || { cat "$work/loop.txt" >&2; exit 2; }
+loop_seconds=$(cat "$work/loop.txt")
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export YF_INSTANCE_NAME="yrfviewer-soak-$$"
@@ -94,8 +83,13 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0; }
-loops_done() { grep -c '^screen yfGuiQmTitle loadgame' "$log" 2>/dev/null || true; }
-at_title() { [ "$(grep '^screen ' "$log" 2>/dev/null | tail -1)" = "screen yfQmWorldMapWait title" ]; }
+# Every loop begins with the title's new game: the N-th one shows that N - 1 loops came back to
+# the title.
+loops_done() {
+  local n
+  n=$(grep -c '^screen yfGuiQmTitle newgame' "$log" 2>/dev/null || true)
+  echo $((n > 0 ? n - 1 : 0))
+}
 
 start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
@@ -108,7 +102,6 @@ last_print=$start
 last_loop_at=$start
 echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
 echo "  loops  seconds  rss_MB least..most in the last 10 s"
-stopping=0
 hung=0
 while kill -0 "$pid" 2>/dev/null; do
   sleep 0.2
@@ -119,7 +112,12 @@ while kill -0 "$pid" 2>/dev/null; do
   if [ "$n" -gt "$seen" ]; then
     seen=$n
     last_loop_at=$now
-    [ "$now" -ge "$deadline" ] && stopping=1
+    # Time is up: the program is stopped (SIGTERM ends it at once) as the next loop begins,
+    # between the title and the world map, where no file is being written.
+    if [ "$now" -ge "$deadline" ]; then
+      kill -TERM "$pid"
+      break
+    fi
   elif [ $((now - last_loop_at)) -ge 120 ]; then
     echo "soak: no loop finished in 120 s (at loop $seen): stopped"
     hung=1
@@ -137,11 +135,6 @@ while kill -0 "$pid" 2>/dev/null; do
       'BEGIN { printf "%7d  %7d  %6.1f..%.1f\n", n, s, lo / 1024, hi / 1024 }'
     low_kb=0
     high_kb=0
-  fi
-  # Time is up: the program is stopped (SIGTERM ends it at once) while it stands at the title.
-  if [ "$stopping" -eq 1 ] && at_title; then
-    kill -TERM "$pid"
-    break
   fi
 done
 status=0
@@ -190,18 +183,28 @@ else
 fi
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new
-# run continues from slot 1 and reads system.dat without a box.
+# run continues from the road's save and reads system.dat without a box. The road saves to one
+# slot (file saveNN.dat for the slot shown as NN, from 01): the check loads the one that is there.
 stray=$(cd "$work/game" && find . -type f ! -path './data/*' ! -path './savedata/save[0-9][0-9].dat' ! -name system.dat)
 if [ -n "$stray" ]; then
   echo "soak: FAIL: stray files in the game folder: $stray"
   fail=1
 fi
-# つづきから, slot 1; on the map the lower-left menu, タイトルへ戻る, はい; ゲーム終了, はい.
-printf '%s\n' "frame 0 move 400 300" "time 1 click left 400 431" "time 2 click left 400 114" \
+saves=$(cd "$work/game" && find savedata -name 'save[0-9][0-9].dat' 2>/dev/null | sort)
+slot=1
+if [ "$(printf '%s\n' "$saves" | grep -c .)" -ne 1 ]; then
+  echo "soak: FAIL: the road's one save is not in the game folder (saves: ${saves:-none})"
+  fail=1
+else
+  slot=$((10#$(basename "$saves" .dat | cut -c5-)))
+fi
+# つづきから, the slot's row in the list (40 pixels apart from the first at 114); on the map the
+# lower-left menu, タイトルへ戻る, はい; ゲーム終了, はい.
+printf '%s\n' "frame 0 move 400 300" "time 1 click left 400 431" "time 2 click left 400 $((114 + 40 * (slot - 1)))" \
   "time 6 click left 48 552" "time 7 click left 178 472" "time 8 click left 469 402" \
   "time 10 click left 400 551" "time 11 click left 444 402" >"$work/check.txt"
 check_log=$work/check.log
-(cd "$work/game" && "$program" --headless --fixed-step=16 --run-log="$check_log" \
+(cd "$work/game" && timeout 300 "$program" --headless --fixed-step=16 --run-log="$check_log" \
   --input-playback="$work/check.txt" 2>"$work/check-stderr.txt") || true
 expected=$'screen yfGuiQmTitle loadgame\nscreen yfGameLoadWait success\nscreen yfQmWorldMapWait title\nscreen yfGuiQmTitle endgame'
 if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$check_log" ||
@@ -210,7 +213,7 @@ if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$ch
   grep '^screen \|^box: \|^exit' "$check_log" | head -10
   fail=1
 else
-  echo "soak: the save in slot 1 and system.dat load back cleanly"
+  echo "soak: the save in slot $slot and system.dat load back cleanly"
 fi
 [ "$fail" -eq 0 ] && echo "soak: PASS"
 exit "$fail"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the particle pictures of effect/ (the PNGs are committed; run this only to change
 them): ptcl_smoke, a soft grey puff with a ragged edge, and ptcl_spark, a white-hot core with a
-glow and four short rays, and ef_shine1, the battle's death sparkle. All 64 x 64, white or grey with the shape in the alpha channel, so the
+glow and four short rays, ef_shine1, the battle's death sparkle, and the warp's ef_flash1_fire
+(a burning ball) and ef_light1 (a streak of the column of light). All 64 x 64, white or grey with the shape in the alpha channel, so the
 particle colours tint them. Plain Python, standard library only."""
 import math
 import os
@@ -66,8 +67,27 @@ def shine(u, v):
     return 1.0, min(1.0, glow + rays)
 
 
+def flash_fire(u, v):
+    """The warp's fire-ball (ef_flash1_fire): a hot core and flame tongues licking outwards."""
+    r = math.hypot(u, v)
+    a = math.atan2(v, u)
+    rim = 0.7 + 0.12 * math.sin(5 * a + 0.4) + 0.07 * math.sin(11 * a + 1.9)
+    core = math.exp(-(r / 0.3) ** 2)
+    flame = max(0.0, 1.0 - r / rim) ** 1.5
+    return 1.0, min(1.0, core + flame * 0.8)
+
+
+def light_streak(u, v):
+    """A streak of the warp's light column (ef_light1): a soft upright band fading at both ends."""
+    across = math.exp(-(u / 0.22) ** 2)
+    along = max(0.0, 1.0 - abs(v)) ** 0.6
+    return 1.0, across * along
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     write_png("ptcl_smoke.png", picture(smoke))
     write_png("ptcl_spark.png", picture(spark))
     write_png("ef_shine1.png", picture(shine))
+    write_png("ef_flash1_fire.png", picture(flash_fire))
+    write_png("ef_light1.png", picture(light_streak))

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <memory>
 
-#include "app/run_log.h"
 #include "audio/sound_controller.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_picking.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "engine/engine.h"
+#include "platform/text/sjis.h"
 #include "world/character_object.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
+#include "world/particle_effect.h"
 #include "world/subdivide_curve.h"
 
 using yf::math::Vector3;
@@ -307,13 +308,105 @@ void YFQmMoveActionSubState::Update(float) {
             m_pOwner->UpdateRadar();
         }
     }
-    if (m_nMode == kWarp) {
-        // The fire-ball and the light columns are particle effects, which the engine does not
-        // draw yet; the run log says when they would appear.
-        if (t > 0.2f && m_fPreviousElapsed <= 0.2f)
-            yf::WriteRunLog("move warp effects: particle effects not available yet");
-    }
+    if (m_nMode == kWarp)
+        FireWarpEffects(engine, t);
     m_fPreviousElapsed = t;
+}
+
+// Each moment fires once: at the first frame past it, however far that frame jumps.
+void YFQmMoveActionSubState::FireWarpEffects(YF3DEngine* engine, float t) {
+    const auto passed = [this, t](float moment) { return t > moment && !(m_fPreviousElapsed > moment); };
+    if (passed(0.2f)) {
+        if (YFCharacterObject* warp = engine->m_characters.FindById(m_nWarpCharacterId)) {
+            std::unique_ptr<YFFixedStepParticleEffect> fireBall =
+                CreateParticleEffect(FireBallParticleText(), 0.0f, 10.0f, 0.0f, 0.0f);
+            if (fireBall && warp->AddEffect(fireBall.get(), "") == 1)
+                fireBall.release();
+        }
+        CreateMapParticleEffect(m_vStart, 0.0f, LightColumnParticleText());
+    }
+    if (passed(m_fEndTime - 1.0f))
+        CreateMapParticleEffect(m_vDestination, 0.0f, LightColumnParticleText());
+}
+
+const std::string& YFQmMoveActionSubState::FireBallParticleText() {
+    static const std::string sjis = yf::platform::Sjis("\n"
+                                                       "テクスチャパス effect\n"
+                                                       "テクスチャファイル名 ef_flash1_fire.pic\n"
+                                                       "# << パーティクル射出パラメータ >>\n"
+                                                       "基本位置 0.000 0.000 0.000\n"
+                                                       "位置乱数 0.000\n"
+                                                       "射出円方向 0.000 1.000 0.000\n"
+                                                       "円上整列射出 false\n"
+                                                       "円周分割数 0\n"
+                                                       "射出円半径 0.000\n"
+                                                       "半径乱数比 0.000\n"
+                                                       "基本速度 0.000 0.000 0.000\n"
+                                                       "速度乱数 0.000\n"
+                                                       "半径方向加算速度 0.000\n"
+                                                       "円周方向加算速度 0.000\n"
+                                                       "タイミングタイプ interval\n"
+                                                       "総パーティクル数 20\n"
+                                                       "射出時間間隔 0.100\n"
+                                                       "時間間隔あたり射出数 1\n"
+                                                       "時間あたり射出数 30\n"
+                                                       "# << パーティクル移動パラメータ >>\n"
+                                                       "寿命 2.000\n"
+                                                       "開始時サイズ 0.000\n"
+                                                       "終了時サイズ 14.000\n"
+                                                       "開始時明るさ 1.000\n"
+                                                       "終了時明るさ 0.000\n"
+                                                       "開始時角度 0.000\n"
+                                                       "角速度 3.142\n"
+                                                       "速度保存 false\n"
+                                                       "重力 0.000 0.000 0.000\n"
+                                                       "引力位置 0.000 0.000 0.000\n"
+                                                       "引力位置速度 0.000 0.000 0.000\n"
+                                                       "引力強度 0.000\n"
+                                                       "開始時カラー 00800000\n"
+                                                       "終了時カラー 00ffffff\n");
+    return sjis;
+}
+
+const std::string& YFQmMoveActionSubState::LightColumnParticleText() {
+    static const std::string sjis = yf::platform::Sjis("\n"
+                                                       "テクスチャパス effect\n"
+                                                       "テクスチャファイル名 ef_light1.pic\n"
+                                                       "演算タイプ add\n"
+                                                       "\n"
+                                                       "# << パーティクル射出パラメータ >>\n"
+                                                       "基本位置 0.000 -3.000 0.000\n"
+                                                       "位置乱数 1.000\n"
+                                                       "射出円方向 0.000 1.000 0.000\n"
+                                                       "円上整列射出 true\n"
+                                                       "円周分割数 0\n"
+                                                       "射出円半径 5.000\n"
+                                                       "半径乱数比 0.000\n"
+                                                       "基本速度 0.000 0.000 0.000\n"
+                                                       "速度乱数 0.000\n"
+                                                       "半径方向加算速度 0.000\n"
+                                                       "円周方向加算速度 0.100\n"
+                                                       "タイミングタイプ interval\n"
+                                                       "総パーティクル数 100\n"
+                                                       "射出時間間隔 0.200\n"
+                                                       "時間間隔あたり射出数 10\n"
+                                                       "時間あたり射出数 30\n"
+                                                       "# << パーティクル移動パラメータ >>\n"
+                                                       "寿命 2.000\n"
+                                                       "開始時サイズ 10.000\n"
+                                                       "終了時サイズ 5.000\n"
+                                                       "開始時明るさ 1.000\n"
+                                                       "終了時明るさ 0.000\n"
+                                                       "開始時角度 0.000\n"
+                                                       "角速度 0.000\n"
+                                                       "速度保存 false\n"
+                                                       "重力 0.000 30.000 0.000\n"
+                                                       "引力位置 0.000 0.000 0.000\n"
+                                                       "引力位置速度 0.000 0.000 0.000\n"
+                                                       "引力強度 0.000\n"
+                                                       "開始時カラー 00808000\n"
+                                                       "終了時カラー 002222ff\n");
+    return sjis;
 }
 
 void YFQmMoveActionSubState::End(int32_t) {

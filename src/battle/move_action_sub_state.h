@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/unit_type_table.h"
 #include "platform/math/vector.h"
 
+class YF3DEngine;
 class YFCharacterObject;
 
 // Key 6: the acting unit (switch argument a) moves along the screen's move path, walking, flying
@@ -31,6 +33,11 @@ public:
                                                        std::vector<std::pair<int32_t, int32_t>>* stepCells,
                                                        std::array<uint8_t, 32 * 32>* mask);
 
+    // The warp's particle texts (Shift-JIS): the burning ball the warp character carries and
+    // the column of light over the start and the destination.
+    static const std::string& FireBallParticleText();
+    static const std::string& LightColumnParticleText();
+
     std::vector<yf::math::Vector3> m_curve;
     std::vector<std::pair<int32_t, int32_t>> m_stepCells;
     std::array<uint8_t, 32 * 32> m_pathMask{};
@@ -51,4 +58,7 @@ private:
     void ScheduleFly(YFCharacterObject* character, const YFQmUnitTypeActions* actions);
     void ScheduleWarp(YFCharacterObject* character, const YFQmUnitTypeActions* actions);
     void DeleteWarpCharacter();
+    // The fire-ball and the start's light column past 0.2 s, the destination's column past the
+    // fire-ball's arrival (the end time less 1 s).
+    void FireWarpEffects(YF3DEngine* engine, float t);
 };

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "game/battle_field.h"
 #include "game/flag_store.h"
 #include "io/pack_manager.h"
+#include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "screens/world_map_data.h"
 #include "tools/dialog_values.h"
@@ -26,6 +28,11 @@ std::string WithCrLf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+// Whether a text holds anything besides blanks, tabs and line ends.
+bool HasText(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 YFQmBattleField* Field() {
@@ -68,9 +75,34 @@ void CDialogBattle::OnUse() {
 }
 
 void CDialogBattle::UseNow() {
-    // The battle screen state, its camera and the battle animations come with the battle
-    // screen; without them there is nothing to play on, and the output box says so.
-    m_strOutput = "use: the battle screen is not built yet; nothing was played\r\n";
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    YFQmBattleScreenState* screen = state.FindBattleScreenState();
+    if (!screen)
+        return;
+    if (m_nTechnique < 0) {
+        yf::platform::ShowMessageBox(Sjis("特殊技を選んでね"));
+        return;
+    }
+    const int actor = ReadNumber(m_strActor);
+    std::vector<int32_t> targets{ReadNumber(m_strTarget1)};
+    for (std::string* extra : {&m_strTarget2, &m_strTarget3})
+        if (HasText(*extra))
+            targets.push_back(ReadNumber(*extra));
+    const int cellX = ReadNumber(m_strCellX);
+    const int cellY = ReadNumber(m_strCellY);
+    if (!state.WaitCameraSettle(screen))
+        return;
+    // The frames of the waits may have ended the battle; its screen is looked up again after each.
+    screen = state.FindBattleScreenState();
+    if (!screen || m_nKind < 0)
+        return;
+    const bool special = m_nKind != 0;
+    screen->m_effectTargets = targets;
+    screen->m_nEffectCellX = cellX;
+    screen->m_nEffectCellY = cellY;
+    state.PlayMagicAnimation(screen, actor, targets.front(), m_nTechnique, 1, false, special);
+    if ((screen = state.FindBattleScreenState()))
+        screen->FocusUnit(actor);
 }
 
 void CDialogBattle::OnCellLookup() {

@@ -40,7 +40,9 @@ public:
     // 1182 selection changed: the combo box refilled with the kind's names (the combo index is
     // the spell or technique number).
     void OnSelchangeKind();
-    // 1175: queued; UseNow plays the animation.
+    // 1175: queued; UseNow plays the animation on the running battle's screen: nothing without
+    // one, a box without a chosen spell or technique; the targets are the first box and the
+    // other two when they hold text, the cell from its boxes; the camera turns to the actor.
     void OnUse();
     void UseNow();
     void OnCellLookup();

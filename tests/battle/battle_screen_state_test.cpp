@@ -15,6 +15,10 @@
 #include "battle/ui/unit_command_menus.h"
 #include "gui/gui_window.h"
 #include "platform/text/sjis.h"
+#include "root_fixture.h"
+#include "world/character_object.h"
+#include "world/landscape.h"
+#include "world/particle_effect.h"
 #include "world/subdivide_curve.h"
 
 namespace {
@@ -300,6 +304,105 @@ TEST(MoveActionTest, CornersTurnAndStepCellsFollowThePath) {
     // 6 then 8: the corner moves 4 back along x and 4 along the turn (+z).
     EXPECT_NEAR(corners[1].x, (11 - 16) * 15.0f + 7.5f - 4.0f, 1e-4f);
     EXPECT_NEAR(corners[1].z, -(10 - 16) * 15.0f - 7.5f + 4.0f, 1e-4f);
+}
+
+// A warp of three steps east from the middle cell on a started engine root: 31 curve points, so
+// the fire-ball arrives at 31 x 0.0125 + 1.3 s and the move ends a second later.
+class WarpTest : public roottest::EngineRootTest {
+protected:
+    static constexpr float kArrival = 31 * 0.0125f + 1.3f;
+
+    void SetUp() override {
+        EngineRootTest::SetUp();
+        Start();
+        m_screen = std::make_unique<YFQmBattleScreenState>();
+        m_screen->m_movePath = {6, 6, 6};
+        m_screen->SwitchSubState(kSubStateMoveAction, 0, YFQmMoveActionSubState::kWarp, -1);
+        m_move = static_cast<YFQmMoveActionSubState*>(m_screen->GetActiveSubState());
+        ASSERT_NE(m_move->m_nWarpCharacterId, 0);
+    }
+    void TearDown() override {
+        m_screen.reset();
+        EngineRootTest::TearDown();
+    }
+    // A frame whose motion time lies `seconds` after the move's start; the sub-state looks last.
+    void FrameAt(float seconds) {
+        m_engine->m_fTimeJump = static_cast<float>(m_move->m_fStartTime + seconds - m_engine->GetMotionTime());
+        Frame();
+        m_move->Update(0.0f);
+    }
+    const std::vector<YFEffectObject*>& MapEffects() const { return m_engine->m_pLandscape->GetEffects(); }
+    YFCharacterObject* WarpCharacter() const { return m_engine->m_characters.FindById(m_move->m_nWarpCharacterId); }
+    static Vector3 PlacedAt(const YFEffectObject* effect) {
+        const yf::math::Matrix& m = effect->GetNode()->m_matLocal;
+        return Vector3(m._41, m._42, m._43);
+    }
+
+    std::unique_ptr<YFQmBattleScreenState> m_screen;
+    YFQmMoveActionSubState* m_move = nullptr;
+};
+
+TEST_F(WarpTest, BallAndColumnsComeOnceEachAtTheirMoments) {
+    const Vector3 start = m_move->m_vStart, destination = m_move->m_vDestination;
+    EXPECT_FLOAT_EQ(destination.x - start.x, 45.0f); // three cells east, on flat ground
+    EXPECT_FLOAT_EQ(destination.z, start.z);
+    EXPECT_NEAR(m_move->m_fEndTime, kArrival + 1.0f, 1e-4f);
+    FrameAt(0.1f);
+    EXPECT_TRUE(MapEffects().empty());
+    EXPECT_EQ(WarpCharacter()->m_effects.GetCount(), 0);
+
+    // Past 0.2 s: the burning ball rides the warp character, 10 above it; a column on the start.
+    FrameAt(0.25f);
+    ASSERT_EQ(WarpCharacter()->m_effects.GetCount(), 1);
+    auto* ball = static_cast<YFFixedStepParticleEffect*>(WarpCharacter()->m_effects.GetAt(0));
+    EXPECT_EQ(ball->m_emitter.m_strTextureFile, "ef_flash1_fire.pic");
+    EXPECT_EQ(ball->m_emitter.m_emit.m_nTotalParticles, 20);
+    EXPECT_FLOAT_EQ(PlacedAt(ball).y, 10.0f);
+    EXPECT_NE(m_engine->m_effects.FindIdOf(ball), 0);
+    ASSERT_EQ(MapEffects().size(), 1u);
+    auto* column = static_cast<YFFixedStepParticleEffect*>(MapEffects()[0]);
+    EXPECT_EQ(column->m_emitter.m_strTextureFile, "ef_light1.pic");
+    EXPECT_EQ(column->m_emitter.m_emit.m_nTotalParticles, 100);
+    EXPECT_EQ(PlacedAt(column), start);
+
+    // Later frames before the arrival add nothing; the arrival adds the destination's column.
+    FrameAt(0.5f);
+    FrameAt(kArrival - 0.01f);
+    EXPECT_EQ(WarpCharacter()->m_effects.GetCount(), 1);
+    EXPECT_EQ(MapEffects().size(), 1u);
+    FrameAt(kArrival + 0.01f);
+    ASSERT_EQ(MapEffects().size(), 2u);
+    EXPECT_EQ(PlacedAt(MapEffects()[1]), destination);
+    FrameAt(kArrival + 0.5f);
+    EXPECT_EQ(MapEffects().size(), 2u);
+
+    // The move ends: the warp character goes, and its ball with it.
+    m_screen->SwitchSubState(0, -1, -1, -1);
+    EXPECT_EQ(m_move->m_nWarpCharacterId, 0);
+    EXPECT_EQ(m_engine->m_effects.FindIdOf(ball), 0);
+    // The columns burn out as their text says: bursts of 10 every 0.2 s up to 100, each particle
+    // living 2 s, so about 3.8 s after it rose; the map drops each then, the start's first.
+    float t = 0.25f + 3.0f;
+    while (MapEffects().size() == 2u && t < 10.0f)
+        FrameAt(t += 0.03f);
+    EXPECT_NEAR(t - 0.25f, 3.9f, 0.25f);
+    ASSERT_EQ(MapEffects().size(), 1u);
+    EXPECT_EQ(PlacedAt(MapEffects()[0]), destination);
+    while (!MapEffects().empty() && t < 10.0f)
+        FrameAt(t += 0.03f);
+    EXPECT_NEAR(t - kArrival, 3.9f, 0.25f);
+    EXPECT_TRUE(MapEffects().empty());
+    EXPECT_EQ(m_engine->m_effects.GetCount(), 0);
+}
+
+TEST_F(WarpTest, AFrameThatJumpsOverBothMomentsFiresEachOnce) {
+    FrameAt(0.1f);
+    FrameAt(kArrival + 0.3f);
+    EXPECT_EQ(WarpCharacter()->m_effects.GetCount(), 1);
+    ASSERT_EQ(MapEffects().size(), 2u);
+    FrameAt(kArrival + 0.4f);
+    EXPECT_EQ(WarpCharacter()->m_effects.GetCount(), 1);
+    EXPECT_EQ(MapEffects().size(), 2u);
 }
 
 TEST(SubdivideCurveTest, PassesThroughEveryPoint) {

@@ -1,6 +1,7 @@
 // The battle tool: numbers read as atoi reads them and written back, the cell lookup, the
-// spell and technique lists, the flag dumps, the pack cache, and the save of the battle's unit
-// parameters through its question and boxes, written whole or not at all.
+// spell and technique lists, the flag dumps, the pack cache, the save of the battle's unit
+// parameters through its question and boxes, written whole or not at all, and the animation
+// played on the battle screen with its refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <optional>
 
+#include "app/yrfviewer_app.h"
+#include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "file_size_limit.h"
 #include "game/battle_field.h"
@@ -28,6 +31,7 @@
 #include "tools/file_chooser.h"
 #include "tools/save_param_file.h"
 #include "tools/tool_command_queue.h"
+#include "widget_fixture.h"
 
 namespace {
 
@@ -247,6 +251,104 @@ TEST_F(BattleToolTest, ParameterSaveRefusesPathsItCannotWrite) {
     YFFileChooser::CloseCurrent();
     GetToolCommands().RunPending();
     EXPECT_EQ(BoxTexts().back(), Sjis("ファイルOPEN失敗 にゃー？"));
+}
+
+// "使う" over a window manager whose state window may be a battle screen. No engine, and the
+// program asked to quit: the camera's wait returns at once and the animation's wait reports
+// quit, which the tool drops, so what the screen was given stays to be seen.
+class BattleToolUseTest : public yf::test::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        yf::platform::SetMessageBoxSink(&m_sink);
+        YFQmBattleState& state = YFQmBattleState::Instance();
+        if (!state.IsCreated()) {
+            ASSERT_EQ(state.CreateBattleObjects(), 1);
+        }
+        m_tool.m_nKind = 1;
+        m_tool.OnSelchangeKind();
+        m_tool.m_nTechnique = 21;
+        m_tool.m_strActor = "abc";
+        m_tool.m_strTarget1 = "5";
+        m_tool.m_strCellX = "12x";
+        m_tool.m_strCellY = "3";
+        GetApp()->m_bQuit = true;
+    }
+    void TearDown() override {
+        GetApp()->m_bQuit = false;
+        WidgetTest::TearDown();
+        yf::platform::SetMessageBoxSink(nullptr);
+    }
+    YFQmBattleScreenState* OpenBattleScreen() {
+        auto* screen = new YFQmBattleScreenState();
+        wm.SetStateWindow(screen);
+        EXPECT_EQ(YFQmBattleState::Instance().FindBattleScreenState(), screen);
+        return screen;
+    }
+    AnsweringSink m_sink;
+    CDialogBattle m_tool;
+};
+
+TEST_F(BattleToolUseTest, WithoutABattleScreenNothingIsReadOrPlayed) {
+    m_tool.UseNow();
+    EXPECT_TRUE(m_sink.m_boxes.empty());
+    EXPECT_EQ(m_tool.m_strActor, "abc"); // not even read
+    EXPECT_EQ(m_tool.m_strCellX, "12x");
+}
+
+TEST_F(BattleToolUseTest, WithoutAChosenSpellOrTechniqueABoxAsksForOne) {
+    YFQmBattleScreenState* screen = OpenBattleScreen();
+    m_tool.m_nTechnique = -1;
+    m_tool.UseNow();
+    ASSERT_EQ(m_sink.m_boxes.size(), 1u);
+    EXPECT_EQ(m_sink.m_boxes[0].text, Sjis("特殊技を選んでね"));
+    EXPECT_EQ(screen->m_nActiveKey, 0);
+    EXPECT_EQ(m_tool.m_strActor, "abc");
+}
+
+TEST_F(BattleToolUseTest, PlaysTheChosenAnimationForTheTypedUnitsAndTurnsToTheActor) {
+    struct Case {
+        int kind, number;
+        const char *second, *third;
+        std::vector<int32_t> targets;
+        uint8_t special;
+    };
+    const Case cases[] = {
+        {0, 5, "", "", {5}, 0},
+        {1, 21, " 7 ", "\t", {5, 7}, 1},
+        {1, 3, "x", "9", {5, 0, 9}, 1}, // a box with text is a target even when it reads as 0
+    };
+    for (const Case& c : cases) {
+        YFQmBattleScreenState* screen = OpenBattleScreen();
+        ASSERT_NE(screen->GetMode(), 1);
+        m_tool.m_nKind = c.kind;
+        m_tool.OnSelchangeKind();
+        m_tool.m_nTechnique = c.number;
+        m_tool.m_strActor = "abc";
+        m_tool.m_strTarget2 = c.second;
+        m_tool.m_strTarget3 = c.third;
+        m_tool.UseNow();
+        EXPECT_TRUE(m_sink.m_boxes.empty());
+        // Every number used is written back; the empty boxes stay empty.
+        EXPECT_EQ(m_tool.m_strActor, "0");
+        EXPECT_EQ(m_tool.m_strCellX, "12");
+        EXPECT_EQ(m_tool.m_strTarget2, c.targets.size() > 1 ? std::to_string(c.targets[1]) : c.second);
+        EXPECT_EQ(screen->m_effectTargets, c.targets) << c.number;
+        EXPECT_EQ(screen->m_nEffectCellX, 12);
+        EXPECT_EQ(screen->m_nEffectCellY, 3);
+        EXPECT_EQ(screen->m_nActiveKey, kSubStateMagicAnim);
+        EXPECT_EQ(screen->m_switchArgs[0], 0);
+        EXPECT_EQ(screen->m_switchArgs[1], 5);
+        EXPECT_EQ(screen->m_nEffectNumber, c.number);
+        EXPECT_EQ(screen->m_nEffectDamage, 1);
+        EXPECT_EQ(screen->m_bEffectTargetDead, 0);
+        EXPECT_EQ(screen->m_bEffectIsSpecial, c.special);
+        EXPECT_EQ(screen->GetMode(), 1); // the camera turned to the actor
+        screen->SwitchSubState(0, -1, -1, -1);
+        wm.SetStateWindow(nullptr);
+        wm.DispatchEvents(); // the screen goes
+        EXPECT_EQ(YFQmBattleState::Instance().FindBattleScreenState(), nullptr);
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "battle/script/battle_script_functions.h"
 #include "engine/camera.h"
 #include "game/battle_field.h"
+#include "game/flag_store.h"
+#include "game/script/flag_script_functions.h"
 #include "gui/window_manager.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
@@ -168,10 +170,13 @@ protected:
         state.ParamsStock().Clear();
         state.SoldierStock()->Clear();
         state.BattleField()->ClearInventory();
+        // A new play-through: the stage gives its supplies.
+        YFQmFlagStore::Instance().ClearGameInts();
         lua_State* L = yf::lua::Open(200);
         ASSERT_NE(L, nullptr);
         yf::lua::OpenBaseLib(L);
         RegisterScriptBattleFunctions(L);
+        RegisterScriptFlagFunctions(L);
         const std::string path = yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/ev/battle01_stage.lua";
         const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
         const std::string text =

@@ -1,8 +1,7 @@
 // Battles fought to their end with the fixed-step clock and a fixed seed: in close quarters the
 // player's turns are clicks on the unit command menus and the units (tests/scenarios/playback/*.txt),
-// the fight standing where its battle map (tests/scenarios/battle/action_maps.txt) puts the units;
-// the fireball's fight still has its answers posted where the screen's menus and clicks post them
-// (yfTestBattlePlay). The computer picks its own. Attacks with their animation scripts and death
+// the fight standing where its battle map (tests/scenarios/battle/action_maps.txt) puts the units.
+// The computer picks its own. Attacks with their animation scripts and death
 // animations win the battle; the mirror battle loses it; an area spell kills two bandits, and a
 // technique and an item are used.
 #include <gtest/gtest.h>
@@ -90,7 +89,6 @@ const char* const kCloseQuarters = R"lua(
 const char* const kTurns = R"lua(
   local result = ""
   for i = 1, maxTurns or 40 do
-    if answers then answers() end
     result = yfBattleOneTurn()
     if result ~= "" then break end
   end
@@ -149,7 +147,8 @@ TEST_F(BattleActionScenario, TheEnemyKillsTheCommanderAndTheBattleIsLost) {
 
 // kor's group (kor and the wind dragon) against the bandits: the fireball at a cell between two
 // bandits kills both (one magic animation, then the two deaths in target order); the dragon's
-// breath along a line; then kor's potion on himself.
+// breath along a line; then kor's potion on himself, all clicked (playback/fireball.txt) where the
+// map fireball.qm puts the units.
 TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
     Script("init", R"lua(
   yfCallEvent("battle01_stage", "ev")
@@ -159,29 +158,22 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
   yfTestBattleRebuildGroups()
   yfTestBattleDeploySoldier(3, "dra1")
   yfMapLoad("btl01")
-  yfBattleBegin("", "btl01.qm")
-  yfTestBattlePlaceUnit(3, 9, 26)
-  yfTestBattlePlaceUnit(4, 11, 26)
-  yfTestBattlePlaceUnit(19, 9, 22)
-  yfTestBattlePlaceUnit(20, 10, 22)
-  yfTestBattlePlaceUnit(18, 12, 25)
+  yfBattleBegin("", "fireball.qm")
   maxTurns = 4
   yfBattleSetHP(19, 1)
   yfBattleSetHP(20, 1)
   yfBattleSetMP(3, 20)
   yfBattleSetMP(4, 6)
   yfBattleSetHP(3, 40)
-  -- Then kor's group only ends its turns, until the bandits' chief falls to the counters or the
-  -- turns run out.
-  function answers()
-    yfTestBattlePlay("3 7 3 1 -1; 5 11 9 22 -1; 3 6 4 0 -1; 5 11 12 25 -1; 3 8 3 0 -1; 9 13 3 -1 -1"
-      .. strrep("; 3 10 3 -1 -1", 20))
-    answers = nil
-  end
 )lua" + std::string(kTurns));
-    const RunResult r = Run({"--seed=1"});
+    const RunResult r = Run({"--seed=1"}, Playback("fireball.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result []"});
+    // The clicks chose the spell, the technique, the item and the end of the group's turn.
+    EXPECT_EQ(r.Lines("battle command 7 "), Texts{"battle command 7 3 1 -1"});
+    EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 4 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 10 "), Texts{"battle command 10 3 -1 -1"});
     // The fireball's targets in ascending order, one magic animation, then both deaths in that
     // order; the breath's target in scan order; the potion on kor himself.
     EXPECT_EQ(r.Lines("battle log 魔法"), Texts{"battle log 魔法　範囲敵　3→19 20 　ファイアボール"});

@@ -130,6 +130,16 @@ std::vector<std::string> PlayingTexts() {
     return texts;
 }
 
+// The benchmarks' sources: bench/battle_attack_bench.cpp drives the battle through the headless-only
+// test functions (yfTest*), which are not a player's way in; they count as called there.
+std::vector<std::string> BenchTexts() {
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "bench"))
+        if (entry.is_regular_file() && entry.path().extension() == ".cpp")
+            texts.push_back(WithoutComments(ReadText(entry.path())));
+    return texts;
+}
+
 // The literal at `at` (which is on its opening quote) and the position after it.
 std::string LiteralAt(const std::string& text, size_t& at) {
     const size_t end = text.find('"', at + 1);
@@ -210,12 +220,18 @@ TEST(Coverage, EveryRegisteredScriptFunctionIsCalledByTheDemoOrAScenario) {
 
     const std::vector<std::string> texts = PlayingTexts();
     ASSERT_FALSE(texts.empty());
+    const std::vector<std::string> benches = BenchTexts();
+    ASSERT_FALSE(benches.empty());
     std::vector<std::string> never;
     for (const std::string& name : functions) {
         bool called = false;
         for (const std::string& text : texts)
             if ((called = Calls(text, name)))
                 break;
+        if (!called && name.rfind("yfTest", 0) == 0)
+            for (const std::string& text : benches)
+                if ((called = Calls(text, name)))
+                    break;
         if (!called)
             never.push_back(name);
     }
@@ -223,7 +239,7 @@ TEST(Coverage, EveryRegisteredScriptFunctionIsCalledByTheDemoOrAScenario) {
     for (const std::string& name : never)
         list += "  " + name + "\n";
     EXPECT_TRUE(never.empty()) << never.size() << " of " << functions.size()
-                               << " script functions are never called by demo/ nor tests/scenarios/:\n"
+                               << " script functions are never called by demo/ nor tests/scenarios/ (yfTest*: nor bench/):\n"
                                << list;
 }
 

@@ -123,7 +123,7 @@ TEST_F(UserMessageScenario, NoDisplayWithoutHeadlessSaysSoAndEndsTheStart) {
 }
 
 // An X server of the test's own on a display number it picks (Xvfb -displayfd); skipped where no
-// Xvfb is installed (scripts/install-deps.sh window).
+// Xvfb is installed (scripts/install-deps.sh xserver).
 class OwnXServer {
 public:
     OwnXServer() {
@@ -136,14 +136,17 @@ public:
         if (m_pid == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: the server stays as it is when its last client leaves (the program checks
+            // the display with a connection of its own before it opens the window).
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
         char text[16] = {};
         const ssize_t n = read(fds[0], text, sizeof text - 1);
-        close(fds[0]);
+        // Kept open while the server runs: a server that writes its number again must not fail.
+        m_numberPipe = fds[0];
         if (n > 0)
             m_display = ":" + std::string(text, static_cast<size_t>(n - (text[n - 1] == '\n' ? 1 : 0)));
     }
@@ -154,11 +157,16 @@ public:
             waitpid(m_pid, nullptr, 0);
             m_pid = -1;
         }
+        if (m_numberPipe >= 0) {
+            close(m_numberPipe);
+            m_numberPipe = -1;
+        }
     }
     const std::string& Display() const { return m_display; }
 
 private:
     pid_t m_pid = -1;
+    int m_numberPipe = -1;
     std::string m_display;
 };
 

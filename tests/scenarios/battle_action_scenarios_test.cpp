@@ -54,8 +54,9 @@ std::string Playback(const std::string& name) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The demo's animation scripts and the script class of the vectors they use; the battle maps of
-// these fights as loose files of the game folder (data/btl_map), written by datakit.
+// The demo's animation scripts, the shared cast some of them load and the script class of the
+// vectors they use; the battle maps of these fights as loose files of the game folder
+// (data/btl_map), written by datakit.
 class BattleActionScenario : public BattleStageScenario {
 protected:
     void SetUp() override {
@@ -67,7 +68,7 @@ protected:
         ASSERT_EQ(maps.exitCode, 0) << maps.err;
         for (const char* name :
              {"vector3", "anim_attack_normal", "anim_attack_gun", "anim_dead", "anim_magic01", "anim_magic02",
-              "anim_magic_test1", "anim_special21", "anim_item"}) {
+              "anim_magic_test1", "anim_special21", "anim_cast", "anim_item"}) {
             const std::string text =
                 battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
             ASSERT_FALSE(text.empty()) << name;

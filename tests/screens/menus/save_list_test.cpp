@@ -1,10 +1,12 @@
 // The save and load list: the slot rows from the files there are (empty, damaged, foreign or
 // complete), saving into a slot (the folder made when missing), a failed save that keeps the
 // previous file, loading that resumes the game's flags, and the events to the owner.
+#include <cstdio>
 #include <filesystem>
 
 #include "file_size_limit.h"
 #include "game/flag_store.h"
+#include "game/save_files.h"
 #include "memory_file.h"
 #include "screen_fixture.h"
 #include "screens/save_list_window.h"
@@ -73,11 +75,17 @@ TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
     EXPECT_EQ(GetSaveListResult(), YFQmSaveListWindow::kResultSaved);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse07.wvc"});
 
-    // The row shows the time and the chapter in full-width digits.
+    // The row shows the time the file's header holds and the chapter in full-width digits.
     const YFQmSaveListWindow::SlotText slot = YFQmSaveListWindow::ReadSlot(0);
     EXPECT_TRUE(slot.usable);
     EXPECT_EQ(slot.chapter, Sjis("第３章"));
-    EXPECT_EQ(slot.label.substr(0, 4), " 1. ");
+    YFQmSaveHeader header;
+    ASSERT_EQ(ReadSaveHeader("savedata\\save01.dat", &header), 1);
+    ASSERT_GE(header.m_year, 2000);
+    char label[64];
+    std::snprintf(label, sizeof(label), " 1. %04d/%02d/%02d %02d:%02d", header.m_year, header.m_month,
+                  header.m_day, header.m_hour, header.m_minute);
+    EXPECT_EQ(slot.label, label);
 
     // Another play-through; the load gives the saved flags back and the world map of the one
     // left behind is forgotten.

@@ -17,7 +17,11 @@ return function()
   if arranged == "quit" then
     return -1
   end
-  yfBattleBegin("", "btl01.qm")
+  yfBattleBegin("", "fort.qm")
+  -- The bandits come out worn from the night's raid on the fort.
+  for unit, hp in pairs({[18] = 45, [19] = 20, [20] = 20, [21] = 18, [22] = 18}) do
+    yfBattleSetHP(unit, hp)
+  end
   local result = ""
   for turn = 1, 24 do
     result = yfBattleOneTurn()

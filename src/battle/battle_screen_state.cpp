@@ -166,6 +166,13 @@ bool YFQmBattleScreenState::OnPointerMove(float x, float y, int32_t keyState) {
             distance < kHoverDistance &&
             characters->GetScreenPos(unit, yf::math::Vector3(0, 5, 0), &screen) == 1) {
             DropDeadIndicators();
+            // Where the pointed figure stands on the screen (its indicator's square), so that
+            // played input can be written from a run.
+            if (unit != m_nLoggedIndicatorUnit && yf::IsRunLogOpen())
+                yf::WriteRunLog("battle indicator " + std::to_string(unit) + " at " +
+                                std::to_string(static_cast<int>(screen.x)) + " " +
+                                std::to_string(static_cast<int>(screen.y)));
+            m_nLoggedIndicatorUnit = unit;
             const auto it = m_indicatorWindows.find(unit);
             YFWindowManager& windows = GetWindowManager();
             if (it == m_indicatorWindows.end()) {

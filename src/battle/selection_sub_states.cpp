@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/input_device.h"
+#include "app/run_log.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_picking.h"
@@ -86,6 +87,13 @@ bool MenuAlive(int32_t id) {
 
 float GuiTime() {
     return GetWindowManager().m_fGuiTime;
+}
+
+// The cell under the pointer (-1 -1 for none) in the run log, so that played input can be
+// written from a run: the pointer swept over the field names the cells it crossed.
+void LogHoverCell(int32_t x, int32_t y) {
+    if (yf::IsRunLogOpen())
+        yf::WriteRunLog("battle hover cell " + std::to_string(x) + " " + std::to_string(y));
 }
 
 } // namespace
@@ -220,6 +228,7 @@ void YFQmPositionSelectSubState::Begin(int32_t) {
 void YFQmPositionSelectSubState::Hover(int32_t x, int32_t y) {
     m_nHoverX = x;
     m_nHoverY = y;
+    LogHoverCell(x, y);
     m_overlay = m_range;
     YFQmBattleState& state = YFQmBattleState::Instance();
     if (x != -1) {
@@ -379,6 +388,7 @@ void YFQmTargetSelectSubState::Update(float time) {
         return;
     m_nHoverX = x;
     m_nHoverY = y;
+    LogHoverCell(x, y);
     const YFQmCellTable& areas = m_pOwner->m_areaMarks;
     YFQmCellTable next{};
     if (x == -1) {

@@ -105,6 +105,18 @@ void YFQmTargetConfirmSubState::Begin(int32_t) {
     m_candidates = m_pOwner->m_candidates;
     for (int32_t unit : m_candidates)
         Mark(unit, m_nMode == 2 || m_nMode == 4 ? 3 : 2);
+    // Where the candidates stand on the screen, so that played input can be written from a run.
+    if (yf::IsRunLogOpen()) {
+        std::string line = "battle candidates";
+        YFQmBattleCharacterSet* characters = YFQmBattleState::Instance().Characters();
+        for (int32_t unit : m_candidates) {
+            yf::math::Vector3 screen;
+            if (characters && characters->GetScreenPos(unit, yf::math::Vector3(0, 5, 0), &screen) == 1)
+                line += " " + std::to_string(unit) + " at " + std::to_string(static_cast<int>(screen.x)) + " " +
+                        std::to_string(static_cast<int>(screen.y));
+        }
+        yf::WriteRunLog(line);
+    }
     m_areaMask = m_pOwner->m_areaMarks;
     if (YFLandscape* map = Map()) {
         if (m_nMode == 0) {
@@ -138,6 +150,8 @@ bool YFQmTargetConfirmSubState::PickAtPointer(bool updateEstimate) {
         }
         m_nCurrentTarget = -1;
     } else if (chosen != m_nCurrentTarget) {
+        if (yf::IsRunLogOpen())
+            yf::WriteRunLog("battle pointed " + std::to_string(chosen));
         Mark(chosen, 3);
         if (m_nCurrentTarget >= 0)
             Mark(m_nCurrentTarget, 2);

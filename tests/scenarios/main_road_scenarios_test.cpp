@@ -2,7 +2,8 @@
 // headless, seeded, on the fixed clock: the title's volume options, a new game with its opening
 // (the movie, the scene and the talk), the walk to the port, kor learning ヒール on the status
 // screen, the port's shop (a copper axe and herbs bought), tam equipping the axe, the village's
-// talk, the fort's battle (the arrangement and every turn), a save and its load, the pass's
+// talk, the fort's battle (the wind dragon deployed on the arrangement, then won with attacks,
+// spells, a potion and the dragon's breath, and its award), a save and its load, the pass's
 // battle, the ending, the title again and the memories gallery replaying the village's talk. The
 // run log tells where the player went and how each battle ended; the save and system.dat hold
 // the flags, the party, the equipment and the inventory.
@@ -87,7 +88,7 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
                      "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait shop",
                      "screen yfQmShopWait ", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
                      "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
-                     "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",
+                     "screen yfBattleAwardWait 0", "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",
                      "screen yfBattleAwardWait 0", "screen yfGuiQmTitle gallery", "screen yfMemoriesWait event",
                      "screen yfMemoriesWait return", "screen yfGuiQmTitle endgame"}));
     EXPECT_EQ(r.Lines("worldmap walk "),
@@ -112,15 +113,40 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(volume.size(), 1u);
     EXPECT_NE(volume[0].find("volume_down_btn"), std::string::npos) << volume[0];
 
-    // How the battles ended: the fort's after its 24 turns ran out with both sides standing, the
-    // pass's when tam stood on the way out, each turn's word in the log.
+    // How the battles ended: the fort's won in its fourth turn, the pass's when tam stood on the
+    // way out, each turn's word in the log.
     EXPECT_EQ(r.Lines("battle end "),
-              (Texts{"battle end after 24 turns: undecided", "battle end after 1 turns: \"win\""}));
+              (Texts{"battle end after 14 turns: \"win\"", "battle end after 1 turns: \"win\""}));
     const Texts turns = r.Lines("battle turn ");
-    const auto win = std::find(turns.begin(), turns.end(), "battle turn \"win\"");
-    ASSERT_NE(win, turns.end());
-    EXPECT_EQ(win + 1, turns.end()) << "the pass's battle ends the turns";
-    EXPECT_EQ(r.Lines("battle command 11 "), Texts{"battle command 11 7 25 -1"}); // tam's step out
+    EXPECT_EQ(std::count(turns.begin(), turns.end(), "battle turn \"win\""), 2);
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.back(), "battle turn \"win\"") << "the pass's battle ends the turns";
+    // The fort's arrangement put the wind dragon from the reserve into kor's group.
+    const Texts deploy = r.Lines("pointer press left 276 76 -> ");
+    ASSERT_EQ(deploy.size(), 1u);
+    EXPECT_NE(deploy[0].find("deploy_detail_btn"), std::string::npos) << deploy[0];
+    const Texts dragon = r.Lines("char battle_char:4 ");
+    EXPECT_TRUE(std::any_of(dragon.begin(), dragon.end(),
+                            [](const std::string& line) { return line.find("anim=dra1:") != std::string::npos; }));
+    // Every action kind of the fort's battle, chosen by clicks: tam's attacks, kor's spells and
+    // potion, the dragon's breath; the cells chosen: the breath's line, tam's two steps, kor's
+    // step and, in the pass, tam's step out.
+    EXPECT_EQ(r.Lines("battle command 2 "), Texts(4, "battle command 2 0 -1 -1"));
+    EXPECT_EQ(r.Lines("battle command 7 "), Texts(3, "battle command 7 3 0 -1"));
+    EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 4 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 11 "),
+              (Texts{"battle command 11 12 24 -1", "battle command 11 12 25 -1", "battle command 11 13 24 -1",
+                     "battle command 11 11 25 -1", "battle command 11 7 25 -1"}));
+    EXPECT_EQ(r.Lines("battle log 魔法"),
+              (Texts{"battle log 魔法 １敵　3→19 ファイア ", "battle log 魔法 １敵　3→21 ファイア ",
+                     "battle log 魔法 １敵　3→22 ファイア "}));
+    EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
+    EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
+    // Each of the five enemies fell, with its death animation.
+    EXPECT_EQ(r.Lines("battle sub-state 14 "),
+              (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1",
+                     "battle sub-state 14 21 -1 -1", "battle sub-state 14 22 -1 -1"}));
     // The pass opened after the fort, and the ending's talk played before the title came back.
     EXPECT_FALSE(r.Lines("char point:pass ").empty());
     EXPECT_FALSE(r.Lines("message text ren \"峠を越えたわね").empty());
@@ -132,7 +158,7 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     YFQmBattleData data;
     ASSERT_EQ(data.CreateBattleObjects(), 1);
     ASSERT_EQ(LoadSaveFile(data, yf::SaveFileName(0)), 1);
-    EXPECT_EQ(GameString("fort_battle"), "held");
+    EXPECT_EQ(GameString("fort_battle"), "win");
     EXPECT_EQ(GameString("pass_battle"), "(absent)"); // saved before the pass
     EXPECT_EQ(GameInt("village_done"), 1);
     EXPECT_EQ(GameInt("party"), 1);
@@ -147,12 +173,12 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_NE(tam, nullptr);
     EXPECT_GT(tam->m_record.m_hp, 0);
     EXPECT_EQ(tam->m_record.m_weapon, kCopperAxe);
-    // The fort's stage gave the party its potions once, the shop a herb more; the copper sword
-    // that tam put down went back to the stock with the fort's spare weapon; the scroll was spent
-    // on the spell.
+    // The fort's stage gave the party its potions once, the shop a herb more, kor drank one in
+    // the battle and the chief left an item of the second kind; the copper sword that tam put
+    // down went back to the stock with the fort's spare weapon; the scroll was spent on the spell.
     YFQmBattleField& field = *data.BattleField();
-    EXPECT_EQ(field.GetConsumableCount(0), 4);
-    EXPECT_EQ(field.GetConsumableCount(1), 2);
+    EXPECT_EQ(field.GetConsumableCount(0), 3);
+    EXPECT_EQ(field.GetConsumableCount(1), 3);
     EXPECT_EQ(field.GetWeaponCount(kCopperSword), 1);
     EXPECT_EQ(field.GetWeaponCount(kCopperAxe), 0);
     EXPECT_EQ(field.GetWeaponCount(6), 1);

@@ -5,10 +5,11 @@
 # ending and the title again), each loop moved on in game time, without the road's last step
 # (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
 # resident memory (a line every ten seconds) and fails when the least memory of the run's last
-# fifth is more than 5 MB above that of its first fifth after the first loop, when a box shows or
-# when no loop finishes for two minutes; then it checks that the game folder's files are sound:
-# a second run continues from the road's save and reads system.dat without a box. Not part of
-# the test suites (it takes its time).
+# fifth is more than 5 MB above that of its first fifth after the first loop, when a box shows,
+# when no loop finishes for two minutes or when a loop's battles end otherwise than the first
+# loop's (the road seeds the game's random generator again on the title each time round); then
+# it checks that the game folder's files are sound: a second run continues from the road's save
+# and reads system.dat without a box. Not part of the test suites (it takes its time).
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -146,6 +147,21 @@ fail=0
 if grep -q '^box: ' "$log"; then
   echo "soak: FAIL: the run showed message boxes:"
   grep '^box: ' "$log" | head -5
+  fail=1
+fi
+# The road is seeded again on the title each time round: every finished loop's battles end as
+# the first loop's did ("battle end ..." in the run log), or the played input lost its way.
+if ! awk -v loops="$seen" '
+    /^screen yfGuiQmTitle newgame/ { loop++ }
+    /^battle end / && loop >= 1 && loop <= loops { ends[loop] = ends[loop] "; " substr($0, 12) }
+    END {
+      for (k = 2; k <= loops; k++)
+        if (ends[k] != ends[1]) {
+          printf "soak: FAIL: loop %d'"'"'s battles ended otherwise than the first loop'"'"'s:\n  first: %s\n  loop %d: %s\n", k, substr(ends[1], 3), k, substr(ends[k], 3)
+          exit 1
+        }
+      if (loops >= 1) printf "soak: every loop'"'"'s battles: %s\n", substr(ends[1], 3)
+    }' "$log"; then
   fail=1
 fi
 if [ "$status" -ne 0 ]; then

@@ -113,10 +113,10 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(volume.size(), 1u);
     EXPECT_NE(volume[0].find("volume_down_btn"), std::string::npos) << volume[0];
 
-    // How the battles ended: the fort's won in its fourth turn, the pass's when tam stood on the
+    // How the battles ended: the fort's won in its fifth turn, the pass's when tam stood on the
     // way out, each turn's word in the log.
     EXPECT_EQ(r.Lines("battle end "),
-              (Texts{"battle end after 14 turns: \"win\"", "battle end after 1 turns: \"win\""}));
+              (Texts{"battle end after 18 turns: \"win\"", "battle end after 1 turns: \"win\""}));
     const Texts turns = r.Lines("battle turn ");
     EXPECT_EQ(std::count(turns.begin(), turns.end(), "battle turn \"win\""), 2);
     ASSERT_FALSE(turns.empty());
@@ -129,24 +129,31 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_TRUE(std::any_of(dragon.begin(), dragon.end(),
                             [](const std::string& line) { return line.find("anim=dra1:") != std::string::npos; }));
     // Every action kind of the fort's battle, chosen by clicks: tam's attacks, kor's spells and
-    // potion, the dragon's breath; the cells chosen: the breath's line, tam's two steps, kor's
-    // step and, in the pass, tam's step out.
-    EXPECT_EQ(r.Lines("battle command 2 "), Texts(4, "battle command 2 0 -1 -1"));
-    EXPECT_EQ(r.Lines("battle command 7 "), Texts(3, "battle command 7 3 0 -1"));
+    // potion, the dragon's breath; the cells chosen: the breath's line, tam's step up to the
+    // gunners and, in the pass, tam's step out.
+    EXPECT_EQ(r.Lines("battle command 2 "), Texts(5, "battle command 2 0 -1 -1"));
+    EXPECT_EQ(r.Lines("battle command 7 "), Texts(4, "battle command 7 3 0 -1"));
     EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
     EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 4 0 -1"});
     EXPECT_EQ(r.Lines("battle command 11 "),
-              (Texts{"battle command 11 12 24 -1", "battle command 11 12 25 -1", "battle command 11 13 24 -1",
-                     "battle command 11 11 25 -1", "battle command 11 7 25 -1"}));
+              (Texts{"battle command 11 12 24 -1", "battle command 11 13 23 -1", "battle command 11 7 25 -1"}));
     EXPECT_EQ(r.Lines("battle log 魔法"),
-              (Texts{"battle log 魔法 １敵　3→19 ファイア ", "battle log 魔法 １敵　3→21 ファイア ",
-                     "battle log 魔法 １敵　3→22 ファイア "}));
+              (Texts{"battle log 魔法 １敵　3→19 ファイア ", "battle log 魔法 １敵　3→20 ファイア ",
+                     "battle log 魔法 １敵　3→20 ファイア ", "battle log 魔法 １敵　3→21 ファイア "}));
     EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
     EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
+    // The run log holds what the played input was written from: where tam's first attack could
+    // find the chief, the dragon's figure that the pointer showed, the cell the breath took.
+    const Texts candidates = r.Lines("battle candidates ");
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(candidates.front(), "battle candidates 18 at 400 240");
+    EXPECT_FALSE(r.Lines("battle indicator 4 at 308 427").empty());
+    EXPECT_FALSE(r.Lines("battle hover cell 12 24").empty());
     // Each of the five enemies fell, with its death animation.
     EXPECT_EQ(r.Lines("battle sub-state 14 "),
               (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1",
-                     "battle sub-state 14 21 -1 -1", "battle sub-state 14 22 -1 -1"}));
+                     "battle sub-state 14 22 -1 -1", "battle sub-state 14 21 -1 -1"}));
+    EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 5u);
     // The pass opened after the fort, and the ending's talk played before the title came back.
     EXPECT_FALSE(r.Lines("char point:pass ").empty());
     EXPECT_FALSE(r.Lines("message text ren \"峠を越えたわね").empty());
@@ -174,10 +181,11 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_GT(tam->m_record.m_hp, 0);
     EXPECT_EQ(tam->m_record.m_weapon, kCopperAxe);
     // The fort's stage gave the party its potions once, the shop a herb more, kor drank one in
-    // the battle and the chief left an item of the second kind; the copper sword that tam put
-    // down went back to the stock with the fort's spare weapon; the scroll was spent on the spell.
+    // the battle, the two bandits left one each and the chief an item of the second kind; the
+    // copper sword that tam put down went back to the stock with the fort's spare weapon; the
+    // scroll was spent on the spell.
     YFQmBattleField& field = *data.BattleField();
-    EXPECT_EQ(field.GetConsumableCount(0), 3);
+    EXPECT_EQ(field.GetConsumableCount(0), 5);
     EXPECT_EQ(field.GetConsumableCount(1), 3);
     EXPECT_EQ(field.GetWeaponCount(kCopperSword), 1);
     EXPECT_EQ(field.GetWeaponCount(kCopperAxe), 0);

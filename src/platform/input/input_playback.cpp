@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -73,11 +74,24 @@ public:
         }
         if (action == "type")
             return Type();
+        if (action == "seed")
+            return Seed();
         return "unknown action " + Quoted(action) +
-               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel, close, type)";
+               " (move, press, release, click, doubleclick, keydown, keyup, tap, wheel, close, type, seed)";
     }
 
 private:
+    std::string Seed() {
+        uint64_t seed = 0;
+        if (m_words.size() != 4)
+            return "expected seed N";
+        if (!ReadUnsigned(m_words[3], seed) || seed > UINT32_MAX)
+            return "the seed " + Quoted(m_words[3]) + " is not a whole number from 0 to 4294967295";
+        Add(PlaybackEvent::Action::Seed);
+        m_out.back().seed = static_cast<uint32_t>(seed);
+        return {};
+    }
+
     void Add(PlaybackEvent::Action action, MouseButton button = MouseButton::None, Key key = Key::None) {
         PlaybackEvent e = m_base;
         e.action = action;
@@ -340,6 +354,8 @@ std::string DescribePlaybackEvent(const PlaybackEvent& e) {
         return "close";
     case A::Text:
         return "type " + e.text;
+    case A::Seed:
+        return "seed " + std::to_string(e.seed);
     }
     return {};
 }

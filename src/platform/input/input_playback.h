@@ -21,7 +21,8 @@ constexpr size_t kMaxPlaybackTextBytes = 31;
 // Actions: move X Y | press BUTTON [X Y] | release BUTTON [X Y] | click BUTTON [X Y] |
 // doubleclick BUTTON [X Y] | keydown KEY... | keyup KEY... | tap KEY... | wheel NOTCHES [X Y] |
 // close (the player closes the window) | type TEXT... (the words joined by single blanks, typed
-// into the edit that has the focus).
+// into the edit that has the focus) | seed N (the game's random generator seeded again with N, as
+// --seed=N does at start: a played input looped in one run rolls alike each time round).
 // Buttons are left, right and middle; keys are named as KeyFromName reads them. Lines are played
 // in file order: a line waits for its own moment and for every line above it.
 struct PlaybackEvent {
@@ -35,7 +36,8 @@ struct PlaybackEvent {
         KeyUp,
         Wheel,
         Close,
-        Text
+        Text,
+        Seed
     };
 
     Trigger trigger = Trigger::Frame;
@@ -48,6 +50,7 @@ struct PlaybackEvent {
     float y = 0.0f;
     float notches = 0.0f; // Wheel: positive away from the user
     std::string text;     // Text: UTF-8, whole characters, at most kMaxPlaybackTextBytes bytes
+    uint32_t seed = 0;    // Seed
     int line = 0;         // of the file, from 1
 };
 

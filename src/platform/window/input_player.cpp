@@ -1,5 +1,6 @@
 #include "platform/window/input_player.h"
 
+#include "base/random.h"
 #include "platform/window/message_pump.h"
 
 #include <cmath>
@@ -103,6 +104,8 @@ Message InputPlayer::Translate(const PlaybackEvent& e) {
         break;
     case A::Close:
         return Message::Simple(MessageKind::CloseRequested);
+    case A::Seed:
+        break; // played by Advance, not a message
     }
     m.modifiers = m_modifiers;
     return m;
@@ -112,7 +115,10 @@ size_t InputPlayer::Advance(uint64_t frame, double gameTime, MessagePump& pump) 
     size_t fed = 0;
     while (m_next < m_events.size() && IsDue(m_events[m_next], frame, gameTime)) {
         const PlaybackEvent& e = m_events[m_next++];
-        pump.Post(Translate(e));
+        if (e.action == PlaybackEvent::Action::Seed)
+            SeedGameRandom(e.seed);
+        else
+            pump.Post(Translate(e));
         if (m_observer)
             m_observer(e, frame);
         ++fed;

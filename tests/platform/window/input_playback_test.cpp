@@ -32,7 +32,8 @@ TEST(InputPlaybackParse, EveryActionWithItsMomentAndLine) {
                              "frame 9 keyup leftcontrol\n"
                              "frame 10 tap Up dik_prior\n"
                              "frame 11 wheel -2 5 6\n"
-                             "frame 12 wheel 0.5";
+                             "frame 12 wheel 0.5\n"
+                             "time 3 seed 4294967295";
     std::vector<PlaybackEvent> events;
     std::string error;
     ASSERT_TRUE(ParseInputPlayback(text, "play.txt", events, error)) << error;
@@ -43,7 +44,8 @@ TEST(InputPlaybackParse, EveryActionWithItsMomentAndLine) {
                                         "doubleclick middle", "release middle",    "keydown LeftControl",
                                         "keydown Return",     "keyup LeftControl", "keydown Up",
                                         "keyup Up",           "keydown PageUp",    "keyup PageUp",
-                                        "move 5 6",           "wheel -2",          "wheel 0.5"}));
+                                        "move 5 6",           "wheel -2",          "wheel 0.5",
+                                        "seed 4294967295"}));
     // Moment and line of a few.
     EXPECT_EQ(events[0].trigger, T::Frame);
     EXPECT_EQ(events[0].frame, 0u);
@@ -54,7 +56,8 @@ TEST(InputPlaybackParse, EveryActionWithItsMomentAndLine) {
     EXPECT_DOUBLE_EQ(events[7].time, 1.25);
     EXPECT_EQ(events[12].key, Key::Return);
     EXPECT_EQ(events[12].action, A::KeyDown);
-    EXPECT_FLOAT_EQ(events.back().notches, 0.5f);
+    EXPECT_FLOAT_EQ(events[events.size() - 2].notches, 0.5f);
+    EXPECT_EQ(events.back().seed, 4294967295u);
 }
 
 TEST(InputPlaybackParse, TypedTextIsCutIntoWholeCharacters) {
@@ -102,6 +105,9 @@ TEST(InputPlaybackParse, BadLinesNameTheLineAndKeepNothing) {
         {"frame 1 wheel 0", "the wheel turn \"0\" is not a number of notches"},
         {"frame 1 wheel 500", "the wheel turn \"500\" is not a number of notches"},
         {"frame 1 wheel 1 2", "expected wheel NOTCHES [X Y]"},
+        {"frame 1 seed", "expected seed N"},
+        {"frame 1 seed 4294967296", "the seed \"4294967296\" is not a whole number"},
+        {"frame 1 seed -1", "the seed \"-1\" is not a whole number"},
         {"frame 1 type \x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80"
          "\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80",
          "is not UTF-8"},

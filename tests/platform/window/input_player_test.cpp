@@ -1,3 +1,4 @@
+#include "base/random.h"
 #include "platform/input/keyboard.h"
 #include "platform/window/input_player.h"
 #include "platform/window/message_pump.h"
@@ -126,6 +127,19 @@ TEST_F(InputPlayerTest, TypedTextComesAsTextMessages) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, MessageKind::TextInput);
     EXPECT_STREQ(messages[0].text, "0.25 寿命");
+}
+
+// A seed line seeds the game's generator again, as --seed does at start, and posts no message:
+// the rolls after it are those after the first seeding.
+TEST_F(InputPlayerTest, ASeedLineReplaysTheRollsOfThatSeed) {
+    SeedGameRandom(7);
+    const int first = GameRandom().Next(), second = GameRandom().Next();
+    InputPlayer player(Parse("frame 1 seed 7\n"));
+    GameRandom().Next();
+    EXPECT_EQ(player.Advance(1, 0.02, GetMessagePump()), 1u);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(GameRandom().Next(), first);
+    EXPECT_EQ(GameRandom().Next(), second);
 }
 
 TEST_F(InputPlayerTest, TheInstalledPlayerPlacesThePointerAndPressesKeys) {

@@ -49,12 +49,14 @@ YFQmSaveListWindow::SlotText YFQmSaveListWindow::ReadSlot(int32_t slot) {
         text.label += Sjis(" 未 使 用");
         return text;
     }
-    // The slot's time and chapter come from its header, which the check of the whole file reads
-    // first: one pass over the file. A file that is not a complete save (damaged after its
-    // header, cut short, of another program) would load halfway over the running game before
-    // failing: it is shown as unusable rather than as free or loadable.
+    // The slot's time and chapter come from its header, read alone first (a foreign file is
+    // refused by its first tag); then the whole file is checked. A file that is not a complete
+    // save (damaged after its header, cut short, of another program) would load halfway over the
+    // running game before failing: it is shown as unusable rather than as free or loadable.
     YFQmSaveHeader header;
-    if (CheckSaveFile(yf::screens::ScreenGameData(), fileName, &header) < 1) {
+    YFQmSaveHeader checked;
+    if (ReadSaveHeader(fileName, &header) < 1 ||
+        CheckSaveFile(yf::screens::ScreenGameData(), fileName, &checked) < 1) {
         text.label += Sjis(" 使 用 不 可");
         return text;
     }

@@ -8,7 +8,8 @@ function(yf_library name)
 endfunction()
 
 # yf_test_suite(NAME [THREADED] SOURCES ... LINKS ...): a GoogleTest executable whose tests CTest
-# runs one by one, with the project's sanitizer suppressions and test environment. THREADED marks
+# runs one by one (YF_WHOLE_SUITES: whole, shuffled), with the project's sanitizer suppressions and
+# test environment. THREADED marks
 # a suite whose code starts threads: the ThreadSanitizer build (YF_TSAN) builds and runs only those.
 # A test that runs past 120 s fails, so a hang cannot stall the run.
 set(YF_TEST_ENV
@@ -31,11 +32,27 @@ function(yf_test_suite name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE yf_options yf_testsupport GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
+  if(YF_UNITY_TESTS)
+    # Most of a test file's compile time is the GoogleTest and GoogleMock headers: eight files
+    # share one compile. A file's own helpers live in an anonymous namespace, which GCC flags as
+    # soon as a type from one file meets a type from another in one unit.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   # The environment goes in through `env` as launcher: gtest_discover_tests splits a list-valued
   # ENVIRONMENT property into separate properties, so only its first variable would arrive.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${YF_TEST_ENV})
   if(YF_TSAN AND NOT ARG_THREADED)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
+  if(YF_WHOLE_SUITES)
+    # One process runs every test of the suite in a shuffled order: a test that only passes
+    # after (or before) another one fails here. The longest suites start first.
+    add_test(NAME ${name}
+             COMMAND env ${YF_TEST_ENV} $<TARGET_FILE:${name}>
+                     --gtest_shuffle --gtest_random_seed=${YF_SHUFFLE_SEED})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT})
     return()
   endif()
   gtest_discover_tests(${name}

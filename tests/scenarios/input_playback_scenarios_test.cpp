@@ -15,11 +15,6 @@ using scenario::RunGame;
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
 
-double Number(const std::string& text, const std::string& key) {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
-}
-
 class PlaybackScenario : public ::testing::Test {
 protected:
     void SetUp() override { Script("preinit", "return 0"); }
@@ -77,7 +72,7 @@ TEST_F(PlaybackScenario, EventsArriveAtTheirFramesAndTimesAndReachTheGame) {
     // it to the window under the pointer (the desktop: nothing else is open).
     std::string clickFrame;
     for (const std::string& line : r.Lines("frame "))
-        if (clickFrame.empty() && Number(line, "game=") >= 0.4)
+        if (clickFrame.empty() && scenario::NumberAfter(line, "game=") >= 0.4)
             clickFrame = line;
     ASSERT_FALSE(clickFrame.empty());
     EXPECT_EQ(After(r, clickFrame), (Texts{"input move 400 300", "input press left", "input release left",
@@ -89,15 +84,15 @@ TEST_F(PlaybackScenario, EventsArriveAtTheirFramesAndTimesAndReachTheGame) {
     const Texts frames = r.Lines("frame ");
     ASSERT_GT(frames.size(), 20u);
     for (size_t i = 1; i < frames.size(); ++i) {
-        const double motion = Number(frames[i], "motion=") - Number(frames[i - 1], "motion=");
-        const double game = Number(frames[i], "game=") - Number(frames[i - 1], "game=");
+        const double motion = scenario::NumberAfter(frames[i], "motion=") - scenario::NumberAfter(frames[i - 1], "motion=");
+        const double game = scenario::NumberAfter(frames[i], "game=") - scenario::NumberAfter(frames[i - 1], "game=");
         const bool held = i + 1 >= 7 && i + 1 <= 16;
         EXPECT_NEAR(motion, held ? 2.0 * game : game, 2e-4) << frames[i];
     }
     // So the script sees motion time ahead of game time.
     const Texts boxes = r.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_GT(Number(boxes[0], "motion ") - Number(boxes[0], "game "), 0.15) << boxes[0];
+    EXPECT_GT(scenario::NumberAfter(boxes[0], "motion ") - scenario::NumberAfter(boxes[0], "game "), 0.15) << boxes[0];
 }
 
 TEST_F(PlaybackScenario, SameFileSameRun) {

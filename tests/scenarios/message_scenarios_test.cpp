@@ -20,11 +20,6 @@ namespace {
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
 
-double Number(const std::string& text, const std::string& key) {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
-}
-
 class MessageScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +42,7 @@ protected:
     // The game time of the first run-log line that begins with the prefix; -1 when none does.
     static double TimeOf(const RunResult& r, const std::string& prefix) {
         const Texts lines = r.Lines(prefix);
-        return lines.empty() ? -1.0 : Number(lines.front(), " t=");
+        return lines.empty() ? -1.0 : scenario::NumberAfter(lines.front(), " t=");
     }
 
     yf::test::TempDir m_dir;
@@ -87,7 +82,7 @@ yfAppQuit()
     const Texts typed = r.Lines("message typed tam line=1 ");
     ASSERT_EQ(typed.size(), 7u); // counts 2 to 8; the first character shows without a count
     for (size_t i = 1; i < typed.size(); ++i)
-        EXPECT_NEAR(Number(typed[i], " t=") - Number(typed[i - 1], " t="), 0.5, 0.025) << typed[i];
+        EXPECT_NEAR(scenario::NumberAfter(typed[i], " t=") - scenario::NumberAfter(typed[i - 1], " t="), 0.5, 0.025) << typed[i];
     const double first = TimeOf(r, "message line tam line=0 done");
     const double second = TimeOf(r, "message line tam line=1 done");
     ASSERT_GT(first, 0.0);
@@ -103,7 +98,7 @@ yfAppQuit()
     EXPECT_GE(skip, 5.5);
     EXPECT_LT(skip, 5.55);
     EXPECT_TRUE(r.Lines("message line ren line=1 done").empty());
-    EXPECT_LT(Number(boxes[1], "skipped "), 5.6);
+    EXPECT_LT(scenario::NumberAfter(boxes[1], "skipped "), 5.6);
 
     // The choice: the question and captions as queued, the second one chosen by the click.
     EXPECT_EQ(r.Lines("message selection tam ").size(), 1u);
@@ -150,8 +145,8 @@ yfAppQuit()
     const Texts texts = a.Lines("message text tam ");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find("voice=t/long"), std::string::npos);
-    const double first = Number(texts[0], " t=");
-    const double second = Number(texts[1], " t=");
+    const double first = scenario::NumberAfter(texts[0], " t=");
+    const double second = scenario::NumberAfter(texts[1], " t=");
     const double idle = TimeOf(a, "message idle tam");
     // Frames are about 21 ms of game time apart: each text ends within two of its voice's end.
     EXPECT_GE(second - first, 2.1 - 1e-3);

@@ -181,4 +181,9 @@ RunResult RunGame(const std::string& gameDir, RunOptions options) {
     return program.Wait(timeout);
 }
 
+double NumberAfter(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
+}
+
 } // namespace scenario

@@ -65,4 +65,7 @@ private:
 
 std::string UniqueInstanceName();
 
+// The number written right after the first KEY in TEXT (a run log's "game=1.25"), or -1 without one.
+double NumberAfter(const std::string& text, const std::string& key);
+
 } // namespace scenario

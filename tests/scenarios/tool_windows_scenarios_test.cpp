@@ -24,7 +24,7 @@ struct BarButton {
     const char* key; // the tool window's key, "" for a slot without a window yet
     int x;
 };
-constexpr int kBarY = 584;
+constexpr int kToolBarY = 584;
 
 class ToolWindowsScenario : public ::testing::Test {
 protected:
@@ -62,7 +62,7 @@ TEST_F(ToolWindowsScenario, EachBarCheckBoxOpensItsToolWindow) {
     int frame = 10;
     const auto click = [&](const BarButton& b) {
         playback += "frame " + std::to_string(frame) + " click left " + std::to_string(b.x) + " " +
-                    std::to_string(kBarY) + "\n";
+                    std::to_string(kToolBarY) + "\n";
         frame += 6;
     };
     for (const BarButton& b : first)

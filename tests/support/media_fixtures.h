@@ -7,6 +7,9 @@
 
 namespace yf::test {
 
+// 16-bit mono PCM at 44.1 kHz, the format most sound tests write.
+inline const codec::WaveFormat kMono16 = codec::WaveFormat::Pcm(1, 44100, 16);
+
 // Runs the ffmpeg command line with the arguments (quiet, overwriting); true when it succeeded.
 bool RunFfmpeg(const std::vector<std::string>& args);
 

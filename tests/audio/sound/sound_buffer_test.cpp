@@ -21,7 +21,7 @@ using yf::codec::WaveFormat;
 
 namespace {
 
-const WaveFormat kMono16 = WaveFormat::Pcm(1, 44100, 16);
+using yf::test::kMono16;
 constexpr uint32_t kFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
 
 std::unique_ptr<YFWaveFile> ToneRecord(double seconds, int amplitude) {

@@ -17,7 +17,7 @@ using yf::test::Samples;
 
 namespace {
 
-const WaveFormat kMono16 = WaveFormat::Pcm(1, 44100, 16);
+using yf::test::kMono16;
 
 std::vector<uint8_t> Store(YFWaveFile& record) {
     MemoryFile file = MemoryFile::ForWriting();

@@ -13,7 +13,7 @@ using yf::codec::WaveFormat;
 
 namespace {
 
-const WaveFormat kMono16 = WaveFormat::Pcm(1, 44100, 16);
+using yf::test::kMono16;
 
 std::vector<int16_t> Tone(size_t count) {
     std::vector<int16_t> s(count);

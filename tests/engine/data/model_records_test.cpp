@@ -144,7 +144,10 @@ const BadGeometry kBadGeometry[] = {
     {"vertex data cut mid-vertex", [](YFRenderMesh& m) { m.m_pVertexArray->m_vertexData.pop_back(); }},
     {"index beyond the vertices", [](YFRenderMesh& m) { m.m_pVertexArray->m_indexData[4] = 200; }},
     {"index data not whole triangles",
-     [](YFRenderMesh& m) { m.m_pVertexArray->m_indexData.resize(m.m_pVertexArray->m_indexData.size() - 2); }},
+     [](YFRenderMesh& m) {
+         auto& indices = m.m_pVertexArray->m_indexData;
+         indices.erase(indices.end() - 2, indices.end());
+     }},
     {"more triangles than indices", [](YFRenderMesh& m) { m.m_triangleCount = 13; }},
     {"negative triangle count", [](YFRenderMesh& m) { m.m_triangleCount = -1; }},
     {"more triangles than vertices, not indexed",

@@ -60,7 +60,7 @@ YFQmUnitParam Record(const char* name, bool large = false) {
     return u;
 }
 
-std::vector<uint8_t> RecordFile(const YFQmUnitParam& u) {
+std::vector<uint8_t> UnitRecordBytes(const YFQmUnitParam& u) {
     MemoryFile file = MemoryFile::ForWriting();
     {
         YFFileOutputStream stream(file.Get());
@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override { yf::SetGameRoot(""); }
     void DefineSoldier(const char* id, const char* file, const YFQmUnitParam& record) {
-        m_dir.Write(std::string("data/btl_param/") + file, RecordFile(record));
+        m_dir.Write(std::string("data/btl_param/") + file, UnitRecordBytes(record));
         YFQmSoldierInfo info;
         info.m_soldierId = id;
         info.m_parameterFile = file;

@@ -9,7 +9,7 @@
 namespace {
 
 using yf::math::Vector3;
-using Route = YFQmWorldMapRoute;
+using MapRoute = YFQmWorldMapRoute;
 
 TEST(WorldMapRouteTest, StripLengthsGiveSegmentsAndTriangles) {
     const struct {
@@ -18,13 +18,13 @@ TEST(WorldMapRouteTest, StripLengthsGiveSegmentsAndTriangles) {
     } cases[] = {{20.0f, 0}, {32.0f, 0}, {32.5f, 1}, {40.0f, 1},  {47.0f, 2},
                  {47.5f, 2}, {62.0f, 3}, {62.5f, 3}, {400.0f, 25}};
     for (const auto& c : cases) {
-        const Route::Shape shape =
-            Route::MakeShape(Vector3(5.0f, 0.0f, 5.0f), Vector3(5.0f, 0.0f, 5.0f + c.length));
+        const MapRoute::Shape shape =
+            MapRoute::MakeShape(Vector3(5.0f, 0.0f, 5.0f), Vector3(5.0f, 0.0f, 5.0f + c.length));
         EXPECT_NEAR(shape.length, c.length, 1e-4) << c.length;
         EXPECT_EQ(shape.segments, c.segments) << c.length;
         std::vector<yf::LitVertex> vertices;
         std::vector<Vector3> centres;
-        Route::WriteTriangles(shape, 0xFFFFFFFF, &vertices, &centres);
+        MapRoute::WriteTriangles(shape, 0xFFFFFFFF, &vertices, &centres);
         EXPECT_EQ(vertices.size(), static_cast<size_t>(2 * c.segments + 4) * 3) << c.length;
         EXPECT_EQ(centres.size(), static_cast<size_t>(2 * c.segments + 4)) << c.length;
     }
@@ -32,12 +32,12 @@ TEST(WorldMapRouteTest, StripLengthsGiveSegmentsAndTriangles) {
 
 TEST(WorldMapRouteTest, TheStripRunsFromSixUnitsAfterTheStartToSixBeforeTheEnd) {
     // Along +x: the side is (0, 0, -1); a length of 40 gives one middle segment of 8.
-    const Route::Shape shape = Route::MakeShape(Vector3(0.0f, 2.0f, 0.0f), Vector3(40.0f, 2.0f, 0.0f));
+    const MapRoute::Shape shape = MapRoute::MakeShape(Vector3(0.0f, 2.0f, 0.0f), Vector3(40.0f, 2.0f, 0.0f));
     EXPECT_EQ(shape.side.x, 0.0f);
     EXPECT_EQ(shape.side.z, -1.0f);
     std::vector<yf::LitVertex> v;
     std::vector<Vector3> centres;
-    Route::WriteTriangles(shape, 0x80FFFFFF, &v, &centres);
+    MapRoute::WriteTriangles(shape, 0x80FFFFFF, &v, &centres);
     ASSERT_EQ(v.size(), 18u);
     float minX = 1e9f, maxX = -1e9f, maxHalfWidth = 0.0f;
     for (const yf::LitVertex& vertex : v) {
@@ -68,16 +68,16 @@ TEST(WorldMapRouteTest, TheStripRunsFromSixUnitsAfterTheStartToSixBeforeTheEnd) 
 }
 
 TEST(WorldMapRouteTest, AShortStripRunsPastItsEndAndEqualPointsMoveApart) {
-    const Route::Shape shortOne = Route::MakeShape(Vector3(), Vector3(0.0f, 0.0f, 20.0f));
+    const MapRoute::Shape shortOne = MapRoute::MakeShape(Vector3(), Vector3(0.0f, 0.0f, 20.0f));
     std::vector<yf::LitVertex> v;
     std::vector<Vector3> centres;
-    Route::WriteTriangles(shortOne, 0xFFFFFFFF, &v, &centres);
+    MapRoute::WriteTriangles(shortOne, 0xFFFFFFFF, &v, &centres);
     float maxZ = 0.0f;
     for (const yf::LitVertex& vertex : v)
         maxZ = std::max(maxZ, vertex.z);
     EXPECT_FLOAT_EQ(maxZ, 26.0f); // 6 units past the end point
 
-    const Route::Shape same = Route::MakeShape(Vector3(1.0f, 2.0f, 3.0f), Vector3(1.0f, 2.0f, 3.0f));
+    const MapRoute::Shape same = MapRoute::MakeShape(Vector3(1.0f, 2.0f, 3.0f), Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_NEAR(same.length, std::sqrt(300.0f), 1e-4);
     EXPECT_EQ(same.segments, 0);
     EXPECT_NEAR(same.direction.x, 1.0f / std::sqrt(3.0f), 1e-6);
@@ -90,7 +90,7 @@ TEST(WorldMapRouteTest, TheAlphaPulsesEveryTwoSeconds) {
     } cases[] = {{0.0f, 127}, {0.5f, 191}, {1.0f, 255},   {1.5f, 191},
                  {2.0f, 127}, {3.0f, 255}, {100.25f, 159}};
     for (const auto& c : cases)
-        EXPECT_EQ(Route::PulseAlpha(c.time), c.alpha) << c.time;
+        EXPECT_EQ(MapRoute::PulseAlpha(c.time), c.alpha) << c.time;
 }
 
 } // namespace

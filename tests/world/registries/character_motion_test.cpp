@@ -8,7 +8,7 @@
 namespace roottest {
 namespace {
 
-constexpr float kDegree = 0.01745327777777778f;
+constexpr float kOneDegree = 0.01745327777777778f;
 
 using CharacterMotionTest = CharacterTest;
 
@@ -35,20 +35,20 @@ TEST_F(CharacterMotionTest, GoToAndScaleToSetVelocitiesOrArriveAtOnce) {
 
 TEST_F(CharacterMotionTest, TurnsTakeTheShorterWay) {
     YFCharacterObject* c = AddCharacter("hero");
-    c->m_fDirection = 170.0f * kDegree;
+    c->m_fDirection = 170.0f * kOneDegree;
     c->TurnTo(-170.0f, 1.0f);
-    EXPECT_NEAR(c->m_fTurnSpeed, 20.0f * kDegree, 1e-4f);
-    EXPECT_EQ(c->m_fDirection, 170.0f * kDegree); // turning is left to the integration
+    EXPECT_NEAR(c->m_fTurnSpeed, 20.0f * kOneDegree, 1e-4f);
+    EXPECT_EQ(c->m_fDirection, 170.0f * kOneDegree); // turning is left to the integration
 
     c->TurnTo(90.0f, 0.0f);
-    EXPECT_FLOAT_EQ(c->m_fDirection, 90.0f * kDegree);
+    EXPECT_FLOAT_EQ(c->m_fDirection, 90.0f * kOneDegree);
     EXPECT_EQ(c->m_fTurnSpeed, 0.0f);
 
     // Toward a point behind on the left: from facing +x (90 degrees) to facing -z (180), a
     // quarter turn the positive way within half a second.
     c->m_vPosition = math::Vector3(5.0f, 0.0f, 5.0f);
     c->TurnToward(math::Vector3(5.0f, 3.0f, -20.0f), 0.5f);
-    EXPECT_NEAR(c->m_fTurnSpeed, 90.0f * kDegree / 0.5f, 1e-3f);
+    EXPECT_NEAR(c->m_fTurnSpeed, 90.0f * kOneDegree / 0.5f, 1e-3f);
 }
 
 TEST_F(CharacterMotionTest, StandsOnTheHighestOfFourGroundSamples) {

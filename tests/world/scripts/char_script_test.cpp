@@ -244,6 +244,13 @@ TEST_F(CharScriptTest, TimedFunctionsQueueTheirItemsFromNow) {
 
 TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
     ASSERT_EQ(Run("yfCharNew('hero')"), 1);
+    // An animation object whose model files are missing: every adjustment fails.
+    auto* lost = new YFAnimObject();
+    lost->m_name = "lost";
+    YFAnimEntry walk;
+    walk.m_name = "walk";
+    lost->m_anims.push_back(walk);
+    m_engine->m_gameData.m_objects.Add(lost, "lost");
     struct Case {
         const char* script;
         std::string box;
@@ -303,6 +310,10 @@ TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
         {"yfCharPopRefState(1, 2)", "Script Err at charpoprefstate : bad arguments num = 2"},
         {"yfCharPopRefState('x')", "Script Err at charpoprefstate : bad argument type"},
         {"yfCharSetSelectionMark('ghost', 1)", "Script Err at char_set_selection_mark : " + ghost},
+        // Both references of "walk" are kept; the release leaves one, so the model is still wanted.
+        {"yfCharUseAnim('lost')", "UseAnim : " + Sjis("モデル<lost>のロードに失敗しました\n")},
+        {"yfCharUseAnim('lost', 'walk')", "UseAnim : " + Sjis("モデル<lost>のロードに失敗しました\n")},
+        {"yfCharUnuseAnim('lost', 'walk')", "UnuseAnim : " + Sjis("モデル<lost>の調整に失敗しました\n")},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Run(std::string(c.script) + " went = 1"), 1) << c.script;
@@ -313,6 +324,9 @@ TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
     // None of them changed the character or queued anything.
     EXPECT_TRUE(m_engine->m_timeline.Empty());
     EXPECT_EQ(m_engine->m_characters.GetCount(), 1);
+    // The last reference released: nothing is wanted, nothing to load.
+    ASSERT_EQ(Run("yfCharUnuseAnim('lost')"), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(CharScriptTest, ModelFunctionErrorsEndTheScript) {

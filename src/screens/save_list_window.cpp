@@ -49,15 +49,12 @@ YFQmSaveListWindow::SlotText YFQmSaveListWindow::ReadSlot(int32_t slot) {
         text.label += Sjis(" 未 使 用");
         return text;
     }
-    // The slot's time and chapter come from its header, read alone first (a foreign file is
-    // refused by its first tag); then the whole file is checked. A file that is not a complete
-    // save (damaged after its header, cut short, of another program) would load halfway over the
-    // running game before failing: it is shown as unusable rather than as free or loadable.
+    // The slot's time and chapter come from its header alone (a foreign file is refused by its
+    // first tag). A file damaged after its header is listed all the same: its load fails as a
+    // whole and leaves the running game as it was.
     YFQmSaveHeader header;
-    YFQmSaveHeader checked;
-    if (ReadSaveHeader(fileName, &header) < 1 ||
-        CheckSaveFile(yf::screens::ScreenGameData(), fileName, &checked) < 1) {
-        text.label += Sjis(" 使 用 不 可");
+    if (ReadSaveHeader(fileName, &header) < 1) {
+        text.label += Sjis(" 未 使 用");
         return text;
     }
     std::string time;

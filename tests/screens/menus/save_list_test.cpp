@@ -1,6 +1,7 @@
 // The save and load list: the slot rows from the files there are (empty, damaged, foreign or
 // complete), saving into a slot (the folder made when missing), a failed save that keeps the
-// previous file, loading that resumes the game's flags, and the events to the owner.
+// previous file, loading that resumes the game's flags, a failed load that changes nothing, and the
+// events to the owner.
 #include <cstdio>
 #include <filesystem>
 
@@ -104,7 +105,7 @@ TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SaveListTest, SlotsThatHoldNoCompleteSaveAreShownAndKeptApart) {
+TEST_F(SaveListTest, SlotsAreListedByTheirHeaderAndADamagedLoadChangesNothing) {
     YFQmFlagStore::Instance().InitGameInt("scenario", 99);
     ASSERT_EQ(WriteSaveFile(yf::screens::ScreenGameData(), "savedata\\save02.dat"), 1);
     // Slot 3 cut short after its header, slot 4 of another program.
@@ -112,28 +113,41 @@ TEST_F(SaveListTest, SlotsThatHoldNoCompleteSaveAreShownAndKeptApart) {
     m_dir.Write("savedata/save03.dat", std::vector<uint8_t>(good.begin(), good.begin() + 120));
     m_dir.Write("savedata/save04.dat", std::string("not a save of this game"));
 
+    const std::string listed = YFQmSaveListWindow::ReadSlot(1).label;
+    ASSERT_EQ(listed.size(), std::string(" 2. 2026/12/15 09:00").size()) << listed;
     const struct {
         int slot;
-        const char* label;
+        std::string label;
         bool usable;
-    } cases[] = {{0, " 1. 未 使 用", false},
-                 {2, " 3. 使 用 不 可", false},
-                 {3, " 4. 使 用 不 可", false},
-                 {9, "10. 未 使 用", false}};
+    } cases[] = {{0, Sjis(" 1. 未 使 用"), false},
+                 {2, " 3." + listed.substr(3), true}, // its header reads: listed like slot 2
+                 {3, Sjis(" 4. 未 使 用"), false},
+                 {9, Sjis("10. 未 使 用"), false}};
     for (const auto& c : cases) {
         const YFQmSaveListWindow::SlotText slot = YFQmSaveListWindow::ReadSlot(c.slot);
-        EXPECT_EQ(slot.label, Sjis(c.label)) << c.slot;
+        EXPECT_EQ(slot.label, c.label) << c.slot;
         EXPECT_EQ(slot.usable, c.usable) << c.slot;
+        EXPECT_EQ(slot.chapter, c.usable ? Sjis("第１章") : "") << c.slot;
     }
-    EXPECT_EQ(YFQmSaveListWindow::ReadSlot(1).chapter, Sjis("第１章"));
 
-    // In load mode only the complete save can be clicked; a damaged one stays grey and loads
-    // nothing, so the game is as it was.
+    // In load mode the empty slot is grey and takes no click; the damaged one can be clicked, its
+    // load fails with a box and the game is as it was; the list stays open for another choice.
     YFQmFlagStore::Instance().SetGameInt("scenario", 500);
-    ClickAt(3, 400.0f, RowY(2));
-    ClickAt(5, 400.0f, RowY(0));
-    ClickAt(7, 582.0f, 522.0f); // "キャンセル"
+    bool said = false;
+    bool stillOpen = false;
+    ClickAt(3, 400.0f, RowY(0));
+    ClickAt(5, 400.0f, RowY(2));
+    At(8, [&] {
+        if (const auto* box = dynamic_cast<YFPictureWindow*>(FindNamed("messagebox")))
+            for (const YFPicturePart& part : box->m_parts)
+                said = said || SpriteText(part.m_nSpriteId) == Sjis("ロードに失敗しました。");
+        stillOpen = FindSaveListWindow() != nullptr && !IsSaveListFinished();
+        ClickNamed("mbox_button");
+    });
+    ClickAt(11, 582.0f, 522.0f); // "キャンセル"
     Exec("r = yfGameLoadWait()");
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Global("r"), "cancel");
     EXPECT_EQ(GameInt("scenario"), 500);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse03.wvc"});

@@ -20,7 +20,6 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptBattleAnimFunctions(L);
     RegisterScriptWorldMapFunctions(L);
     RegisterScriptFlagFunctions(L);
-    RegisterScriptCharExtraFunctions(L);
     // The program's own end-to-end tests look into the battle state through these.
     if (yf::platform::IsHeadless())
         RegisterScriptBattleTestFunctions(L);

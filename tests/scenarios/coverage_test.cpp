@@ -268,6 +268,8 @@ TEST(Coverage, HeadlessRunsAddOnlyTheTestFunctions) {
     const std::set<std::string> headless = RegisteredScriptFunctions(true);
     const std::set<std::string> window = RegisteredScriptFunctions(false);
     ASSERT_FALSE(window.empty());
+    // The selection ring is the battle screens' own: no script function sets it.
+    EXPECT_EQ(headless.count("yfCharSetSelectionMark"), 0u);
     for (const std::string& name : window)
         EXPECT_TRUE(headless.count(name)) << name;
     std::vector<std::string> added;

@@ -9,7 +9,6 @@
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
-#include "screens/world_map_data.h"
 
 namespace {
 
@@ -140,9 +139,6 @@ void YFQmSaveListWindow::LoadSlot(const std::string& fileName) {
         ShowNotice(400.0f, 200.0f, "ロードに失敗しました。", YFMessageBox::kKindOk);
         return;
     }
-    // The world map belongs to the play-through that was left: the scripts build the loaded
-    // one's from its flags.
-    YFQmWorldMapData::Instance().ResetForPlayThrough();
     YFMessageBox* notice = nullptr;
     ShowNotice(350.0f, 150.0f, "ロードしました。", YFMessageBox::kKindNoButton, &notice);
     if (notice)

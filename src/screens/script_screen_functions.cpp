@@ -17,7 +17,6 @@
 #include "screens/screen_waits.h"
 #include "screens/script_gui_functions.h"
 #include "screens/title_state.h"
-#include "screens/world_map_data.h"
 
 namespace {
 
@@ -115,11 +114,10 @@ int GameInitEquipments(lua_State* L) {
 }
 
 // yfGameInitCharParams(): a new game has no commanders kept between battles and no stocked
-// soldiers; the world map of an earlier play-through is forgotten too.
+// soldiers. The world map's points and routes stay: they belong to the program's run.
 int GameInitCharParams(lua_State* L) {
     if (!yf::ScriptArgumentsFit(L, kNoArgs, "init_char_params"))
         return 0;
-    YFQmWorldMapData::Instance().ResetForPlayThrough();
     YFQmBattleData& data = yf::screens::ScreenGameData();
     if (!data.SoldierStock())
         return 0;

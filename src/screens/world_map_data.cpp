@@ -80,7 +80,3 @@ void YFQmWorldMapData::ClearAll() {
     ClearRoutes();
 }
 
-void YFQmWorldMapData::ResetForPlayThrough() {
-    ClearAll();
-    m_bShopAvailable = 0;
-}

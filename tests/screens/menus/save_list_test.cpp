@@ -13,6 +13,7 @@
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"
 #include "screens/world_map_data.h"
+#include "world_map_reset.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         YFQmFlagStore::Instance().ClearGameInts();
+        yf::test::EmptyWorldMapData();
     }
     void TearDown() override {
         YFQmFlagStore::Instance().ClearGameInts();
+        yf::test::EmptyWorldMapData();
         ScreenFixture::TearDown();
     }
     static float RowY(int slot) { return 114.0f + 40.0f * static_cast<float>(slot); }
@@ -88,21 +91,28 @@ TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
                   header.m_day, header.m_hour, header.m_minute);
     EXPECT_EQ(slot.label, label);
 
-    // Another play-through; the load gives the saved flags back and the world map of the one
-    // left behind is forgotten.
+    // A script builds its world map and the shop once, then starts a new game and loads the save:
+    // the load gives the saved flags back and the world map stays as the script left it.
     flags.ClearGameInts();
     flags.InitGameInt("seen_opening", 0);
-    auto point = std::make_unique<WorldMapPointRecord>();
-    point->m_strName = "castle";
-    YFQmWorldMapData::Instance().AddPoint(std::move(point));
+    Exec("yfQmWorldMapAddPoint('castle', 'c', 10, 20) yfQmWorldMapAddRoute('castle', 'town') "
+         "yfQmWorldMapEnableShop() yfGameInitEquipments() yfGameInitCharParams()");
     ClickAt(3, 400.0f, RowY(0));
     Exec("r = yfGameLoadWait()");
     EXPECT_EQ(Global("r"), "success");
     EXPECT_EQ(GameInt("seen_opening"), 1);
     EXPECT_EQ(GameInt("scenario"), 250);
-    EXPECT_EQ(YFQmWorldMapData::Instance().FindPoint("castle"), nullptr);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse07.wvc"});
     EXPECT_TRUE(Boxes().empty());
+    const YFQmWorldMapData& map = YFQmWorldMapData::Instance();
+    ASSERT_NE(map.FindPoint("castle"), nullptr);
+    EXPECT_EQ(map.FindPoint("castle")->z, 20.0f);
+    EXPECT_NE(map.FindRoute("town", "castle"), nullptr);
+    EXPECT_EQ(map.m_bShopAvailable, 1);
+    // Adding the point again is refused, as for any name the map holds.
+    Exec("yfQmWorldMapAddPoint('castle', 'c', 0, 0)");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Script Err at qm_world_map_add_point : add world map point error"});
+    EXPECT_EQ(map.FindPoint("castle")->z, 20.0f);
 }
 
 TEST_F(SaveListTest, SlotsAreListedByTheirHeaderAndADamagedLoadChangesNothing) {

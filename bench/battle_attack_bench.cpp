@@ -103,7 +103,7 @@ double RunProgram(const fs::path& dir, double* simulated) {
     const std::string program = YF_PROGRAM_PATH;
     std::vector<std::string> args{
         program,   "--game-dir=" + dir.string(), "--run-log=" + log, "--headless", "--fixed-step=16",
-        "--seed=1"};
+        "--seed=1", "--test-probes"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

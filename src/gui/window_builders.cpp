@@ -41,8 +41,8 @@ void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t
             {width - 16.0f, 16.0f, 32.0f}, // right end
         };
         for (const auto& part : parts)
-            button.AddImage(idle, kGuiTextureGroup, kFramePicture, part[0], 0.0f, part[1],
-                            height, 0.0f, part[2], srcY, 16.0f, 24.0f, 0.0f, colour);
+            button.AddImage(idle, kGuiTextureGroup, kFramePicture, part[0], 0.0f, part[1], height, 0.0f,
+                            part[2], srcY, 16.0f, 24.0f, 0.0f, colour);
     }
 }
 

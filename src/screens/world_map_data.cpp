@@ -79,4 +79,3 @@ void YFQmWorldMapData::ClearAll() {
     m_points.clear();
     ClearRoutes();
 }
-

@@ -222,4 +222,3 @@ void RegisterScriptCharSettingFunctions(lua_State* L) {
     lua_register(L, "yfCharSetWaveY", ScriptCharSetWaveY);
     lua_register(L, "yfCharSetWeaponEffectColorsS", ScriptCharSetWeaponEffectColorsS);
 }
-

@@ -258,7 +258,8 @@ TEST_F(ArrangeTest, TheCloseButtonStretchesItsMiddleCell) {
     } faces[] = {{&close->m_highlightedImages, 48.0f}, {&close->m_idleImages, 72.0f}};
     for (const auto& face : faces) {
         ASSERT_EQ(face.images->size(), 3u);
-        const float x[3] = {0.0f, 16.0f, 48.0f}, width[3] = {16.0f, 32.0f, 16.0f}, srcX[3] = {0.0f, 16.0f, 32.0f};
+        const float x[3] = {0.0f, 16.0f, 48.0f}, width[3] = {16.0f, 32.0f, 16.0f},
+                    srcX[3] = {0.0f, 16.0f, 32.0f};
         for (size_t i = 0; i < 3; ++i) {
             const YFPicturePart& part = close->m_parts.at(static_cast<size_t>((*face.images)[i]));
             const YFImageSprite* image = Image(part.m_nSpriteId);

@@ -111,7 +111,8 @@ TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
     EXPECT_EQ(map.m_bShopAvailable, 1);
     // Adding the point again is refused, as for any name the map holds.
     Exec("yfQmWorldMapAddPoint('castle', 'c', 0, 0)");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Script Err at qm_world_map_add_point : add world map point error"});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"Script Err at qm_world_map_add_point : add world map point error"});
     EXPECT_EQ(map.FindPoint("castle")->z, 20.0f);
 }
 

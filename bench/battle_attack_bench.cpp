@@ -101,9 +101,13 @@ fs::path MakeGame(bool attack) {
 double RunProgram(const fs::path& dir, double* simulated) {
     const std::string log = (dir / "run.log").string();
     const std::string program = YF_PROGRAM_PATH;
-    std::vector<std::string> args{
-        program,   "--game-dir=" + dir.string(), "--run-log=" + log, "--headless", "--fixed-step=16",
-        "--seed=1"};
+    std::vector<std::string> args{program,
+                                  "--game-dir=" + dir.string(),
+                                  "--run-log=" + log,
+                                  "--headless",
+                                  "--fixed-step=16",
+                                  "--seed=1",
+                                  "--test-probes"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

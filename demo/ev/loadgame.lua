@@ -3,7 +3,6 @@
 return function()
   local result = yfGameLoadWait()
   if result == "success" then
-    DemoWorldMapBuilt = nil
     yfBGHideFixedPicture()
     YFSetNextEvent("worldmap", "ev")
   elseif result == "cancel" then

@@ -18,8 +18,6 @@ return function()
   yfQmFlagInitInt("money", 150)
   yfQmFlagInitInt("village_done", 0)
   yfQmFlagInitStr("wm_point", "capital")
-  -- The world map of another play-through is gone: worldmap.lua builds this one's.
-  DemoWorldMapBuilt = nil
 
   local how = yfGuiSelection("オープニングを見る", "opening", "すぐに旅立つ", "worldmap")
   if how ~= "opening" and how ~= "worldmap" then

@@ -1,6 +1,6 @@
--- The world map: the hub between story events. Its places and routes belong to a play-through:
--- the engine forgets them at a new game and at a load, so they are built here once per
--- play-through from the game's flags (DemoWorldMapBuilt is cleared where a play-through begins).
+-- The world map: the hub between story events. Its places and routes live as long as the
+-- program, through new games and loads, so they are built here once per run (DemoWorldMapBuilt)
+-- and every visit shows, hides and arms them from the game's flags.
 -- Places: the capital (start), the forest village (the story's next event), the port (the shop)
 -- and the fort (open once the village has been visited).
 local function Build()
@@ -23,8 +23,10 @@ local function Build()
   DemoWorldMapBuilt = 1
 end
 
--- What the flags say: the village's event until it has been seen, the fort after it.
+-- What the flags say: the village's event until it has been seen, the fort after it. The events
+-- of another game (before a load or a new game) are dropped first.
 local function ApplyFlags()
+  yfQmWorldMapClearAllEvents()
   if yfQmFlagGetInt("village_done") == 0 then
     yfQmWorldMapSetPointEvent("village", "village", "ev", "oneshot")
     yfQmWorldMapHidePoint("fort")
@@ -100,7 +102,6 @@ return function()
   if word == "event" then
     YFSetNextEvent(name, folder)
   elseif word == "loaded" then
-    DemoWorldMapBuilt = nil
     YFSetNextEvent("worldmap", "ev")
   elseif word == "title" then
     yfMapClear()

@@ -12,6 +12,7 @@
 
 #include "app/frame_capture.h"
 #include "app/run_log.h"
+#include "app/script_registration.h"
 #include "app/yrfviewer_app.h"
 #include "base/random.h"
 #include "io/debug_log.h"
@@ -113,6 +114,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
             options.debugLog = true;
         } else if (arg == "--dev-tools") {
             options.devTools = true;
+        } else if (arg == "--test-probes") {
+            options.testProbes = true;
         } else if (arg.starts_with(kCapture)) {
             // FRAME:FILE, the frame counted from 1.
             const std::string_view value = arg.substr(kCapture.size());
@@ -150,6 +153,7 @@ int RunProgram(int argc, const char* const* argv) {
         SeedGameRandom(options.seed);
 
     SetDevToolsEnabled(options.devTools);
+    SetScriptTestProbesEnabled(options.testProbes);
     // Capture files, like the log, are named relative to where the program was started.
     ClearFrameCaptures();
     for (const auto& [frame, file] : options.captures) {

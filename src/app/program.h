@@ -14,6 +14,7 @@
 //                    clock, so that battles replay exactly
 //   --dev-tools      the developer tool windows: the tool dialog bar and the "表示(&V)" menu
 //   --capture=FRAME:FILE  writes the picture of shown frame FRAME to FILE (PPM); repeatable
+//   --test-probes    registers the battle probes of the project's end-to-end tests (yfTest*)
 namespace yf {
 
 struct ProgramOptions {
@@ -23,6 +24,7 @@ struct ProgramOptions {
     bool hasSeed = false;
     uint32_t seed = 0;
     bool devTools = false;
+    bool testProbes = false;
     std::vector<std::pair<uint64_t, std::string>> captures; // frame, file
 
     std::vector<std::string> errors; // options with a bad value, as typed

@@ -5,7 +5,6 @@
 #include "game/script/flag_script_functions.h"
 #include "gui/deco_script_functions.h"
 #include "gui/message_script_functions.h"
-#include "platform/window/headless.h"
 #include "screens/script_gui_functions.h"
 #include "screens/script_world_map_functions.h"
 #include "world/script_3d_functions.h"
@@ -20,8 +19,18 @@ void RegisterScriptFunctions(lua_State* L) {
     RegisterScriptBattleAnimFunctions(L);
     RegisterScriptWorldMapFunctions(L);
     RegisterScriptFlagFunctions(L);
-    RegisterScriptCharExtraFunctions(L);
-    // The program's own end-to-end tests look into the battle state through these.
-    if (yf::platform::IsHeadless())
+    if (ScriptTestProbesEnabled())
         RegisterScriptBattleTestFunctions(L);
+}
+
+namespace {
+bool g_testProbes = false;
+} // namespace
+
+void SetScriptTestProbesEnabled(bool enabled) {
+    g_testProbes = enabled;
+}
+
+bool ScriptTestProbesEnabled() {
+    return g_testProbes;
 }

@@ -5,3 +5,8 @@
 // against: 3D, sound, screens, message windows, decorations, battle, battle animation, world
 // map, flags. Blocks not in this build are absent.
 void RegisterScriptFunctions(lua_State* L);
+
+// The battle probes (yfTest*) through which the project's own end-to-end tests look into the
+// battle state: registered only while switched on (--test-probes), never for players.
+void SetScriptTestProbesEnabled(bool enabled);
+bool ScriptTestProbesEnabled();

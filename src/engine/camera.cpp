@@ -63,13 +63,13 @@ void YFCamera::TimingSetTargetGotoPos(float t, const math::Vector3& position, fl
     Queue(Item::kSetTargetGotoPos, t, position, duration);
 }
 
-void YFCamera::TimingSetHorizontalLoop(float t, const math::Vector3& start, const math::Vector3& centre,
+bool YFCamera::TimingSetHorizontalLoop(float t, const math::Vector3& start, const math::Vector3& centre,
                                        float speed) {
     const math::Vector3 d(centre.x - start.x, 0.0f, centre.z - start.z);
     const float r = std::sqrt(d.x * d.x + d.z * d.z);
     // Without a radius the turning term would be infinite and the velocity no longer finite.
     if (!(r > 0.0f) || !std::isfinite(1.0f / r))
-        return;
+        return false;
     math::Vector3 loop(1.0f / r, 0.0f, 0.0f);
     if (speed < 0.0f)
         loop = -loop;
@@ -79,6 +79,7 @@ void YFCamera::TimingSetHorizontalLoop(float t, const math::Vector3& start, cons
     TimingSetPos(t, start);
     TimingSetMovement(t, velocity);
     TimingSetLoop(t, loop);
+    return true;
 }
 
 void YFCamera::Update(double time) {

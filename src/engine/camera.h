@@ -43,8 +43,8 @@ public:
     void TimingSetTargetGotoPos(float t, const yf::math::Vector3& position, float duration);
     // Circles horizontally around `centre` from `start` at `speed` (units per second; negative
     // turns the other way): set position, set velocity, set loop vector, all at t. A start on
-    // the centre (no radius) queues nothing.
-    void TimingSetHorizontalLoop(float t, const yf::math::Vector3& start, const yf::math::Vector3& centre,
+    // the centre (no radius) queues nothing and gives false.
+    bool TimingSetHorizontalLoop(float t, const yf::math::Vector3& start, const yf::math::Vector3& centre,
                                  float speed);
 
     // Advances to `time` in fixed steps; a gap above the maximum is skipped, not caught up.

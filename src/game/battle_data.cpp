@@ -113,6 +113,12 @@ int32_t YFQmBattleData::LoadAndShowBattleMap(const std::string& name) {
         [this](const YFQmBattleFiles::TerrainKindMap&) { CopyTerrainToLandscape(); });
 }
 
+int32_t YFQmBattleData::LoadAndShowBattleMapFile(const std::string& gamePath) {
+    return YFQmBattleFiles::LoadAndShowBattleMapFile(
+        m_battleField.get(), gamePath, &m_terrainMap,
+        [this](const YFQmBattleFiles::TerrainKindMap&) { CopyTerrainToLandscape(); });
+}
+
 void YFQmBattleData::BuildTerrainMap() {
     YFQmBattleFiles::BuildTerrainMap(m_battleField.get(), &m_terrainMap);
 }

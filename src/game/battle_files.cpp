@@ -26,6 +26,31 @@ yf::PackOrLoose Where(const char* folder, const std::string& name) {
     return where;
 }
 
+// The map reader applies a file only once it has read all of it.
+int32_t ReadBattleMap(YFQmBattleField* field, const yf::PackOrLoose& where) {
+    if (!field || !field->Grid())
+        return -1;
+    const int32_t result = yf::LoadFromPackOrLoose(
+        where, [&](YFBinaryArchive& archive) { return YFQmBattleMapFile::SerializeMap(archive, field); });
+    if (result <= 0)
+        return -1;
+    field->PlaceAllUnits();
+    return 1;
+}
+
+// The rest of a load to show: all units, then the on-field ones, and the terrain kinds.
+int32_t ShowLoadedMap(YFQmBattleField* field, YFQmBattleFiles::TerrainKindMap* terrain,
+                      const std::function<void(const YFQmBattleFiles::TerrainKindMap&)>& show) {
+    field->PlaceAllUnits();
+    field->PlaceUnitsOnField();
+    YFQmBattleFiles::TerrainKindMap local;
+    YFQmBattleFiles::TerrainKindMap* map = terrain ? terrain : &local;
+    YFQmBattleFiles::BuildTerrainMap(field, map);
+    if (show)
+        show(*map);
+    return 1;
+}
+
 } // namespace
 
 int32_t YFQmBattleFiles::ReadUnitParamRecord(YFBinaryArchive& archive, YFQmUnitParam* record) {
@@ -76,16 +101,17 @@ int32_t YFQmBattleFiles::LoadUnitParamFile(const std::string& name, YFQmUnitPara
 }
 
 int32_t YFQmBattleFiles::LoadBattleMap(YFQmBattleField* field, const std::string& name) {
-    if (name.empty() || !field || !field->Grid())
+    if (name.empty())
         return -1;
-    // The map reader applies a file only once it has read all of it.
-    const int32_t result = yf::LoadFromPackOrLoose(Where(kMapFolder, name), [&](YFBinaryArchive& archive) {
-        return YFQmBattleMapFile::SerializeMap(archive, field);
-    });
-    if (result <= 0)
+    return ReadBattleMap(field, Where(kMapFolder, name));
+}
+
+int32_t YFQmBattleFiles::LoadBattleMapFile(YFQmBattleField* field, const std::string& gamePath) {
+    if (gamePath.empty())
         return -1;
-    field->PlaceAllUnits();
-    return 1;
+    yf::PackOrLoose where;
+    where.loosePath = gamePath;
+    return ReadBattleMap(field, where);
 }
 
 int32_t YFQmBattleFiles::LoadBattleParams(YFQmBattleField* field, const std::string& name) {
@@ -133,16 +159,15 @@ void YFQmBattleFiles::BuildTerrainMap(const YFQmBattleField* field, TerrainKindM
 int32_t YFQmBattleFiles::LoadAndShowBattleMap(YFQmBattleField* field, const std::string& name,
                                               TerrainKindMap* terrain,
                                               const std::function<void(const TerrainKindMap&)>& show) {
-    if (!field || name.empty())
+    if (!field || name.empty() || LoadBattleMap(field, name) <= 0)
         return -1;
-    if (LoadBattleMap(field, name) <= 0)
+    return ShowLoadedMap(field, terrain, show);
+}
+
+int32_t YFQmBattleFiles::LoadAndShowBattleMapFile(YFQmBattleField* field, const std::string& gamePath,
+                                                  TerrainKindMap* terrain,
+                                                  const std::function<void(const TerrainKindMap&)>& show) {
+    if (!field || gamePath.empty() || LoadBattleMapFile(field, gamePath) <= 0)
         return -1;
-    field->PlaceAllUnits();
-    field->PlaceUnitsOnField();
-    TerrainKindMap local;
-    TerrainKindMap* map = terrain ? terrain : &local;
-    BuildTerrainMap(field, map);
-    if (show)
-        show(*map);
-    return 1;
+    return ShowLoadedMap(field, terrain, show);
 }

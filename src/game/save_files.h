@@ -73,10 +73,6 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName);
 // loaded; -1 when the file cannot be opened (noted in the debug log), is not a save file or is
 // damaged; nothing changes then.
 int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName);
-// Reads a whole save file as LoadSaveFile would and keeps nothing of it, so that a list can tell a
-// complete save from a damaged one. 1 with *header filled; -1 when the file cannot be opened, is
-// not a save file or is damaged (*header untouched). The game's state is as before either way.
-int32_t CheckSaveFile(YFQmBattleData& data, const std::string& fileName, YFQmSaveHeader* header);
 // Reads only the header of a save file, for the save list. 1 with *header filled; -1 when the
 // file cannot be opened (noted in the debug log) or is not a save file, *header untouched.
 int32_t ReadSaveHeader(const std::string& fileName, YFQmSaveHeader* header);

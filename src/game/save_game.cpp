@@ -89,7 +89,7 @@ private:
 // Loading: every block is read into a copy first; the live state changes only after the last
 // block has been read. The inventory is read in place by its own all-or-nothing loader and put
 // back if a later block fails.
-int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header, bool apply) {
+int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header) {
     if (!BeginsWithSaveTag(archive))
         return -1;
     YFQmSaveHeader read;
@@ -104,10 +104,6 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     YFQmSoldierStock soldiers;
     soldiers.Serialize(archive);
 
-    if (!apply) {
-        *header = read;
-        return 1; // the inventory goes back as it was
-    }
     // Everything has been read: nothing below can fail.
     inventory.Keep();
     data.ParamsStock() = std::move(party);
@@ -135,7 +131,7 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
     if (!data.SoldierStock() || !data.BattleField() || !header)
         return -1;
     if (archive.IsLoading())
-        return LoadSaveBody(data, archive, header, true);
+        return LoadSaveBody(data, archive, header);
     SerializeHeader(archive, header);
     data.SerializeParamsStock(archive);
     data.BattleField()->SerializeInventory(archive);
@@ -195,31 +191,6 @@ int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName) {
         YFBinaryArchive archive(stream);
         YFQmSaveHeader header; // read and dropped
         result = SerializeSaveBody(data, archive, &header) > 0 ? 1 : -1;
-    } catch (const YFFileException&) {
-        result = -1;
-    } catch (const std::bad_alloc&) {
-        result = -1;
-    }
-    std::fclose(file);
-    return result;
-}
-
-int32_t CheckSaveFile(YFQmBattleData& data, const std::string& fileName, YFQmSaveHeader* header) {
-    if (!header || !data.SoldierStock() || !data.BattleField())
-        return -1;
-    FILE* file = yf::OpenGameFile(fileName, "rb");
-    if (!file) {
-        LogOpenFailed(fileName);
-        return -1;
-    }
-    int32_t result = -1;
-    try {
-        YFScrambledFileInputStream stream(file, yf::kSaveDataStartKey);
-        YFBinaryArchive archive(stream);
-        YFQmSaveHeader read;
-        result = LoadSaveBody(data, archive, &read, false);
-        if (result > 0)
-            *header = read;
     } catch (const YFFileException&) {
         result = -1;
     } catch (const std::bad_alloc&) {

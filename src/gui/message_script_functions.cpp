@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/lua_adapter.h"
+#include "app/run_log.h"
 #include "app/script_args.h"
 #include "engine/engine.h"
 #include "gui/face_config.h"
@@ -118,8 +119,8 @@ int ScriptMesOpenWinLeftFace(lua_State* L) {
     return 0;
 }
 
-// The face kinds; a face the configuration does not hold is reported, and the window opens
-// without a face so that the story's text still shows.
+// The face kinds; with a face the configuration does not hold the window opens without a face,
+// so that the story's text still shows, and only the run log tells of it.
 int OpenWithFace(lua_State* L, const char* alias, int32_t kind) {
     if (!yf::ScriptArgumentsFit(L, kFaceOpenArgs, alias))
         return 0;
@@ -131,8 +132,8 @@ int OpenWithFace(lua_State* L, const char* alias, int32_t kind) {
     CloseNamed(manager, name);
     YFMessageWindow* window = manager->OpenMessageWindow(name, Truncated(L, 3), Truncated(L, 4), kind, face);
     if (window && !YFMessageFaceWindow::HasFace(manager->GetFaceConfig(), face))
-        yf::ShowScriptError(alias,
-                            yf::platform::Sjis("顔イメージ<") + face + yf::platform::Sjis(">がありません\n"));
+        yf::WriteRunLog("message noface " + yf::EscapeRunLogText(yf::platform::SjisToUtf8(name)) + " " +
+                        yf::EscapeRunLogText(yf::platform::SjisToUtf8(face)));
     return 0;
 }
 

@@ -28,43 +28,6 @@ constexpr Piece kRightCap{112, 0, 16, 128};
 constexpr Piece kRightTail{48, 48, 24, 32};
 constexpr Piece kLeftTail{72, 48, 24, 32};
 
-// Marks that close a phrase: they may hang past the wrap point rather than open the next line.
-bool IsClosingMark(char16_t code) {
-    switch (code) {
-    case 0x8141: // 、
-    case 0x8142: // 。
-    case 0x8143: // ，
-    case 0x8144: // ．
-    case 0x8148: // ？
-    case 0x8149: // ！
-    case 0x816A: // ）
-    case 0x8176: // 」
-    case 0x8178: // 』
-    case u',':
-    case u'.':
-    case u'!':
-    case u'?':
-    case u')':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Where a line of more than `limit` codes breaks: after `limit` codes, one closing mark hanging
-// on; in single-byte text after the last space of the line's second half.
-size_t BreakPoint(const std::u16string& piece, size_t limit) {
-    if (IsClosingMark(piece[limit]))
-        return limit + 1;
-    if (piece[limit] < 0x100 && piece[limit] != u' ') {
-        for (size_t k = limit; k > limit / 2; --k) {
-            if (piece[k - 1] == u' ')
-                return k;
-        }
-    }
-    return limit;
-}
-
 } // namespace
 
 YFMessageFaceWindow* YFMessageWindow::GetFaceWindow() const {
@@ -79,7 +42,6 @@ void YFMessageWindow::Build(YFMessageManager* manager, int32_t width, int32_t he
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     float faceX = 0.0f, faceY = 0.0f;
-    float middleStart = 16.0f; // the middle piece's left edge, from the frame's left edge
     auto add = [this](const Piece& piece, float x, float y, float pw, float ph) {
         AddImagePart(yf::kGuiTextureGroup, kFramePicture, x, y, pw, ph, 0.0f, piece.x, piece.y, piece.width,
                      piece.height, 0.0f, kWhite);
@@ -92,7 +54,6 @@ void YFMessageWindow::Build(YFMessageManager* manager, int32_t width, int32_t he
         m_nMarginY = 12;
         faceX = -354.0f;
         faceY = -180.0f;
-        middleStart = 40.0f;
         const float L = m_fFrameLeft, T = m_fFrameTop;
         add(kLeftTail, L, T + tailY, 24.0f, tailH);
         add(kLeftCapBesideTail, L + 24.0f, T, 16.0f, h);
@@ -122,11 +83,6 @@ void YFMessageWindow::Build(YFMessageManager* manager, int32_t width, int32_t he
     }
     m_nTextOriginX = static_cast<int32_t>(std::trunc(m_fFrameLeft));
     m_nTextOriginY = static_cast<int32_t>(std::trunc(m_fFrameTop));
-    // The text keeps to the middle piece; lines below the frame's inner height scroll.
-    const float textWidth = middleStart + w - static_cast<float>(m_nMarginX);
-    m_nWrapCount = std::max(1, static_cast<int32_t>(textWidth) / kAdvance);
-    const int32_t pitch = m_nLineHeight + m_nLineGap;
-    m_nVisibleLines = std::max(1, (height - 2 * m_nMarginY) / std::max(1, pitch));
 
     if ((kind == MWK_LOWER_LEFT_FACE || kind == MWK_UPPER_RIGHT_FACE) && manager &&
         manager->GetFaceConfig()) {
@@ -162,36 +118,17 @@ float YFMessageWindow::LineY(int32_t row) const {
 }
 
 void YFMessageWindow::SplitLines(const std::u16string& text) {
-    std::vector<std::u16string> pieces;
     std::u16string current;
     for (char16_t code : text) {
         if (code == kLineFeed) {
-            pieces.push_back(current);
+            m_lines.push_back(current); // a line feed after a line feed: an empty line
             current.clear();
         } else {
             current.push_back(code);
         }
     }
     if (!current.empty())
-        pieces.push_back(current);
-
-    const auto limit = static_cast<size_t>(m_nWrapCount);
-    for (std::u16string& piece : pieces) {
-        if (piece.empty()) {
-            m_lines.push_back(piece); // a line feed after a line feed: an empty line
-            continue;
-        }
-        while (piece.size() > limit) {
-            const size_t at = BreakPoint(piece, limit);
-            m_lines.push_back(piece.substr(0, at));
-            size_t rest = at;
-            while (rest < piece.size() && piece[rest] == u' ')
-                ++rest;
-            piece.erase(0, rest);
-        }
-        if (!piece.empty())
-            m_lines.push_back(piece);
-    }
+        m_lines.push_back(current);
 }
 
 int32_t YFMessageWindow::SetText(const std::u16string& text) {
@@ -202,8 +139,6 @@ int32_t YFMessageWindow::SetText(const std::u16string& text) {
     for (int32_t id : m_lineParts)
         RemovePart(id);
     m_lineParts.clear();
-    m_lineFinished.clear();
-    m_nScrollTop = 0;
     SplitLines(text);
     return 1;
 }
@@ -224,28 +159,17 @@ void YFMessageWindow::LayoutLines() {
         SetPartVisible(id, false);
         m_lineParts.push_back(id);
     }
-    m_lineFinished.assign(m_lines.size(), 0);
-    m_nScrollTop = 0;
     m_nTypingPart = AddTextPart16(kOneSpace, LineX(), LineY(0), cw, ch, spacing, 0.0f, kWhite, 0);
     m_nMarkerPart = AddTextPart16(kOneSpace, LineX(), LineY(0), cw, ch, spacing, 0.0f, kMarkerColour, 0);
 }
 
-void YFMessageWindow::PlaceLines() {
-    const int32_t last = m_nScrollTop + m_nVisibleLines;
-    for (size_t i = 0; i < m_lineParts.size(); ++i) {
-        const auto line = static_cast<int32_t>(i);
-        SetPartPosition(m_lineParts[i], LineX(), LineY(line - m_nScrollTop));
-        const bool finished = i < m_lineFinished.size() && m_lineFinished[i];
-        SetPartVisible(m_lineParts[i], finished && line >= m_nScrollTop && line < last);
-    }
-    const float y = LineY(m_nLineIndex - m_nScrollTop);
+void YFMessageWindow::PlaceTyping() {
+    const float y = LineY(m_nLineIndex);
     SetPartPosition(m_nTypingPart, LineX(), y);
     SetPartPosition(m_nMarkerPart, LineX(), y);
-}
-
-void YFMessageWindow::ScrollTo(int32_t line) {
-    if (line >= m_nScrollTop + m_nVisibleLines)
-        m_nScrollTop = line - m_nVisibleLines + 1;
+    SetPartVisible(m_nTypingPart, true);
+    SetPartText16(m_nTypingPart, std::u16string(), 0);
+    SetPartVisible(m_nMarkerPart, true);
 }
 
 void YFMessageWindow::ResetTyping() {
@@ -253,13 +177,9 @@ void YFMessageWindow::ResetTyping() {
         return;
     m_nTypedCount = 0;
     m_nLineIndex = 0;
-    m_nScrollTop = 0;
-    SetPartVisible(m_nTypingPart, true);
-    SetPartText16(m_nTypingPart, std::u16string(), 0);
-    SetPartVisible(m_nMarkerPart, true);
-    if (!m_lineFinished.empty())
-        m_lineFinished[0] = 0;
-    PlaceLines();
+    PlaceTyping();
+    if (!m_lineParts.empty())
+        SetPartVisible(m_lineParts[0], false);
 }
 
 void YFMessageWindow::FinishLine(int32_t line) {
@@ -267,11 +187,8 @@ void YFMessageWindow::FinishLine(int32_t line) {
         return;
     SetPartVisible(m_nTypingPart, false);
     SetPartVisible(m_nMarkerPart, false);
-    if (line >= 0 && line < static_cast<int32_t>(m_lineFinished.size())) {
-        m_lineFinished[static_cast<size_t>(line)] = 1;
-        ScrollTo(line);
-    }
-    PlaceLines();
+    if (line >= 0 && line < static_cast<int32_t>(m_lineParts.size()))
+        SetPartVisible(m_lineParts[static_cast<size_t>(line)], true);
 }
 
 void YFMessageWindow::NextLine() {
@@ -279,11 +196,7 @@ void YFMessageWindow::NextLine() {
         return;
     m_nTypedCount = 0;
     ++m_nLineIndex;
-    ScrollTo(m_nLineIndex);
-    SetPartVisible(m_nTypingPart, true);
-    SetPartText16(m_nTypingPart, std::u16string(), 0);
-    SetPartVisible(m_nMarkerPart, true);
-    PlaceLines();
+    PlaceTyping();
 }
 
 void YFMessageWindow::SetTypedCount(int32_t count) {

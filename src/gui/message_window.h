@@ -19,9 +19,8 @@ constexpr int32_t MWK_UPPER_RIGHT_FACE = 4; // upper, the face on the right
 // manager's runner, optionally beside a face, and asking two-way choices with two buttons. It
 // takes no pointer input itself; only its choice buttons do.
 //
-// Text longer than the window is kept inside it: a line wider than the text area wraps (a
-// closing punctuation mark may hang into the frame's right cap), and a text with more lines
-// than the frame holds scrolls up line by line as it is typed.
+// The text is split only at its line feeds: a line wider than the text area runs on past the
+// frame's right edge, and lines beyond the frame's height are drawn below it.
 class YFMessageWindow : public YFPictureWindow {
 public:
     static constexpr const char* kFramePicture = "mes_win1.pic";
@@ -61,10 +60,6 @@ public:
     void ClearChoices();
 
     YFMessageFaceWindow* GetFaceWindow() const;
-    // The characters of one wrapped line, and the lines the frame shows at once.
-    int32_t GetWrapCount() const { return m_nWrapCount; }
-    int32_t GetVisibleLineCount() const { return m_nVisibleLines; }
-    int32_t GetScrollTop() const { return m_nScrollTop; }
 
     int32_t m_nChoiceMode = 0;
     int32_t m_nKind = MWK_FREE;
@@ -98,20 +93,12 @@ public:
     std::vector<int32_t> m_choiceButtonIds;
 
 private:
-    // Splits at line feeds and wraps what is wider than the text area.
+    // Splits at line feeds, and only there.
     void SplitLines(const std::u16string& text);
     // The font cell and spacing of every text part.
     void TextCell(float* width, float* height, float* spacing) const;
     float LineX() const;
     float LineY(int32_t line) const;
-    // Positions of the line parts and of the typing and marker parts after a scroll, and which
-    // line parts show: those finished and inside the frame.
-    void PlaceLines();
-    // Scrolls so that the line is the last one shown, when it lies below the frame.
-    void ScrollTo(int32_t line);
-
-    int32_t m_nWrapCount = 1 << 30;
-    int32_t m_nVisibleLines = 1 << 30;
-    int32_t m_nScrollTop = 0;
-    std::vector<uint8_t> m_lineFinished; // the line part's own visibility
+    // The typing part, empty, and the marker at the start of the current line, both shown.
+    void PlaceTyping();
 };

@@ -31,16 +31,18 @@ void DefaultCaptionCell(float* cellWidth, float* cellHeight, float* spacing) {
     *spacing = 16.0f - *cellWidth;
 }
 
-void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t colour) {
-    for (const float srcY : {kButtonFaceIdleY, kButtonFaceHighlightedY}) {
+void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t colour, float idleRow,
+                    float highlightedRow) {
+    for (const bool idle : {true, false}) {
+        const float srcY = idle ? idleRow : highlightedRow;
         const float parts[3][3] = {
             {0.0f, 16.0f, 0.0f},           // left end
             {16.0f, width - 32.0f, 16.0f}, // middle
             {width - 16.0f, 16.0f, 32.0f}, // right end
         };
         for (const auto& part : parts)
-            button.AddImage(srcY == kButtonFaceIdleY, kGuiTextureGroup, kFramePicture, part[0], 0.0f, part[1],
-                            height, 0.0f, part[2], srcY, 16.0f, 24.0f, 0.0f, colour);
+            button.AddImage(idle, kGuiTextureGroup, kFramePicture, part[0], 0.0f, part[1], height, 0.0f,
+                            part[2], srcY, 16.0f, 24.0f, 0.0f, colour);
     }
 }
 

@@ -30,8 +30,11 @@ void SetIconCellLookup(IconCellLookup lookup);
 void DefaultCaptionCell(float* cellWidth, float* cellHeight, float* spacing);
 
 // The idle and the highlighted button face of the frame picture across (0, 0, width, height):
-// three parts each, left end, middle and right end.
-void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t colour);
+// three parts each, left end, middle and right end, each from a 16 x 24 cell (the middle one
+// stretched). The faces' rows in the picture may be given (some buttons take the idle face from
+// the highlighted row and the other way round).
+void AddButtonFaces(YFPictureButton& button, float width, float height, uint32_t colour,
+                    float idleRow = kButtonFaceIdleY, float highlightedRow = kButtonFaceHighlightedY);
 
 } // namespace yf
 

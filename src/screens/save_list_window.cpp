@@ -9,7 +9,6 @@
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
-#include "screens/world_map_data.h"
 
 namespace {
 
@@ -49,15 +48,12 @@ YFQmSaveListWindow::SlotText YFQmSaveListWindow::ReadSlot(int32_t slot) {
         text.label += Sjis(" 未 使 用");
         return text;
     }
-    // The slot's time and chapter come from its header, read alone first (a foreign file is
-    // refused by its first tag); then the whole file is checked. A file that is not a complete
-    // save (damaged after its header, cut short, of another program) would load halfway over the
-    // running game before failing: it is shown as unusable rather than as free or loadable.
+    // The slot's time and chapter come from its header alone (a foreign file is refused by its
+    // first tag). A file damaged after its header is listed all the same: its load fails as a
+    // whole and leaves the running game as it was.
     YFQmSaveHeader header;
-    YFQmSaveHeader checked;
-    if (ReadSaveHeader(fileName, &header) < 1 ||
-        CheckSaveFile(yf::screens::ScreenGameData(), fileName, &checked) < 1) {
-        text.label += Sjis(" 使 用 不 可");
+    if (ReadSaveHeader(fileName, &header) < 1) {
+        text.label += Sjis(" 未 使 用");
         return text;
     }
     std::string time;
@@ -143,9 +139,6 @@ void YFQmSaveListWindow::LoadSlot(const std::string& fileName) {
         ShowNotice(400.0f, 200.0f, "ロードに失敗しました。", YFMessageBox::kKindOk);
         return;
     }
-    // The world map belongs to the play-through that was left: the scripts build the loaded
-    // one's from its flags.
-    YFQmWorldMapData::Instance().ResetForPlayThrough();
     YFMessageBox* notice = nullptr;
     ShowNotice(350.0f, 150.0f, "ロードしました。", YFMessageBox::kKindNoButton, &notice);
     if (notice)

@@ -32,10 +32,10 @@ public:
     // What a slot row shows.
     struct SlotText {
         std::string label;   // " 1. 2026/12/14 15:04", " 1. 未 使 用" ...
-        std::string chapter; // "第１章", empty for a slot without a usable save
-        bool usable = false; // a complete save that can be loaded
+        std::string chapter; // "第１章", empty for an empty slot
+        bool usable = false; // the header reads: the row can be clicked in load mode
     };
-    // Reads the slot's file: an empty slot, a damaged one or a complete save.
+    // Reads the slot file's header: an empty slot (no file, not a save) or a used one.
     static SlotText ReadSlot(int32_t slot);
 
     int32_t m_nCancelButtonId = 0;

@@ -38,8 +38,8 @@ int ScriptMovieInit(lua_State* L) {
     if (!player)
         return 0;
     const std::string file = yf::ScriptString(L, 1);
-    if (player->Play(file, yf::ScriptInt(L, 2), yf::ScriptInt(L, 3), yf::ScriptInt(L, 4),
-                     yf::ScriptInt(L, 5)) <= 0)
+    if (player->Play(file, yf::ScriptFloat(L, 2), yf::ScriptFloat(L, 3), yf::ScriptFloat(L, 4),
+                     yf::ScriptFloat(L, 5)) <= 0)
         DebugLog(
             "%s",
             (yf::platform::Sjis("ムービー<") + file + yf::platform::Sjis(">の再生に失敗しました\n")).c_str());

@@ -17,7 +17,6 @@
 #include "screens/screen_waits.h"
 #include "screens/script_gui_functions.h"
 #include "screens/title_state.h"
-#include "screens/world_map_data.h"
 
 namespace {
 
@@ -53,16 +52,24 @@ int GuiQmTitle(lua_State* L) {
     return PushWord(L, "yfGuiQmTitle", RunState(state, [](YFQmTitleState& s) { s.Init(); }));
 }
 
-// yfGuiSelection(label, word, ...): the word of the clicked pair, "quit" or "error". An odd last
-// argument is ignored.
+// yfGuiSelection(label, word, ...): the word of the clicked pair, "quit" or "error". Every
+// argument must be a string (or a number), the odd last one too, which is then left out; a call
+// without one whole pair would open a screen without buttons that no click can end, so it is
+// refused as well.
 int GuiSelection(lua_State* L) {
-    const int pairs = lua_gettop(L) / 2;
-    std::vector<std::string> labels, words;
-    for (int i = 0; i < pairs; ++i) {
-        if (!lua_isstring(L, 2 * i + 1) || !lua_isstring(L, 2 * i + 2)) {
+    const int count = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        if (!lua_isstring(L, i)) {
             yf::ShowScriptError("qm_selection", "parameter not string");
             return PushWord(L, "yfGuiSelection", yf::screens::kWordError);
         }
+    }
+    if (count < 2) {
+        yf::ShowScriptError("qm_selection", "parameter not string");
+        return PushWord(L, "yfGuiSelection", yf::screens::kWordError);
+    }
+    std::vector<std::string> labels, words;
+    for (int i = 0; i < count / 2; ++i) {
         labels.push_back(yf::ScriptString(L, 2 * i + 1));
         words.push_back(yf::ScriptString(L, 2 * i + 2));
     }
@@ -107,11 +114,10 @@ int GameInitEquipments(lua_State* L) {
 }
 
 // yfGameInitCharParams(): a new game has no commanders kept between battles and no stocked
-// soldiers; the world map of an earlier play-through is forgotten too.
+// soldiers. The world map's points and routes stay: they belong to the program's run.
 int GameInitCharParams(lua_State* L) {
     if (!yf::ScriptArgumentsFit(L, kNoArgs, "init_char_params"))
         return 0;
-    YFQmWorldMapData::Instance().ResetForPlayThrough();
     YFQmBattleData& data = yf::screens::ScreenGameData();
     if (!data.SoldierStock())
         return 0;

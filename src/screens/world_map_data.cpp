@@ -79,8 +79,3 @@ void YFQmWorldMapData::ClearAll() {
     m_points.clear();
     ClearRoutes();
 }
-
-void YFQmWorldMapData::ResetForPlayThrough() {
-    ClearAll();
-    m_bShopAvailable = 0;
-}

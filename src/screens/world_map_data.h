@@ -61,10 +61,9 @@ public:
     int32_t GetRoutesOfPoint(const std::string& name, std::vector<WorldMapRouteRecord*>* out) const;
     void SetAllRoutesVisible(uint8_t visible);
     void ClearRoutes();
+    // Only at program exit: points and routes live as long as the program, through new games
+    // and loaded saves, so scripts add them once per run.
     void ClearAll();
-    // A new play-through begins (a new game, a loaded save): the points, routes and the shop flag
-    // of the one before are forgotten; the scripts build the map again from the game's flags.
-    void ResetForPlayThrough();
 
     // Name order (byte order): the order in which the world map makes its figures.
     const std::map<std::string, std::unique_ptr<WorldMapPointRecord>>& Points() const { return m_points; }

@@ -293,10 +293,11 @@ void CDialogObject::TerrainReloadNow() {
 }
 
 int32_t CDialogObject::LoadTerrain(const std::string& gamePath) {
-    // The battle-map loader takes names below the battle maps' folder (a member of the battle
-    // pack of the same name comes first, as in the game).
+    // A file below the battle maps' folder loads by its name, as in the game (a member of the
+    // battle pack of the same name comes first); a file anywhere else loads from its path.
+    YFQmBattleState& state = YFQmBattleState::Instance();
     const std::optional<std::string> name = BattleMapNameOf(gamePath);
-    if (!name || YFQmBattleState::Instance().LoadAndShowBattleMap(*name) <= 0)
+    if ((name ? state.LoadAndShowBattleMap(*name) : state.LoadAndShowBattleMapFile(gamePath)) <= 0)
         return -1;
     m_strStatus = Sjis("地形ロード成功");
     YF3DEngine* engine = Get3DEngine();

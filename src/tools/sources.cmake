@@ -1,4 +1,4 @@
-# Subsystem 12: the developer tool windows. Each tool's model (state and commands, tested without
+# The developer tool windows. Each tool's model (state and commands, tested without
 # drawing) and its view (drawn through the platform's tool UI) are files of their own.
 list(APPEND YF_RUNTIME_SOURCES
   tools/animation_tool.cpp

@@ -80,15 +80,14 @@ double YFMoviePlayer::GetClock() const {
     return static_cast<double>(clock.Counter()) / static_cast<double>(clock.CounterFrequency()) - m_dStart;
 }
 
-int32_t YFMoviePlayer::Play(const std::string& fileName, int32_t x, int32_t y, int32_t width,
-                            int32_t height) {
+int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float width, float height) {
     CloseGraph();
     ReleaseQuads();
     m_bPlaying = false;
-    m_nX = x;
-    m_nY = y;
-    m_nWidth = width;
-    m_nHeight = height;
+    m_fX = x;
+    m_fY = y;
+    m_fWidth = width;
+    m_fHeight = height;
     if (OpenMovie(fileName) != 1 || BuildQuads() != 1) {
         yf::WriteRunLog("movie failed " + ForLog(fileName));
         return -1;
@@ -183,7 +182,7 @@ int32_t YFMoviePlayer::BuildQuads() {
     if (!m_pRenderer || !m_pDevice || m_pRenderer->GetVideoWidth() <= 0 || m_pRenderer->GetVideoHeight() <= 0)
         return -1;
     const std::vector<YFMovieQuad> quads =
-        ComputeQuads(m_nX, m_nY, m_nWidth, m_nHeight, m_nScreenWidth, m_nScreenHeight,
+        ComputeQuads(m_fX, m_fY, m_fWidth, m_fHeight, m_nScreenWidth, m_nScreenHeight,
                      m_pRenderer->GetVideoWidth(), m_pRenderer->GetVideoHeight());
     for (size_t i = 0; i < quads.size() && i < 2; ++i) {
         const YFMovieQuad& q = quads[i];
@@ -281,7 +280,7 @@ void YFMoviePlayer::RestoreDeviceObjects(gfx::Device* device) {
         m_pRenderer->SetDevice(device);
 }
 
-std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(int32_t x, int32_t y, int32_t width, int32_t height,
+std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(float x, float y, float width, float height,
                                                      int32_t screenWidth, int32_t screenHeight,
                                                      int32_t videoWidth, int32_t videoHeight) {
     std::vector<YFMovieQuad> quads;
@@ -289,10 +288,10 @@ std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(int32_t x, int32_t y, int32
         return quads;
     const float sx = static_cast<float>(screenWidth) / 800.0f;
     const float sy = static_cast<float>(screenHeight) / 600.0f;
-    const float left = static_cast<float>(x) * sx;
-    const float right = left + static_cast<float>(width) * sx;
-    const float top = static_cast<float>(y) * sy;
-    const float bottom = top + static_cast<float>(height) * sy;
+    const float left = x * sx;
+    const float right = left + width * sx;
+    const float top = y * sy;
+    const float bottom = top + height * sy;
     // Decoded rows arrive bottom-up: the texture's first row belongs at the bottom.
     const float vTop = static_cast<float>(std::min(videoHeight, 256)) / 256.0f;
     const float vw = static_cast<float>(videoWidth);
@@ -300,10 +299,10 @@ std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(int32_t x, int32_t y, int32
         quads.push_back(YFMovieQuad{left, top, right, bottom, vw / 256.0f, vTop});
         return quads;
     }
-    const float split = left + static_cast<float>(width) * sx * 256.0f / vw;
+    const float split = left + width * sx * 256.0f / vw;
     quads.push_back(YFMovieQuad{left, top, split, bottom, 1.0f, vTop});
     if (videoWidth > 512) {
-        const float end = left + static_cast<float>(width) * sx * 512.0f / vw;
+        const float end = left + width * sx * 512.0f / vw;
         quads.push_back(YFMovieQuad{split, top, end, bottom, 1.0f, vTop});
     } else {
         quads.push_back(YFMovieQuad{split, top, right, bottom, vw / 256.0f - 1.0f, vTop});

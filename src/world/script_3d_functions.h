@@ -29,8 +29,6 @@ void RegisterScriptCharParticleFunctions(lua_State* L);
 void RegisterScriptCharTimingFunctions(lua_State* L);
 // yfCharSetShadowDir, yfCharSetWaveY and yfCharSetWeaponEffectColorsS.
 void RegisterScriptCharSettingFunctions(lua_State* L);
-// yfCharSetSelectionMark: the selection ring from event scripts, beside the 3D block's names.
-void RegisterScriptCharExtraFunctions(lua_State* L);
 // The character of that name with its clock set to the motion time, so that the items queued
 // next count from this moment; null with "null 3d engine" or "null 3d char status" in `error`.
 YFCharacterObject* FindCharacter(const std::string& name, std::string& error);

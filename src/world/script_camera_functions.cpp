@@ -257,7 +257,9 @@ int ScriptCameraTimingSetHorizontalLoop(lua_State* L) {
     YFCamera* camera = TimedCamera(L, kTimed7, "camerasethorizontalloop", t);
     if (!camera)
         return 0;
-    camera->TimingSetHorizontalLoop(t, VectorAt(L, 3), VectorAt(L, 6), Number(L, 9));
+    // A start on the centre has no circle to run on; the script's author learns why nothing moves.
+    if (!camera->TimingSetHorizontalLoop(t, VectorAt(L, 3), VectorAt(L, 6), Number(L, 9)))
+        yf::ShowScriptError("camerasethorizontalloop", "loop radius is zero");
     return 0;
 }
 

@@ -191,25 +191,6 @@ int ScriptCharReleaseEmbedToMap(lua_State* L) {
     return 0;
 }
 
-// yfCharSetSelectionMark(name, kind): the selection ring of kind 1 to 4 around the character's
-// feet (other kinds count as 1); kind 0 takes it away. The game's battle screens show the ring
-// themselves; event scripts use this to point at a character.
-int ScriptCharSetSelectionMark(lua_State* L) {
-    static const int kKinds[] = {S, N, 0};
-    const char* errorName = "char_set_selection_mark";
-    if (!yf::ScriptArgumentsFit(L, kKinds, errorName))
-        return 0;
-    YFCharacterObject* character = CharacterArg(L, 1, errorName);
-    if (!character)
-        return 0;
-    const int kind = yf::ScriptInt(L, 2);
-    if (kind == 0)
-        character->HideSelectionMark();
-    else
-        character->ShowSelectionMark(kind);
-    return 0;
-}
-
 } // namespace
 
 YFCharacterObject* FindCharacter(const std::string& name, std::string& error) {
@@ -240,8 +221,4 @@ void RegisterScriptCharSettingFunctions(lua_State* L) {
     lua_register(L, "yfCharSetShadowDir", ScriptCharSetShadowDir);
     lua_register(L, "yfCharSetWaveY", ScriptCharSetWaveY);
     lua_register(L, "yfCharSetWeaponEffectColorsS", ScriptCharSetWeaponEffectColorsS);
-}
-
-void RegisterScriptCharExtraFunctions(lua_State* L) {
-    lua_register(L, "yfCharSetSelectionMark", ScriptCharSetSelectionMark);
 }

@@ -60,15 +60,15 @@ struct AnimRefTexts {
     const char* animTypeError;
     const char* function; // as the boxes name it
     const char* missingAnim;
-    const char* failedAdjust;
+    const char* failedAdjust; // after the model's name
 };
 
 constexpr AnimRefTexts kUseTexts = {"loadchar: bad argument number", "loadchar: bad argument type",
                                     "loadchar: bad argument type",   "UseAnim",
-                                    "Warning: CharUseAnim アニメ<",  "のロードに失敗しました\n"};
+                                    "Warning: CharUseAnim アニメ<",  ">のロードに失敗しました\n"};
 constexpr AnimRefTexts kUnuseTexts = {"unuse_anim: bad argument number", "unuse_anim: bad argument type",
                                       "unuse anim: bad argument type",   "UnuseAnim",
-                                      "Warning: UnuseAnim アニメ<",      "の調整に失敗しました\n"};
+                                      "Warning: UnuseAnim アニメ<",      ">の調整に失敗しました\n"};
 
 // yfCharUseAnim / yfCharUnuseAnim (name, animations...): a reference of each named animation
 // ("base" or one the object has) added or released in "char"; with the name alone, every

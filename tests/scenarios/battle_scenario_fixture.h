@@ -61,6 +61,7 @@ protected:
     RunResult Run(std::vector<std::string> args = {}, const std::string& playback = std::string()) {
         scenario::RunOptions options;
         options.args = std::move(args);
+        options.args.push_back("--test-probes"); // the scripts look into the battle through yfTest*
         if (!playback.empty()) {
             m_dir.Write("play.txt", playback);
             options.args.push_back("--input-playback=" + m_dir.File("play.txt"));

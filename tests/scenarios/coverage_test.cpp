@@ -86,10 +86,13 @@ std::map<std::string, lua_CFunction> CFunctionGlobals(lua_State* L) {
 // Every script function of the program: the globals of the program's own script state (the
 // engine's functions and the game's blocks, registered as the program registers them) that
 // the Lua libraries alone do not give. Headless runs (the scenarios') add the test functions.
-std::set<std::string> RegisteredScriptFunctions(bool headless = true) {
+std::set<std::string> RegisteredScriptFunctions(bool probes = true, bool headless = true) {
     const bool wasHeadless = yf::platform::IsHeadless();
+    const bool hadProbes = ScriptTestProbesEnabled();
     yf::platform::SetHeadless(headless);
+    SetScriptTestProbesEnabled(probes);
     YFEventEngine program(RegisterScriptFunctions);
+    SetScriptTestProbesEnabled(hadProbes);
     yf::platform::SetHeadless(wasHeadless);
 
     lua_State* libs = yf::lua::Open(200);
@@ -130,8 +133,9 @@ std::vector<std::string> PlayingTexts() {
     return texts;
 }
 
-// The benchmarks' sources: bench/battle_attack_bench.cpp drives the battle through the headless-only
-// test functions (yfTest*), which are not a player's way in; they count as called there.
+// The benchmarks' sources: bench/battle_attack_bench.cpp drives the battle through the battle
+// probes (yfTest*, registered only with --test-probes), which are not a player's way in; they
+// count as called there.
 std::vector<std::string> BenchTexts() {
     std::vector<std::string> texts;
     for (const auto& entry : fs::recursive_directory_iterator(SourceDir() / "bench"))
@@ -264,19 +268,26 @@ TEST(Coverage, EveryScreenIsEnteredByAScenario) {
     EXPECT_TRUE(never.empty()) << "screens no scenario checks a \"screen <name> <word>\" line of:\n" << list;
 }
 
-TEST(Coverage, HeadlessRunsAddOnlyTheTestFunctions) {
-    const std::set<std::string> headless = RegisteredScriptFunctions(true);
-    const std::set<std::string> window = RegisteredScriptFunctions(false);
-    ASSERT_FALSE(window.empty());
-    for (const std::string& name : window)
-        EXPECT_TRUE(headless.count(name)) << name;
-    std::vector<std::string> added;
-    for (const std::string& name : headless)
-        if (!window.count(name))
-            added.push_back(name);
-    EXPECT_FALSE(added.empty());
-    for (const std::string& name : added)
-        EXPECT_EQ(name.rfind("yfTest", 0), 0u) << name << " is registered only in headless runs";
+// The battle probes come only with the test switch, headless or not; a headless run alone (the
+// switch players are told of) has the players' functions and no more.
+TEST(Coverage, OnlyTheTestSwitchAddsTheProbes) {
+    const std::set<std::string> players = RegisteredScriptFunctions(false, false);
+    ASSERT_FALSE(players.empty());
+    EXPECT_EQ(RegisteredScriptFunctions(false, true), players);
+    for (const std::string& name : players)
+        EXPECT_NE(name.rfind("yfTest", 0), 0u) << name << " is registered without the test switch";
+    // The selection ring is the battle screens' own: no script function sets it.
+    EXPECT_EQ(players.count("yfCharSetSelectionMark"), 0u);
+    for (const bool headless : {false, true}) {
+        const std::set<std::string> probed = RegisteredScriptFunctions(true, headless);
+        std::vector<std::string> added;
+        for (const std::string& name : probed)
+            if (!players.count(name))
+                added.push_back(name);
+        EXPECT_FALSE(added.empty()) << headless;
+        for (const std::string& name : added)
+            EXPECT_EQ(name.rfind("yfTest", 0), 0u) << name << " is registered only with the test switch";
+    }
 }
 
 } // namespace

@@ -36,12 +36,15 @@ protected:
                           m_dir.File(std::string("data/ev/") + script));
         m_dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
     }
-    RunResult Run(const std::string& init, const std::string& play = std::string()) {
+    // With the battle probes (yfTest*) unless told otherwise.
+    RunResult Run(const std::string& init, const std::string& play = std::string(), bool probes = true) {
         m_dir.Write("data/ev/init.lua", "return function()\n" + init + "\nend\n");
         scenario::RunOptions options;
+        if (probes)
+            options.args.push_back("--test-probes");
         if (!play.empty()) {
             m_dir.Write("play.txt", play);
-            options.args = {"--input-playback=" + m_dir.File("play.txt")};
+            options.args.push_back("--input-playback=" + m_dir.File("play.txt"));
         }
         return scenario::RunGame(m_dir.Path(), options);
     }

@@ -299,7 +299,15 @@ TEST_F(ScriptBlocksScenario, ForcedScriptErrorEndsTheRun) {
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "LUA Alert: not reached"), 0);
 }
 
-// The demo itself from its title: the volume options (one step down on the first row, then
-// closed), the memories gallery and its way back, and the end.
+// A headless run without the test switch offers its scripts no battle probe; with it, it does.
+TEST_F(ScriptBlocksScenario, BattleProbesOnlyWithTheTestSwitch) {
+    const std::string init = "yfAlert(type(yfTestBattleState) .. ' ' .. type(yfTestBattlePlay))\nyfAppQuit()";
+    const RunResult plain = Run(init, std::string(), false);
+    ASSERT_EQ(plain.exitCode, 0) << plain.stderrText;
+    EXPECT_EQ(plain.Boxes(), Texts{"LUA Alert: nil nil"}) << plain.stderrText;
+    const RunResult probed = Run(init);
+    ASSERT_EQ(probed.exitCode, 0) << probed.stderrText;
+    EXPECT_EQ(probed.Boxes(), Texts{"LUA Alert: function function"}) << probed.stderrText;
+}
 
 } // namespace

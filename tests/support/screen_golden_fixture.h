@@ -27,6 +27,7 @@
 #include "screens/title_state.h"
 #include "screens/world_map_data.h"
 #include "screens/world_map_state.h"
+#include "world_map_reset.h"
 
 namespace yf::test {
 
@@ -74,7 +75,7 @@ protected:
         m_engine->OnScreenSizeChanged();
         m_engine->OneTimeSceneInit();
         YFQmFlagStore::Instance().ClearGameInts();
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
     }
 
     void TearDown() override {
@@ -88,7 +89,7 @@ protected:
             m_engine->FinalCleanup();
             Delete3DEngine();
         }
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         YFQmFlagStore::Instance().ClearGameInts();
         SetD3DAppInterface(nullptr);
         yf::platform::SetClock(nullptr);

@@ -183,7 +183,7 @@ TEST_F(ObjectToolTest, MapLoadClearAndSaveReportInTheirBoxes) {
     EXPECT_EQ(m_tool.m_objectNames, std::vector<std::string>{"hill2.xsi"});
 }
 
-TEST_F(ObjectToolTest, TerrainLoadsFromTheBattleMapsFolderAndReloads) {
+TEST_F(ObjectToolTest, TerrainLoadsFromAnyChosenFileAndReloads) {
     // Reload before any file was chosen.
     m_tool.OnTerrainReload();
     EXPECT_EQ(m_tool.m_strStatus, Sjis("error: 対象ファイルが未設定"));
@@ -195,7 +195,7 @@ TEST_F(ObjectToolTest, TerrainLoadsFromTheBattleMapsFolderAndReloads) {
     if (!state.IsCreated()) {
         ASSERT_EQ(state.CreateBattleObjects(), 1);
     }
-    // A map written from the field's own grid, with one wall cell.
+    // A map written from the field's own grid.
     YFQmBattleField* field = state.BattleField();
     ASSERT_NE(field, nullptr);
     yf::test::MemoryFile file = yf::test::MemoryFile::ForWriting();
@@ -218,10 +218,33 @@ TEST_F(ObjectToolTest, TerrainLoadsFromTheBattleMapsFolderAndReloads) {
     EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード失敗"));
     EXPECT_EQ(Boxes(), std::vector<std::string>{Sjis("地形ファイル<data\\btl_map\\t1.map>のロードに失敗")});
 
-    // A file outside the battle maps' folder is no battle map.
-    m_tool.OnTerrainChosen(std::string("data\\other\\t1.map"));
+    // A map chosen anywhere else, with a wall at (3, 4), loads from its path and reloads from it.
+    field->Grid()->SetTerrain(3, 4, 1);
+    yf::test::MemoryFile walled = yf::test::MemoryFile::ForWriting();
+    {
+        YFFileOutputStream stream(walled.Get());
+        YFBinaryArchive archive(stream);
+        ASSERT_EQ(YFQmBattleMapFile::SerializeMap(archive, field), 1);
+    }
+    field->Grid()->SetTerrain(3, 4, 0);
+    m_dir.Write("maps/elsewhere.map", walled.Bytes());
+    m_tool.m_strStatus.clear();
+    m_tool.OnTerrainChosen(std::string("maps\\elsewhere.map"));
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
+    EXPECT_EQ(field->Grid()->GetTerrain(3, 4), 1);
+    EXPECT_EQ(m_tool.m_strTerrainPath, "maps\\elsewhere.map");
+    m_tool.m_strStatus.clear();
+    m_tool.OnTerrainReload();
+    GetToolCommands().RunPending();
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
+
+    // A file that is no map fails with the box and the field keeps the map it had.
+    m_dir.Write("maps/notamap.map", std::string("not a map"));
+    m_tool.OnTerrainChosen(std::string("maps\\notamap.map"));
     EXPECT_EQ(Boxes().back(), Sjis("地形データロード失敗"));
-    EXPECT_EQ(m_tool.m_strTerrainPath, "data\\other\\t1.map");
+    EXPECT_EQ(m_tool.m_strTerrainPath, "maps\\notamap.map");
+    EXPECT_EQ(field->Grid()->GetTerrain(3, 4), 1);
+    field->Grid()->SetTerrain(3, 4, 0);
 }
 
 TEST(BattleMapName, OnlyPathsBelowTheBattleMapsFolder) {

@@ -9,6 +9,7 @@ void RegisterScriptBattleFunctions(lua_State* L);
 // yfBattleLooks..., yfBattleUnfreezeStatWindow), registered right after the battle functions.
 void RegisterScriptBattleAnimFunctions(lua_State* L);
 
-// Functions for the program's own end-to-end tests, registered only in headless runs: they read
-// the battle state and stand in for the deployment screen, which scripts cannot reach.
+// Functions for the program's own end-to-end tests, registered only with the test switch
+// --test-probes: they read the battle state and stand in for the deployment screen, which scripts
+// cannot reach.
 void RegisterScriptBattleTestFunctions(lua_State* L);

@@ -1,6 +1,6 @@
-// Functions for the program's own end-to-end tests (headless runs only): a snapshot of the
-// battle state, and the deployment, withdrawal, regrouping and map display that the deployment
-// screen and the world map will call, which no script function of the game reaches.
+// Functions for the program's own end-to-end tests (registered only with --test-probes): a
+// snapshot of the battle state, and the deployment, withdrawal, regrouping and map display that
+// the deployment screen and the world map will call, which no script function of the game reaches.
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"

@@ -48,18 +48,10 @@ void Notice(const std::string& text, float width, float height) {
         delete box;
 }
 
-// Three 16 x 24 faces of "sys_hany_win.pic" across the width, highlighted from row 48 and idle
-// from row 72.
+// The frame picture's button faces across the width, highlighted from row 48 and idle from
+// row 72.
 void AddFaces(YFPictureButton& button, float width) {
-    for (const bool idle : {false, true}) {
-        const float v = idle ? 72.0f : 48.0f;
-        button.AddImage(idle, "deco", "sys_hany_win.pic", 0.0f, 0.0f, 16.0f, 24.0f, 0.0f, 0.0f, v, 16.0f,
-                        24.0f, 0.0f, kButtonFace);
-        button.AddImage(idle, "deco", "sys_hany_win.pic", 16.0f, 0.0f, width - 32.0f, 24.0f, 0.0f, 16.0f, v,
-                        width - 32.0f, 24.0f, 0.0f, kButtonFace);
-        button.AddImage(idle, "deco", "sys_hany_win.pic", width - 16.0f, 0.0f, 16.0f, 24.0f, 0.0f, 32.0f, v,
-                        16.0f, 24.0f, 0.0f, kButtonFace);
-    }
+    yf::AddButtonFaces(button, width, 24.0f, kButtonFace, yf::kButtonFaceHighlightedY, yf::kButtonFaceIdleY);
 }
 
 } // namespace

@@ -245,6 +245,35 @@ TEST_F(ArrangeTest, RefusalsLeaveTheWindowOpen) {
     EXPECT_EQ(State().SoldierStock()->GetCount("sol1"), 0);
 }
 
+// The close button's faces: each piece a 16 x 24 cell of the frame picture, the middle one
+// stretched over 32 pixels; highlighted from row 48, idle from row 72.
+TEST_F(ArrangeTest, TheCloseButtonStretchesItsMiddleCell) {
+    Commander("Tam", 0, "tam");
+    YFQmDeployWindow* deploy = Deploy(Arrange(), 0);
+    auto* close = dynamic_cast<YFPictureButton*>(wm.FindWindow(deploy->m_nCloseButtonId));
+    ASSERT_NE(close, nullptr);
+    const struct {
+        const std::vector<int32_t>* images; // indices into the parts
+        float row;
+    } faces[] = {{&close->m_highlightedImages, 48.0f}, {&close->m_idleImages, 72.0f}};
+    for (const auto& face : faces) {
+        ASSERT_EQ(face.images->size(), 3u);
+        const float x[3] = {0.0f, 16.0f, 48.0f}, width[3] = {16.0f, 32.0f, 16.0f},
+                    srcX[3] = {0.0f, 16.0f, 32.0f};
+        for (size_t i = 0; i < 3; ++i) {
+            const YFPicturePart& part = close->m_parts.at(static_cast<size_t>((*face.images)[i]));
+            const YFImageSprite* image = Image(part.m_nSpriteId);
+            ASSERT_NE(image, nullptr) << i;
+            EXPECT_EQ(part.m_fX, x[i]) << i;
+            EXPECT_EQ(part.m_fWidth, width[i]) << i;
+            EXPECT_EQ(image->m_fSrcX, srcX[i]) << i;
+            EXPECT_EQ(image->m_fSrcY, face.row) << i;
+            EXPECT_EQ(image->m_fSrcWidth, 16.0f) << i;
+            EXPECT_EQ(image->m_fSrcHeight, 24.0f) << i;
+        }
+    }
+}
+
 TEST_F(ArrangeTest, AnEmptyStockSaysSo) {
     Commander("Tam", 0, "tam");
     YFQmDeployWindow* deploy = Deploy(Arrange(), 0);

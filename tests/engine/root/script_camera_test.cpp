@@ -167,6 +167,15 @@ TEST_F(ScriptCameraTest, HorizontalLoopCirclesUntilStopped) {
     RunFor(0.5);
     EXPECT_EQ(camera->m_vPosition, stopped);
     EXPECT_TRUE(TakeBoxes().empty());
+
+    // A start straight above the centre has no circle: the box names the function, nothing moves.
+    Exec("yfCameraTimingSetHorizontalLoop(0, 'camera_etc', 0, 80, 0, 0, 50, 0, 40) went = 1");
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"Script Err at camerasethorizontalloop : loop radius is zero"});
+    EXPECT_EQ(Global("went"), 1.0);
+    EXPECT_TRUE(m_engine->m_timeline.Empty());
+    RunFor(0.5);
+    EXPECT_EQ(camera->m_vPosition, stopped);
 }
 
 TEST_F(ScriptCameraTest, WithoutEngineEveryFunctionSaysSo) {

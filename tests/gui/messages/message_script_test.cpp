@@ -230,10 +230,9 @@ TEST_F(MessageScriptTest, OpeningReplacesAWindowOfTheSameNameAndReportsAnUnknown
     EXPECT_FLOAT_EQ(Window("tam")->m_fLocalY, 52.0f);
     GetApp()->RenderOneFrame();
     EXPECT_TRUE(Manager()->IsIdle());
-    // A face the configuration lacks is reported; the window opens without it.
+    // With a face the configuration lacks the window opens without it, and no box stops the story.
     ASSERT_EQ(Do("yfMesOpenWinUpperRightFace('ren', 'nobody', 448, 128)"), 1);
-    EXPECT_EQ(TakeBoxes(),
-              Texts{"Script Err at mes_openwin_upperrightface : 顔イメージ<nobody>がありません\n"});
+    EXPECT_TRUE(TakeBoxes().empty());
     ASSERT_NE(Window("ren"), nullptr);
     EXPECT_EQ(Window("ren")->GetFaceWindow()->m_nFacePart, 0);
     // Hide, show, close.

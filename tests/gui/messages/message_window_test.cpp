@@ -1,5 +1,6 @@
-// Message windows: frames of the five layout kinds, lines split, wrapped and scrolled, typing
-// parts, colours of the current and the other windows, and the two-way choice.
+// Message windows: frames of the five layout kinds, lines split at line feeds and drawn past and
+// below the frame, typing parts, colours of the current and the other windows, and the two-way
+// choice.
 #include "gui/picture_button.h"
 #include "message_fixture.h"
 
@@ -103,54 +104,42 @@ TEST_F(MessageWindowTest, TextSplitsAtLineFeeds) {
     }
 }
 
-TEST_F(MessageWindowTest, LinesWiderThanTheWindowWrapWithClosingMarksHanging) {
+// Lines are split at line feeds only: a wide line runs on past the frame, and lines beyond the
+// frame's height are typed and drawn below it.
+TEST_F(MessageWindowTest, LinesRunPastTheFrameAndBelowIt) {
     YFMessageWindow* w = manager->OpenMessageWindow("w", 448, 128, MWK_LOWER_LEFT_FACE, "tam_normal");
-    EXPECT_EQ(w->GetWrapCount(), 28);                              // 448 pixels of 16-pixel characters
     const std::u16string forty(40, static_cast<char16_t>(0x82A0)); // あ x 40
-    w->SetText(forty);
+    w->SetText(forty + u"\n" + u"one two three four five six seven eight nine ten eleven twelve");
     ASSERT_EQ(w->m_lines.size(), 2u);
-    EXPECT_EQ(w->m_lines[0].size(), 28u);
-    EXPECT_EQ(w->m_lines[1].size(), 12u);
-    // A closing mark after the 28th character stays on the line rather than open the next.
-    std::u16string marked(28, static_cast<char16_t>(0x82A0));
-    marked += static_cast<char16_t>(0x8142); // 。
-    w->SetText(marked);
-    ASSERT_EQ(w->m_lines.size(), 1u);
-    EXPECT_EQ(w->m_lines[0].size(), 29u);
-    // Single-byte text breaks after the last blank of the line.
-    w->SetText(u"one two three four five six seven eight nine");
-    ASSERT_EQ(w->m_lines.size(), 2u);
-    EXPECT_EQ(w->m_lines[0], u"one two three four five six ");
-    EXPECT_EQ(w->m_lines[1], u"seven eight nine");
-    // Kinds without face keep 8 pixels of their margin: 600 - 8 pixels hold 37 characters.
-    YFMessageWindow* lower = manager->OpenMessageWindowAt("lower", 400, 548, 600, 100, MWK_LOWER);
-    EXPECT_EQ(lower->GetWrapCount(), 37);
-}
+    EXPECT_EQ(w->m_lines[0], forty);
+    w->LayoutLines();
+    w->ResetTyping();
+    w->FinishLine(0);
+    FrameAt(0.0f);
+    // From x 286, 40 characters of 16 pixels end 192 pixels past the middle piece (ending at 734).
+    const YFFontText* wide = Text(w->m_lineParts[0]);
+    EXPECT_TRUE(Shown(w->m_lineParts[0]));
+    EXPECT_FLOAT_EQ(wide->m_fX + 0.5f + 40.0f * 16.0f - 734.0f, 192.0f);
 
-TEST_F(MessageWindowTest, TextBelowTheFrameScrollsUpAsItIsTyped) {
-    YFMessageWindow* w = manager->OpenMessageWindow("w", 448, 128, MWK_LOWER_LEFT_FACE, "tam_normal");
-    EXPECT_EQ(w->GetVisibleLineCount(), 5); // (128 - 2 x 12) / 20
     Show(w, "1\n2\n3\n4\n5\n6\n7\n8");
     ASSERT_EQ(w->GetLineCount(), 8);
     for (int32_t i = 0; i < 8; ++i) {
-        w->FinishLine(i);
-        if (i + 1 < 8)
+        if (i > 0)
             w->NextLine();
+        w->SetTypedCount(0);
+        FrameAt(0.0f);
+        // The typing part stands on the line itself, below the frame (bottom 576) for the last two.
+        EXPECT_FLOAT_EQ(Text(w->m_nTypingPart)->m_fY + 0.5f, 460.0f + 20.0f * static_cast<float>(i)) << i;
+        EXPECT_TRUE(Shown(w->m_nTypingPart)) << i;
+        w->FinishLine(i);
     }
     FrameAt(0.0f);
-    EXPECT_EQ(w->GetScrollTop(), 3);
-    // Lines 4 to 8 are shown, inside the frame (448 to 576); the first three are hidden.
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t id = w->m_lineParts[static_cast<size_t>(i)];
-        EXPECT_EQ(Shown(id), i >= 3) << i;
-        if (i >= 3) {
-            EXPECT_FLOAT_EQ(Text(id)->m_fY + 0.5f, 460.0f + 20.0f * static_cast<float>(i - 3)) << i;
-            EXPECT_LE(Text(id)->m_fY + 0.5f + 20.0f, 576.0f) << i;
-        }
+        EXPECT_TRUE(Shown(id)) << i;
+        EXPECT_FLOAT_EQ(Text(id)->m_fY + 0.5f, 460.0f + 20.0f * static_cast<float>(i)) << i;
     }
-    // A new text starts at the top again.
-    Show(w, "9");
-    EXPECT_EQ(w->GetScrollTop(), 0);
+    EXPECT_GE(Text(w->m_lineParts[6])->m_fY + 0.5f, 576.0f);
 }
 
 TEST_F(MessageWindowTest, TypingShowsThePartOfTheCurrentLine) {

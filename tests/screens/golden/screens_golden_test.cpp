@@ -97,7 +97,7 @@ TEST_F(ScreensGoldenTest, WorldMapWithItsRoutes) {
 }
 
 TEST_F(ScreensGoldenTest, SaveListWithAUsedAndADamagedSlot) {
-    // The save list reads and checks the slots through the battle state's game data.
+    // The save list reads the slots' headers; a damaged file reads as an empty slot.
     if (!YFQmBattleState::Instance().IsCreated()) {
         ASSERT_EQ(YFQmBattleState::Instance().CreateBattleObjects(), 1);
     }

@@ -16,6 +16,11 @@ TEST_F(GuiScriptErrorsTest, EachBadCallShowsItsTextAndReturnsItsErrorResult) {
     } cases[] = {
         {"r = yfGuiSelection('a', {})", "Script Err at qm_selection : parameter not string", "error"},
         {"r = yfGuiSelection({}, 'a')", "Script Err at qm_selection : parameter not string", "error"},
+        {"r = yfGuiSelection({})", "Script Err at qm_selection : parameter not string", "error"},
+        {"r = yfGuiSelection('a', 'b', {})", "Script Err at qm_selection : parameter not string", "error"},
+        {"r = yfGuiSelection('a', 'b', nil)", "Script Err at qm_selection : parameter not string", "error"},
+        {"r = yfGuiSelection('a')", "Script Err at qm_selection : parameter not string", "error"},
+        {"r = yfGuiSelection()", "Script Err at qm_selection : parameter not string", "error"},
         {"r = yfGameLoadWait(1)", "Script Err at game_load_wait : bad arguments num = 1", "error"},
         {"r = yfGameInitEquipments(1)", "Script Err at init_equip : bad arguments num = 1", "nil"},
         {"r = yfGameInitCharParams('x')", "Script Err at init_char_params : bad arguments num = 1", "nil"},

@@ -1,6 +1,7 @@
 // The save and load list: the slot rows from the files there are (empty, damaged, foreign or
 // complete), saving into a slot (the folder made when missing), a failed save that keeps the
-// previous file, loading that resumes the game's flags, and the events to the owner.
+// previous file, loading that resumes the game's flags, a failed load that changes nothing, and the
+// events to the owner.
 #include <cstdio>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"
 #include "screens/world_map_data.h"
+#include "world_map_reset.h"
 
 namespace {
 
@@ -32,9 +34,11 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         YFQmFlagStore::Instance().ClearGameInts();
+        yf::test::EmptyWorldMapData();
     }
     void TearDown() override {
         YFQmFlagStore::Instance().ClearGameInts();
+        yf::test::EmptyWorldMapData();
         ScreenFixture::TearDown();
     }
     static float RowY(int slot) { return 114.0f + 40.0f * static_cast<float>(slot); }
@@ -87,24 +91,32 @@ TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
                   header.m_day, header.m_hour, header.m_minute);
     EXPECT_EQ(slot.label, label);
 
-    // Another play-through; the load gives the saved flags back and the world map of the one
-    // left behind is forgotten.
+    // A script builds its world map and the shop once, then starts a new game and loads the save:
+    // the load gives the saved flags back and the world map stays as the script left it.
     flags.ClearGameInts();
     flags.InitGameInt("seen_opening", 0);
-    auto point = std::make_unique<WorldMapPointRecord>();
-    point->m_strName = "castle";
-    YFQmWorldMapData::Instance().AddPoint(std::move(point));
+    Exec("yfQmWorldMapAddPoint('castle', 'c', 10, 20) yfQmWorldMapAddRoute('castle', 'town') "
+         "yfQmWorldMapEnableShop() yfGameInitEquipments() yfGameInitCharParams()");
     ClickAt(3, 400.0f, RowY(0));
     Exec("r = yfGameLoadWait()");
     EXPECT_EQ(Global("r"), "success");
     EXPECT_EQ(GameInt("seen_opening"), 1);
     EXPECT_EQ(GameInt("scenario"), 250);
-    EXPECT_EQ(YFQmWorldMapData::Instance().FindPoint("castle"), nullptr);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse07.wvc"});
     EXPECT_TRUE(Boxes().empty());
+    const YFQmWorldMapData& map = YFQmWorldMapData::Instance();
+    ASSERT_NE(map.FindPoint("castle"), nullptr);
+    EXPECT_EQ(map.FindPoint("castle")->z, 20.0f);
+    EXPECT_NE(map.FindRoute("town", "castle"), nullptr);
+    EXPECT_EQ(map.m_bShopAvailable, 1);
+    // Adding the point again is refused, as for any name the map holds.
+    Exec("yfQmWorldMapAddPoint('castle', 'c', 0, 0)");
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"Script Err at qm_world_map_add_point : add world map point error"});
+    EXPECT_EQ(map.FindPoint("castle")->z, 20.0f);
 }
 
-TEST_F(SaveListTest, SlotsThatHoldNoCompleteSaveAreShownAndKeptApart) {
+TEST_F(SaveListTest, SlotsAreListedByTheirHeaderAndADamagedLoadChangesNothing) {
     YFQmFlagStore::Instance().InitGameInt("scenario", 99);
     ASSERT_EQ(WriteSaveFile(yf::screens::ScreenGameData(), "savedata\\save02.dat"), 1);
     // Slot 3 cut short after its header, slot 4 of another program.
@@ -112,28 +124,41 @@ TEST_F(SaveListTest, SlotsThatHoldNoCompleteSaveAreShownAndKeptApart) {
     m_dir.Write("savedata/save03.dat", std::vector<uint8_t>(good.begin(), good.begin() + 120));
     m_dir.Write("savedata/save04.dat", std::string("not a save of this game"));
 
+    const std::string listed = YFQmSaveListWindow::ReadSlot(1).label;
+    ASSERT_EQ(listed.size(), std::string(" 2. 2026/12/15 09:00").size()) << listed;
     const struct {
         int slot;
-        const char* label;
+        std::string label;
         bool usable;
-    } cases[] = {{0, " 1. 未 使 用", false},
-                 {2, " 3. 使 用 不 可", false},
-                 {3, " 4. 使 用 不 可", false},
-                 {9, "10. 未 使 用", false}};
+    } cases[] = {{0, Sjis(" 1. 未 使 用"), false},
+                 {2, " 3." + listed.substr(3), true}, // its header reads: listed like slot 2
+                 {3, Sjis(" 4. 未 使 用"), false},
+                 {9, Sjis("10. 未 使 用"), false}};
     for (const auto& c : cases) {
         const YFQmSaveListWindow::SlotText slot = YFQmSaveListWindow::ReadSlot(c.slot);
-        EXPECT_EQ(slot.label, Sjis(c.label)) << c.slot;
+        EXPECT_EQ(slot.label, c.label) << c.slot;
         EXPECT_EQ(slot.usable, c.usable) << c.slot;
+        EXPECT_EQ(slot.chapter, c.usable ? Sjis("第１章") : "") << c.slot;
     }
-    EXPECT_EQ(YFQmSaveListWindow::ReadSlot(1).chapter, Sjis("第１章"));
 
-    // In load mode only the complete save can be clicked; a damaged one stays grey and loads
-    // nothing, so the game is as it was.
+    // In load mode the empty slot is grey and takes no click; the damaged one can be clicked, its
+    // load fails with a box and the game is as it was; the list stays open for another choice.
     YFQmFlagStore::Instance().SetGameInt("scenario", 500);
-    ClickAt(3, 400.0f, RowY(2));
-    ClickAt(5, 400.0f, RowY(0));
-    ClickAt(7, 582.0f, 522.0f); // "キャンセル"
+    bool said = false;
+    bool stillOpen = false;
+    ClickAt(3, 400.0f, RowY(0));
+    ClickAt(5, 400.0f, RowY(2));
+    At(8, [&] {
+        if (const auto* box = dynamic_cast<YFPictureWindow*>(FindNamed("messagebox")))
+            for (const YFPicturePart& part : box->m_parts)
+                said = said || SpriteText(part.m_nSpriteId) == Sjis("ロードに失敗しました。");
+        stillOpen = FindSaveListWindow() != nullptr && !IsSaveListFinished();
+        ClickNamed("mbox_button");
+    });
+    ClickAt(11, 582.0f, 522.0f); // "キャンセル"
     Exec("r = yfGameLoadWait()");
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Global("r"), "cancel");
     EXPECT_EQ(GameInt("scenario"), 500);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"qmse03.wvc"});

@@ -88,7 +88,8 @@ TEST_F(TitleChoiceTest, APressReleasedOutsideItsButtonChoosesNothing) {
 }
 
 TEST_F(TitleChoiceTest, AChoiceShowsOneButtonPerPairAndAnswersWithItsWord) {
-    // Buttons 200 x 28 from (300, 300), 32 apart; the fifth argument has no pair.
+    // Buttons 200 x 28 from (300, 300), 32 apart; the fifth argument (a number counts as a string)
+    // has no pair.
     At(2, [] {
         auto* window = dynamic_cast<YFQmChoiceWindow*>(FindNamed("selection_window"));
         ASSERT_NE(window, nullptr);
@@ -100,20 +101,11 @@ TEST_F(TitleChoiceTest, AChoiceShowsOneButtonPerPairAndAnswersWithItsWord) {
         EXPECT_EQ(r.width, 200.0f);
     });
     ClickAt(4, 400.0f, 346.0f);
-    Exec("w = yfGuiSelection('Go east', 'east', 'Go west', 'west', 'odd')");
+    Exec("w = yfGuiSelection('Go east', 'east', 'Go west', 'west', 7)");
     EXPECT_EQ(Global("w"), "west");
     EXPECT_EQ(YFWindowManager::Instance().m_pStateWindow->m_strName.find("state_win") != std::string::npos,
               true);
     EXPECT_TRUE(TakeSounds().empty()); // the choice plays no sound
-}
-
-TEST_F(TitleChoiceTest, ChoicesWithoutPairsWaitUntilQuit) {
-    At(5, [] { yf::platform::GetMessagePump().PostQuit(); });
-    Exec("w = yfGuiSelection()");
-    EXPECT_EQ(Global("w"), "quit");
-    auto* state = dynamic_cast<YFQmChoiceState*>(YFWindowManager::Instance().m_pStateWindow);
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->GetStateName(), "selection_state");
 }
 
 } // namespace

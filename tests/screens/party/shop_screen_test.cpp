@@ -12,6 +12,7 @@
 #include "screens/party/shop_money_window.h"
 #include "screens/world_map_data.h"
 #include "screens/world_map_state.h"
+#include "world_map_reset.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class ShopScreenTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         YFQmShopStock::Instance().ClearAll();
         YFQmFlagStore::Instance().ClearGameInts();
         YFQmFlagStore::Instance().InitGameInt("money", 150);
@@ -51,7 +52,7 @@ protected:
             YFWindowManager::Instance().SetStateWindow(nullptr);
             Frames(1);
         }
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         YFQmShopStock::Instance().ClearAll();
         YFQmFlagStore::Instance().ClearGameInts();
         Field().ClearInventory();

@@ -14,6 +14,7 @@
 #include "screens/party/status_window.h"
 #include "screens/world_map_data.h"
 #include "screens/world_map_state.h"
+#include "world_map_reset.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class StatusScreenTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         YFQmBattleState& state = YFQmBattleState::Instance();
         state.EndBattle();
         state.ParamsStock().Clear();
@@ -59,7 +60,7 @@ protected:
     void TearDown() override {
         YFWindowManager::Instance().SetStateWindow(nullptr);
         Frames(1);
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         YFQmBattleState& state = YFQmBattleState::Instance();
         for (int32_t unit = 0; unit < 36; ++unit)
             state.ClearUnit(unit);

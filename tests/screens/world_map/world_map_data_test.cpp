@@ -83,15 +83,6 @@ TEST(WorldMapDataTest, HidingAndClearingFlagsKeepRecordsAndTexts) {
     EXPECT_EQ(point->m_strEventText1, "talk");
     EXPECT_EQ(point->m_nPermanent, 1);
     EXPECT_EQ(data.FindRoute("town", "castle")->m_bVisible, 0);
-
-    // A new play-through forgets points, routes and the shop, so the scripts can add them again.
-    data.m_bShopAvailable = 1;
-    data.ResetForPlayThrough();
-    EXPECT_TRUE(data.Points().empty());
-    EXPECT_TRUE(data.Routes().empty());
-    EXPECT_EQ(data.FindRoute("town", "castle"), nullptr);
-    EXPECT_EQ(data.m_bShopAvailable, 0);
-    EXPECT_EQ(data.AddPoint(Point("town")), 1);
 }
 
 } // namespace

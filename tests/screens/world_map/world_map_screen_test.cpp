@@ -14,6 +14,7 @@
 #include "screens/world_map_data.h"
 #include "screens/world_map_state.h"
 #include "world/character_object.h"
+#include "world_map_reset.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class WorldMapScreenTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         // Three points, two routes shown and one hidden; B has a one-shot event.
         Exec("yfQmWorldMapAddPoint('A', 'first', 0, 0) "
              "yfQmWorldMapAddPoint('B', 'second', 40, 0) "
@@ -42,7 +43,7 @@ protected:
             YFWindowManager::Instance().SetStateWindow(nullptr);
             Frames(1);
         }
-        YFQmWorldMapData::Instance().ResetForPlayThrough();
+        yf::test::EmptyWorldMapData();
         ScreenFixture::TearDown();
     }
     static YFQmWorldMapState* State() {

@@ -43,6 +43,14 @@ TEST(MovieQuadsTest, QuadsSplitWideVideosAtColumn256) {
     EXPECT_FLOAT_EQ(quads[0].bottom, 300.0f);
     EXPECT_FLOAT_EQ(quads[0].uRight, 0.5f);
 
+    // Fractions of the rectangle are kept.
+    quads = YFMoviePlayer::ComputeQuads(10.5f, 20.25f, 100.5f, 50.75f, 800, 600, 128, 128);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].left, 10.5f);
+    EXPECT_FLOAT_EQ(quads[0].top, 20.25f);
+    EXPECT_FLOAT_EQ(quads[0].right, 111.0f);
+    EXPECT_FLOAT_EQ(quads[0].bottom, 71.0f);
+
     EXPECT_TRUE(YFMoviePlayer::ComputeQuads(0, 0, 800, 600, 800, 600, 0, 0).empty());
 }
 

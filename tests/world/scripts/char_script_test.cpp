@@ -7,7 +7,6 @@
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
 #include "record_bytes.h"
-#include "world/char_sel_effect.h"
 #include "world/char_shadow_effect.h"
 #include "world/character_object.h"
 #include "world/character_timeline_item.h"
@@ -37,7 +36,6 @@ protected:
     }
     void SetUp() override {
         WorldScriptTest::SetUp();
-        RegisterScriptCharExtraFunctions(L);
         auto* box = new YFAnimObject();
         box->m_name = "box";
         for (const char* anim : {"walk", "attack"}) {
@@ -149,7 +147,7 @@ TEST_F(CharScriptTest, DirectSettings) {
     ASSERT_EQ(Run("yfCharNew('hero') yfCharFollowMapHeight('hero', 0.5) "
                   "yfCharSetWaveY('hero', 2, 1.5, 0.25) "
                   "yfCharSetWeaponEffectColorsS('hero', '80FF8040', 'zzzzzzzz') "
-                  "yfCharSetShadowDir(90) yfCharSetSelectionMark('hero', 3)"),
+                  "yfCharSetShadowDir(90)"),
               1);
     EXPECT_TRUE(TakeBoxes().empty());
     YFCharacterObject* hero = Character("hero");
@@ -160,10 +158,6 @@ TEST_F(CharScriptTest, DirectSettings) {
     EXPECT_EQ(hero->m_dwWeaponNearColor, 0x80FF8040u);
     EXPECT_EQ(hero->m_dwWeaponFarColor, 0u); // no hexadecimal number
     EXPECT_FLOAT_EQ(m_engine->m_fShadowDirection, 90.0f * 0.01745328f);
-    ASSERT_NE(hero->m_pSelectionMark, nullptr);
-    EXPECT_EQ(hero->m_pSelectionMark->m_nKind, 3);
-    ASSERT_EQ(Run("yfCharSetSelectionMark('hero', 0)"), 1);
-    EXPECT_EQ(hero->m_pSelectionMark, nullptr);
 
     // A wave without a period leaves the character level, frame after frame.
     ASSERT_EQ(Run("yfCharSetWaveY('hero', 0, 3, 0) yfCharTimingSetPos(0, 'hero', 0, 4, 0)"), 1);
@@ -244,6 +238,13 @@ TEST_F(CharScriptTest, TimedFunctionsQueueTheirItemsFromNow) {
 
 TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
     ASSERT_EQ(Run("yfCharNew('hero')"), 1);
+    // An animation object whose model files are missing: every adjustment fails.
+    auto* lost = new YFAnimObject();
+    lost->m_name = "lost";
+    YFAnimEntry walk;
+    walk.m_name = "walk";
+    lost->m_anims.push_back(walk);
+    m_engine->m_gameData.m_objects.Add(lost, "lost");
     struct Case {
         const char* script;
         std::string box;
@@ -302,7 +303,10 @@ TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
         {"yfCharPopRefState(1, 2, 3)", "Script Err at charpoprefstate : bad argument number"},
         {"yfCharPopRefState(1, 2)", "Script Err at charpoprefstate : bad arguments num = 2"},
         {"yfCharPopRefState('x')", "Script Err at charpoprefstate : bad argument type"},
-        {"yfCharSetSelectionMark('ghost', 1)", "Script Err at char_set_selection_mark : " + ghost},
+        // Both references of "walk" are kept; the release leaves one, so the model is still wanted.
+        {"yfCharUseAnim('lost')", "UseAnim : " + Sjis("モデル<lost>のロードに失敗しました\n")},
+        {"yfCharUseAnim('lost', 'walk')", "UseAnim : " + Sjis("モデル<lost>のロードに失敗しました\n")},
+        {"yfCharUnuseAnim('lost', 'walk')", "UnuseAnim : " + Sjis("モデル<lost>の調整に失敗しました\n")},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Run(std::string(c.script) + " went = 1"), 1) << c.script;
@@ -313,6 +317,9 @@ TEST_F(CharScriptTest, ArgumentErrorsShowTheirBoxesAndTheScriptGoesOn) {
     // None of them changed the character or queued anything.
     EXPECT_TRUE(m_engine->m_timeline.Empty());
     EXPECT_EQ(m_engine->m_characters.GetCount(), 1);
+    // The last reference released: nothing is wanted, nothing to load.
+    ASSERT_EQ(Run("yfCharUnuseAnim('lost')"), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(CharScriptTest, ModelFunctionErrorsEndTheScript) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "memory_file.h"
@@ -171,6 +172,50 @@ TEST_F(StartupScenario, BadOptionValuesAreRefused) {
     const RunResult r = RunGame(m_dir.Path() + "/no/such/folder", options);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("cannot enter the game folder"), std::string::npos);
+}
+
+TEST_F(StartupScenario, HelpListsTheSwitchesAndStartsNothing) {
+    Script("preinit", "yfAlert('started') return 0");
+    const RunResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    for (const char* name : {"--headless", "--fixed-step=N", "--game-dir=DIR", "--run-log=FILE", "--debug-log",
+                             "--input-playback=FILE", "--seed=N", "--dev-tools", "--capture=FRAME:FILE", "/window",
+                             "/fullscreen", "/nostartdialog"})
+        EXPECT_NE(r.stderrText.find(name), std::string::npos) << name;
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_TRUE(r.Lines("device").empty());
+}
+
+TEST_F(StartupScenario, UnknownSwitchesAndUnusableCapturesAreRefusedBeforeTheStart) {
+    Script("preinit", "yfAlert('started') return 0");
+    m_dir.Write("taken/keep.txt", "kept");
+    struct Case {
+        std::string arg;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--windowed", "unknown switch --windowed"},
+        {"--debug-log=1", "unknown switch --debug-log=1"},
+        {"--capture=18446744073709551616:" + m_dir.File("a.ppm"), "bad option --capture=18446744073709551616"},
+        {"--capture=99999999999999999999999:" + m_dir.File("a.ppm"), "bad option --capture=9999"},
+        {"--capture=5:" + m_dir.File("no/such/folder/a.ppm"), "cannot write the capture of frame 5 to"},
+        {"--capture=5:" + m_dir.File("taken"), "cannot write the capture of frame 5 to"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run({c.arg});
+        EXPECT_EQ(r.exitCode, 2) << c.arg;
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << c.arg << " -> " << r.stderrText;
+        EXPECT_TRUE(r.Boxes().empty()) << c.arg;
+    }
+    // The folder in the capture's place is left as it was, and nothing was made for the refused ones.
+    EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("taken/keep.txt")).size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("a.ppm")));
+
+    // The game's own words keep their meaning, and a capture that can be written is taken.
+    const RunResult r = Run({"-nostartdialog", "/fullscreen", "--capture=5:" + m_dir.File("a.ppm")});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: started"});
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 full screen"});
 }
 
 } // namespace

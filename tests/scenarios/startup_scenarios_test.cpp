@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "io/pack_writer.h"
 #include "memory_file.h"
 #include "platform/window/single_instance.h"
 #include "program_runner.h"
@@ -54,8 +55,43 @@ TEST_F(StartupScenario, BattleModuleIsCreatedAfterPreinit) {
 TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.Boxes(), Texts{"Error: スクリプト< ev / preinit >が実行できません。"});
+    const std::string folder = std::filesystem::canonical(m_dir.Path()).string();
+    EXPECT_EQ(r.Boxes(), (Texts{"ゲームのデータがありません。\\n探したフォルダ: " + folder +
+                                    "\\nないもの: data/ev.pak and data/ev/preinit.lua",
+                                "Error: スクリプト< ev / preinit >が実行できません。"}));
+    EXPECT_NE(r.stderrText.find("yrfviewer: no game data in " + folder + " (missing: data/ev.pak and "
+                                "data/ev/preinit.lua)"),
+              std::string::npos)
+        << r.stderrText;
     EXPECT_TRUE(r.Lines("device").empty()); // the window and the device never came
+}
+
+TEST_F(StartupScenario, FolderWithoutDataSaysWhereItLookedAndWhatIsMissing) {
+    yf::test::TempDir empty;
+    RunResult r = RunGame(empty.Path());
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string folder = std::filesystem::canonical(empty.Path()).string();
+    const std::string said = "yrfviewer: no game data in " + folder + " (missing: data/ (the game's data folder))";
+    EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
+    ASSERT_EQ(r.Boxes().size(), 2u);
+    EXPECT_NE(r.Boxes()[0].find(folder), std::string::npos);
+
+    // A pack without the start script is named as such; a preinit that fails for its own reasons
+    // is not taken for missing data.
+    yf::PackWriter pack;
+    const std::string init = "return function() end\n";
+    ASSERT_TRUE(pack.AddMember("ev\\init.lua", std::vector<uint8_t>(init.begin(), init.end())));
+    std::filesystem::create_directories(empty.File("data"));
+    ASSERT_TRUE(pack.Write(empty.File("data/ev.pak")));
+    r = RunGame(empty.Path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("(missing: ev\\preinit.lua in data/ev.pak and data/ev/preinit.lua)"),
+              std::string::npos)
+        << r.stderrText;
+    Script("preinit", "error('no settings')");
+    r = Run();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.stderrText.find("no game data"), std::string::npos) << r.stderrText;
 }
 
 TEST_F(StartupScenario, PreinitErrorShowsTheScriptBoxesThenThePreinitBox) {

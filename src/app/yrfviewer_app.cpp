@@ -84,11 +84,19 @@ void SayMissingGameData() {
 } // namespace
 
 bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
-    // 1. One running program: a second start asks the first to come forward and ends quietly.
+    // 1. One running program: a second start asks the first to come forward and ends, saying so;
+    // a lock that cannot be made is a failed start with its reason.
     yf::platform::SingleInstance::Status status = yf::platform::SingleInstance::Status::Error;
-    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status);
-    if (!m_pInstance)
-        return false;
+    std::string reason;
+    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
+    if (!m_pInstance) {
+        if (status == yf::platform::SingleInstance::Status::AlreadyRunning) {
+            std::fprintf(stderr, "yrfviewer: the game is already running; its window was asked to come forward\n");
+            return false;
+        }
+        std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());
+        return FailStart({});
+    }
 
     // 2. The start task.
     std::unique_ptr<YFScriptTask> start(new (std::nothrow) YFScriptTask("init", "ev"));

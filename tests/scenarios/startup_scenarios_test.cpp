@@ -171,6 +171,7 @@ TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
     const RunResult r = RunGame(m_dir.Path(), options);
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_NE(r.stderrText.find("yrfviewer: the game is already running"), std::string::npos) << r.stderrText;
     bool raised = false;
     for (int i = 0; i < 100 && !raised; ++i) {
         raised = first->PollRaiseRequest();
@@ -196,6 +197,23 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgain) {
     EXPECT_TRUE(second.Lines("device").empty());
     EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));
     first.Stop();
+}
+
+TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
+    Script("preinit", "yfAlert('must not run') return 0");
+    const std::string name = scenario::UniqueInstanceName();
+    // A folder where the lock file belongs.
+    m_dir.Write("runtime/" + name + ".lock/keep.txt", "kept");
+    scenario::RunOptions options;
+    options.env = {{"YF_INSTANCE_NAME", name}, {"XDG_RUNTIME_DIR", m_dir.File("runtime")}};
+    const RunResult r = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("yrfviewer: cannot start: the lock file " + m_dir.File("runtime/" + name + ".lock") +
+                                " cannot be opened: Is a directory"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("runtime/" + name + ".lock/keep.txt")));
 }
 
 TEST_F(StartupScenario, BadOptionValuesAreRefused) {

@@ -1,5 +1,7 @@
 // The save files: writing, loading and reading the header for the save list.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,6 +22,13 @@ namespace {
 
 void LogOpenFailed(const std::string& fileName) {
     DebugLog(yf::kLogFileOpenFailed, fileName.c_str());
+}
+
+// The player must learn that nothing was saved and why, whether or not the debug log is on.
+void NoteSaveFailed(const std::string& fileName, const std::string& reason) {
+    std::string line;
+    FormatText(line, 512, yf::kLogFileSaveFailed, fileName.c_str());
+    yf::Notice("%s (%s)", line.c_str(), reason.c_str());
 }
 
 // The tags and the nine header words.
@@ -147,14 +156,18 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
     // The slot's folder is made on the first save.
     const size_t slash = fileName.find_last_of("\\/");
+    errno = 0;
     if (slash != std::string::npos && !yf::CreateGameFolder(fileName.substr(0, slash))) {
         LogOpenFailed(fileName);
+        NoteSaveFailed(fileName, "the folder " + fileName.substr(0, slash) + " cannot be made: " +
+                                     (errno != 0 ? std::strerror(errno) : "a file of that name is in the way"));
         return -1;
     }
     const std::optional<std::string> path = yf::ResolveGamePathForWrite(fileName);
     yf::AtomicFileWriter file;
     if (!path || !file.Open(*path)) {
         LogOpenFailed(fileName);
+        NoteSaveFailed(fileName, path ? "cannot create the file: " + file.Error() : "no such folder");
         return -1;
     }
     int32_t result = -1;
@@ -175,11 +188,10 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
     // Only a complete file replaces the slot's previous save.
     if (result > 0 && file.Commit())
         return 1;
+    if (reason.empty())
+        reason = file.Error().empty() ? "write failed" : file.Error();
     file.Abandon();
-    // The player must learn that nothing was saved, whether or not the debug log is on.
-    std::string line;
-    FormatText(line, 512, yf::kLogFileSaveFailed, fileName.c_str());
-    yf::Notice("%s (%s)", line.c_str(), reason.empty() ? "write failed" : reason.c_str());
+    NoteSaveFailed(fileName, reason);
     return -1;
 }
 

@@ -19,6 +19,13 @@ void LogOpenFailed() {
     DebugLog(yf::kLogFileOpenFailed, yf::kSystemFileName);
 }
 
+// The player must learn that nothing was saved and why, whether or not the debug log is on.
+void NoteWriteFailed(const std::string& reason) {
+    std::string line;
+    FormatText(line, 512, yf::kLogFileSaveFailed, yf::kSystemFileName);
+    yf::Notice("%s (%s)", line.c_str(), reason.c_str());
+}
+
 // Reads the system flags from "system.dat" through the stream that make() builds over the file.
 template <typename MakeStream> int32_t LoadSystemFlags(const MakeStream& make) {
     FILE* file = yf::OpenGameFile(yf::kSystemFileName, "rb");
@@ -52,6 +59,7 @@ int32_t WriteSystemFile() {
     yf::AtomicFileWriter file;
     if (!path || !file.Open(*path)) {
         LogOpenFailed();
+        NoteWriteFailed("cannot create the file: " + (path ? file.Error() : std::string("no game folder")));
         return -1;
     }
     bool written = false;
@@ -67,11 +75,10 @@ int32_t WriteSystemFile() {
     // Only a complete file replaces the old one.
     written = written && file.Commit();
     if (!written) {
+        if (reason.empty())
+            reason = file.Error().empty() ? "write failed" : file.Error();
         file.Abandon();
-        // The player must learn that nothing was saved, whether or not the debug log is on.
-        std::string line;
-        FormatText(line, 512, yf::kLogFileSaveFailed, yf::kSystemFileName);
-        yf::Notice("%s (%s)", line.c_str(), reason.empty() ? "write failed" : reason.c_str());
+        NoteWriteFailed(reason);
         return -1;
     }
     return 1;

@@ -399,7 +399,25 @@ TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
     m_dir.Write("savedata", std::string("not a folder"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
+    // The debug log's line, then the reason, which the player sees whether or not the log is on.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind(OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
+                             " (the folder savedata cannot be made: ",
+                         0),
+              0u)
+        << said;
+
+    // A folder where the save's temporary file goes (as in a folder that cannot be written):
+    // the reason is the system's.
+    std::filesystem::remove(m_dir.File("savedata"));
+    m_dir.Write("savedata/save03.dat.tmp/keep", std::string("x"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat") +
+                                                          SaveFailed("savedata\\save03.dat") +
+                                                          " (cannot create the file: File exists)\n");
+    std::filesystem::remove_all(m_dir.File("savedata"));
+    m_dir.Write("savedata", std::string("not a folder"));
     EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
     EXPECT_EQ(StateBytes(), state);

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -41,6 +43,11 @@ template <typename MakeStream> int32_t LoadSystemFlags(const MakeStream& make) {
         auto stream = make(file);
         YFBinaryArchive archive(stream);
         result = read.SerializeSystemFlags(archive) > 0 ? 1 : -1;
+        // Nothing follows the two maps: bytes after them mean the counts were damaged (a count
+        // made smaller reads as a shorter, valid-looking map and would be written back so).
+        char extra = 0;
+        if (result > 0 && stream.ReadByte(&extra) == kStreamOk)
+            result = -1;
     } catch (const YFFileException&) {
         result = -1;
     } catch (const std::bad_alloc&) {
@@ -91,4 +98,26 @@ int32_t LoadSystemFile() {
 
 int32_t LoadSystemFilePlain() {
     return LoadSystemFlags([](FILE* file) { return YFFileInputStream(file); });
+}
+
+int32_t LoadSystemFileOrSetAside() {
+    if (LoadSystemFile() > 0 || LoadSystemFilePlain() > 0)
+        return 1;
+    const std::optional<std::string> path = yf::ResolveGamePath(yf::kSystemFileName);
+    if (!path)
+        return -1; // a first start: no file yet
+    // A file that cannot be read would fail every start and be overwritten by the first write:
+    // it is kept beside, once, and the game goes on from the defaults with a clean file.
+    const std::string aside = *path + ".bad";
+    if (std::rename(path->c_str(), aside.c_str()) != 0) {
+        yf::Notice("%s is damaged and cannot be read; it cannot be set aside either (%s); the game starts "
+                   "from the default settings",
+                   yf::kSystemFileName, std::strerror(errno));
+        return -1;
+    }
+    yf::Notice("%s is damaged and cannot be read; it was set aside as %s.bad and the game starts from the "
+               "default settings",
+               yf::kSystemFileName, yf::kSystemFileName);
+    WriteSystemFile();
+    return -1;
 }

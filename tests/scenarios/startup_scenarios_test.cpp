@@ -160,6 +160,43 @@ TEST_F(StartupScenario, RememberedScreenModeIsUsedByTheNextStart) {
     EXPECT_EQ(r.Lines("device created"), Texts{"device created 1024x768 full screen"});
 }
 
+TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
+    // A good file with two flags.
+    Script("preinit", "yfQmSystemFlagInitInt('volume_adjust_bgm', -5) yfQmSystemFlagInitStr('seen', 'village') "
+                      "yfAlert(yfQmSystemFlagSave()) return -1");
+    ASSERT_EQ(Run().Boxes(), Texts{"LUA Alert: success"});
+    const std::vector<uint8_t> good = yf::test::ReadWholeFile(m_dir.File("system.dat"));
+    ASSERT_GT(good.size(), 16u);
+    Script("preinit", "yfAlert(yfQmSystemFlagLoad() .. ' ' .. yfQmSystemFlagIsIntExist('volume_adjust_bgm')) "
+                      "return -1");
+
+    std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<uint8_t> flipped = good;
+    flipped[0] ^= 0x01; // the int map's count
+    for (const std::vector<uint8_t>& damaged : {cut, longer, flipped}) {
+        m_dir.Write("system.dat", damaged);
+        RunResult r = Run();
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: failed 0"});
+        const std::string said = "system.dat is damaged and cannot be read; it was set aside as system.dat.bad";
+        EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
+        EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("system.dat.bad")), damaged);
+        // The clean file written in its place loads, empty, and nothing more is said.
+        r = Run();
+        EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: success 0"});
+        EXPECT_EQ(r.stderrText.find("damaged"), std::string::npos) << r.stderrText;
+    }
+    // The good file still loads; a missing one is a first start, with nothing set aside.
+    std::filesystem::remove(m_dir.File("system.dat.bad"));
+    m_dir.Write("system.dat", good);
+    EXPECT_EQ(Run().Boxes(), Texts{"LUA Alert: success 1"});
+    std::filesystem::remove(m_dir.File("system.dat"));
+    EXPECT_EQ(Run().Boxes(), Texts{"LUA Alert: failed 0"});
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat.bad")));
+}
+
 TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
     const std::string name = scenario::UniqueInstanceName();
     yf::platform::SingleInstance::Status status;

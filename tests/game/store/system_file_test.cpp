@@ -163,6 +163,13 @@ TEST_F(SystemFile, DamagedFileFailsAndChangesNothing) {
         EXPECT_EQ(LoadSystemFilePlain(), -1);
         EXPECT_EQ(SystemFlagBytes(), before);
     }
+    // Whole maps with bytes after them (a count made smaller reads as a shorter map) fail too.
+    const std::vector<uint8_t> before = SystemFlagBytes();
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    m_dir.Write("system.dat", bytes);
+    EXPECT_EQ(LoadSystemFile(), -1);
+    EXPECT_EQ(LoadSystemFilePlain(), -1);
+    EXPECT_EQ(SystemFlagBytes(), before);
 }
 
 TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {

@@ -20,6 +20,7 @@
 #include "base/random.h"
 #include "io/debug_log.h"
 #include "platform/dialog/message_box.h"
+#include "platform/sound/sound_system.h"
 #include "platform/text/sjis.h"
 #include "platform/window/headless.h"
 #include "platform/window/input_player.h"
@@ -213,6 +214,9 @@ int RunProgram(int argc, const char* const* argv) {
     platform::ApplyPlatformSwitches(switches);
     // Ctrl+C and SIGTERM end the run through its normal quit, headless too (exit status 0).
     platform::InstallStopSignalHandlers();
+    // The sound libraries print their own lines on a machine without a sound card (before the
+    // program's one-line notice); they belong with the debug log.
+    sound::ShowSoundLibraryMessages(options.debugLog);
     SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)

@@ -3,16 +3,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 #include "app/frame_capture.h"
 #include "app/run_log.h"
@@ -93,8 +93,10 @@ bool ParseSeed(std::string_view text, uint32_t* seed) {
 // The "--" switches this program takes (with "=" those that carry a value); the platform's are
 // read by ParsePlatformSwitches, the rest here.
 constexpr std::string_view kKnownSwitches[] = {
-    "--headless", "--fixed-step=", "--fixed-step-per-query=", "--input-playback=", "--game-dir=",
-    "--run-log=", "--seed=",     "--debug-log",  "--dev-tools", "--capture=", "--help"};
+    "--headless",        "--fixed-step=", "--fixed-step-per-query=",
+    "--input-playback=", "--game-dir=",   "--run-log=",
+    "--seed=",           "--debug-log",   "--dev-tools",
+    "--capture=",        "--help"};
 
 bool IsKnownSwitch(std::string_view arg) {
     for (std::string_view known : kKnownSwitches) {
@@ -128,7 +130,7 @@ bool CanWriteFile(const std::string& path, std::string* reason) {
 const char* ProgramHelpText() {
     return "usage: yrfviewer [switches]\n"
            "  /window, /fullscreen, /nostartdialog (or with -)  windowed, full screen, no start dialog\n"
-           "  --headless                  no window, a recording device, boxes on stderr answered by default\n"
+           "  --headless                  no window, a recording device, boxes answered on stderr\n"
            "  --fixed-step=N              a deterministic clock advancing N ms (1..60000) per frame\n"
            "  --fixed-step-per-query=N    the same clock advancing N ms each time the time is read\n"
            "  --game-dir=DIR              the game folder (default: the current directory)\n"
@@ -197,7 +199,8 @@ int RunProgram(int argc, const char* const* argv) {
         for (const std::string& bad : options.errors)
             std::fprintf(stderr, "yrfviewer: bad option %s\n", bad.c_str());
         for (const std::string& unknown : options.unknown)
-            std::fprintf(stderr, "yrfviewer: unknown switch %s (--help lists the switches)\n", unknown.c_str());
+            std::fprintf(stderr, "yrfviewer: unknown switch %s (--help lists the switches)\n",
+                         unknown.c_str());
         return 2;
     }
     if (options.help) {

@@ -61,7 +61,8 @@ int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, c
         const std::string member = entry->m_name;
         const size_t dot = member.rfind('.');
         yf::NotePackDamage(kEventPack, member, false,
-                           "data\\" + folder + "\\" + name + (dot == std::string::npos ? "" : member.substr(dot)));
+                           "data\\" + folder + "\\" + name +
+                               (dot == std::string::npos ? "" : member.substr(dot)));
         return kResultError;
     }
     size = entry->m_size;

@@ -76,9 +76,11 @@ void SayMissingGameData() {
         missing = "data/ev.pak and data/ev/preinit.lua";
     else
         missing = "ev\\preinit.lua in data/ev.pak and data/ev/preinit.lua";
-    std::fprintf(stderr, "yrfviewer: no game data in %s (missing: %s); --game-dir=DIR names the game folder\n",
+    std::fprintf(stderr,
+                 "yrfviewer: no game data in %s (missing: %s); --game-dir=DIR names the game folder\n",
                  folder.c_str(), missing.c_str());
-    yf::platform::ShowMessageBox(Sjis("ゲームのデータがありません。\n探したフォルダ: " + folder + "\nないもの: " + missing));
+    yf::platform::ShowMessageBox(
+        Sjis("ゲームのデータがありません。\n探したフォルダ: " + folder + "\nないもの: " + missing));
 }
 
 } // namespace
@@ -91,7 +93,8 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
     m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
     if (!m_pInstance) {
         if (status == yf::platform::SingleInstance::Status::AlreadyRunning) {
-            std::fprintf(stderr, "yrfviewer: the game is already running; its window was asked to come forward\n");
+            std::fprintf(stderr,
+                         "yrfviewer: the game is already running; its window was asked to come forward\n");
             return false;
         }
         std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());

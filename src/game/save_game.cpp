@@ -141,7 +141,7 @@ bool InventoryInRange(YFQmBattleField& field) {
     field.GetJewels(jewels);
     field.GetAccessories(accessories);
     field.GetScrolls(scrolls);
-    const std::pair<const int*, int> blocks[] = {{consumables, 30}, {weapons, 100}, {armours, 30},
+    const std::pair<const int*, int> blocks[] = {{consumables, 30}, {weapons, 100},    {armours, 30},
                                                  {jewels, 20},      {accessories, 30}, {scrolls, 30}};
     for (const auto& [counters, count] : blocks)
         for (int i = 0; i < count; ++i)
@@ -178,8 +178,8 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     flags.SerializeGameFlags(archive);
     YFQmSoldierStock soldiers;
     soldiers.Serialize(archive);
-    if ((nothingFollows && !nothingFollows()) || !PartyInRange(party) || !InventoryInRange(*data.BattleField()) ||
-        !SoldiersInRange(soldiers))
+    if ((nothingFollows && !nothingFollows()) || !PartyInRange(party) ||
+        !InventoryInRange(*data.BattleField()) || !SoldiersInRange(soldiers))
         return -1; // the inventory goes back as it was
 
     if (!apply) {
@@ -228,8 +228,9 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
     errno = 0;
     if (slash != std::string::npos && !yf::CreateGameFolder(fileName.substr(0, slash))) {
         LogOpenFailed(fileName);
-        NoteSaveFailed(fileName, "the folder " + fileName.substr(0, slash) + " cannot be made: " +
-                                     (errno != 0 ? std::strerror(errno) : "a file of that name is in the way"));
+        NoteSaveFailed(fileName,
+                       "the folder " + fileName.substr(0, slash) + " cannot be made: " +
+                           (errno != 0 ? std::strerror(errno) : "a file of that name is in the way"));
         return -1;
     }
     const std::optional<std::string> path = yf::ResolveGamePathForWrite(fileName);

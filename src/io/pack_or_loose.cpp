@@ -133,7 +133,8 @@ void NotePackDamage(const std::string& packPath, const std::string& memberName, 
     static std::set<std::string> said;
     std::string shown = packPath;
     std::replace(shown.begin(), shown.end(), '\\', '/');
-    const std::string key = ResolveGamePath(packPath).value_or(shown) + (wholePack ? std::string() : "|" + memberName);
+    const std::string key =
+        ResolveGamePath(packPath).value_or(shown) + (wholePack ? std::string() : "|" + memberName);
     {
         std::lock_guard<std::mutex> guard(lock);
         if (!said.insert(key).second)

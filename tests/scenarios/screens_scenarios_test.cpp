@@ -143,8 +143,9 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
     ASSERT_FALSE(notices.empty());
     for (const std::string& notice : notices)
         EXPECT_EQ(notice, "savelist notice セーブに失敗しました。");
-    EXPECT_NE(r.stderrText.find("ファイル<savedata\\save01.dat>のセーブに失敗しました。 (the folder savedata cannot be "
-                                "made: "),
+    EXPECT_NE(r.stderrText.find(
+                  "ファイル<savedata\\save01.dat>のセーブに失敗しました。 (the folder savedata cannot be "
+                  "made: "),
               std::string::npos)
         << r.stderrText;
     EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: "),

@@ -59,7 +59,8 @@ TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
     EXPECT_EQ(r.Boxes(), (Texts{"ゲームのデータがありません。\\n探したフォルダ: " + folder +
                                     "\\nないもの: data/ev.pak and data/ev/preinit.lua",
                                 "Error: スクリプト< ev / preinit >が実行できません。"}));
-    EXPECT_NE(r.stderrText.find("yrfviewer: no game data in " + folder + " (missing: data/ev.pak and "
+    EXPECT_NE(r.stderrText.find("yrfviewer: no game data in " + folder +
+                                " (missing: data/ev.pak and "
                                 "data/ev/preinit.lua)"),
               std::string::npos)
         << r.stderrText;
@@ -71,7 +72,8 @@ TEST_F(StartupScenario, FolderWithoutDataSaysWhereItLookedAndWhatIsMissing) {
     RunResult r = RunGame(empty.Path());
     EXPECT_EQ(r.exitCode, 2);
     const std::string folder = std::filesystem::canonical(empty.Path()).string();
-    const std::string said = "yrfviewer: no game data in " + folder + " (missing: data/ (the game's data folder))";
+    const std::string said =
+        "yrfviewer: no game data in " + folder + " (missing: data/ (the game's data folder))";
     EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
     ASSERT_EQ(r.Boxes().size(), 2u);
     EXPECT_NE(r.Boxes()[0].find(folder), std::string::npos);
@@ -162,8 +164,9 @@ TEST_F(StartupScenario, RememberedScreenModeIsUsedByTheNextStart) {
 
 TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
     // A good file with two flags.
-    Script("preinit", "yfQmSystemFlagInitInt('volume_adjust_bgm', -5) yfQmSystemFlagInitStr('seen', 'village') "
-                      "yfAlert(yfQmSystemFlagSave()) return -1");
+    Script("preinit",
+           "yfQmSystemFlagInitInt('volume_adjust_bgm', -5) yfQmSystemFlagInitStr('seen', 'village') "
+           "yfAlert(yfQmSystemFlagSave()) return -1");
     ASSERT_EQ(Run().Boxes(), Texts{"LUA Alert: success"});
     const std::vector<uint8_t> good = yf::test::ReadWholeFile(m_dir.File("system.dat"));
     ASSERT_GT(good.size(), 16u);
@@ -180,7 +183,8 @@ TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
         RunResult r = Run();
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: failed 0"});
-        const std::string said = "system.dat is damaged and cannot be read; it was set aside as system.dat.bad";
+        const std::string said =
+            "system.dat is damaged and cannot be read; it was set aside as system.dat.bad";
         EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
         EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("system.dat.bad")), damaged);
         // The clean file written in its place loads, empty, and nothing more is said.
@@ -245,7 +249,8 @@ TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
     options.env = {{"YF_INSTANCE_NAME", name}, {"XDG_RUNTIME_DIR", m_dir.File("runtime")}};
     const RunResult r = RunGame(m_dir.Path(), options);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.stderrText.find("yrfviewer: cannot start: the lock file " + m_dir.File("runtime/" + name + ".lock") +
+    EXPECT_NE(r.stderrText.find("yrfviewer: cannot start: the lock file " +
+                                m_dir.File("runtime/" + name + ".lock") +
                                 " cannot be opened: Is a directory"),
               std::string::npos)
         << r.stderrText;
@@ -269,9 +274,9 @@ TEST_F(StartupScenario, HelpListsTheSwitchesAndStartsNothing) {
     Script("preinit", "yfAlert('started') return 0");
     const RunResult r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    for (const char* name : {"--headless", "--fixed-step=N", "--game-dir=DIR", "--run-log=FILE", "--debug-log",
-                             "--input-playback=FILE", "--seed=N", "--dev-tools", "--capture=FRAME:FILE", "/window",
-                             "/fullscreen", "/nostartdialog"})
+    for (const char* name : {"--headless", "--fixed-step=N", "--game-dir=DIR", "--run-log=FILE",
+                             "--debug-log", "--input-playback=FILE", "--seed=N", "--dev-tools",
+                             "--capture=FRAME:FILE", "/window", "/fullscreen", "/nostartdialog"})
         EXPECT_NE(r.stderrText.find(name), std::string::npos) << name;
     EXPECT_TRUE(r.Boxes().empty());
     EXPECT_TRUE(r.Lines("device").empty());
@@ -287,7 +292,8 @@ TEST_F(StartupScenario, UnknownSwitchesAndUnusableCapturesAreRefusedBeforeTheSta
     const Case cases[] = {
         {"--windowed", "unknown switch --windowed"},
         {"--debug-log=1", "unknown switch --debug-log=1"},
-        {"--capture=18446744073709551616:" + m_dir.File("a.ppm"), "bad option --capture=18446744073709551616"},
+        {"--capture=18446744073709551616:" + m_dir.File("a.ppm"),
+         "bad option --capture=18446744073709551616"},
         {"--capture=99999999999999999999999:" + m_dir.File("a.ppm"), "bad option --capture=9999"},
         {"--capture=5:" + m_dir.File("no/such/folder/a.ppm"), "cannot write the capture of frame 5 to"},
         {"--capture=5:" + m_dir.File("taken"), "cannot write the capture of frame 5 to"},

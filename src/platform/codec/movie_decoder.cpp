@@ -116,7 +116,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     if (m.audioStream >= 0) {
         if (!audioCodec)
             return fail(MovieOpenError::Audio);
-        if (const int rate = m.format->streams[m.audioStream]->codecpar->sample_rate; !SampleRateTaken(rate)) {
+        if (const int rate = m.format->streams[m.audioStream]->codecpar->sample_rate;
+            !SampleRateTaken(rate)) {
             std::fprintf(stderr, "movie %s is refused: its soundtrack: %s\n", path.c_str(),
                          SampleRateRefusal(rate).c_str());
             return fail(MovieOpenError::Audio);

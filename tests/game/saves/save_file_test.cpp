@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -346,16 +346,29 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
     const std::vector<Soldier> good = {{"arch", 1}, {"sol1", 2}};
     const Case cases[] = {
         {"as saved", [] {}, 2, good, {}, true},
-        {"HP above max HP", [&] { record().m_hp = static_cast<int16_t>(record().m_maxHp + 1); }, 2, good, {}, false},
+        {"HP above max HP",
+         [&] { record().m_hp = static_cast<int16_t>(record().m_maxHp + 1); },
+         2,
+         good,
+         {},
+         false},
         {"HP below 0", [&] { record().m_hp = -1; }, 2, good, {}, false},
         {"weapon number 100", [&] { record().m_weapon = 100; }, 2, good, {}, false},
         {"armour number 30", [&] { record().m_armor = 30; }, 2, good, {}, false},
         {"jewel number -1", [&] { record().m_jewel = -1; }, 2, good, {}, false},
         {"commander slot 36", [&] { record().m_commander = 36; }, 2, good, {}, false},
-        {"weapon kind 6", [&] { m_data.ParamsStock().Find("hero")->m_weaponKinds.push_back(YFArchiveInt(6)); },
-         2, good, {}, false},
-        {"armour kind 2", [&] { m_data.ParamsStock().Find("mage")->m_armorKinds.push_back(YFArchiveInt(2)); },
-         2, good, {}, false},
+        {"weapon kind 6",
+         [&] { m_data.ParamsStock().Find("hero")->m_weaponKinds.push_back(YFArchiveInt(6)); },
+         2,
+         good,
+         {},
+         false},
+        {"armour kind 2",
+         [&] { m_data.ParamsStock().Find("mage")->m_armorKinds.push_back(YFArchiveInt(2)); },
+         2,
+         good,
+         {},
+         false},
         {"inventory counter 100",
          [&] {
              int weapons[100];
@@ -363,7 +376,10 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
              weapons[7] = 100;
              Field().SetWeapons(weapons);
          },
-         2, good, {}, false},
+         2,
+         good,
+         {},
+         false},
         {"soldier count 0", [] {}, 2, {{"arch", 0}, {"sol1", 2}}, {}, false},
         {"soldier count 100", [] {}, 2, {{"arch", 1}, {"sol1", 100}}, {}, false},
         {"bytes after the last block", [] {}, 2, good, {0, 0, 0, 0}, false},
@@ -401,7 +417,8 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
                     archive.SerializeInt(&count);
                 }
                 if (!c.tail.empty())
-                    archive.SerializeBytes(const_cast<uint8_t*>(c.tail.data()), static_cast<int32_t>(c.tail.size()));
+                    archive.SerializeBytes(const_cast<uint8_t*>(c.tail.data()),
+                                           static_cast<int32_t>(c.tail.size()));
             }
             std::fclose(file);
         }

@@ -215,7 +215,8 @@ TEST(MusicSampleRate, RatesOutsideTheRangeAreRefusedNamingTheRate) {
             EXPECT_EQ(rc, 0) << c.rate;
             EXPECT_TRUE(said.empty()) << said;
         } else {
-            const std::string why = "the sample rate " + std::to_string(c.rate) + " Hz lies outside 1000..200000 Hz";
+            const std::string why =
+                "the sample rate " + std::to_string(c.rate) + " Hz lies outside 1000..200000 Hz";
             EXPECT_EQ(error, why);
             EXPECT_EQ(said, "music " + path + " is refused: " + why + "\n");
         }
@@ -246,14 +247,15 @@ TEST(MusicSampleRate, TheSharedResamplerRefusesAFrameOfARateOutsideTheRange) {
 
 TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangeRefusesTheMovie) {
     const std::string path = Path("fast_audio.mkv");
-    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.3", "-f", "lavfi",
-                                     "-i", "sine=sample_rate=300000:duration=0.3", "-c:v", "mpeg1video", "-c:a",
-                                     "pcm_s16le", path}));
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.3", "-f",
+                                     "lavfi", "-i", "sine=sample_rate=300000:duration=0.3", "-c:v",
+                                     "mpeg1video", "-c:a", "pcm_s16le", path}));
     MovieOpenError error = MovieOpenError::None;
     testing::internal::CaptureStderr();
     EXPECT_EQ(MovieDecoder::Open(path, &error), nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(error, MovieOpenError::Audio);
-    EXPECT_EQ(said, "movie " + path + " is refused: its soundtrack: the sample rate 300000 Hz lies outside "
-                                      "1000..200000 Hz\n");
+    EXPECT_EQ(said, "movie " + path +
+                        " is refused: its soundtrack: the sample rate 300000 Hz lies outside "
+                        "1000..200000 Hz\n");
 }

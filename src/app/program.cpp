@@ -1,14 +1,18 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 #include "app/frame_capture.h"
 #include "app/run_log.h"
@@ -17,6 +21,7 @@
 #include "base/random.h"
 #include "io/debug_log.h"
 #include "platform/dialog/message_box.h"
+#include "platform/sound/sound_system.h"
 #include "platform/text/sjis.h"
 #include "platform/window/headless.h"
 #include "platform/window/input_player.h"
@@ -86,7 +91,59 @@ bool ParseSeed(std::string_view text, uint32_t* seed) {
     return true;
 }
 
+// The "--" switches this program takes (with "=" those that carry a value); the platform's are
+// read by ParsePlatformSwitches, the rest here.
+constexpr std::string_view kKnownSwitches[] = {
+    "--headless",        "--fixed-step=", "--fixed-step-per-query=",
+    "--input-playback=", "--game-dir=",   "--run-log=",
+    "--seed=",           "--debug-log",   "--dev-tools",
+    "--capture=",        "--help"};
+
+bool IsKnownSwitch(std::string_view arg) {
+    for (std::string_view known : kKnownSwitches) {
+        if (known.ends_with('=') ? arg.starts_with(known) : arg == known)
+            return true;
+    }
+    return false;
+}
+
+// A capture file is written late in the run; a path that cannot take it is refused before the
+// game starts rather than after minutes of play. Creates nothing that was not there.
+bool CanWriteFile(const std::string& path, std::string* reason) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC); // an existing file, not truncated here
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    *reason = std::strerror(errno);
+    return false;
+}
+
 } // namespace
+
+const char* ProgramHelpText() {
+    return "usage: yrfviewer [switches]\n"
+           "  /window, /fullscreen, /nostartdialog (or with -)  windowed, full screen, no start dialog\n"
+           "  --headless                  no window, a recording device, boxes answered on stderr\n"
+           "  --fixed-step=N              a deterministic clock advancing N ms (1..60000) per frame\n"
+           "  --fixed-step-per-query=N    the same clock advancing N ms each time the time is read\n"
+           "  --game-dir=DIR              the game folder (default: the current directory)\n"
+           "  --run-log=FILE              writes boxes, frames, events and the exit to FILE\n"
+           "  --debug-log                 the engine's debug log on stderr\n"
+           "  --input-playback=FILE       plays the input events of FILE as if a player acted\n"
+           "  --seed=N                    seeds the game's random rolls with N (0..4294967295)\n"
+           "  --dev-tools                 the developer tool windows\n"
+           "  --capture=FRAME:FILE        writes shown frame FRAME (from 1) to FILE as PPM; repeatable\n"
+           "  --help                      prints this text and ends\n"
+           "exit status: 0 normal end, 1 after a run-time error box, 2 after a failed start-up\n";
+}
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
     ProgramOptions options;
@@ -120,14 +177,18 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
             // FRAME:FILE, the frame counted from 1.
             const std::string_view value = arg.substr(kCapture.size());
             const size_t colon = value.find(':');
-            const std::string frame(value.substr(0, colon == std::string_view::npos ? 0 : colon));
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(frame.c_str(), &end, 10);
-            if (colon == std::string_view::npos || frame.empty() || *end != '\0' || n == 0 ||
-                colon + 1 >= value.size())
+            const std::string_view frame = value.substr(0, colon == std::string_view::npos ? 0 : colon);
+            uint64_t n = 0;
+            const auto [end, error] = std::from_chars(frame.data(), frame.data() + frame.size(), n);
+            if (colon == std::string_view::npos || frame.empty() || error != std::errc() ||
+                end != frame.data() + frame.size() || n == 0 || colon + 1 >= value.size())
                 options.errors.emplace_back(arg);
             else
                 options.captures.emplace_back(n, std::string(value.substr(colon + 1)));
+        } else if (arg == "--help") {
+            options.help = true;
+        } else if (arg.starts_with("--") && !IsKnownSwitch(arg)) {
+            options.unknown.emplace_back(arg);
         }
     }
     return options;
@@ -137,14 +198,31 @@ int RunProgram(int argc, const char* const* argv) {
     const platform::PlatformSwitches switches = platform::ParsePlatformSwitches(argc, argv);
     ProgramOptions options = ParseProgramOptions(argc, argv);
     options.errors.insert(options.errors.end(), switches.errors.begin(), switches.errors.end());
-    if (!options.errors.empty()) {
+    if (!options.errors.empty() || !options.unknown.empty()) {
         for (const std::string& bad : options.errors)
             std::fprintf(stderr, "yrfviewer: bad option %s\n", bad.c_str());
+        for (const std::string& unknown : options.unknown)
+            std::fprintf(stderr, "yrfviewer: unknown switch %s (--help lists the switches)\n",
+                         unknown.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(ProgramHelpText(), stdout);
+        return 0;
+    }
+    for (const auto& [frame, file] : options.captures) {
+        if (std::string reason; !CanWriteFile(file, &reason)) {
+            std::fprintf(stderr, "yrfviewer: cannot write the capture of frame %llu to %s: %s\n",
+                         static_cast<unsigned long long>(frame), file.c_str(), reason.c_str());
+            return 2;
+        }
     }
     platform::ApplyPlatformSwitches(switches);
     // Ctrl+C and SIGTERM end the run through its normal quit, headless too (exit status 0).
     platform::InstallStopSignalHandlers();
+    // The sound libraries print their own lines on a machine without a sound card (before the
+    // program's one-line notice); they belong with the debug log.
+    sound::ShowSoundLibraryMessages(options.debugLog);
     SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)

@@ -15,6 +15,8 @@
 //   --dev-tools      the developer tool windows: the tool dialog bar and the "表示(&V)" menu
 //   --capture=FRAME:FILE  writes the picture of shown frame FRAME to FILE (PPM); repeatable
 //   --test-probes    registers the battle probes of the project's end-to-end tests (yfTest*)
+//   --help           prints the switches and ends without starting
+// Any other word beginning with "--" is refused; the game's own words keep their slash or dash.
 namespace yf {
 
 struct ProgramOptions {
@@ -26,9 +28,14 @@ struct ProgramOptions {
     bool devTools = false;
     bool testProbes = false;
     std::vector<std::pair<uint64_t, std::string>> captures; // frame, file
+    bool help = false;                                      // --help: the switches, then end
 
-    std::vector<std::string> errors; // options with a bad value, as typed
+    std::vector<std::string> errors;  // options with a bad value, as typed
+    std::vector<std::string> unknown; // "--" switches the program does not know, as typed
 };
+
+// The text --help prints: every switch and what it does.
+const char* ProgramHelpText();
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv);
 

@@ -1,5 +1,6 @@
 // Loading event scripts by folder and name: the member of the event pack first, the loose file
 // below data second, both through the data layer's pack-then-loose routine.
+#include <cstdio>
 #include <string>
 
 #include "app/script_runner.h"
@@ -36,8 +37,15 @@ int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, c
     if (!InsideGameFolders(name, folder))
         return kResultError;
     const auto directory = YFPackManager::Instance().GetDirectory(kEventPack);
-    if (!directory)
+    if (!directory) {
+        // A missing pack is normal (loose scripts only); one that is there but unreadable is said.
+        if (FILE* file = yf::OpenGameFile(kEventPack, "rb")) {
+            std::fclose(file);
+            yf::NotePackDamage(kEventPack, folder + "\\" + name + ".lua", true,
+                               "data\\" + folder + "\\" + name + ".lua");
+        }
         return kResultError;
+    }
     int32_t index = directory->FindMember(folder + "\\" + name + ".lb");
     if (index < 0)
         index = directory->FindMember(folder + "\\" + name + ".lua");
@@ -49,8 +57,14 @@ int32_t LoadScriptFromPack(const std::string& name, const std::string& folder, c
 
     // The entry's own name, so that the exact comparison finds the entry the lookup found.
     int32_t room = capacity - 1;
-    if (YFPackManager::ReadMember(kEventPack, *directory, entry->m_name, buffer, &room) <= 0)
+    if (YFPackManager::ReadMember(kEventPack, *directory, entry->m_name, buffer, &room) <= 0) {
+        const std::string member = entry->m_name;
+        const size_t dot = member.rfind('.');
+        yf::NotePackDamage(kEventPack, member, false,
+                           "data\\" + folder + "\\" + name +
+                               (dot == std::string::npos ? "" : member.substr(dot)));
         return kResultError;
+    }
     size = entry->m_size;
     return kResultDone;
 }

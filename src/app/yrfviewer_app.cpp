@@ -1,7 +1,10 @@
 #include "app/yrfviewer_app.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "app/event_engine.h"
 #include "app/main_frame.h"
@@ -15,6 +18,8 @@
 #include "battle/battle_state.h"
 #include "engine/engine.h"
 #include "engine/sin_table.h"
+#include "io/game_path.h"
+#include "io/pack_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
@@ -51,12 +56,50 @@ bool CYrfviewerApp::FailStart(const std::string& text) {
     return false;
 }
 
+namespace {
+
+// Started in a folder that holds no game, the player learns where the program looked and what it
+// did not find, on the terminal and in a box before the start's own box.
+void SayMissingGameData() {
+    const auto present = [](const char* gamePath) { return yf::ResolveGamePath(gamePath).has_value(); };
+    if (present("data\\ev\\preinit.lua") || present("data\\ev\\preinit.lb"))
+        return;
+    if (const auto pack = YFPackManager::Instance().GetDirectory("data\\ev.pak");
+        pack && (pack->FindMember("ev\\preinit.lb") >= 0 || pack->FindMember("ev\\preinit.lua") >= 0))
+        return;
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    std::string missing;
+    if (!present("data"))
+        missing = "data/ (the game's data folder)";
+    else if (!present("data\\ev.pak"))
+        missing = "data/ev.pak and data/ev/preinit.lua";
+    else
+        missing = "ev\\preinit.lua in data/ev.pak and data/ev/preinit.lua";
+    std::fprintf(stderr,
+                 "yrfviewer: no game data in %s (missing: %s); --game-dir=DIR names the game folder\n",
+                 folder.c_str(), missing.c_str());
+    yf::platform::ShowMessageBox(
+        Sjis("ゲームのデータがありません。\n探したフォルダ: " + folder + "\nないもの: " + missing));
+}
+
+} // namespace
+
 bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
-    // 1. One running program: a second start asks the first to come forward and ends quietly.
+    // 1. One running program: a second start asks the first to come forward and ends, saying so;
+    // a lock that cannot be made is a failed start with its reason.
     yf::platform::SingleInstance::Status status = yf::platform::SingleInstance::Status::Error;
-    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status);
-    if (!m_pInstance)
-        return false;
+    std::string reason;
+    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
+    if (!m_pInstance) {
+        if (status == yf::platform::SingleInstance::Status::AlreadyRunning) {
+            std::fprintf(stderr,
+                         "yrfviewer: the game is already running; its window was asked to come forward\n");
+            return false;
+        }
+        std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());
+        return FailStart({});
+    }
 
     // 2. The start task.
     std::unique_ptr<YFScriptTask> start(new (std::nothrow) YFScriptTask("init", "ev"));
@@ -76,8 +119,10 @@ bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
     const int preinit = RunScript("preinit", "ev", this);
     if (preinit == kResultQuit)
         return false;
-    if (preinit < kResultDone)
+    if (preinit < kResultDone) {
+        SayMissingGameData();
         return FailStart(Sjis("Error: スクリプト< ev / preinit >が実行できません。"));
+    }
 
     // 6. The engine root.
     if (!Create3DEngine())

@@ -46,6 +46,8 @@ public:
     bool IsRunning() const { return m_running; }
 
     int32_t GetActingAllyCommander() const { return m_actingAllyCommander; }
+    // How many turns so far, over all battles, handed the player the commands of a group.
+    uint64_t PlayerTurnsTaken() const { return m_playerTurnsTaken; }
     void SetActingAllyCommander(int32_t unit) { m_actingAllyCommander = unit; }
 
     // --- stage ---
@@ -191,6 +193,7 @@ private:
     std::string MoveAlongPath(YFQmBattleScreenState* screen, int32_t unit, int32_t x, int32_t y);
 
     int32_t m_actingAllyCommander = -1;
+    uint64_t m_playerTurnsTaken = 0;
     int32_t m_battleScreenStateId = 0;
     YFQmBattleScreenState* m_pBattleScreenState = nullptr; // not owned
     int32_t m_nBattleScreenCacheId = 0;

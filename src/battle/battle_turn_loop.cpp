@@ -190,6 +190,7 @@ std::string YFQmBattleState::RunOneTurn() {
         stat->BringToFront();
         stat->ShowChild();
     }
+    ++m_playerTurnsTaken;
     const std::string result = RunPlayerCommands(screen, commander);
     if (result == "quit" || result == "title")
         return result;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace yf {
 
@@ -41,11 +43,14 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     const std::string temporary = targetPath + ".tmp";
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        m_error = std::strerror(errno);
         return false;
+    }
     m_temporary = temporary;
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        m_error = std::strerror(errno);
         ::close(fd);
         Abandon();
         return false;
@@ -56,12 +61,14 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
 bool AtomicFileWriter::Commit() {
     if (!m_file)
         return false;
+    errno = 0;
     bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
     ok = ok && ::fsync(::fileno(m_file)) == 0;
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
     ok = ok && closed && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
     if (!ok) {
+        m_error = errno != 0 ? std::strerror(errno) : "write failed";
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
         return false;

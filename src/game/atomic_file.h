@@ -23,11 +23,14 @@ public:
     bool Commit();
     // Closes and removes the temporary file.
     void Abandon();
+    // Why the last Open or Commit failed (the system's text for the error), for the user.
+    const std::string& Error() const { return m_error; }
 
 private:
     FILE* m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
+    std::string m_error;
 };
 
 } // namespace yf

@@ -55,6 +55,10 @@ int32_t WriteSystemFile();
 int32_t LoadSystemFile();
 // The same through the plain stream, for a file written without scrambling.
 int32_t LoadSystemFilePlain();
+// LoadSystemFile, else LoadSystemFilePlain; when both fail on a file that is there, the file is
+// renamed to "system.dat.bad" (said on stderr), a clean one is written from the system flags as
+// they stand, and the result is -1 as for a missing file.
+int32_t LoadSystemFileOrSetAside();
 
 // --- save files ---
 // The save file's content in the archive's direction: the two tags, the header, the party

@@ -99,31 +99,8 @@ void LogPath(const char* format, const PackOrLoose& where) {
         DebugLog(format, where.loosePath.c_str());
 }
 
-// A damaged pack is said once per member (once per pack when its directory is unreadable),
-// whatever the debug log's state; the loader then goes on as for a missing member.
 void NoteDamage(const YFPackMemberReader& reader, const PackOrLoose& where) {
-    static std::mutex lock;
-    static std::set<std::string> said;
-    std::string shown = reader.PackPath();
-    std::replace(shown.begin(), shown.end(), '\\', '/');
-    const bool wholePack = !reader.HasDirectory();
-    const std::string key = ResolveGamePath(reader.PackPath()).value_or(shown) +
-                            (wholePack ? std::string() : "|" + where.memberName);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!said.insert(key).second)
-            return;
-    }
-    std::string loose = where.loosePath;
-    std::replace(loose.begin(), loose.end(), '\\', '/');
-    const std::string next = loose.empty() ? "the game goes on without it"
-                                           : "the loose file " + loose + " is used if there is one";
-    if (wholePack)
-        Notice("%s: the pack is damaged (its directory cannot be read), so %s cannot be read from it; %s",
-               shown.c_str(), where.memberName.c_str(), next.c_str());
-    else
-        Notice("%s: member %s is damaged or cut short; %s", shown.c_str(), where.memberName.c_str(),
-               next.c_str());
+    NotePackDamage(reader.PackPath(), where.memberName, !reader.HasDirectory(), where.loosePath);
 }
 
 // The pack attempt; body gets the member's byte source.
@@ -148,6 +125,31 @@ template <typename F> bool TryPack(const PackOrLoose& where, const F& body) {
 }
 
 } // namespace
+
+// The loader then goes on as for a missing member.
+void NotePackDamage(const std::string& packPath, const std::string& memberName, bool wholePack,
+                    const std::string& loosePath) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    std::string shown = packPath;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    const std::string key =
+        ResolveGamePath(packPath).value_or(shown) + (wholePack ? std::string() : "|" + memberName);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!said.insert(key).second)
+            return;
+    }
+    std::string loose = loosePath;
+    std::replace(loose.begin(), loose.end(), '\\', '/');
+    const std::string next = loose.empty() ? "the game goes on without it"
+                                           : "the loose file " + loose + " is used if there is one";
+    if (wholePack)
+        Notice("%s: the pack is damaged (its directory cannot be read), so %s cannot be read from it; %s",
+               shown.c_str(), memberName.c_str(), next.c_str());
+    else
+        Notice("%s: member %s is damaged or cut short; %s", shown.c_str(), memberName.c_str(), next.c_str());
+}
 
 int32_t LoadFromPackOrLoose(const PackOrLoose& where, const ArchiveLoad& load, LoadedFrom* from) {
     if (from)

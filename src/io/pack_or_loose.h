@@ -57,6 +57,12 @@ using ArchiveLoad = std::function<int32_t(YFBinaryArchive& archive)>;
 // Reads from a byte source (pictures): 1 when read; exceptions as above.
 using SourceLoad = std::function<int32_t(YFByteSource& source)>;
 
+// Says on stderr, whatever the debug log's state, that a pack is damaged: once per member, or once
+// per pack when its directory cannot be read (wholePack). `loosePath` is the game path of the loose
+// file read instead; empty when there is none.
+void NotePackDamage(const std::string& packPath, const std::string& memberName, bool wholePack,
+                    const std::string& loosePath);
+
 // Tries the pack member (through a YFPackMemberReader, a YFSourceInputStream and a loading
 // archive), then the loose file; 1 when either attempt loaded, else -1. *from tells which.
 int32_t LoadFromPackOrLoose(const PackOrLoose& where, const ArchiveLoad& load, LoadedFrom* from = nullptr);

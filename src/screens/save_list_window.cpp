@@ -1,5 +1,6 @@
 #include "screens/save_list_window.h"
 
+#include "app/run_log.h"
 #include "game/battle_data.h"
 #include "gui/message_box_window.h"
 #include "gui/picture_button.h"
@@ -24,6 +25,7 @@ SaveListModule& Module() {
 }
 
 void ShowNotice(float width, float height, const char* utf8, int32_t kind, YFMessageBox** shown = nullptr) {
+    yf::WriteRunLog(std::string("savelist notice ") + utf8);
     auto* box = new YFMessageBox();
     if (box->ShowCentered(width, height, yf::platform::Sjis(utf8), kind) < 1) {
         delete box;

@@ -113,10 +113,12 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(volume.size(), 1u);
     EXPECT_NE(volume[0].find("volume_down_btn"), std::string::npos) << volume[0];
 
-    // How the battles ended: the fort's won in its fifth turn, the pass's when tam stood on the
-    // way out, each turn's word in the log.
+    // How the battles ended: the fort's won after 18 group turns, ten of them tam's and kor's
+    // commanded by the player, the pass's when tam stood on the way out, each turn's word in the
+    // log.
     EXPECT_EQ(r.Lines("battle end "),
-              (Texts{"battle end after 18 turns: \"win\"", "battle end after 1 turns: \"win\""}));
+              (Texts{"battle end after 18 group turns (10 commanded by the player): \"win\"",
+                     "battle end after 1 group turns (1 commanded by the player): \"win\""}));
     const Texts turns = r.Lines("battle turn ");
     EXPECT_EQ(std::count(turns.begin(), turns.end(), "battle turn \"win\""), 2);
     ASSERT_FALSE(turns.empty());

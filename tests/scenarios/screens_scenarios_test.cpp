@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +123,36 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     EXPECT_EQ(r.Lines("pointer press left 400 114 -> ").size(), 3u);
     // The village's talk counts as seen: the gallery keeps it in system.dat.
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("system.dat")));
+}
+
+TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds) {
+    // A file where the saves' folder goes and a folder where system.dat's temporary file goes:
+    // nothing can be saved (as in a read-only game folder, for any user).
+    m_dir.Write("savedata", "not a folder");
+    m_dir.Write("system.dat.tmp/keep", "x");
+    const char* source = std::getenv("YF_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + std::string(source) + "/demo/play/headless.txt"};
+    options.timeout = std::chrono::seconds(300);
+    const RunResult r = scenario::RunGame(m_dir.Path(), options);
+    ASSERT_FALSE(r.timedOut) << r.stderrText;
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    // Every save tried failed with its box; none claims success.
+    const Texts notices = r.Lines("savelist notice ");
+    ASSERT_FALSE(notices.empty());
+    for (const std::string& notice : notices)
+        EXPECT_EQ(notice, "savelist notice セーブに失敗しました。");
+    EXPECT_NE(r.stderrText.find(
+                  "ファイル<savedata\\save01.dat>のセーブに失敗しました。 (the folder savedata cannot be "
+                  "made: "),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: "),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_FALSE(std::filesystem::is_directory(m_dir.File("savedata")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
 }
 
 TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {

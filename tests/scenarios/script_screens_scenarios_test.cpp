@@ -166,7 +166,8 @@ TEST_F(ScriptBlocksScenario, BattleWindowsHiddenAndShownAndTheRunLogTellsHowTheB
                      "Script Err at btl_show_windows : null battle window"}))
         << r.stderrText;
     EXPECT_TRUE(Has(r, "battle begin btl01.qm"));
-    EXPECT_EQ(r.Lines("battle end "), Texts{"battle end after 1 turns: \"title\""});
+    EXPECT_EQ(r.Lines("battle end "),
+              Texts{"battle end after 1 group turns (1 commanded by the player): \"title\""});
 }
 
 TEST_F(ScriptBlocksScenario, ShopGoodsChangedThenTheShopOpenedFromTheMapAndLeft) {

@@ -108,3 +108,32 @@ TEST(SoundScenario, HeadlessMusicKeepsTheGameClock) {
     EXPECT_GE(stopped, 1.0 - 1e-3) << boxes[2];
     EXPECT_LT(stopped, 1.0 + 0.045) << boxes[2];
 }
+
+// Without a sound card (here: an ALSA configuration whose default device names a card that is not
+// there) the game
+// says once that it plays silently; the ALSA library's and OpenAL's own lines appear only with
+// --debug-log.
+TEST(SoundScenario, WithoutASoundCardTheLibrariesStayQuietUnlessAskedFor) {
+    yf::test::TempDir dir;
+    dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
+    dir.Write("data/ev/init.lua", "return function()\nyfWait(0.5)\nyfAppQuit()\nend\n");
+    dir.Write("asound.conf", "pcm.!default { type hw card \"nosuchcard\" }\n");
+    scenario::RunOptions options;
+    options.env = {{"SDL_VIDEODRIVER", "offscreen"},
+                   {"ALSOFT_DRIVERS", "alsa"},
+                   {"ALSA_CONFIG_PATH", dir.File("asound.conf")},
+                   {"YF_HEADLESS", "0"}};
+    options.timeout = std::chrono::seconds(60);
+    for (const bool debugLog : {false, true}) {
+        options.args = {"--no-headless"};
+        if (debugLog)
+            options.args.push_back("--debug-log");
+        const scenario::RunResult r = scenario::RunGame(dir.Path(), options);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("sound: no sound device could be opened; running without sound\n"),
+                  std::string::npos)
+            << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("ALSA lib") != std::string::npos, debugLog) << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("AL lib") != std::string::npos, debugLog) << r.stderrText;
+    }
+}

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "io/pack_writer.h"
 #include "memory_file.h"
 #include "platform/window/single_instance.h"
 #include "program_runner.h"
@@ -53,8 +55,45 @@ TEST_F(StartupScenario, BattleModuleIsCreatedAfterPreinit) {
 TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.Boxes(), Texts{"Error: スクリプト< ev / preinit >が実行できません。"});
+    const std::string folder = std::filesystem::canonical(m_dir.Path()).string();
+    EXPECT_EQ(r.Boxes(), (Texts{"ゲームのデータがありません。\\n探したフォルダ: " + folder +
+                                    "\\nないもの: data/ev.pak and data/ev/preinit.lua",
+                                "Error: スクリプト< ev / preinit >が実行できません。"}));
+    EXPECT_NE(r.stderrText.find("yrfviewer: no game data in " + folder +
+                                " (missing: data/ev.pak and "
+                                "data/ev/preinit.lua)"),
+              std::string::npos)
+        << r.stderrText;
     EXPECT_TRUE(r.Lines("device").empty()); // the window and the device never came
+}
+
+TEST_F(StartupScenario, FolderWithoutDataSaysWhereItLookedAndWhatIsMissing) {
+    yf::test::TempDir empty;
+    RunResult r = RunGame(empty.Path());
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string folder = std::filesystem::canonical(empty.Path()).string();
+    const std::string said =
+        "yrfviewer: no game data in " + folder + " (missing: data/ (the game's data folder))";
+    EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
+    ASSERT_EQ(r.Boxes().size(), 2u);
+    EXPECT_NE(r.Boxes()[0].find(folder), std::string::npos);
+
+    // A pack without the start script is named as such; a preinit that fails for its own reasons
+    // is not taken for missing data.
+    yf::PackWriter pack;
+    const std::string init = "return function() end\n";
+    ASSERT_TRUE(pack.AddMember("ev\\init.lua", std::vector<uint8_t>(init.begin(), init.end())));
+    std::filesystem::create_directories(empty.File("data"));
+    ASSERT_TRUE(pack.Write(empty.File("data/ev.pak")));
+    r = RunGame(empty.Path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("(missing: ev\\preinit.lua in data/ev.pak and data/ev/preinit.lua)"),
+              std::string::npos)
+        << r.stderrText;
+    Script("preinit", "error('no settings')");
+    r = Run();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.stderrText.find("no game data"), std::string::npos) << r.stderrText;
 }
 
 TEST_F(StartupScenario, PreinitErrorShowsTheScriptBoxesThenThePreinitBox) {
@@ -123,6 +162,45 @@ TEST_F(StartupScenario, RememberedScreenModeIsUsedByTheNextStart) {
     EXPECT_EQ(r.Lines("device created"), Texts{"device created 1024x768 full screen"});
 }
 
+TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
+    // A good file with two flags.
+    Script("preinit",
+           "yfQmSystemFlagInitInt('volume_adjust_bgm', -5) yfQmSystemFlagInitStr('seen', 'village') "
+           "yfAlert(yfQmSystemFlagSave()) return -1");
+    ASSERT_EQ(Run().Boxes(), Texts{"LUA Alert: success"});
+    const std::vector<uint8_t> good = yf::test::ReadWholeFile(m_dir.File("system.dat"));
+    ASSERT_GT(good.size(), 16u);
+    Script("preinit", "yfAlert(yfQmSystemFlagLoad() .. ' ' .. yfQmSystemFlagIsIntExist('volume_adjust_bgm')) "
+                      "return -1");
+
+    std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<uint8_t> flipped = good;
+    flipped[0] ^= 0x01; // the int map's count
+    for (const std::vector<uint8_t>& damaged : {cut, longer, flipped}) {
+        m_dir.Write("system.dat", damaged);
+        RunResult r = Run();
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: failed 0"});
+        const std::string said =
+            "system.dat is damaged and cannot be read; it was set aside as system.dat.bad";
+        EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
+        EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("system.dat.bad")), damaged);
+        // The clean file written in its place loads, empty, and nothing more is said.
+        r = Run();
+        EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: success 0"});
+        EXPECT_EQ(r.stderrText.find("damaged"), std::string::npos) << r.stderrText;
+    }
+    // The good file still loads; a missing one is a first start, with nothing set aside.
+    std::filesystem::remove(m_dir.File("system.dat.bad"));
+    m_dir.Write("system.dat", good);
+    EXPECT_EQ(Run().Boxes(), Texts{"LUA Alert: success 1"});
+    std::filesystem::remove(m_dir.File("system.dat"));
+    EXPECT_EQ(Run().Boxes(), Texts{"LUA Alert: failed 0"});
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat.bad")));
+}
+
 TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
     const std::string name = scenario::UniqueInstanceName();
     yf::platform::SingleInstance::Status status;
@@ -134,6 +212,7 @@ TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
     const RunResult r = RunGame(m_dir.Path(), options);
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_NE(r.stderrText.find("yrfviewer: the game is already running"), std::string::npos) << r.stderrText;
     bool raised = false;
     for (int i = 0; i < 100 && !raised; ++i) {
         raised = first->PollRaiseRequest();
@@ -161,6 +240,24 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgain) {
     first.Stop();
 }
 
+TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
+    Script("preinit", "yfAlert('must not run') return 0");
+    const std::string name = scenario::UniqueInstanceName();
+    // A folder where the lock file belongs.
+    m_dir.Write("runtime/" + name + ".lock/keep.txt", "kept");
+    scenario::RunOptions options;
+    options.env = {{"YF_INSTANCE_NAME", name}, {"XDG_RUNTIME_DIR", m_dir.File("runtime")}};
+    const RunResult r = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("yrfviewer: cannot start: the lock file " +
+                                m_dir.File("runtime/" + name + ".lock") +
+                                " cannot be opened: Is a directory"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("runtime/" + name + ".lock/keep.txt")));
+}
+
 TEST_F(StartupScenario, BadOptionValuesAreRefused) {
     for (const char* bad : {"--fixed-step=0", "--run-log=", "--game-dir="}) {
         const RunResult r = Run({bad});
@@ -171,6 +268,51 @@ TEST_F(StartupScenario, BadOptionValuesAreRefused) {
     const RunResult r = RunGame(m_dir.Path() + "/no/such/folder", options);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("cannot enter the game folder"), std::string::npos);
+}
+
+TEST_F(StartupScenario, HelpListsTheSwitchesAndStartsNothing) {
+    Script("preinit", "yfAlert('started') return 0");
+    const RunResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    for (const char* name : {"--headless", "--fixed-step=N", "--game-dir=DIR", "--run-log=FILE",
+                             "--debug-log", "--input-playback=FILE", "--seed=N", "--dev-tools",
+                             "--capture=FRAME:FILE", "/window", "/fullscreen", "/nostartdialog"})
+        EXPECT_NE(r.stderrText.find(name), std::string::npos) << name;
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_TRUE(r.Lines("device").empty());
+}
+
+TEST_F(StartupScenario, UnknownSwitchesAndUnusableCapturesAreRefusedBeforeTheStart) {
+    Script("preinit", "yfAlert('started') return 0");
+    m_dir.Write("taken/keep.txt", "kept");
+    struct Case {
+        std::string arg;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--windowed", "unknown switch --windowed"},
+        {"--debug-log=1", "unknown switch --debug-log=1"},
+        {"--capture=18446744073709551616:" + m_dir.File("a.ppm"),
+         "bad option --capture=18446744073709551616"},
+        {"--capture=99999999999999999999999:" + m_dir.File("a.ppm"), "bad option --capture=9999"},
+        {"--capture=5:" + m_dir.File("no/such/folder/a.ppm"), "cannot write the capture of frame 5 to"},
+        {"--capture=5:" + m_dir.File("taken"), "cannot write the capture of frame 5 to"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run({c.arg});
+        EXPECT_EQ(r.exitCode, 2) << c.arg;
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << c.arg << " -> " << r.stderrText;
+        EXPECT_TRUE(r.Boxes().empty()) << c.arg;
+    }
+    // The folder in the capture's place is left as it was, and nothing was made for the refused ones.
+    EXPECT_EQ(yf::test::ReadWholeFile(m_dir.File("taken/keep.txt")).size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("a.ppm")));
+
+    // The game's own words keep their meaning, and a capture that can be written is taken.
+    const RunResult r = Run({"-nostartdialog", "/fullscreen", "--capture=5:" + m_dir.File("a.ppm")});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: started"});
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 full screen"});
 }
 
 } // namespace

@@ -87,6 +87,31 @@ TEST_F(UserMessageScenario, DamagedPackIsSaidOnceAndTheGameGoesOn) {
     EXPECT_EQ(Count(r.stderrText, "damaged"), 1u) << r.stderrText;
 }
 
+TEST_F(UserMessageScenario, DamagedEventPackMemberIsNamedAndTheLooseScriptRuns) {
+    // The pack's start script is cut short by the end of the file; a loose one stands beside it.
+    std::string body = "return function() yfAlert('from the pack') yfAppQuit() end\n--";
+    uint32_t seed = 7;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        body.push_back(static_cast<char>('!' + (seed >> 16) % 90));
+    }
+    body += "\n";
+    yf::PackWriter pack;
+    ASSERT_TRUE(pack.AddMember("ev\\init.lua", std::vector<uint8_t>(body.begin(), body.end())));
+    const std::string path = m_dir.File("data/ev.pak");
+    ASSERT_TRUE(pack.Write(path));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 300);
+    Script("init", "yfAlert('loose') yfAppQuit()");
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: loose"});
+    EXPECT_EQ(Count(r.stderrText, "data/ev.pak: member ev\\init.lua is damaged or cut short; the loose file "
+                                  "data/ev/init.lua is used if there is one\n"),
+              1u)
+        << r.stderrText;
+    EXPECT_EQ(Count(r.stderrText, "damaged"), 1u) << r.stderrText;
+}
+
 TEST_F(UserMessageScenario, DebugLogOnlyWhenAskedAndEveryLineEnds) {
     // A missing map: the loaders' debug lines (the loose map loader's own have no line end), then
     // the script's error box.

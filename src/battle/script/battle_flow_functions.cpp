@@ -39,7 +39,8 @@ int ShowBattleWindows(lua_State* L, bool shown, const char* alias) {
 
 // The course of the battle under way, for the run log's line at its end.
 struct BattleCourse {
-    int turns = 0;
+    int turns = 0;       // every group's turn, the computer's too
+    int playerTurns = 0; // the turns in which the player commanded a group
     std::string lastResult;
 };
 BattleCourse g_course;
@@ -142,8 +143,11 @@ int OneTurn(lua_State* L) {
         lua_pushstring(L, "error");
         return 1;
     }
+    const uint64_t playerTurnsBefore = State().PlayerTurnsTaken();
     const std::string result = State().RunOneTurn();
     ++g_course.turns;
+    if (State().PlayerTurnsTaken() != playerTurnsBefore)
+        ++g_course.playerTurns;
     g_course.lastResult = result;
     if (yf::IsRunLogOpen())
         yf::WriteRunLog("battle turn \"" + result + "\"");
@@ -157,9 +161,12 @@ int End(lua_State*) {
         return 0;
     }
     State().EndBattle();
-    // How the battle ended, for the run log: the last turn's word, or none when the turns ran out.
+    // How the battle ended, for the run log: the turns it took, each group's turn counted (the
+    // computer's too), of which the player commanded so many, and the last turn's word, or none
+    // when the turns ran out.
     yf::WriteRunLog(
-        "battle end after " + std::to_string(g_course.turns) + " turns: " +
+        "battle end after " + std::to_string(g_course.turns) + " group turns (" +
+        std::to_string(g_course.playerTurns) + " commanded by the player): " +
         (g_course.lastResult.empty() ? std::string("undecided") : "\"" + g_course.lastResult + "\""));
     return 0;
 }

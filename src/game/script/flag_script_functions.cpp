@@ -217,11 +217,11 @@ int ScriptSystemFlagIsStrExist(lua_State* L) {
     return IsExist(L, kSystemStrings, "sysflag_is_str_exist");
 }
 
-// A file written without scrambling is still read.
+// A file written without scrambling is still read; one that cannot be read is set aside.
 int ScriptSystemFlagLoad(lua_State* L) {
     if (!ArgumentsFit(L, kNoArgs, "load_system_flags"))
         return PushOutcome(L, false);
-    return PushOutcome(L, LoadSystemFile() > 0 || LoadSystemFilePlain() > 0);
+    return PushOutcome(L, LoadSystemFileOrSetAside() > 0);
 }
 
 int ScriptSystemFlagSave(lua_State* L) {

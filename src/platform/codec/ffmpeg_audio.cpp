@@ -2,6 +2,15 @@
 
 namespace yf::codec {
 
+bool SampleRateTaken(int rate) {
+    return rate >= static_cast<int>(kMinSampleRate) && rate <= static_cast<int>(kMaxSampleRate);
+}
+
+std::string SampleRateRefusal(int rate) {
+    return "the sample rate " + std::to_string(rate) + " Hz lies outside " + std::to_string(kMinSampleRate) +
+           ".." + std::to_string(kMaxSampleRate) + " Hz";
+}
+
 PcmResampler::~PcmResampler() {
     swr_free(&m_swr);
 }
@@ -24,6 +33,8 @@ bool PcmResampler::Setup(const AVFrame* frame) {
 }
 
 bool PcmResampler::Append(const AVFrame* frame, std::vector<uint8_t>* out) {
+    if (frame && !SampleRateTaken(frame->sample_rate))
+        return false;
     if (!m_swr) {
         if (!frame)
             return true;

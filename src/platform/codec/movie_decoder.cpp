@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/codec/ffmpeg_audio.h"
@@ -115,6 +116,12 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     if (m.audioStream >= 0) {
         if (!audioCodec)
             return fail(MovieOpenError::Audio);
+        if (const int rate = m.format->streams[m.audioStream]->codecpar->sample_rate;
+            !SampleRateTaken(rate)) {
+            std::fprintf(stderr, "movie %s is refused: its soundtrack: %s\n", path.c_str(),
+                         SampleRateRefusal(rate).c_str());
+            return fail(MovieOpenError::Audio);
+        }
         m.audio = Impl::OpenDecoder(m.format, m.audioStream, audioCodec);
         if (!m.audio)
             return fail(MovieOpenError::Audio);

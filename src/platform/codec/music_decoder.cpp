@@ -1,5 +1,8 @@
 #include "platform/codec/music_decoder.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/codec/ffmpeg_audio.h"
 
 namespace yf::codec {
@@ -65,6 +68,12 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
     if (avcodec_parameters_to_context(impl->context, impl->format->streams[impl->stream]->codecpar) < 0 ||
         avcodec_open2(impl->context, codec, nullptr) < 0)
         return fail("the decoder refused the stream");
+    if (!SampleRateTaken(impl->context->sample_rate)) {
+        // A damaged header, not a missing file: said whatever the caller does with the failure.
+        const std::string why = SampleRateRefusal(impl->context->sample_rate);
+        std::fprintf(stderr, "music %s is refused: %s\n", path.c_str(), why.c_str());
+        return fail(why.c_str());
+    }
     int channels = impl->context->ch_layout.nb_channels;
     uint16_t outChannels = channels == 1 ? 1 : 2;
     impl->resampler = std::make_unique<PcmResampler>(static_cast<int>(kOutputRate), outChannels, 16);

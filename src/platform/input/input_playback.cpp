@@ -46,6 +46,49 @@ bool ReadNumber(std::string_view text, double& out) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// Well-formed UTF-8: no stray continuation byte, no cut or overlong sequence, no surrogate and
+// nothing above U+10FFFF. The tool windows take typed text as UTF-8 and would turn anything else
+// into garbage or drop it.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Length, the lead's payload and the least code point that needs that length.
+        struct Form {
+            unsigned char mask, value, payload;
+            size_t length;
+            uint32_t least;
+        };
+        static constexpr Form kForms[] = {
+            {0xE0, 0xC0, 0x1F, 2, 0x80}, {0xF0, 0xE0, 0x0F, 3, 0x800}, {0xF8, 0xF0, 0x07, 4, 0x10000}};
+        const Form* form = nullptr;
+        for (const Form& f : kForms)
+            if ((lead & f.mask) == f.value)
+                form = &f;
+        if (!form)
+            return false;
+        const size_t length = form->length;
+        const uint32_t least = form->least;
+        uint32_t code = lead & form->payload;
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string Quoted(std::string_view word) {
     return "\"" + std::string(word) + "\"";
 }
@@ -211,14 +254,14 @@ private:
         std::string text;
         for (size_t i = 3; i < m_words.size(); ++i)
             text += (i > 3 ? " " : "") + std::string(m_words[i]);
+        if (!IsUtf8(text))
+            return "the text " + Quoted(text) + " is not UTF-8";
         size_t at = 0;
         while (at < text.size()) {
             size_t end = std::min(text.size(), at + kMaxPlaybackTextBytes);
             // Back to the start of a character (continuation bytes are 10xxxxxx).
             while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
                 --end;
-            if (end == at)
-                return "the text " + Quoted(text) + " is not UTF-8";
             PlaybackEvent e = m_base;
             e.action = PlaybackEvent::Action::Text;
             e.text = text.substr(at, end - at);

@@ -162,6 +162,12 @@ private:
     std::condition_variable m_quitCv;
 };
 
+// The sound libraries' own messages (OpenAL's log, the ALSA library's errors on a machine without
+// a sound card) reach stderr only when `show` is true; the program's own line about a missing
+// device stays either way. Call before the first device is opened. An OpenAL log level the user
+// set in the environment is left as it is.
+void ShowSoundLibraryMessages(bool show);
+
 // The default output through OpenAL; where none can be opened, a null device that plays in
 // real time without output (the first such fallback in the process says so on stderr).
 // `forceNull` (headless runs) takes the null device without trying.

@@ -78,35 +78,37 @@ std::string SingleInstance::NameFromEnvironment(const std::string& fallback) {
     return SanitizeName(env && env[0] ? std::string(env) : fallback);
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& rawName, Status* status) {
+std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& rawName, Status* status,
+                                                        std::string* reason) {
     std::string name = SanitizeName(rawName);
     auto setStatus = [&](Status s) {
         if (status)
             *status = s;
     };
     std::string path = LockFolderPath(name);
+    auto fail = [&](const std::string& why) {
+        if (reason)
+            *reason = "the lock file " + path + " " + why;
+        setStatus(Status::Error);
+        return nullptr;
+    };
     // O_NOFOLLOW and the owner check keep a file planted by someone else in a shared temporary
     // folder from being used as our lock.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        setStatus(Status::Error);
-        return nullptr;
-    }
+    if (fd < 0)
+        return fail(std::string("cannot be opened: ") + std::strerror(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_uid != getuid() || !S_ISREG(st.st_mode)) {
         close(fd);
-        setStatus(Status::Error);
-        return nullptr;
+        return fail("is not a plain file of this user");
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         close(fd);
-        if (err == EWOULDBLOCK) {
-            AskFirstToRaise(name);
-            setStatus(Status::AlreadyRunning);
-        } else {
-            setStatus(Status::Error);
-        }
+        if (err != EWOULDBLOCK)
+            return fail(std::string("cannot be locked: ") + std::strerror(err));
+        AskFirstToRaise(name);
+        setStatus(Status::AlreadyRunning);
         return nullptr;
     }
 

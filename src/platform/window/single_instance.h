@@ -23,8 +23,10 @@ public:
     static std::string SanitizeName(const std::string& name);
 
     // Tries to become the instance `name`. On First the returned object holds the lock until it
-    // is destroyed; otherwise it is null.
-    static std::unique_ptr<SingleInstance> Acquire(const std::string& name, Status* status);
+    // is destroyed; otherwise it is null. On Error, *reason (when given) names the lock file and
+    // why it could not be used.
+    static std::unique_ptr<SingleInstance> Acquire(const std::string& name, Status* status,
+                                                   std::string* reason = nullptr);
 
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

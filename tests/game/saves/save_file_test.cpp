@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -324,6 +325,120 @@ TEST_F(SaveFile, TruncatedSaveChangesNothing) {
     EXPECT_NE(StateBytes(), state);
 }
 
+// A save whose blocks read but hold values the game never has: each is refused as a whole and the
+// state stays as it was. What the format itself allows (a later soldier id of the same name, a
+// count of 0 or less for an empty stock) still loads.
+TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
+    // The soldier stock block as written by hand: N, then N times (key, id, count); then `tail`.
+    struct Soldier {
+        const char* id;
+        int32_t count;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> damage; // on the state before it is written
+        int32_t soldierCount;         // N as written
+        std::vector<Soldier> soldiers;
+        std::vector<uint8_t> tail;
+        bool loads;
+    };
+    const auto record = [this]() -> YFQmUnitParam& { return m_data.ParamsStock().Find("hero")->m_record; };
+    const std::vector<Soldier> good = {{"arch", 1}, {"sol1", 2}};
+    const Case cases[] = {
+        {"as saved", [] {}, 2, good, {}, true},
+        {"HP above max HP",
+         [&] { record().m_hp = static_cast<int16_t>(record().m_maxHp + 1); },
+         2,
+         good,
+         {},
+         false},
+        {"HP below 0", [&] { record().m_hp = -1; }, 2, good, {}, false},
+        {"weapon number 100", [&] { record().m_weapon = 100; }, 2, good, {}, false},
+        {"armour number 30", [&] { record().m_armor = 30; }, 2, good, {}, false},
+        {"jewel number -1", [&] { record().m_jewel = -1; }, 2, good, {}, false},
+        {"commander slot 36", [&] { record().m_commander = 36; }, 2, good, {}, false},
+        {"weapon kind 6",
+         [&] { m_data.ParamsStock().Find("hero")->m_weaponKinds.push_back(YFArchiveInt(6)); },
+         2,
+         good,
+         {},
+         false},
+        {"armour kind 2",
+         [&] { m_data.ParamsStock().Find("mage")->m_armorKinds.push_back(YFArchiveInt(2)); },
+         2,
+         good,
+         {},
+         false},
+        {"inventory counter 100",
+         [&] {
+             int weapons[100];
+             Field().GetWeapons(weapons);
+             weapons[7] = 100;
+             Field().SetWeapons(weapons);
+         },
+         2,
+         good,
+         {},
+         false},
+        {"soldier count 0", [] {}, 2, {{"arch", 0}, {"sol1", 2}}, {}, false},
+        {"soldier count 100", [] {}, 2, {{"arch", 1}, {"sol1", 100}}, {}, false},
+        {"bytes after the last block", [] {}, 2, good, {0, 0, 0, 0}, false},
+        {"no soldiers for a count below 1", [] {}, -3, {}, {}, true},
+        {"a later id of the same name", [] {}, 2, {{"sol1", 5}, {"sol1", 2}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_data.ParamsStock().Clear();
+        Field().ClearInventory();
+        ClearGameFlags();
+        m_data.SoldierStock()->Clear();
+        FillPlayThrough();
+        c.damage();
+        {
+            FILE* file = std::fopen(SlotPath(0).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            YFScrambledFileOutputStream stream(file, yf::kSaveDataStartKey);
+            {
+                YFBinaryArchive archive(stream);
+                archive.SerializeTag("QMTRIALSAVEDATA2");
+                archive.SerializeTag("QMSAVEINFO");
+                for (int32_t word = 0; word < 9; ++word)
+                    archive.SerializeInt(&word);
+                m_data.SerializeParamsStock(archive);
+                Field().SerializeInventory(archive);
+                Flags().SerializeGameFlags(archive);
+                int32_t n = c.soldierCount;
+                archive.SerializeInt(&n);
+                for (const Soldier& soldier : c.soldiers) {
+                    std::string id = soldier.id;
+                    int32_t count = soldier.count;
+                    archive.SerializeString(&id);
+                    archive.SerializeString(&id);
+                    archive.SerializeInt(&count);
+                }
+                if (!c.tail.empty())
+                    archive.SerializeBytes(const_cast<uint8_t*>(c.tail.data()),
+                                           static_cast<int32_t>(c.tail.size()));
+            }
+            std::fclose(file);
+        }
+        ChangePlayThrough();
+        const std::vector<uint8_t> state = StateBytes();
+        EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), c.loads ? 1 : -1);
+        if (!c.loads) {
+            EXPECT_EQ(StateBytes(), state);
+            continue;
+        }
+        // A loaded state saves and loads again as it was.
+        const std::vector<uint8_t> loaded = StateBytes();
+        ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(1)), 1);
+        ChangePlayThrough();
+        ASSERT_EQ(LoadSaveFile(m_data, yf::SaveFileName(1)), 1);
+        EXPECT_EQ(StateBytes(), loaded);
+    }
+    EXPECT_EQ(m_data.SoldierStock()->GetCount("sol1"), 2); // the later id of the same name
+}
+
 // A write that fails part way (the file-size limit) and a game flag too long to be read back
 // (above 65535 bytes) both fail the save with a log line that gives the reason; the previous
 // save stays and loads.
@@ -399,7 +514,25 @@ TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
     m_dir.Write("savedata", std::string("not a folder"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat"));
+    // The debug log's line, then the reason, which the player sees whether or not the log is on.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind(OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
+                             " (the folder savedata cannot be made: ",
+                         0),
+              0u)
+        << said;
+
+    // A folder where the save's temporary file goes (as in a folder that cannot be written):
+    // the reason is the system's.
+    std::filesystem::remove(m_dir.File("savedata"));
+    m_dir.Write("savedata/save03.dat.tmp/keep", std::string("x"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat") +
+                                                          SaveFailed("savedata\\save03.dat") +
+                                                          " (cannot create the file: File exists)\n");
+    std::filesystem::remove_all(m_dir.File("savedata"));
+    m_dir.Write("savedata", std::string("not a folder"));
     EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
     EXPECT_EQ(StateBytes(), state);

@@ -163,6 +163,13 @@ TEST_F(SystemFile, DamagedFileFailsAndChangesNothing) {
         EXPECT_EQ(LoadSystemFilePlain(), -1);
         EXPECT_EQ(SystemFlagBytes(), before);
     }
+    // Whole maps with bytes after them (a count made smaller reads as a shorter map) fail too.
+    const std::vector<uint8_t> before = SystemFlagBytes();
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    m_dir.Write("system.dat", bytes);
+    EXPECT_EQ(LoadSystemFile(), -1);
+    EXPECT_EQ(LoadSystemFilePlain(), -1);
+    EXPECT_EQ(SystemFlagBytes(), before);
 }
 
 TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
@@ -219,13 +226,24 @@ TEST_F(SystemFile, ValueTooLongToReadBackIsNotSaved) {
     EXPECT_EQ(value.size(), 65535u);
 }
 
-TEST_F(SystemFile, WriteIntoMissingFolderFailsWithTheOpenLine) {
+// The debug log's line, then the reason, which the player sees whether or not the log is on.
+TEST_F(SystemFile, WriteIntoMissingFolderFailsWithTheOpenLineAndTheReason) {
     yf::SetGameRoot(m_dir.File("missing"));
     FillSample();
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteSystemFile(), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), kOpenFailedLine);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              kOpenFailedLine + kSaveFailed + " (cannot create the file: No such file or directory)\n");
     EXPECT_TRUE(FolderEntries().empty());
+
+    // A folder where the temporary file goes, as in a game folder that cannot be written.
+    yf::SetGameRoot(m_dir.Path());
+    m_dir.Write("system.dat.tmp/keep", std::string("x"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSystemFile(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              kOpenFailedLine + kSaveFailed + " (cannot create the file: File exists)\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
 }
 
 TEST_F(SystemFile, StaleTemporaryFileIsReplaced) {

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "hang_guard.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
+#include "platform/codec/ffmpeg_audio.h"
 #include "platform/codec/movie_decoder.h"
+#include "platform/codec/music_decoder.h"
 
 namespace {
 
@@ -153,3 +157,105 @@ TEST_F(MovieDecoderTest, SilentMovieAndFilesThatAreNoMovie) {
 }
 
 } // namespace
+
+namespace sample_rate_test {
+
+// A PCM WAV file of 16-bit mono silence whose header claims `rate`; 100 data bytes make it 144.
+std::vector<uint8_t> ClaimedRateWav(uint32_t rate) {
+    std::vector<uint8_t> out;
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto put16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    tag("RIFF");
+    put32(136);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);        // PCM
+    put16(1);        // mono
+    put32(rate);     // samples per second
+    put32(rate * 2); // bytes per second (wraps for absurd rates, as a damaged header may)
+    put16(2);
+    put16(16);
+    tag("data");
+    put32(100);
+    out.resize(out.size() + 100, 0);
+    return out;
+}
+
+} // namespace sample_rate_test
+
+TEST(MusicSampleRate, RatesOutsideTheRangeAreRefusedNamingTheRate) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "opening music with a damaged rate");
+    yf::test::TempDir dir;
+    struct Case {
+        uint32_t rate;
+        bool taken;
+    };
+    for (const Case& c : {Case{1140000000u, false}, Case{175000000u, false}, Case{200001u, false},
+                          Case{999u, false}, Case{1000u, true}, Case{44100u, true}, Case{200000u, true}}) {
+        const std::string path = dir.File("rate" + std::to_string(c.rate) + ".wav");
+        dir.Write("rate" + std::to_string(c.rate) + ".wav", sample_rate_test::ClaimedRateWav(c.rate));
+        std::string error;
+        testing::internal::CaptureStderr();
+        auto decoder = yf::codec::MusicDecoder::Open(path, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(decoder != nullptr, c.taken) << c.rate;
+        if (c.taken) {
+            std::vector<uint8_t> pcm;
+            int rc = 1;
+            for (int i = 0; i < 100 && rc == 1; ++i)
+                rc = decoder->ReadPiece(&pcm);
+            EXPECT_EQ(rc, 0) << c.rate;
+            EXPECT_TRUE(said.empty()) << said;
+        } else {
+            const std::string why =
+                "the sample rate " + std::to_string(c.rate) + " Hz lies outside 1000..200000 Hz";
+            EXPECT_EQ(error, why);
+            EXPECT_EQ(said, "music " + path + " is refused: " + why + "\n");
+        }
+    }
+}
+
+TEST(MusicSampleRate, TheSharedResamplerRefusesAFrameOfARateOutsideTheRange) {
+    AVFrame* frame = av_frame_alloc();
+    ASSERT_NE(frame, nullptr);
+    frame->format = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&frame->ch_layout, 1);
+    frame->nb_samples = 64;
+    ASSERT_GE(av_frame_get_buffer(frame, 0), 0);
+    av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, 1, AV_SAMPLE_FMT_S16);
+    yf::codec::PcmResampler resampler(44100, 2, 16);
+    std::vector<uint8_t> out;
+    frame->sample_rate = 1140000000;
+    EXPECT_FALSE(resampler.Append(frame, &out));
+    EXPECT_TRUE(out.empty());
+    frame->sample_rate = 22050;
+    EXPECT_TRUE(resampler.Append(frame, &out));
+    frame->sample_rate = 500; // a later frame that changes to a rate outside the range
+    const size_t before = out.size();
+    EXPECT_FALSE(resampler.Append(frame, &out));
+    EXPECT_EQ(out.size(), before);
+    av_frame_free(&frame);
+}
+
+TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangeRefusesTheMovie) {
+    const std::string path = Path("fast_audio.mkv");
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.3", "-f",
+                                     "lavfi", "-i", "sine=sample_rate=300000:duration=0.3", "-c:v",
+                                     "mpeg1video", "-c:a", "pcm_s16le", path}));
+    MovieOpenError error = MovieOpenError::None;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MovieDecoder::Open(path, &error), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, MovieOpenError::Audio);
+    EXPECT_EQ(said, "movie " + path +
+                        " is refused: its soundtrack: the sample rate 300000 Hz lies outside "
+                        "1000..200000 Hz\n");
+}

@@ -111,6 +111,12 @@ TEST(InputPlaybackParse, BadLinesNameTheLineAndKeepNothing) {
         {"frame 1 type \x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80"
          "\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80",
          "is not UTF-8"},
+        {"frame 1 type ok\xff", "is not UTF-8"},           // a byte that never begins a character
+        {"frame 1 type \xe6\x97 cut", "is not UTF-8"},     // a character cut short
+        {"frame 1 type \xc0\xaf", "is not UTF-8"},         // an overlong "/"
+        {"frame 1 type \xed\xa0\x80", "is not UTF-8"},     // a surrogate half
+        {"frame 1 type \xf4\x90\x80\x80", "is not UTF-8"}, // above U+10FFFF
+        {"frame 1 type \x82\xa0", "is not UTF-8"},         // Shift-JIS, not UTF-8
     };
     for (const Case& c : cases) {
         std::vector<PlaybackEvent> events;

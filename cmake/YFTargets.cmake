@@ -20,8 +20,10 @@ set(YF_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
   "ALSOFT_DRIVERS=null"
   # Mesa's software rasteriser draws on the calling thread: its worker threads, still alive when a
-  # GL test exits, can crash LeakSanitizer's thread tracer at the leak check.
+  # GL test exits, can crash LeakSanitizer's thread tracer at the leak check. Its shader cache
+  # writes newly compiled programs from a thread of its own, with the same effect.
   "LP_NUM_THREADS=0"
+  "MESA_SHADER_CACHE_DISABLE=true"
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)

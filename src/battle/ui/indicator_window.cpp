@@ -9,6 +9,7 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/stat_window.h"
+#include "battle/ui/ui_text.h"
 #include "battle/ui/unit_command_menus.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
@@ -178,7 +179,8 @@ void YFQmIndicatorWindow::BuildGauges() {
     m_nHpRestPart = AddImagePart("", "", left + w, bottom - 16.0f, kBoxWidth - w, 6.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, 0.0f, 0.0f, 0xFF000000);
     SetPartVisible(m_nHpRestPart, kBoxWidth - w > 0.0f);
-    const auto pips = static_cast<float>(13 * m_nCachedMp - 1);
+    // At most the sheet's five pips, whatever MP the unit holds.
+    const float pips = yf::battle_ui::PipWidth(m_nCachedMp);
     m_nMpPart = AddImagePart("deco", kCardPicture, left, bottom - 8.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips,
                              6.0f, 0.0f, 0xFFFFFFFF);
     SetPartVisible(m_nMpPart, m_nCachedMp >= 1);
@@ -206,7 +208,7 @@ void YFQmIndicatorWindow::DrawHpText() {
     if (record.m_mp != m_nCachedMp || record.m_maxMp != m_nCachedMaxMp) {
         m_nCachedMp = record.m_mp;
         m_nCachedMaxMp = record.m_maxMp;
-        const auto pips = static_cast<float>(13 * m_nCachedMp - 1);
+        const float pips = yf::battle_ui::PipWidth(m_nCachedMp);
         SetPartSize(m_nMpPart, pips, 6.0f);
         SetPartSource(m_nMpPart, 0.0f, 170.0f, pips, 6.0f);
         SetPartVisible(m_nMpPart, m_nCachedMp >= 1);

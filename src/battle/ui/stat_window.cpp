@@ -8,6 +8,7 @@
 #include "battle/battle_icons.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/ui_text.h"
 #include "battle/ui/unit_command_menus.h"
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
@@ -218,7 +219,8 @@ void YFQmStatWindow::Build(bool main) {
                                 0xFFFFFFFF);
     m_nHpRestPart = AddImagePart("", "", 76.0f + w, 21.0f, 64.0f - w, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, 0xFF000000);
-    const auto pips = static_cast<float>(13 * v.maxMp - 1);
+    // No more pips than the sheet holds: a max MP above five would show the pictures beside them.
+    const float pips = yf::battle_ui::PipWidth(v.maxMp);
     m_nMpPart = AddImagePart(kDeco, kCardPicture, 76.0f, 41.0f, pips, 6.0f, 0.0f, 0.0f, 170.0f, pips, 6.0f,
                              0.0f, 0xFFFFFFFF);
     SetPartVisible(m_nMpPart, v.maxMp > 0);
@@ -249,7 +251,7 @@ void YFQmStatWindow::Refresh() {
         if (v.mp != m_nCachedMp || v.maxMp != m_nCachedMaxMp) {
             m_nCachedMp = v.mp;
             m_nCachedMaxMp = v.maxMp;
-            const auto pips = static_cast<float>(13 * v.mp - 1);
+            const float pips = yf::battle_ui::PipWidth(v.mp);
             SetPartSize(m_nMpPart, pips, 6.0f);
             SetPartSource(m_nMpPart, 0.0f, 170.0f, pips, 6.0f);
             SetPartVisible(m_nMpPart, v.mp >= 1);
@@ -271,7 +273,7 @@ void YFQmStatWindow::Refresh() {
             const int32_t w = BarWidth(s.hp, s.maxHp, 30);
             SetPartSize(m_nMiniHpPart, static_cast<float>(w), 6.0f);
             SetPartVisible(m_nMiniHpPart, w > 0);
-            const auto pips = static_cast<float>(6 * s.mp - 1);
+            const auto pips = static_cast<float>(6 * yf::battle_ui::ShownPips(s.mp) - 1);
             SetPartSize(m_nMiniMpPart, pips, 4.0f);
             SetPartSource(m_nMiniMpPart, 24.0f, 236.0f, pips, 4.0f);
             SetPartVisible(m_nMiniMpPart, s.mp >= 1);

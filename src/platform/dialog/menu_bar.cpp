@@ -135,35 +135,37 @@ public:
 
         int chosen = 0;
         bool overBar = m_mouseKnown && m_mouse.y >= 0.0f && m_mouse.y < m_height;
-        if (!m_autoHide || m_popupOpen || overBar) {
-            if (ImGui::BeginMainMenuBar()) {
-                for (size_t m = 0; m < m_menus.size(); ++m) {
-                    ImGui::PushID(static_cast<int>(m));
-                    std::string label = SjisToUtf8(StripMnemonic(m_menus[m].label));
-                    if (ImGui::BeginMenu(label.c_str())) {
-                        for (size_t i = 0; i < m_menus[m].items.size(); ++i) {
-                            const MenuItem& item = m_menus[m].items[i];
-                            if (item.separator) {
-                                ImGui::Separator();
-                                continue;
-                            }
-                            ImGui::PushID(static_cast<int>(i));
-                            std::string text = SjisToUtf8(StripMnemonic(item.label));
-                            if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, item.enabled))
-                                chosen = item.command;
-                            ImGui::PopID();
+        const bool shown = !m_autoHide || m_popupOpen || overBar;
+        // A hidden bar is still laid out, only not rendered: ImGui finds the window under the
+        // pointer among those of the frame before, so a bar that only appeared with the pointer
+        // would lose the click that came with it (a quick move onto a title and a click).
+        if (ImGui::BeginMainMenuBar()) {
+            for (size_t m = 0; m < m_menus.size(); ++m) {
+                ImGui::PushID(static_cast<int>(m));
+                std::string label = SjisToUtf8(StripMnemonic(m_menus[m].label));
+                if (ImGui::BeginMenu(label.c_str())) {
+                    for (size_t i = 0; i < m_menus[m].items.size(); ++i) {
+                        const MenuItem& item = m_menus[m].items[i];
+                        if (item.separator) {
+                            ImGui::Separator();
+                            continue;
                         }
-                        ImGui::EndMenu();
+                        ImGui::PushID(static_cast<int>(i));
+                        std::string text = SjisToUtf8(StripMnemonic(item.label));
+                        if (ImGui::MenuItem(text.c_str(), nullptr, item.checked, item.enabled))
+                            chosen = item.command;
+                        ImGui::PopID();
                     }
-                    ImGui::PopID();
+                    ImGui::EndMenu();
                 }
-                ImGui::EndMainMenuBar();
+                ImGui::PopID();
             }
+            ImGui::EndMainMenuBar();
         }
         m_popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
         ImGui::Render();
         ImDrawData* data = ImGui::GetDrawData();
-        if (data && data->CmdListsCount > 0) {
+        if (shown && data && data->CmdListsCount > 0) {
             detail::GlOverlayState state;
             ImGui_ImplOpenGL2_RenderDrawData(data);
         }

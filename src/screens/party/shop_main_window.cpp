@@ -165,6 +165,12 @@ void YFQmShopMainWindow::OpenGoodsList(YFQmShopCategory category) {
 void YFQmShopMainWindow::RefreshMoney() {
     if (YFQmShopMoneyWindow* money = Money())
         money->Refresh();
+    // The world map's money window stands at the same place under the shop's, whose frame lets
+    // it show through: it must show the same sum, or its old digits shine through the new ones.
+    if (const YFGuiWindow* state = Windows().m_pStateWindow)
+        for (const int32_t id : state->m_childIds)
+            if (auto* below = dynamic_cast<YFQmShopMoneyWindow*>(Windows().FindWindow(id)))
+                below->Refresh();
 }
 
 void YFQmShopMainWindow::PostShopEvent(int32_t code) {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace yf::platform {
 namespace {
@@ -316,6 +318,112 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
     bar.ReleaseDeviceObjects();
 
     // A window destroyed before its bar leaves the bar detached, drawing nothing.
+    gl.reset();
+    window.reset();
+    EXPECT_EQ(bar.Draw(), 0);
+}
+
+// The bar hides until the pointer comes onto its strip. A quick move onto the mode menu's title
+// with a click in the same frame opens that menu; its item gives its command, and once checked
+// the item shows its check mark.
+TEST_F(OffscreenTest, HiddenMenuBarOpensTheMenuClickedWithTheFirstMove) {
+    std::string error;
+    auto window = MainWindow::Create(MainWindowDesc{"menu", 800, 600, false, false}, &error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show();
+    auto gl = GlSurface::Create(window->Handle(), &error);
+    ASSERT_NE(gl, nullptr) << error;
+
+    MenuBar bar;
+    bar.SetMenus(
+        {{Sjis("ﾌｧｲﾙ(&F)"), {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), 32775}, {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), 57665}}},
+         {Sjis("モード(&M)"), {{Sjis("非ｱｸﾃｨﾌﾞの時ゆっくり動く(&W)"), 32777}}},
+         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}});
+    bar.Attach(*window);
+
+    // The game's picture is plain blue; the bar and its menus are light with dark letters.
+    std::string pixels;
+    auto frame = [&] {
+        Drain();
+        gl->Clear(0.0f, 0.0f, 0.6f);
+        int chosen = bar.Draw();
+        int w = 0;
+        int h = 0;
+        gl->ReadPixels(w, h, pixels);
+        gl->Present();
+        return chosen;
+    };
+    auto channel = [&](int x, int y, int c) {
+        return static_cast<unsigned char>(pixels[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4 + c]);
+    };
+    auto light = [&](int x, int y) { return channel(x, y, 0) > 150 && channel(x, y, 1) > 150; };
+    auto ink = [&](int x, int y) { return channel(x, y, 0) < 100 && channel(x, y, 1) < 100 && channel(x, y, 2) < 100; };
+    auto countIn = [&](int top, int bottom, auto test) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 800; ++x)
+                count += test(x, y) ? 1 : 0;
+        return count;
+    };
+    const int barH = static_cast<int>(bar.Height());
+
+    // Where the titles stand: the runs of columns with letters on the bar, drawn for the measure.
+    bar.SetAutoHide(false);
+    frame();
+    std::vector<std::pair<int, int>> titles;
+    for (int x = 0; x < 800; ++x) {
+        bool letter = false;
+        for (int y = 0; y < barH && !letter; ++y)
+            letter = ink(x, y);
+        if (!letter)
+            continue;
+        if (titles.empty() || x - titles.back().second > 8)
+            titles.emplace_back(x, x);
+        titles.back().second = x;
+    }
+    ASSERT_EQ(titles.size(), 3u);
+    const int modeX = (titles[1].first + titles[1].second) / 2;
+
+    bar.SetAutoHide(true);
+    ASSERT_TRUE(InjectMouseMove(*window, 400, 300, 0));
+    frame();
+    EXPECT_EQ(countIn(0, barH, light), 0); // hidden: the game's picture
+
+    const int itemTop = barH + 1, itemBottom = barH + 28;
+    auto openMode = [&] {
+        ASSERT_TRUE(InjectMouseMove(*window, modeX, barH / 2, 0));
+        ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, true, modeX, barH / 2));
+        ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, false, modeX, barH / 2));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frame(), 0);
+    };
+    EXPECT_EQ(countIn(itemTop, itemBottom, light), 0);
+    openMode();
+    EXPECT_GT(countIn(0, barH, light), 400 * barH); // the bar
+    EXPECT_GT(countIn(itemTop, itemBottom, light), 3000); // its open menu over the game's picture
+    const int uncheckedInk = countIn(itemTop, itemBottom, ink);
+    EXPECT_GT(uncheckedInk, 50); // the item's text
+
+    const int itemY = (itemTop + itemBottom) / 2;
+    ASSERT_TRUE(InjectMouseMove(*window, modeX, itemY, 0));
+    frame();
+    ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, true, modeX, itemY));
+    ASSERT_TRUE(InjectMouseButton(*window, MouseButton::Left, false, modeX, itemY));
+    int chosen = 0;
+    for (int i = 0; i < 3 && chosen == 0; ++i)
+        chosen = frame();
+    EXPECT_EQ(chosen, 32777);
+
+    // The frame answers the command by checking the item.
+    bar.SetChecked(32777, true);
+    ASSERT_TRUE(InjectMouseMove(*window, 400, 300, 0));
+    frame();
+    frame();
+    openMode();
+    EXPECT_GT(countIn(itemTop, itemBottom, ink), uncheckedInk + 10); // the check mark beside the text
+
+    // Its GL objects go before the context does, as the frame lets them go.
+    bar.ReleaseDeviceObjects();
     gl.reset();
     window.reset();
     EXPECT_EQ(bar.Draw(), 0);

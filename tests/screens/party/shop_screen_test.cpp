@@ -92,18 +92,25 @@ TEST_F(ShopScreenTest, BuyingUntilTheMoneyIsShortThenLeaving) {
     int32_t moneyShown = -1;
     int32_t countAfterFirst = -1;
     std::string ranAfterFirst;
+    std::string shopMoneyText, mapMoneyText;
     ClickAt(4, kMenuX, MenuRowY(1)); // 武器
     ClickAt(8, kBuyX, BuyRowY(0));   // one copper axe
     At(12, [&] {
         moneyShown = Money();
         countAfterFirst = Count(kInventoryWeapons, 3);
         ranAfterFirst = Global("ShopRan");
+        shopMoneyText = SpriteText(Shop()->Money()->m_nAmountPart);
+        // The world map's money window lies under the shop's, showing through its frame.
+        if (auto* below = dynamic_cast<YFQmShopMoneyWindow*>(FindNamed("worldmap_money_win")))
+            mapMoneyText = SpriteText(below->m_nAmountPart);
     });
     ClickAt(14, kBuyX, BuyRowY(0)); // another: 50 zt are not enough
     ClickAt(18, kCancelX, kCancelY);
     ClickAt(22, kMenuX, MenuRowY(6)); // 店を出る
     EXPECT_EQ(Wait(), "");
     EXPECT_EQ(moneyShown, 50);
+    EXPECT_EQ(shopMoneyText, "      50");
+    EXPECT_EQ(mapMoneyText, "      50"); // no old "1" beneath the new sum
     EXPECT_EQ(countAfterFirst, 1);
     EXPECT_EQ(ranAfterFirst, "shop_welcome;shop_bought;");
     EXPECT_EQ(Global("ShopRan"), "shop_welcome;shop_bought;shop_nomoney;shop_exit;");

@@ -132,4 +132,27 @@ TEST_F(StatusScreenTest, EquipAnAxeLearnASpellAndReturn) {
     EXPECT_EQ(Engine()->GetCurrentCamera(), Engine()->GetCamera("camera_battle"));
 }
 
+// Away from battle the screen shows a commander rested: the reset that fills HP also fills MP,
+// one orb per point on the page (a battle's start empties MP again).
+TEST_F(StatusScreenTest, TheCommanderStandsWithFullMp) {
+    Field().Unit(0)->m_maxMp = 3;
+    int32_t mp = -1;
+    std::vector<float> orbs;
+    At(3, [&] {
+        mp = Field().Unit(0)->m_mp;
+        auto* window = dynamic_cast<YFQmStatusWindow*>(FindNamed("commander_status_win"));
+        ASSERT_NE(window, nullptr);
+        for (const int32_t id : window->m_pageParts) {
+            const YFPicturePart* part = window->FindPart(id);
+            if (part && part->m_nKind == YFPicturePart::kImage && part->m_fY == 108.0f)
+                orbs.push_back(part->m_fX);
+        }
+    });
+    ClickAt(4, kReturnX, kReturnY);
+    Exec("yfQmWorldMapEnd() r = yfQmDoStatusScreen(0)");
+    EXPECT_EQ(Global("r"), "");
+    EXPECT_EQ(mp, 3);
+    EXPECT_EQ(orbs, (std::vector<float>{177.0f, 209.0f, 241.0f}));
+}
+
 } // namespace

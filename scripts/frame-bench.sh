@@ -47,17 +47,15 @@ for b in "${benches[@]}"; do
   echo "== $b"
   # Only the OpenGL frames: the recording and start-up benchmarks have no bare counterpart.
   out=$("$program" --benchmark_filter='FullFrame_(Bare)?OpenGL(/|$)' \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true 2>&1) || true
+    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true --benchmark_color=false 2>&1) || true
   load=$(cut -d' ' -f1 /proc/loadavg)
   echo "$out"
-  ratio=$(sed -n 's/^full frame on OpenGL: .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
-  fastest=$(sed -n 's/^fastest repetitions: .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
+  ratio=$(sed -n 's/.*full frame on OpenGL: .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
   note=""
   if awk -v l="$load" -v c="$cores" 'BEGIN { exit !(l > c) }'; then
     note="  (load above $cores cores: not a figure)"
   fi
-  summary+=("$(printf '%-22s median ratio %-5s fastest ratio %-5s load %s%s' "$b" "${ratio:-?}" \
-    "${fastest:-?}" "$load" "$note")")
+  summary+=("$(printf '%-22s ratio %-5s load %s%s' "$b" "${ratio:-?}" "$load" "$note")")
 done
 echo
 echo "engine frame / bare OpenGL loop, $cores cores:"

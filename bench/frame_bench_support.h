@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/d3d_app_interface.h"
 #include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
@@ -285,8 +287,26 @@ private:
     std::map<std::string, double> m_real, m_cpu, m_realMin;
 };
 
+// The one-minute load average and the cores, as printed beside a ratio: a ratio measured while
+// the load was above the core count tells more about the other programs than about the frame.
+inline std::string LoadNote() {
+    double load = -1.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(f);
+    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    if (load < 0.0 || cores <= 0)
+        return "(load average unknown)";
+    char note[96];
+    std::snprintf(note, sizeof note, "(load average %.2f on %ld cores%s)", load, cores,
+                  load > static_cast<double>(cores) ? ": not a figure" : "");
+    return note;
+}
+
 // Runs the benchmarks and prints the CPU time of `submit` and the ratio of `engine` to `bare`
-// (the names of the registered benchmarks).
+// (the names of the registered benchmarks), with the load average beside it.
 inline int RunWithSummary(int argc, char** argv, const std::string& submit, const std::string& engine,
                           const std::string& bare) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -300,14 +320,14 @@ inline int RunWithSummary(int argc, char** argv, const std::string& submit, cons
         std::printf("frame move + render submission on the recording device: %.1f us CPU\n",
                     submitTime * 1e6);
     if (engineTime > 0.0 && bareTime > 0.0)
-        std::printf("full frame on OpenGL: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n",
-                    engineTime * 1e3, bareTime * 1e3, engineTime / bareTime);
+        std::printf("full frame on OpenGL: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f %s\n",
+                    engineTime * 1e3, bareTime * 1e3, engineTime / bareTime, LoadNote().c_str());
     // On a busy machine the fastest repetitions show the frames' own cost best.
     const double engineMin = reporter.MinRealSeconds(engine + "/real_time");
     const double bareMin = reporter.MinRealSeconds(bare + "/real_time");
     if (engineMin > 0.0 && bareMin > 0.0)
-        std::printf("fastest repetitions: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f\n",
-                    engineMin * 1e3, bareMin * 1e3, engineMin / bareMin);
+        std::printf("fastest repetitions: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f %s\n",
+                    engineMin * 1e3, bareMin * 1e3, engineMin / bareMin, LoadNote().c_str());
     benchmark::Shutdown();
     return 0;
 }

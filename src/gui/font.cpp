@@ -60,7 +60,7 @@ std::u16string SjisToCodes(const std::string& bytes, int32_t maxBytes) {
     return codes;
 }
 
-YFFont::YFFont() : m_batch(static_cast<size_t>(kSpriteBatchQuads) * 6) {}
+YFFont::YFFont() = default;
 
 YFFont::~YFFont() {
     DeleteAllTexts();
@@ -235,10 +235,10 @@ void YFFont::PrepareFrame() {
         m_bTextureDirty = false;
 }
 
-void YFFont::DrawText(int32_t textId) {
+int32_t YFFont::AppendTextQuads(int32_t textId, std::vector<YFSpriteVertex>& out) const {
     const YFFontText* text = FindText(textId);
     if (!m_pDevice || !text || !text->m_bVisible)
-        return;
+        return 0;
     float penX = SnapToPixel(text->m_fX);
     float penY = -SnapToPixel(text->m_fY);
     const float r = text->m_fRotation * kDegreesToRadians;
@@ -246,6 +246,7 @@ void YFFont::DrawText(int32_t textId) {
     const float w = text->m_fCharWidth, h = text->m_fCharHeight;
     const float advance = text->m_fSpacing + w;
     const uint32_t colour = text->m_dwColor;
+    const size_t start = out.size();
     int32_t quads = 0;
     char bytes[3];
     for (char16_t code : text->m_codes) {
@@ -253,31 +254,20 @@ void YFFont::DrawText(int32_t textId) {
             break;
         CodeToBytes(code, bytes);
         float uv[4];
-        if (GetGlyphUV(bytes, uv) != 1)
-            return; // a character that is not cached keeps the whole text back this frame
+        if (GetGlyphUV(bytes, uv) != 1) {
+            out.resize(start); // a character that is not cached keeps the whole text back this frame
+            return 0;
+        }
         const YFSpriteVertex tl{penX, penY, 0.0f, colour, uv[0], uv[1]};
         const YFSpriteVertex bl{penX + s * h, penY - c * h, 0.0f, colour, uv[0], uv[3]};
         const YFSpriteVertex tr{penX + c * w, penY + s * w, 0.0f, colour, uv[2], uv[1]};
         const YFSpriteVertex br{penX + c * w + s * h, penY + s * w - c * h, 0.0f, colour, uv[2], uv[3]};
-        YFSpriteVertex* v = &m_batch[static_cast<size_t>(quads) * 6];
-        v[0] = tl;
-        v[1] = bl;
-        v[2] = tr;
-        v[3] = bl;
-        v[4] = br;
-        v[5] = tr;
+        out.insert(out.end(), {tl, bl, tr, bl, br, tr});
         ++quads;
         penX += advance * c;
         penY += advance * s;
     }
-    if (quads == 0)
-        return;
-    m_pDevice->SetVertexFormat(kSpriteVertexFormat);
-    m_pDevice->SetStreamSource(0, nullptr, 0);
-    m_pDevice->SetTexture(0, m_pTexture.get());
-    m_pDevice->DrawPrimitiveUP(yf::gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(quads) * 2,
-                               m_batch.data(), sizeof(YFSpriteVertex));
-    EndFrame();
+    return quads;
 }
 
 void YFFont::EndFrame() {

@@ -91,8 +91,11 @@ public:
     int32_t GetGlyphUV(const char* character, float out[4]) const;
     // Caches the glyphs of every visible text and uploads the staging canvas when it changed.
     void PrepareFrame();
-    // Draws one text with one draw call (the states and camera are the sprite manager's).
-    void DrawText(int32_t textId);
+    // Appends the quads of one visible text (six vertices each, at most kSpriteBatchQuads) to
+    // `out` and returns how many; 0 and nothing appended when the text is hidden, has no device
+    // to be drawn on or holds a character that is not cached this frame. The sprite manager draws
+    // them with the font's texture.
+    int32_t AppendTextQuads(int32_t textId, std::vector<YFSpriteVertex>& out) const;
     // Clears the used marks of the glyphs.
     void EndFrame();
 
@@ -123,7 +126,6 @@ private:
     YFGdiTextCanvas m_glyphCanvas;                  // one cell, twice as large with supersampling
     std::vector<std::unique_ptr<YFGlyph>> m_glyphs; // oldest first
     std::vector<YFGlyph*> m_cells;                  // the glyph in each cell, null when free
-    std::vector<YFSpriteVertex> m_batch;            // the quads of the text being drawn
     std::vector<YFFontText*> m_texts;               // creation order; owned by the registry
     YFObjectRegistry<YFFontText> m_textRegistry;
 };

@@ -2,13 +2,167 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/texture_manager.h"
 #include "gui/font.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/pixel_convert.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.01745328888888889f;
+}
+
+// ---- Atlas ----
+
+namespace {
+
+constexpr int32_t kAtlasWhite = 4;    // the white block in the top-left corner, texels a side
+constexpr int32_t kAtlasBorder = 1;   // copied edge texels around each picture
+
+// Formats whose texels OpenGL reads as ReadArgb does (A8 and L8 are sampled otherwise).
+bool AtlasFormat(yf::gfx::Format f) {
+    using yf::gfx::Format;
+    return f == Format::A8R8G8B8 || f == Format::X8R8G8B8 || f == Format::A4R4G4B4 || f == Format::X4R4G4B4 ||
+           f == Format::R5G6B5 || f == Format::A1R5G5B5 || f == Format::X1R5G5B5;
+}
+
+} // namespace
+
+YFSpriteAtlas::YFSpriteAtlas() = default;
+YFSpriteAtlas::~YFSpriteAtlas() = default;
+
+void YFSpriteAtlas::Reset() {
+    m_pTexture.reset();
+    m_places.clear();
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
+    m_full = false;
+}
+
+void YFSpriteAtlas::BeginFrame() {
+    if (!m_full)
+        return;
+    m_places.clear();
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
+    m_full = false;
+}
+
+bool YFSpriteAtlas::MakeTexture(yf::gfx::Device* device) {
+    if (m_pTexture && m_pTexture->GetDevice() == device)
+        return true;
+    Reset(); // first use, or the device changed
+    if (!device || device->CreateTexture(kSize, kSize, 1, 0, yf::gfx::Format::A8R8G8B8, yf::gfx::Pool::Managed,
+                                         m_pTexture) != yf::gfx::kOk) {
+        m_pTexture.reset();
+        return false;
+    }
+    yf::gfx::LockedRect locked;
+    const yf::gfx::Rect white{0, 0, kAtlasWhite, kAtlasWhite};
+    if (m_pTexture->LockRect(0, locked, &white) != yf::gfx::kOk) {
+        m_pTexture.reset();
+        return false;
+    }
+    for (int32_t y = 0; y < kAtlasWhite; ++y) {
+        auto* row = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch);
+        std::fill_n(reinterpret_cast<uint32_t*>(row), kAtlasWhite, 0xFFFFFFFFu);
+    }
+    m_pTexture->UnlockRect(0);
+    m_places.clear();
+    m_shelfX = kAtlasWhite;
+    m_shelfY = 0;
+    m_shelfHeight = kAtlasWhite;
+    m_full = false;
+    return true;
+}
+
+bool YFSpriteAtlas::White(yf::gfx::Device* device, float& u, float& v) {
+    if (!MakeTexture(device))
+        return false;
+    u = v = static_cast<float>(kAtlasWhite / 2) / static_cast<float>(kSize);
+    return true;
+}
+
+bool YFSpriteAtlas::Allocate(int32_t width, int32_t height, int32_t& x, int32_t& y) {
+    if (m_shelfY == 0 && m_shelfX == 0 && m_shelfHeight == 0) {
+        // After a start-over the white block keeps its corner.
+        m_shelfX = kAtlasWhite;
+        m_shelfHeight = kAtlasWhite;
+    }
+    if (m_shelfX + width > kSize) {
+        m_shelfY += m_shelfHeight;
+        m_shelfX = 0;
+        m_shelfHeight = 0;
+    }
+    if (m_shelfY + height > kSize || m_shelfX + width > kSize) {
+        m_full = true;
+        return false;
+    }
+    x = m_shelfX;
+    y = m_shelfY;
+    m_shelfX += width;
+    m_shelfHeight = std::max(m_shelfHeight, height);
+    return true;
+}
+
+void YFSpriteAtlas::Copy(const yf::gfx::Texture& picture, int32_t x, int32_t y) {
+    const yf::gfx::PixelImage& image = picture.Image();
+    const auto w = static_cast<int32_t>(image.Width()), h = static_cast<int32_t>(image.Height());
+    const uint32_t bytes = yf::gfx::FormatBytes(image.GetFormat());
+    const yf::gfx::Rect area{x - kAtlasBorder, y - kAtlasBorder, x + w + kAtlasBorder, y + h + kAtlasBorder};
+    yf::gfx::LockedRect locked;
+    if (m_pTexture->LockRect(0, locked, &area) != yf::gfx::kOk)
+        return;
+    for (int32_t j = -kAtlasBorder; j < h + kAtlasBorder; ++j) {
+        const uint8_t* src = image.Row(static_cast<uint32_t>(std::clamp(j, 0, h - 1)));
+        uint8_t* dst = static_cast<uint8_t*>(locked.bits) +
+                       static_cast<size_t>(j + kAtlasBorder) * static_cast<size_t>(locked.pitch);
+        for (int32_t i = -kAtlasBorder; i < w + kAtlasBorder; ++i) {
+            const uint32_t argb =
+                yf::gfx::ReadArgb(src + static_cast<size_t>(std::clamp(i, 0, w - 1)) * bytes, image.GetFormat());
+            std::memcpy(dst + static_cast<size_t>(i + kAtlasBorder) * 4, &argb, 4);
+        }
+    }
+    m_pTexture->UnlockRect(0);
+}
+
+bool YFSpriteAtlas::Place(yf::gfx::Device* device, int32_t textureId, yf::gfx::Texture* texture, int32_t& x,
+                          int32_t& y) {
+    if (!texture || !AtlasFormat(texture->GetFormat()))
+        return false;
+    const auto w = static_cast<int32_t>(texture->Width()), h = static_cast<int32_t>(texture->Height());
+    if (w <= 0 || h <= 0 || w > kMaxPicture || h > kMaxPicture || !MakeTexture(device))
+        return false;
+    auto it = m_places.find(textureId);
+    if (it != m_places.end() && (it->second.width != w || it->second.height != h)) {
+        m_places.erase(it); // another picture under the id: its old place is left unused
+        it = m_places.end();
+    }
+    if (it == m_places.end()) {
+        int32_t px = 0, py = 0;
+        if (!Allocate(w + 2 * kAtlasBorder, h + 2 * kAtlasBorder, px, py))
+            return false;
+        Place_ place;
+        place.x = px + kAtlasBorder;
+        place.y = py + kAtlasBorder;
+        place.width = w;
+        place.height = h;
+        it = m_places.emplace(textureId, place).first;
+    }
+    Place_& place = it->second;
+    if (place.texture != texture || place.version != texture->Version()) {
+        Copy(*texture, place.x, place.y);
+        place.texture = texture;
+        place.version = texture->Version();
+    }
+    x = place.x;
+    y = place.y;
+    return true;
+}
+
+void YFSpriteManager::SetAtlasEnabled(bool enabled) {
+    m_bAtlasEnabled = enabled;
+    if (!enabled)
+        m_atlas.Reset();
 }
 
 bool CompareSpriteDrawOrder(const YFSprite* a, const YFSprite* b) {
@@ -19,7 +173,7 @@ bool CompareSpriteDrawOrder(const YFSprite* a, const YFSprite* b) {
     return false;
 }
 
-YFSpriteManager::YFSpriteManager() : m_batch(static_cast<size_t>(kSpriteBatchQuads) * 6) {}
+YFSpriteManager::YFSpriteManager() = default;
 
 YFSpriteManager::~YFSpriteManager() {
     ReleaseAll();
@@ -93,6 +247,7 @@ int32_t YFSpriteManager::FindTextureByName(const std::string& bindingName) const
 }
 
 void YFSpriteManager::ReleaseTexture(int32_t textureId) {
+    m_atlas.Forget(textureId);
     if (!m_pTextureManager)
         return;
     auto it = m_boundTextures.find(textureId);
@@ -322,6 +477,7 @@ void YFSpriteManager::SetSpriteCodes(int32_t id, const std::u16string& codes, in
 // ---- Device and frame ----
 
 void YFSpriteManager::InvalidateDeviceObjects() {
+    m_atlas.Reset();
     for (auto& [id, record] : m_boundTextures) {
         if (record.deviceHeld && m_pTextureManager) {
             m_pTextureManager->ReleaseDeviceRef(id);
@@ -412,9 +568,9 @@ void YFSpriteManager::SetupRenderStates(int32_t screenWidth, int32_t screenHeigh
     d->SetTransform(TransformType::World, yf::math::MatrixIdentity());
 }
 
-bool YFSpriteManager::AddImageQuad(const YFImageSprite& sp, bool textured, float tw, float th) {
-    if (m_nBatchQuads >= kSpriteBatchQuads)
-        return false;
+yf::gfx::Texture* YFSpriteManager::AddImageQuad(const YFImageSprite& sp, yf::gfx::Texture* texture, float tw,
+                                                float th) {
+    const bool textured = texture != nullptr;
     const float r = sp.m_fRotation * kDegreesToRadians;
     const float c = std::cos(r), s = std::sin(r);
     const float w = sp.m_fWidth, h = sp.m_fHeight, x = sp.m_fX, y = -sp.m_fY;
@@ -437,15 +593,116 @@ bool YFSpriteManager::AddImageQuad(const YFImageSprite& sp, bool textured, float
         map(tr, sx + sw * sc, sy - sw * ss);
         map(br, sx + sw * sc + sh * ss, sy + sh * sc - sw * ss);
     }
-    YFSpriteVertex* v = &m_batch[static_cast<size_t>(m_nBatchQuads) * 6];
-    v[0] = tl;
-    v[1] = bl;
-    v[2] = tr;
-    v[3] = bl;
-    v[4] = br;
-    v[5] = tr;
-    ++m_nBatchQuads;
-    return true;
+    YFSpriteVertex* quad[4] = {&tl, &bl, &tr, &br};
+    if (m_bAtlasEnabled && !textured) {
+        float u = 0.0f, v = 0.0f;
+        if (m_atlas.White(m_pDevice, u, v)) {
+            for (YFSpriteVertex* q : quad) {
+                q->u = u;
+                q->v = v;
+            }
+            texture = m_atlas.GetTexture();
+        }
+    } else if (m_bAtlasEnabled && tw > 0.0f && th > 0.0f) {
+        // Within the picture the atlas samples what the picture's own texture would; a quad
+        // reaching past its edges relies on clamping and keeps the picture's texture.
+        const bool inside = std::all_of(std::begin(quad), std::end(quad), [](const YFSpriteVertex* q) {
+            return q->u >= 0.0f && q->u <= 1.0f && q->v >= 0.0f && q->v <= 1.0f;
+        });
+        int32_t x = 0, y = 0;
+        if (inside && m_atlas.Place(m_pDevice, sp.m_nTextureId, texture, x, y)) {
+            const auto w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+            constexpr float kScale = 1.0f / static_cast<float>(YFSpriteAtlas::kSize);
+            for (YFSpriteVertex* q : quad) {
+                q->u = (static_cast<float>(x) + q->u * w) * kScale;
+                q->v = (static_cast<float>(y) + q->v * h) * kScale;
+            }
+            texture = m_atlas.GetTexture();
+        }
+    }
+    m_frameVertices.insert(m_frameVertices.end(), {tl, bl, tr, bl, br, tr});
+    return texture;
+}
+
+namespace {
+
+// Whether two bounds share a pixel, with a pixel to spare for the rasteriser's rounding.
+template <typename A, typename B>
+bool Overlap(const A& a, const B& b) {
+    constexpr float kMargin = 1.0f;
+    return a.left < b.right + kMargin && b.left < a.right + kMargin && a.bottom < b.top + kMargin &&
+           b.bottom < a.top + kMargin;
+}
+
+} // namespace
+
+void YFSpriteManager::GroupItems() {
+    m_nGroups = 0;
+    for (uint32_t index = 0; index < m_items.size(); ++index) {
+        DrawItem& item = m_items[index];
+        // Back through the groups: the item may move up to the last group of its texture when no
+        // group it passes holds a quad under it.
+        size_t target = m_nGroups;
+        for (size_t g = m_nGroups; g-- > 0;) {
+            const DrawGroup& group = m_groups[g];
+            if (group.texture == item.texture) {
+                target = g;
+                break;
+            }
+            if (!Overlap(group, item))
+                continue;
+            const bool blocked = std::any_of(group.items.begin(), group.items.end(),
+                                             [&](uint32_t other) { return Overlap(m_items[other], item); });
+            if (blocked)
+                break;
+        }
+        if (target == m_nGroups) {
+            if (m_groups.size() == m_nGroups)
+                m_groups.emplace_back();
+            DrawGroup& group = m_groups[m_nGroups++];
+            group.texture = item.texture;
+            group.items.clear();
+            group.left = item.left;
+            group.bottom = item.bottom;
+            group.right = item.right;
+            group.top = item.top;
+        }
+        DrawGroup& group = m_groups[target];
+        group.items.push_back(index);
+        group.left = std::min(group.left, item.left);
+        group.bottom = std::min(group.bottom, item.bottom);
+        group.right = std::max(group.right, item.right);
+        group.top = std::max(group.top, item.top);
+        item.group = static_cast<uint32_t>(target);
+    }
+}
+
+void YFSpriteManager::DrawGroups() {
+    for (size_t g = 0; g < m_nGroups; ++g) {
+        const DrawGroup& group = m_groups[g];
+        m_batch.clear();
+        auto flush = [&] {
+            if (m_batch.empty())
+                return;
+            m_pDevice->SetVertexFormat(kSpriteVertexFormat);
+            m_pDevice->SetStreamSource(0, nullptr, 0);
+            m_pDevice->SetTexture(0, group.texture);
+            m_pDevice->DrawPrimitiveUP(yf::gfx::PrimitiveType::TriangleList,
+                                       static_cast<uint32_t>(m_batch.size() / 3), m_batch.data(),
+                                       sizeof(YFSpriteVertex));
+            m_batch.clear();
+        };
+        for (uint32_t index : group.items) {
+            const DrawItem& item = m_items[index];
+            for (uint32_t q = 0; q < item.quads; ++q) {
+                if (m_batch.size() == static_cast<size_t>(kSpriteBatchQuads) * 6)
+                    flush(); // one draw call takes a batch's bytes at most
+                const YFSpriteVertex* v = &m_frameVertices[item.firstVertex + static_cast<size_t>(q) * 6];
+                m_batch.insert(m_batch.end(), v, v + 6);
+            }
+        }
+        flush();
+    }
 }
 
 void YFSpriteManager::Render(int32_t screenWidth, int32_t screenHeight) {
@@ -455,52 +712,52 @@ void YFSpriteManager::Render(int32_t screenWidth, int32_t screenHeight) {
         m_fonts.GetAt(i)->PrepareFrame();
     std::sort(m_drawList.begin(), m_drawList.end(), CompareSpriteDrawOrder);
     SetupRenderStates(screenWidth, screenHeight);
+    m_atlas.BeginFrame();
 
-    m_nBatchQuads = 0;
-    const size_t count = m_drawList.size();
-    for (size_t i = 0; i < count; ++i) {
-        YFSprite* sprite = m_drawList[i];
+    // Every visible sprite's quads with their bounds, in depth order.
+    m_frameVertices.clear();
+    m_items.clear();
+    for (YFSprite* sprite : m_drawList) {
         if (!sprite->m_bVisible)
             continue;
+        DrawItem item;
+        item.firstVertex = static_cast<uint32_t>(m_frameVertices.size());
         if (sprite->m_nKind == YFSprite::kText) {
             const auto* text = static_cast<YFTextSprite*>(sprite);
-            if (YFFont* font = m_fonts.FindById(text->m_nFontId))
-                font->DrawText(text->m_nTextId);
-            continue;
-        }
-        // The batch stays open while the next visible sprite is an image of the same texture.
-        bool closes = true;
-        for (size_t j = i + 1; j < count; ++j) {
-            if (!m_drawList[j]->m_bVisible)
+            YFFont* font = m_fonts.FindById(text->m_nFontId);
+            if (!font)
                 continue;
-            closes = m_drawList[j]->m_nKind == YFSprite::kText ||
-                     m_drawList[j]->m_nTextureId != sprite->m_nTextureId;
-            break;
+            item.texture = font->GetTexture();
+            item.quads = static_cast<uint32_t>(font->AppendTextQuads(text->m_nTextId, m_frameVertices));
+        } else if (sprite->m_nKind == YFSprite::kImage) {
+            int32_t tw = 0, th = 0;
+            if (sprite->m_nTextureId != 0) {
+                item.texture =
+                    m_pTextureManager ? m_pTextureManager->GetD3DTexture(sprite->m_nTextureId) : nullptr;
+                if (!item.texture)
+                    continue; // its texture is gone: this sprite alone is not drawn
+                if (!m_pTextureManager->GetTextureInfo(sprite->m_nTextureId, nullptr, nullptr, nullptr, nullptr,
+                                                       &tw, &th))
+                    tw = th = 0;
+            }
+            item.texture = AddImageQuad(*static_cast<YFImageSprite*>(sprite), item.texture,
+                                        static_cast<float>(tw), static_cast<float>(th));
+            item.quads = 1;
         }
-        yf::gfx::Texture* texture = nullptr;
-        int32_t tw = 0, th = 0;
-        if (sprite->m_nTextureId != 0) {
-            texture = m_pTextureManager ? m_pTextureManager->GetD3DTexture(sprite->m_nTextureId) : nullptr;
-            if (!texture)
-                continue; // its texture is gone: this sprite alone is not drawn
-            if (!m_pTextureManager->GetTextureInfo(sprite->m_nTextureId, nullptr, nullptr, nullptr, nullptr,
-                                                   &tw, &th))
-                tw = th = 0;
+        if (item.quads == 0)
+            continue;
+        item.left = item.right = m_frameVertices[item.firstVertex].x;
+        item.bottom = item.top = m_frameVertices[item.firstVertex].y;
+        for (size_t v = item.firstVertex; v < m_frameVertices.size(); ++v) {
+            item.left = std::min(item.left, m_frameVertices[v].x);
+            item.right = std::max(item.right, m_frameVertices[v].x);
+            item.bottom = std::min(item.bottom, m_frameVertices[v].y);
+            item.top = std::max(item.top, m_frameVertices[v].y);
         }
-        if (sprite->m_nKind == YFSprite::kImage)
-            AddImageQuad(*static_cast<YFImageSprite*>(sprite), texture != nullptr, static_cast<float>(tw),
-                         static_cast<float>(th));
-        if (closes && m_nBatchQuads > 0) {
-            m_pDevice->SetVertexFormat(kSpriteVertexFormat);
-            m_pDevice->SetStreamSource(0, nullptr, 0);
-            m_pDevice->SetTexture(0, texture);
-            m_pDevice->DrawPrimitiveUP(yf::gfx::PrimitiveType::TriangleList,
-                                       static_cast<uint32_t>(m_nBatchQuads) * 2, m_batch.data(),
-                                       sizeof(YFSpriteVertex));
-            m_nBatchQuads = 0;
-        }
+        m_items.push_back(item);
     }
-    m_nBatchQuads = 0;
+    GroupItems();
+    DrawGroups();
     for (int32_t i = 0; i < m_fonts.GetCount(); ++i)
         m_fonts.GetAt(i)->EndFrame();
 }

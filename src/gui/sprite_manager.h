@@ -11,6 +11,7 @@
 
 namespace yf::gfx {
 class Device;
+class Texture;
 }
 class YFFont;
 class YFPixelTexture;
@@ -51,6 +52,54 @@ public:
     float m_fX = 0.0f, m_fY = 0.0f;
     int32_t m_nFontId = 0;
     int32_t m_nTextId = 0;
+};
+
+// Small window pictures copied side by side into one texture of the 2D layer, so that a frame's
+// pictures are drawn without changing the texture between them (a software renderer pays for
+// every change). Each picture keeps a border of one texel copied from its edges, so that
+// filtering at its edges reads what clamping to its own texture would read; a white block stands
+// in for "no texture". A picture is known by its texture id, device texture and contents version:
+// it is copied again when any of them changes. The atlas starts over when it is full, at the next
+// frame, so that the places handed out within a frame stay valid.
+class YFSpriteAtlas {
+public:
+    static constexpr int32_t kSize = 2048;      // texels a side
+    static constexpr int32_t kMaxPicture = 512; // larger pictures keep their own textures
+
+    YFSpriteAtlas();
+    ~YFSpriteAtlas();
+    YFSpriteAtlas(const YFSpriteAtlas&) = delete;
+    YFSpriteAtlas& operator=(const YFSpriteAtlas&) = delete;
+
+    // At the start of a frame: starts over when the last frame found it full.
+    void BeginFrame();
+    // The atlas texel of the picture's texel (0, 0), copying the picture in first when needed;
+    // false when it cannot be held (too large, a format read otherwise, no room this frame, no
+    // atlas texture on the device).
+    bool Place(yf::gfx::Device* device, int32_t textureId, yf::gfx::Texture* texture, int32_t& x, int32_t& y);
+    // The middle of the white block in texture coordinates; false without an atlas texture.
+    bool White(yf::gfx::Device* device, float& u, float& v);
+    yf::gfx::Texture* GetTexture() const { return m_pTexture.get(); }
+    void Forget(int32_t textureId) { m_places.erase(textureId); }
+    // Drops the texture and every place (device objects going, or the sprites all released).
+    void Reset();
+    int32_t GetPictureCount() const { return static_cast<int32_t>(m_places.size()); }
+
+private:
+    struct Place_ {
+        const yf::gfx::Texture* texture = nullptr;
+        uint64_t version = 0;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    bool MakeTexture(yf::gfx::Device* device);
+    bool Allocate(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    void Copy(const yf::gfx::Texture& picture, int32_t x, int32_t y);
+
+    std::unique_ptr<yf::gfx::Texture> m_pTexture;
+    std::map<int32_t, Place_> m_places; // by texture id
+    // Shelf packing: rows of the height of their tallest picture.
+    int32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+    bool m_full = false;
 };
 
 // A texture the sprite manager keeps bound on top of the texture manager's counts.
@@ -130,8 +179,11 @@ public:
     // fonts stay registered.
     void ReleaseAll();
     // Draws the visible sprites in depth order over what is on the screen: the fonts cache their
-    // glyphs, consecutive image sprites of one texture go in one draw call, each text in its own.
-    // Nothing without a device.
+    // glyphs, then the sprites' quads are gathered by texture (a font's texts use the font's).
+    // A sprite joins the last group of its texture unless a sprite of another group between them
+    // in depth order overlaps it on the screen, so every pixel is painted in depth order while
+    // the texture changes as seldom as that allows; each group is one draw call (of at most
+    // kSpriteBatchQuads quads). Nothing without a device.
     void Render(int32_t screenWidth, int32_t screenHeight);
     // The 2D states and the camera that puts the screen's top-left pixel at (0, 0) and one unit
     // at z = 0 on one pixel.
@@ -140,6 +192,9 @@ public:
     const yf::math::Matrix& GetProjectionMatrix() const { return m_projection; }
 
     const std::vector<YFSprite*>& GetDrawList() const { return m_drawList; }
+    // Whether small pictures are drawn from the shared atlas (on by default).
+    void SetAtlasEnabled(bool enabled);
+    const YFSpriteAtlas& GetAtlas() const { return m_atlas; }
     const std::map<int32_t, YFBoundTexture>& GetBoundTextures() const { return m_boundTextures; }
 
     float m_fFieldOfView = 30.0f; // of the 2D camera, degrees
@@ -147,8 +202,27 @@ public:
 private:
     int32_t AddSprite(YFSprite* sprite, const char* name);
     void BindTexture(int32_t textureId, const std::string& bindingName);
-    // Appends the sprite's quad to the batch; false when the batch is full.
-    bool AddImageQuad(const YFImageSprite& sprite, bool textured, float textureWidth, float textureHeight);
+    // Appends the sprite's quad to the frame's vertices.
+    // Returns the texture to draw it with: the atlas when the picture is held there.
+    yf::gfx::Texture* AddImageQuad(const YFImageSprite& sprite, yf::gfx::Texture* texture, float textureWidth,
+                                   float textureHeight);
+    // Groups the frame's quads (m_items) by texture as far as the draw order allows.
+    void GroupItems();
+    void DrawGroups();
+
+    // The quads of one visible sprite in the frame's vertices, with their screen bounds.
+    struct DrawItem {
+        yf::gfx::Texture* texture = nullptr;
+        uint32_t firstVertex = 0;
+        uint32_t quads = 0;
+        float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f; // camera space, y upward
+        uint32_t group = 0;
+    };
+    struct DrawGroup {
+        yf::gfx::Texture* texture = nullptr;
+        float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f; // of all its items
+        std::vector<uint32_t> items;
+    };
 
     YFObjectRegistry<YFFont> m_fonts;
     YFObjectRegistry<YFSprite> m_sprites;
@@ -157,8 +231,14 @@ private:
     std::vector<YFSprite*> m_drawList;
     yf::math::Matrix m_view = yf::math::MatrixIdentity();
     yf::math::Matrix m_projection = yf::math::MatrixIdentity();
-    std::vector<YFSpriteVertex> m_batch; // reused every frame
-    int32_t m_nBatchQuads = 0;
+    YFSpriteAtlas m_atlas;
+    bool m_bAtlasEnabled = true;
+    // Reused every frame.
+    std::vector<YFSpriteVertex> m_frameVertices;
+    std::vector<DrawItem> m_items;
+    std::vector<DrawGroup> m_groups;
+    size_t m_nGroups = 0; // in use of m_groups
+    std::vector<YFSpriteVertex> m_batch;
     yf::gfx::Device* m_pDevice = nullptr;
     YFTextureManager* m_pTextureManager = nullptr;
 };

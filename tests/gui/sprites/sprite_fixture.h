@@ -26,6 +26,8 @@ protected:
         m_fontId = m_sprites.RegisterFont(m_font, "16dot");
         ASSERT_EQ(m_fontId, 1);
         m_sprites.SetDevice(&m_device);
+        // Draws name each picture's own texture here; the atlas has tests of its own.
+        m_sprites.SetAtlasEnabled(false);
         m_font->SetDevice(&m_device);
         m_sprites.RestoreDeviceObjects();
         ASSERT_TRUE(m_font->HasTexture());

@@ -2,6 +2,7 @@
 
 #include "game_folder.h"
 #include "picture_files.h"
+#include "platform/gfx/pixel_convert.h"
 #include "platform/math/matrix.h"
 #include "sprite_fixture.h"
 
@@ -157,15 +158,143 @@ TEST_F(SpriteFixture, ImageQuadGeometryAndSourceRectangle) {
     EXPECT_NEAR(v[1].y, -20, 1e-3);
 }
 
-// 500 quads of one texture: one draw call of the first 455.
+// 500 quads of one texture: a draw call holds 455 of them, the rest follow in a second.
 TEST_F(SpriteFixture, BatchHoldsAtMost455Quads) {
     const int32_t tex = PixelTexture(4, 4);
     for (int i = 0; i < 500; ++i)
         Image(tex, i);
     m_sprites.Render(800, 600);
     const auto draws = Draws();
-    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0]->Draw()->primitiveCount, 910u);
+    EXPECT_EQ(draws[1]->Draw()->primitiveCount, 90u);
+}
+
+// A sprite joins the last draw of its texture when no sprite drawn between them overlaps it on
+// the screen; one that another texture's sprite overlaps waits for its own draw, so each pixel
+// is still painted in depth order.
+TEST_F(SpriteFixture, SpritesJoinTheirTexturesDrawPastSpritesTheyDoNotOverlap) {
+    const int32_t a = PixelTexture(4, 4), b = PixelTexture(4, 4);
+    Image(a, 1, 0, 0);
+    Image(b, 2, 100, 0);
+    Image(a, 3, 200, 0); // clear of b's first sprite: joins a's draw
+    Image(b, 4, 0, 0);   // over a's first sprite, drawn after it with b's draw
+    Image(a, 5, 4, 4);   // over b's second sprite: a draw of its own after it
+    m_sprites.Render(800, 600);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0]->Draw()->texture0, D3D(a));
+    EXPECT_EQ(draws[0]->Draw()->primitiveCount, 4u);
+    EXPECT_EQ(draws[1]->Draw()->texture0, D3D(b));
+    EXPECT_EQ(draws[1]->Draw()->primitiveCount, 4u);
+    EXPECT_EQ(draws[2]->Draw()->texture0, D3D(a));
+    EXPECT_EQ(draws[2]->Draw()->primitiveCount, 2u);
+    // Within a draw the sprites keep their order.
+    EXPECT_EQ(Vertices(*draws[0])[0].x, 0.0f);
+    EXPECT_EQ(Vertices(*draws[0])[6].x, 200.0f);
+    EXPECT_EQ(Vertices(*draws[1])[0].x, 100.0f);
+    EXPECT_EQ(Vertices(*draws[1])[6].x, 0.0f);
+    EXPECT_EQ(Vertices(*draws[2])[0].x, 4.0f);
+}
+
+// The texts of one font share a draw past a picture between them that neither overlaps; a
+// picture over the second text keeps the three draws apart.
+TEST_F(SpriteFixture, TextsOfOneFontShareADrawUnlessAPictureBetweenOverlaps) {
+    for (const float pictureY : {200.0f, 40.0f}) {
+        SCOPED_TRACE(pictureY);
+        m_sprites.ReleaseAll();
+        m_sprites.RestoreDeviceObjects();
+        const int32_t tex = PixelTexture(4, 4);
+        ASSERT_NE(m_sprites.CreateTextSprite(m_fontId, 0, 0, 16, 16, 0, 0, 0xFFFFFFFF, "AB", 0, 1), 0);
+        Image(tex, 2, 0, pictureY);
+        ASSERT_NE(m_sprites.CreateTextSprite(m_fontId, 0, 40, 16, 16, 0, 0, 0xFFFFFFFF, "C", 0, 3), 0);
+        m_device.ClearLog();
+        m_sprites.Render(800, 600);
+        const auto draws = Draws();
+        if (pictureY == 200.0f) {
+            ASSERT_EQ(draws.size(), 2u);
+            EXPECT_EQ(draws[0]->Draw()->texture0, m_font->GetTexture());
+            EXPECT_EQ(draws[0]->Draw()->primitiveCount, 6u);
+            EXPECT_EQ(draws[1]->Draw()->texture0, D3D(tex));
+        } else {
+            ASSERT_EQ(draws.size(), 3u);
+            EXPECT_EQ(draws[0]->Draw()->primitiveCount, 4u);
+            EXPECT_EQ(draws[1]->Draw()->texture0, D3D(tex));
+            EXPECT_EQ(draws[2]->Draw()->texture0, m_font->GetTexture());
+            EXPECT_EQ(draws[2]->Draw()->primitiveCount, 2u);
+        }
+    }
+}
+
+// The atlas texel that a quad corner's texture coordinates name.
+uint32_t AtlasTexel(const Texture& atlas, float u, float v, int dx = 0, int dy = 0) {
+    const auto x = static_cast<int>(std::lround(u * YFSpriteAtlas::kSize)) + dx;
+    const auto y = static_cast<int>(std::lround(v * YFSpriteAtlas::kSize)) + dy;
+    return ReadArgb(atlas.Image().Row(static_cast<uint32_t>(y)) + static_cast<size_t>(x) * 4, Format::A8R8G8B8);
+}
+
+// Small pictures and untextured sprites draw from one atlas texture: the quads name the copied
+// texels (bordered by copies of the edges), untextured ones the white block, and a picture whose
+// contents change is copied again.
+TEST_F(SpriteFixture, PicturesAndPlainSpritesShareTheAtlas) {
+    m_sprites.SetAtlasEnabled(true);
+    const int32_t red = PixelTexture(4, 4, 0xFFFF0000), green = PixelTexture(2, 3, 0xFF00FF00);
+    m_sprites.CreateImageSprite(nullptr, 0, 0, 8, 8, 0, 0, 0, 4, 4, 0, 0xFFFFFFFF, red, 1);
+    m_sprites.CreateImageSprite(nullptr, 2, 2, 8, 8, 0, 0, 0, 2, 3, 0, 0xFFFFFFFF, green, 2);
+    Image(0, 3, 1, 1);
+    m_sprites.Render(800, 600);
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    const Texture* atlas = m_sprites.GetAtlas().GetTexture();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(draws[0]->Draw()->texture0, atlas);
+    EXPECT_EQ(draws[0]->Draw()->primitiveCount, 6u);
+    EXPECT_EQ(m_sprites.GetAtlas().GetPictureCount(), 2);
+    auto v = Vertices(*draws[0]);
+    // Red's top-left corner is its texel (0, 4): picture rows are stored bottom first. Its
+    // texels and the border around them are red, green's are green.
+    for (int dy = -1; dy <= 4; ++dy)
+        for (int dx = -1; dx <= 4; ++dx)
+            EXPECT_EQ(AtlasTexel(*atlas, v[0].u, v[0].v, dx, dy - 4), 0xFFFF0000u) << dx << "," << dy;
+    EXPECT_EQ(AtlasTexel(*atlas, v[4].u, v[4].v), 0xFFFF0000u); // bottom-right: texel (4, 0)
+    EXPECT_EQ(AtlasTexel(*atlas, v[6].u, v[6].v), 0xFF00FF00u);
+    EXPECT_EQ(AtlasTexel(*atlas, v[10].u, v[10].v, -1, 2), 0xFF00FF00u);
+    for (int i = 12; i < 18; ++i) {
+        EXPECT_EQ(AtlasTexel(*atlas, v[i].u, v[i].v, -1, -1), 0xFFFFFFFFu);
+        EXPECT_EQ(AtlasTexel(*atlas, v[i].u, v[i].v, 1, 1), 0xFFFFFFFFu);
+    }
+
+    // New contents: copied again at the next frame.
+    LockedRect locked;
+    ASSERT_EQ(D3D(red)->LockRect(0, locked), kOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, "\xFF\x00\x00\xFF", 4);
+    ASSERT_EQ(D3D(red)->UnlockRect(0), kOk);
+    m_device.ClearLog();
+    m_sprites.Render(800, 600);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    v = Vertices(*draws[0]);
+    EXPECT_EQ(AtlasTexel(*atlas, v[0].u, v[0].v, 0, -1), 0xFF0000FFu);
+    EXPECT_EQ(AtlasTexel(*atlas, v[0].u, v[0].v, -1, 0), 0xFF0000FFu);
+}
+
+// A picture larger than the atlas takes, and a quad that reaches past its picture's edges (where
+// its own texture's clamping shows), keep their own textures.
+TEST_F(SpriteFixture, LargePicturesAndClampedSourcesKeepTheirTextures) {
+    m_sprites.SetAtlasEnabled(true);
+    const int32_t large = PixelTexture(YFSpriteAtlas::kMaxPicture + 1, 4), small = PixelTexture(4, 4);
+    m_sprites.CreateImageSprite(nullptr, 0, 0, 8, 8, 0, 0, 0, 4, 4, 0, 0xFFFFFFFF, large, 1);
+    m_sprites.CreateImageSprite(nullptr, 100, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0xFFFFFFFF, small, 2);
+    m_sprites.CreateImageSprite(nullptr, 200, 0, 8, 8, 0, 0, 0, 4, 4, 0, 0xFFFFFFFF, small, 3);
+    m_sprites.Render(800, 600);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0]->Draw()->texture0, D3D(large));
+    EXPECT_EQ(draws[1]->Draw()->texture0, D3D(small));
+    EXPECT_EQ(draws[2]->Draw()->texture0, m_sprites.GetAtlas().GetTexture());
+    EXPECT_EQ(m_sprites.GetAtlas().GetPictureCount(), 1);
 }
 
 // The 2D states, and a camera that puts camera-space (x, -y, 0) on screen pixel (x, y).

@@ -11,6 +11,7 @@ return function()
   for _, word in ipairs({"fight", "walk", "run", "attack"}) do
     yfBattleLooksSetValue("default", word, "sol2:" .. word)
   end
+  DemoMusic(3)
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
   local arranged = yfBattleArrange("start")

@@ -4,6 +4,7 @@
 -- to the story's ending; otherwise the world map comes back and the pass still waits.
 return function()
   yfCallEvent("battle02_stage", "ev")
+  DemoMusic(3)
   yfMapLoad("btl01")
   yfFogSet(150, 700, 200, 160, 140)
   yfBattleBegin("", "btl02.qm")

@@ -70,6 +70,7 @@ end
 return function()
   yfMapLoad("wmap01")
   yfFogSet(260, 900, 168, 184, 208)
+  DemoMusic(2)
   if not DemoWorldMapBuilt then
     Build()
   end

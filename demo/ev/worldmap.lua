@@ -23,8 +23,10 @@ local function Build()
   DemoWorldMapBuilt = 1
 end
 
--- What the flags say: the village's event until it has been seen, the fort after it.
+-- What the flags say: the village's event until it has been seen, the fort after it. Events are
+-- set anew each time (one left from an earlier start would hold the hero where it waits).
 local function ApplyFlags()
+  yfQmWorldMapClearAllEvents()
   if yfQmFlagGetInt("village_done") == 0 then
     yfQmWorldMapSetPointEvent("village", "village", "ev", "oneshot")
     yfQmWorldMapHidePoint("fort")
@@ -34,11 +36,14 @@ local function ApplyFlags()
     yfQmWorldMapShowRoute("fort", "village")
   end
   DemoRoadApplyFlags()
-  -- The shop is open where the hero stands in the port.
+  -- The shop is open where the hero stands in the port. The menu weighs its "ＳＨＯＰ" only when
+  -- the world map starts, so away from the port an event waits there: arriving ends the world
+  -- map, which starts again at the port with the shop open.
   if yfQmFlagGetStr("wm_point") == "port" then
     yfQmWorldMapEnableShop()
   else
     yfQmWorldMapDisableShop()
+    yfQmWorldMapSetPointEvent("port", "worldmap", "ev", "oneshot")
   end
 end
 
@@ -85,7 +90,16 @@ return function()
   if word ~= "loaded" then
     yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
   end
-  -- The shop opens over the finished world map, which ends once the party has left it.
+  -- The shop opens over the finished world map, which ends once the party has left it. After a
+  -- walk away from the port the menu still offers it until the world map starts again.
+  if word == "shop" and yfQmFlagGetStr("wm_point") ~= "port" then
+    yfQmWorldMapEnd()
+    if Notice("店は港町にあります。") ~= 0 then
+      return -1
+    end
+    YFSetNextEvent("worldmap", "ev")
+    return 0
+  end
   if word == "shop" then
     StockShop()
     local left = yfQmShopWait()

@@ -4,10 +4,14 @@
 -- Places: the capital (start), the forest village (the story's next event), the port (the shop)
 -- and the fort (open once the village has been visited).
 local function Build()
-  yfQmWorldMapAddPoint("capital", "王都", -50, -50)
-  yfQmWorldMapAddPoint("village", "森の村", 10, -30)
-  yfQmWorldMapAddPoint("port", "港町", -80, 20)
-  yfQmWorldMapAddPoint("fort", "砦", 60, 20)
+  -- The places lie along the western coast, each next one further north (up the screen), so that
+  -- from any of them the others' labels stand clear of the fixed windows (the money window at
+  -- the upper left, the menu at the upper right, the radar at the lower right and the lower-left
+  -- menu) while the camera looks at it from the south as the world map starts.
+  yfQmWorldMapAddPoint("capital", "王都", -125, -55)
+  yfQmWorldMapAddPoint("village", "森の村", -120, 10)
+  yfQmWorldMapAddPoint("port", "港町", -150, -20)
+  yfQmWorldMapAddPoint("fort", "砦", -130, 80)
   -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units (the
   -- pass's, in the third row of the picture, is set with the pass in road.lua).
   yfQmWorldMapSetPointBillboard("capital", "deco", "wm_labels.pic", 32, 16, 0, 0, 128, 64)

@@ -11,6 +11,7 @@
 #   deco/wm_labels.png         the labels over the world map's points
 #   deco/memories.png          the thumbnails of the memories gallery
 #   ../models/pic/wmap01.png   the world map's ground: land, sea, forests and hills
+#   ../models/pic/wmap01_far.png  the land around it, as far as the camera looks
 #
 # The build converts them with `datakit pic`; the PNGs are committed, so the build does not need
 # this script. Run it from anywhere: `demo/pic/draw_screens.sh`.
@@ -120,10 +121,23 @@ rm -f /tmp/wm_?.png
   -draw "polygon 360,380 395,330 430,380" \
   -fill "rgb(235,235,235)" -draw "polygon 428,286 440,270 452,286" -draw "polygon 458,306 470,290 482,306" \
   -alpha off +repage -depth 8 "PNG24:../models/pic/wmap01.png"
+# ---- The land around it (256 x 256 over 5120 x 5120 units, 20 units a pixel): the world map's
+# ground lies in its middle (pixels 116 to 140), so the meadow and the sea go on as far as the
+# camera sees; forests and hills further out ----
+"$IM" -seed 9 -size 256x256 xc:"rgb(112,150,82)" \
+  +noise Gaussian -attenuate 0.2 -blur 0x1 \
+  -fill "rgb(52,96,150)" -draw "path 'M 0,0 L 112,0 C 116,60 110,100 119,115 L 119,141 C 112,170 122,200 110,256 L 0,256 Z'" \
+  -fill "rgb(60,100,52)" -draw "circle 170,80 170,92" -draw "circle 184,94 184,102" -draw "circle 160,190 160,204" \
+  -draw "circle 200,160 200,170" -draw "circle 140,60 140,68" -draw "circle 150,220 150,228" \
+  -fill "rgb(140,120,90)" -draw "polygon 160,140 172,122 184,140" -draw "polygon 174,146 188,126 202,146" \
+  -fill "rgb(235,235,235)" -draw "polygon 169,126 172,122 175,126" -draw "polygon 185,130 188,126 191,130" \
+  -alpha off +repage -depth 8 "PNG24:../models/pic/wmap01_far.png"
 # Without the time of drawing, so that drawing again changes no byte.
 for f in title_bg.png deco/qm_title1_menu1.png deco/qm_title1_menu2.png deco/sys_hany_win.png deco/deco_LD.png \
          deco/stmap_route.png deco/wm_labels.png deco/memories.png; do
   "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG32:$f"
 done
-"$IM" ../models/pic/wmap01.png -strip -define png:exclude-chunks=date,time "PNG24:../models/pic/wmap01.png"
+for f in ../models/pic/wmap01.png ../models/pic/wmap01_far.png; do
+  "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG24:$f"
+done
 echo "drawn"

@@ -30,7 +30,7 @@ SERIF=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p deco mface face
-PANEL="rgba(20,28,66,0.9)"
+PANEL="rgb(20,28,66)"   # opaque: the windows tint it, and panels stack over other windows
 EDGE="rgba(200,214,255,0.95)"
 GOLD="rgba(255,220,140,1)"
 

@@ -62,11 +62,13 @@ rm -f /tmp/qm_row_*.png /tmp/qm_mem_*.png
   +repage -depth 8 "$(out title_bg.png)"
 
 # ---- Window frame: 3 x 3 cells of 16 at (0, 0); button faces of 3 cells of 16 x 24 at y 48 and 72 ----
+# Opaque inside: the windows tint the frame translucent themselves, and where windows stack (a
+# menu over a menu, a box over the title) a frame that let more through would show the text below.
 "$IM" -size 64x96 xc:none \
-  -fill "rgba(18,26,64,0.86)" -stroke "rgba(200,214,255,0.95)" -strokewidth 2 -draw "roundrectangle 1,1 46,46 9,9" \
-  -stroke "rgba(120,140,220,0.6)" -strokewidth 1 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
-  -fill "rgba(52,64,120,0.9)" -stroke "rgba(210,220,255,0.9)" -strokewidth 1.5 -draw "roundrectangle 1,49 46,70 7,7" \
-  -fill "rgba(150,110,40,0.95)" -stroke "rgba(255,230,160,1)" -strokewidth 1.5 -draw "roundrectangle 1,73 46,94 7,7" \
+  -fill "rgb(18,26,64)" -stroke "rgb(200,214,255)" -strokewidth 2 -draw "roundrectangle 1,1 46,46 9,9" \
+  -stroke "rgb(100,118,190)" -strokewidth 1 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
+  -fill "rgb(52,64,120)" -stroke "rgb(210,220,255)" -strokewidth 1.5 -draw "roundrectangle 1,49 46,70 7,7" \
+  -fill "rgb(150,110,40)" -stroke "rgb(255,230,160)" -strokewidth 1.5 -draw "roundrectangle 1,73 46,94 7,7" \
   -stroke none +repage -depth 8 "$(out deco/sys_hany_win.png)"
 
 # ---- Lower-left ornament: a curved plate along the corner and a round menu button ----

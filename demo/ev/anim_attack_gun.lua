@@ -28,6 +28,7 @@ return function(h)
       local at = yfBattleAnimGetNamed3DVector(h, "pos_target")
       if damage >= 0 then
         yfBattleAnimStartFlashS(h, "70FFF080")
+        yfSEPlayRelative(0, "hit", 90, 0, 0, 1)
         yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", 0, -20)
         local spark = ParticleText and ParticleText("spark")
         if yfMapAddParticle and spark then

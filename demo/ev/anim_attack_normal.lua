@@ -18,6 +18,7 @@ return function(h)
   if motion ~= "" then
     yfCharTimingSetAnim(0.5, fig, motion, 0, 0)
   end
+  yfSEPlayRelative(0.5, "swing", 80, 0, 0, 1)
   yfCharTimingSetPos(1.3, fig, a.x, 0, a.z)
   yfCharTimingChangeDirToLookAt(1.3, fig, t.x, 0, t.z, 0.1)
   local eye = yfCameraGetPos("camera_battle")
@@ -43,6 +44,7 @@ return function(h)
           dx = -40
         end
         yfBattleAnimStartDamageAnim(h, damage, at + Vector3:new(0, 12, 0), "00FFE040", dx, -20)
+        yfSEPlayRelative(0, "hit", 90, 0, 0, 1)
         local spark = ParticleText and ParticleText("spark")
         if yfMapAddParticle and spark then
           yfMapAddParticle(at.x, 8, at.z, 0, spark)

@@ -28,6 +28,7 @@ function DemoAnimCast(h, position, motionKind, flashColour)
     local before = yfBattleAnimGetNamedNumber(h, "prev_motion_time")
     if before < 0.9 and now >= 0.9 then
       yfBattleAnimStartFlashS(h, flashColour)
+      yfSEPlayRelative(0, "spark", 80, 0, 0, 1)
       local targets = yfBattleAnimGetTargetCharNos(h)
       for i = 0, targets.size - 1 do
         local unit = targets[i]

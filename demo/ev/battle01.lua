@@ -11,6 +11,7 @@ return function()
   for _, word in ipairs({"fight", "walk", "run", "attack"}) do
     yfBattleLooksSetValue("default", word, "sol2:" .. word)
   end
+  DemoMusic(3)
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
   local arranged = yfBattleArrange("start")
@@ -36,8 +37,15 @@ return function()
     DemoBattleOver("fort", result)
   end
   yfBattleEnd()
-  if result == "win" and yfBattleAwardWait("a", 500, "盗賊団を砦から追い払った", "", "") ~= 0 then
-    return -1
+  -- The award over the field at sunset (award_bg.pic), the emptied battle map cleared away.
+  if result == "win" then
+    yfMapClear()
+    yfBGSetFixedPicture("award_bg.pic", "")
+    local award = yfBattleAwardWait("a", 500, "盗賊団を砦から追い払った", "", "")
+    yfBGHideFixedPicture()
+    if award ~= 0 then
+      return -1
+    end
   end
   yfMapClear()
   if result == "title" then

@@ -4,6 +4,7 @@
 -- to the story's ending; otherwise the world map comes back and the pass still waits.
 return function()
   yfCallEvent("battle02_stage", "ev")
+  DemoMusic(3)
   yfMapLoad("btl01")
   yfFogSet(150, 700, 200, 160, 140)
   yfBattleBegin("", "btl02.qm")
@@ -21,8 +22,15 @@ return function()
     DemoBattleOver("pass", result)
   end
   yfBattleEnd()
-  if result == "win" and yfBattleAwardWait("a", 800, "峠を抜けた", "", "") ~= 0 then
-    return -1
+  -- The award over the field at sunset (award_bg.pic), the emptied battle map cleared away.
+  if result == "win" then
+    yfMapClear()
+    yfBGSetFixedPicture("award_bg.pic", "")
+    local award = yfBattleAwardWait("a", 800, "峠を抜けた", "", "")
+    yfBGHideFixedPicture()
+    if award ~= 0 then
+      return -1
+    end
   end
   yfMapClear()
   if result == "title" then

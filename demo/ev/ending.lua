@@ -3,6 +3,7 @@
 return function()
   yfMapClear()
   yfBGSetFixedPicture("title_bg.pic", "")
+  DemoMusic(4, true)
   yfMesOpenWinLowerLeftFace("tam", "tam_normal", 448, 128)
   yfMesOpenWinUpperRightFace("ren", "ren_normal", 448, 128)
   yfMesAddMessageSpeed("tam", 8)

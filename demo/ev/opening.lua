@@ -6,7 +6,9 @@
 -- glinting trail, sparks burst from its point at the end of the stroke, and she is startled. The
 -- camera closes in on them while they walk; then the talk follows.
 return function()
-  -- The movie plays over everything; a movie that cannot play has shown its box and is skipped.
+  -- The movie plays over everything, with its own sound: the title's music fades out first. A
+  -- movie that cannot play has shown its box and is skipped.
+  DemoMusicStop(0.5)
   yfMovieInit("data\\movie\\opening.mpg", 0, 100, 800, 400)
   while yfMovieIsPlaying() == 1 do
     if yfWait(0.1) ~= 0 then
@@ -17,6 +19,10 @@ return function()
 
   yfMapLoad("btl01")
   yfFogSet(150, 700, 168, 184, 208)
+  -- The talks' music under the scene, and the wind over the hill rising and falling away.
+  DemoMusic(5)
+  yfLoopSEPlay(0, "wind", 1.5, 0, 60)
+  yfLoopSEStop(8.5, 1.0, 0)
   yfCameraSetCurrent("camera_etc")
   yfCameraTimingSetPos(0, "camera_etc", -220, 90, -250)
   yfCameraTimingSetTargetAll(0, "camera_etc", -60, 10, 40, 0, 0, 0)
@@ -53,6 +59,7 @@ return function()
   yfCharTimingSetEmotion(6.3, "ren", "question")
   yfCharTimingSetWeapon(6.6, "tam", "sword1")
   yfCharTimingSetAnim(7.0, "tam", "tam:attack", 0, 0)
+  yfSEPlayRelative(7.0 + 14 / 30, "swing", 90, 0, 0, 1)
   yfCharTimingSetEmotion(7.5, "ren", "surprised")
   yfCharTimingSetEmotion(9.0, "ren", "")
 
@@ -69,6 +76,7 @@ return function()
   local spark = ParticleText("spark")
   if spark then
     yfCharEmbedParticleToWeapon("tam", "tip", 0, 0, 0, 0, spark)
+    yfSEPlayRelative(0, "spark", 80, 0, 0, 1)
   end
   if yfWait(9.5 - 7.0 - 26 / 30) ~= 0 then
     return -1

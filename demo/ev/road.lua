@@ -34,7 +34,7 @@ end
 
 -- The pass: a place of the world map beyond the fort (worldmap.lua's Build).
 function DemoRoadBuild()
-  yfQmWorldMapAddPoint("pass", "峠", 110, 40)
+  yfQmWorldMapAddPoint("pass", "峠", -103, 127)
   yfQmWorldMapSetPointBillboard("pass", "deco", "wm_labels.pic", 32, 16, 0, 128, 128, 64)
   yfQmWorldMapAddRoute("fort", "pass")
 end

@@ -11,6 +11,30 @@ function DemoMarkSeen(name)
   yfQmSystemFlagSave()
 end
 
+-- The music of data\bgm\BGM<number>.wma: 1 the title, 2 the world map, 3 the battles, 4 the
+-- ending, 5 the story's talks. A piece that already plays goes on rather than starting again
+-- (the title and the world map come back after each of their screens); with `once` it plays to
+-- its end and stops, else it loops between its loop points.
+function DemoMusic(number, once)
+  if DemoMusicNow == number then
+    return
+  end
+  DemoMusicNow = number
+  if once then
+    yfBGMPlay(0, number, 1)
+  else
+    yfBGMPlay(0, number, 0)
+  end
+end
+
+-- The music fades out over `seconds` and stops.
+function DemoMusicStop(seconds)
+  if DemoMusicNow then
+    yfBGMStop(0, seconds, 0)
+  end
+  DemoMusicNow = nil
+end
+
 function DemoAfterEvent()
   if DemoReplay then
     DemoReplay = nil

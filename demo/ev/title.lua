@@ -3,6 +3,7 @@ return function()
   -- Nothing of the story stays on screen behind the title art.
   yfMapClear()
   yfBGSetFixedPicture("title_bg.pic", "")
+  DemoMusic(1)
   local word = yfGuiQmTitle()
   if word == "newgame" then
     YFSetNextEvent("newgame", "ev")

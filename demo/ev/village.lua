@@ -12,6 +12,7 @@ return function()
     yfQmWorldMapInitForEvent("village", "")
     yfCameraSetCurrent("camera_battle")
   end
+  DemoMusic(5)
   yfMesOpenWinLowerLeftFace("tam", "tam_normal", 448, 128)
   yfMesOpenWinUpperRightFace("ren", "ren_normal", 448, 128)
   yfMesAddMessageSpeed("tam", 8)

@@ -4,10 +4,14 @@
 -- Places: the capital (start), the forest village (the story's next event), the port (the shop)
 -- and the fort (open once the village has been visited).
 local function Build()
-  yfQmWorldMapAddPoint("capital", "王都", -50, -50)
-  yfQmWorldMapAddPoint("village", "森の村", 10, -30)
-  yfQmWorldMapAddPoint("port", "港町", -80, 20)
-  yfQmWorldMapAddPoint("fort", "砦", 60, 20)
+  -- The places lie along the western coast, each next one further north (up the screen), so that
+  -- from any of them the others' labels stand clear of the fixed windows (the money window at
+  -- the upper left, the menu at the upper right, the radar at the lower right and the lower-left
+  -- menu) while the camera looks at it from the south as the world map starts.
+  yfQmWorldMapAddPoint("capital", "王都", -125, -55)
+  yfQmWorldMapAddPoint("village", "森の村", -120, 10)
+  yfQmWorldMapAddPoint("port", "港町", -150, -20)
+  yfQmWorldMapAddPoint("fort", "砦", -130, 80)
   -- Labels of 128 x 32 over a clear band of the same height: boards of 32 x 16 units (the
   -- pass's, in the third row of the picture, is set with the pass in road.lua).
   yfQmWorldMapSetPointBillboard("capital", "deco", "wm_labels.pic", 32, 16, 0, 0, 128, 64)
@@ -23,8 +27,9 @@ local function Build()
   DemoWorldMapBuilt = 1
 end
 
--- What the flags say: the village's event until it has been seen, the fort after it. The events
--- of another game (before a load or a new game) are dropped first.
+-- What the flags say: the village's event until it has been seen, the fort after it. Events are
+-- set anew each time: those of another game (before a load or a new game) are dropped, and one
+-- left from an earlier start would hold the hero where it waits.
 local function ApplyFlags()
   yfQmWorldMapClearAllEvents()
   if yfQmFlagGetInt("village_done") == 0 then
@@ -36,11 +41,14 @@ local function ApplyFlags()
     yfQmWorldMapShowRoute("fort", "village")
   end
   DemoRoadApplyFlags()
-  -- The shop is open where the hero stands in the port.
+  -- The shop is open where the hero stands in the port. The menu weighs its "ＳＨＯＰ" only when
+  -- the world map starts, so away from the port an event waits there: arriving ends the world
+  -- map, which starts again at the port with the shop open.
   if yfQmFlagGetStr("wm_point") == "port" then
     yfQmWorldMapEnableShop()
   else
     yfQmWorldMapDisableShop()
+    yfQmWorldMapSetPointEvent("port", "worldmap", "ev", "oneshot")
   end
 end
 
@@ -72,6 +80,7 @@ end
 return function()
   yfMapLoad("wmap01")
   yfFogSet(260, 900, 168, 184, 208)
+  DemoMusic(2)
   if not DemoWorldMapBuilt then
     Build()
   end
@@ -86,7 +95,16 @@ return function()
   if word ~= "loaded" then
     yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
   end
-  -- The shop opens over the finished world map, which ends once the party has left it.
+  -- The shop opens over the finished world map, which ends once the party has left it. After a
+  -- walk away from the port the menu still offers it until the world map starts again.
+  if word == "shop" and yfQmFlagGetStr("wm_point") ~= "port" then
+    yfQmWorldMapEnd()
+    if Notice("店は港町にあります。") ~= 0 then
+      return -1
+    end
+    YFSetNextEvent("worldmap", "ev")
+    return 0
+  end
   if word == "shop" then
     StockShop()
     local left = yfQmShopWait()

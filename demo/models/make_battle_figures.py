@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo's other battle figures from the two drawn ones: kor (the mage) from nel, the
-bandit chief (dun), the bandits (sol2) and the gunners (gun1) from tam, each in clothes of its own.
+bandit chief (dun), the bandits (sol2), the gunners (gun1) and the party's foot soldiers (sol1) from tam, each in clothes of its own.
 Only the listed clothing colours change; skin and hair stay. Run it from anywhere:
 `python3 demo/models/make_battle_figures.py`; the texts are committed."""
 import os
@@ -17,6 +17,8 @@ FIGURES = {
              {"ff111528": "ff16200e", "ff0d1f3c": "ff24301a", "ff0b1932": "ff1e2a14", "ff1f150c": "ff2a1e0e"}),
     "gun1": ("tam", "A gunner (unit type \"gun1\"): the hero's build in dark red with a grey belt",
              {"ff111528": "ff200a0a", "ff0d1f3c": "ff3a0c0c", "ff0b1932": "ff300a0a", "ff1f150c": "ff303030"}),
+    "sol1": ("tam", "A foot soldier of the party (unit type \"sol1\"): the hero's build in steel grey with a brown belt",
+             {"ff111528": "ff1c1e24", "ff0d1f3c": "ff2e323c", "ff0b1932": "ff262a32", "ff1f150c": "ff3a220c"}),
 }
 
 for name, (source, description, colours) in FIGURES.items():

@@ -10,6 +10,7 @@
 #   deco/sys_secret.png     40 x 40 secret stones
 #   deco/sys_buka_icon.png  32 x 32 soldier icons of the deployment list
 #   deco/rank_a.png, rank_b.png, rank_c.png, rank.png   the award window's rank and frame
+#   award_bg.png            the backdrop behind the award window
 #   deco/status_etc.png     the status page's gauge, HP cells, MP orb and the arrows
 #   deco/arrange_bg.png, deco/status_bg.png             the fixed backgrounds of both screens
 #   mface/nel_sface.png, mface/ene_sface.png   small faces of the other unit types (48 x 64)
@@ -29,7 +30,7 @@ SERIF=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p deco mface face
-PANEL="rgba(20,28,66,0.9)"
+PANEL="rgb(20,28,66)"   # opaque: the windows tint it, and panels stack over other windows
 EDGE="rgba(200,214,255,0.95)"
 GOLD="rgba(255,220,140,1)"
 
@@ -186,18 +187,45 @@ rank() { # letter colour file
 rank A "rgb(255,210,80)" rank_a.png
 rank B "rgb(210,220,235)" rank_b.png
 rank C "rgb(210,140,80)" rank_c.png
-# The frame: a ribbon whose right end is the rank's seat (the rank stands at (240, 128) of it),
-# with laurels on its left.
+# The frame, drawn over the rank: the window puts it at (160, 52) and
+# the rank's disc (radius 61) at (240, 128) of it, so everything here keeps left of x = 176 and
+# the disc shows whole. A laurel branch curves round the left from below to above; a banner
+# with swallowtail ends carries "VICTORY" across it and stops short of the disc.
+# The stem as short straight lines (a stroked open path or polyline would come out closed).
+stem=()
+while read -r x0 y0 x1 y1; do
+  stem+=(-draw "line $x0,$y0 $x1,$y1")
+done < <(awk 'BEGIN { for (a = 108; a < 252; a += 4) { r = a * 3.14159265 / 180; s = (a + 4) * 3.14159265 / 180;
+  printf "%.1f %.1f %.1f %.1f\n", 116 + 100 * cos(r), 128 + 96 * sin(r), 116 + 100 * cos(s), 128 + 96 * sin(s) } }')
+laurel=()
+for angle in 112 128 144 160 176 192 208 224 240; do
+  read -r x y tangent < <(awk -v a="$angle" 'BEGIN { r = a * 3.14159265 / 180;
+    printf "%.1f %.1f %d\n", 116 + 100 * cos(r), 128 + 96 * sin(r), a + 90 }')
+  laurel+=(-draw "translate $x,$y rotate $((tangent + 35)) ellipse 0,-9 5,11 0,360"
+           -draw "translate $x,$y rotate $((tangent - 35)) ellipse 0,9 5,11 0,360")
+done
 "$IM" -size 256x256 xc:none \
-  -fill "rgba(120,24,20,0.95)" -stroke "rgba(255,220,140,1)" -strokewidth 3 \
-  -draw "path 'M 14,104 L 236,104 L 236,152 L 14,152 L 30,128 Z'" \
-  -fill none -stroke "rgba(255,220,140,0.95)" -strokewidth 3 -draw "arc 10,40 190,216 100,260" \
-  -stroke none -fill "rgba(140,200,110,0.95)" \
-  -draw "ellipse 30,70 7,13 0,360" -draw "ellipse 20,96 7,13 0,360" -draw "ellipse 18,160 7,13 0,360" \
-  -draw "ellipse 28,186 7,13 0,360" -draw "ellipse 46,206 7,13 0,360" -draw "ellipse 46,50 7,13 0,360" \
-  -font "$SERIF" -pointsize 26 -fill "rgba(0,0,0,0.6)" -annotate +48+140 "VICTORY" \
-  -fill "rgb(255,236,180)" -annotate +46+138 "VICTORY" \
+  -fill none -stroke "rgb(120,150,60)" -strokewidth 3 "${stem[@]}" \
+  -stroke "rgb(60,90,40)" -strokewidth 1 -fill "rgb(140,200,110)" "${laurel[@]}" \
+  -fill "rgb(255,220,140)" -stroke "rgb(120,80,20)" -draw "ellipse 78,222 5,5 0,360" -draw "ellipse 78,34 5,5 0,360" \
+  -fill "rgb(96,18,16)" -stroke "rgb(255,220,140)" -strokewidth 2 \
+  -draw "path 'M 4,112 L 26,112 L 26,152 L 4,152 L 14,132 Z'" -draw "path 'M 176,112 L 154,112 L 154,152 L 176,152 L 166,132 Z'" \
+  -fill "rgb(128,26,22)" -strokewidth 3 -draw "path 'M 16,104 L 164,104 L 164,144 L 16,144 Z'" \
+  -stroke none -font "$SERIF" -pointsize 24 -fill "rgba(0,0,0,0.6)" -annotate +34+133 "VICTORY" \
+  -fill "rgb(255,236,180)" -annotate +32+131 "VICTORY" \
   +repage -depth 8 "PNG32:deco/rank.png"
+
+# ---- The award's backdrop (800 x 600, a fixed background picture): the field at sunset after the
+# battle, the sun low behind the hills and a fort's walls on the ridge ----
+"$IM" -size 800x600 gradient:"rgb(40,50,110)-rgb(240,150,70)" \
+  -fill "rgba(255,230,150,0.12)" -draw "circle 560,380 560,220" -draw "circle 560,380 560,265" -draw "circle 560,380 560,300" \
+  -fill "rgb(255,226,150)" -draw "circle 560,380 560,336" \
+  -fill "rgb(70,60,70)" -draw "path 'M 0,400 C 140,340 260,360 380,380 C 520,400 640,330 800,360 L 800,600 L 0,600 Z'" \
+  -fill "rgb(50,44,52)" -draw "rectangle 196,318 300,372" -draw "rectangle 186,300 214,372" -draw "rectangle 282,300 310,372" \
+  -draw "polygon 186,300 200,284 214,300" -draw "polygon 282,300 296,284 310,300" \
+  -fill "rgb(56,86,48)" -draw "path 'M 0,470 C 200,430 420,470 800,440 L 800,600 L 0,600 Z'" \
+  -fill "rgb(40,66,36)" -draw "path 'M 0,540 C 260,510 520,560 800,520 L 800,600 L 0,600 Z'" \
+  +repage -depth 8 "PNG24:award_bg.png"
 
 # ---- status_etc: gauge piece (0,0,128,16), HP cells (1,17) and (17,17), MP orb (0,32,48,48),
 # the arrows (64,32) left and (96,32) right, 32 x 64 ----
@@ -245,7 +273,7 @@ for f in deco/sys_hen_win.png deco/deco_RU.png deco/deco_radar.png deco/sys_icon
          deco/status_etc.png mface/nel_sface.png mface/ene_sface.png; do
   "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG32:$f"
 done
-for f in deco/arrange_bg.png deco/status_bg.png; do
+for f in deco/arrange_bg.png deco/status_bg.png award_bg.png; do
   "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG24:$f"
 done
 echo "drawn"

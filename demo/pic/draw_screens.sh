@@ -11,6 +11,7 @@
 #   deco/wm_labels.png         the labels over the world map's points
 #   deco/memories.png          the thumbnails of the memories gallery
 #   ../models/pic/wmap01.png   the world map's ground: land, sea, forests and hills
+#   ../models/pic/wmap01_far.png  the land around it, as far as the camera looks
 #
 # The build converts them with `datakit pic`; the PNGs are committed, so the build does not need
 # this script. Run it from anywhere: `demo/pic/draw_screens.sh`.
@@ -61,11 +62,13 @@ rm -f /tmp/qm_row_*.png /tmp/qm_mem_*.png
   +repage -depth 8 "$(out title_bg.png)"
 
 # ---- Window frame: 3 x 3 cells of 16 at (0, 0); button faces of 3 cells of 16 x 24 at y 48 and 72 ----
+# Opaque inside: the windows tint the frame translucent themselves, and where windows stack (a
+# menu over a menu, a box over the title) a frame that let more through would show the text below.
 "$IM" -size 64x96 xc:none \
-  -fill "rgba(18,26,64,0.86)" -stroke "rgba(200,214,255,0.95)" -strokewidth 2 -draw "roundrectangle 1,1 46,46 9,9" \
-  -stroke "rgba(120,140,220,0.6)" -strokewidth 1 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
-  -fill "rgba(52,64,120,0.9)" -stroke "rgba(210,220,255,0.9)" -strokewidth 1.5 -draw "roundrectangle 1,49 46,70 7,7" \
-  -fill "rgba(150,110,40,0.95)" -stroke "rgba(255,230,160,1)" -strokewidth 1.5 -draw "roundrectangle 1,73 46,94 7,7" \
+  -fill "rgb(18,26,64)" -stroke "rgb(200,214,255)" -strokewidth 2 -draw "roundrectangle 1,1 46,46 9,9" \
+  -stroke "rgb(100,118,190)" -strokewidth 1 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
+  -fill "rgb(52,64,120)" -stroke "rgb(210,220,255)" -strokewidth 1.5 -draw "roundrectangle 1,49 46,70 7,7" \
+  -fill "rgb(150,110,40)" -stroke "rgb(255,230,160)" -strokewidth 1.5 -draw "roundrectangle 1,73 46,94 7,7" \
   -stroke none +repage -depth 8 "$(out deco/sys_hany_win.png)"
 
 # ---- Lower-left ornament: a curved plate along the corner and a round menu button ----
@@ -120,10 +123,23 @@ rm -f /tmp/wm_?.png
   -draw "polygon 360,380 395,330 430,380" \
   -fill "rgb(235,235,235)" -draw "polygon 428,286 440,270 452,286" -draw "polygon 458,306 470,290 482,306" \
   -alpha off +repage -depth 8 "PNG24:../models/pic/wmap01.png"
+# ---- The land around it (256 x 256 over 5120 x 5120 units, 20 units a pixel): the world map's
+# ground lies in its middle (pixels 116 to 140), so the meadow and the sea go on as far as the
+# camera sees; forests and hills further out ----
+"$IM" -seed 9 -size 256x256 xc:"rgb(112,150,82)" \
+  +noise Gaussian -attenuate 0.2 -blur 0x1 \
+  -fill "rgb(52,96,150)" -draw "path 'M 0,0 L 112,0 C 116,60 110,100 119,115 L 119,141 C 112,170 122,200 110,256 L 0,256 Z'" \
+  -fill "rgb(60,100,52)" -draw "circle 170,80 170,92" -draw "circle 184,94 184,102" -draw "circle 160,190 160,204" \
+  -draw "circle 200,160 200,170" -draw "circle 140,60 140,68" -draw "circle 150,220 150,228" \
+  -fill "rgb(140,120,90)" -draw "polygon 160,140 172,122 184,140" -draw "polygon 174,146 188,126 202,146" \
+  -fill "rgb(235,235,235)" -draw "polygon 169,126 172,122 175,126" -draw "polygon 185,130 188,126 191,130" \
+  -alpha off +repage -depth 8 "PNG24:../models/pic/wmap01_far.png"
 # Without the time of drawing, so that drawing again changes no byte.
 for f in title_bg.png deco/qm_title1_menu1.png deco/qm_title1_menu2.png deco/sys_hany_win.png deco/deco_LD.png \
          deco/stmap_route.png deco/wm_labels.png deco/memories.png; do
   "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG32:$f"
 done
-"$IM" ../models/pic/wmap01.png -strip -define png:exclude-chunks=date,time "PNG24:../models/pic/wmap01.png"
+for f in ../models/pic/wmap01.png ../models/pic/wmap01_far.png; do
+  "$IM" "$f" -strip -define png:exclude-chunks=date,time "PNG24:$f"
+done
 echo "drawn"

@@ -78,14 +78,15 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
 
-    // Where the player went: the title's options, the opening, the status screen and the shop at
+    // Where the player went: the title's options, the opening, the arrival at the port (its event
+    // starts the world map again there, with the shop open), the status screen and the shop at
     // the port, the status screen again, the village's event, the fort's battle with its
     // arrangement, the load from the world map, the pass's event battle with its award, and
     // after the ending the title again, its gallery replaying the village's talk.
     EXPECT_EQ(r.Lines("screen "),
               (Texts{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0", "screen yfGuiQmTitle newgame",
                      "screen yfGuiChooseDifficultyWait normal", "screen yfGuiSelection opening",
-                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait shop",
+                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait shop",
                      "screen yfQmShopWait ", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
                      "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
                      "screen yfBattleAwardWait 0", "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",

@@ -116,7 +116,7 @@ TEST_F(ScreenGoldens, TheDifficultyAndTheTwoWayChoiceOfANewGame) {
 // the village's memory can be clicked, the opening's not yet.
 TEST_F(ScreenGoldens, TheMemoriesGalleryWithTheVillageSeen) {
     std::string road = DemoToWorldMap() + "time 8 click left 708 72\n"   // 移動
-                                          "time 9 click left 697 255\n"; // the village: its event
+                                          "time 9 click left 421 170\n"; // the village: its event
     road += scenario::DemoQuitFromWorldMap(28);
     m_work.Write("road.txt", road);
     scenario::RunOptions options;

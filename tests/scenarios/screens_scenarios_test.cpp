@@ -62,17 +62,17 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
                        "time 3 click left 400 346\n" // すぐに旅立つ
                        "time 4 move 400 300\n"
                        "time 8 click left 708 72\n"    // 移動
-                       "time 9 click left 697 255\n"   // the village: its event
+                       "time 9 click left 421 170\n"   // the village: its event
                        "time 28 click left 708 212\n"  // セーブ
                        "time 29 click left 400 114\n"  // slot 1
                        "time 30 click left 540 352\n"  // ＯＫ
                        "time 31 click left 708 72\n"   // 移動
-                       "time 32 click left 621 205\n"  // the fort
+                       "time 32 click left 359 164\n"  // the fort
                        "time 35 click right 400 420\n" // back to the menu
                        "time 36 click left 708 240\n"  // ロード
                        "time 37 click left 400 114\n"  // slot 1: "loaded"
                        "time 41 click left 708 72\n"   // 移動
-                       "time 42 click left 621 205\n"  // the fort again
+                       "time 42 click left 359 164\n"  // the fort again
                        "time 45 click right 400 420\n";
     // The lower-left menu back to the title, "つづきから" slot 1, then the way out.
     play += "time 46 click left 48 552\n"
@@ -98,12 +98,12 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
 
     // The world map from the capital: the village waits with its event, the fort is not there.
     const std::vector<std::string> first = LinesAfter(r, "screen yfGuiSelection worldmap");
-    EXPECT_TRUE(Has(first, "char st_mainchar x=-50.00 y=-1.00 z=-50.00"));
-    EXPECT_TRUE(Has(first, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event"));
+    EXPECT_TRUE(Has(first, "char st_mainchar x=-125.00 y=-1.00 z=-55.00"));
+    EXPECT_TRUE(Has(first, "char point:village x=-120.00 y=-1.00 z=10.00 dir=0.00 anim=stpoint:event"));
     // The walk, the event's talk, and the map again: the village's event is spent, the fort open.
     const std::vector<std::string> event = LinesAfter(r, "screen yfQmWorldMapWait event");
     EXPECT_TRUE(Has(event, "message text ren \"村の人が言うには"));
-    EXPECT_TRUE(Has(event, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:base"));
+    EXPECT_TRUE(Has(event, "char point:village x=-120.00 y=-1.00 z=10.00 dir=0.00 anim=stpoint:base"));
     EXPECT_TRUE(Has(event, "char point:fort "));
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("savedata/save01.dat")));
 
@@ -114,11 +114,11 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
         const auto end = std::find_if(after.begin(), after.end(),
                                       [](const std::string& l) { return l.rfind("screen ", 0) == 0; });
         after.erase(end, after.end());
-        EXPECT_TRUE(Has(after, "char st_mainchar x=10.00 y=-1.00 z=-30.00")) << word;
-        EXPECT_FALSE(Has(after, "char point:village x=10.00 y=-1.00 z=-30.00 dir=0.00 anim=stpoint:event"))
+        EXPECT_TRUE(Has(after, "char st_mainchar x=-120.00 y=-1.00 z=10.00")) << word;
+        EXPECT_FALSE(Has(after, "char point:village x=-120.00 y=-1.00 z=10.00 dir=0.00 anim=stpoint:event"))
             << word;
     }
-    EXPECT_EQ(r.Lines("char st_mainchar x=60.00 y=-1.00 z=20.00 ").size(), 2u); // twice at the fort
+    EXPECT_EQ(r.Lines("char st_mainchar x=-130.00 y=-1.00 z=80.00 ").size(), 2u); // twice at the fort
     // The save list's click on slot 1 went to its row each time.
     EXPECT_EQ(r.Lines("pointer press left 400 114 -> ").size(), 3u);
     // The village's talk counts as seen: the gallery keeps it in system.dat.
@@ -219,7 +219,7 @@ TEST_F(ScreensScenario, TheStatusScreenFromTheWorldMapTeachesKorHeal) {
                      "screen yfGuiQmTitle endgame"}));
     // The world map stands again after the screen, with the hero at the capital.
     EXPECT_TRUE(
-        Has(LinesAfter(r, "screen yfQmDoStatusScreen "), "char st_mainchar x=-50.00 y=-1.00 z=-50.00"));
+        Has(LinesAfter(r, "screen yfQmDoStatusScreen "), "char st_mainchar x=-125.00 y=-1.00 z=-55.00"));
     // Each click reached its window: kor's page, the scroll's "習得" and the notice that it was
     // learned, the magic window's "閉じる" and the return.
     const std::vector<std::string> screen = LinesAfter(r, "screen yfQmWorldMapWait status");

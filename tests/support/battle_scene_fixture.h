@@ -79,6 +79,10 @@ protected:
         yf::SeedGameRandom(7);
         yf::SeedRandomUnitFloat(0x13579BDFu);
         SetD3DAppInterface(&m_framework);
+        // The windows' time is the engine's game time of the last frame: the previous test's
+        // engine left its own there, and a window built before this engine's first frame (an
+        // award window's intro, a panel's fade) would start from that later time.
+        YFWindowManager::Instance().m_fGuiTime = 0.0f;
         Set3DEngine(std::make_unique<YF3DEngine>());
         m_engine = Get3DEngine();
         m_engine->m_pDevice = m_device.get();

@@ -30,7 +30,14 @@ std::string RecordName(const char* field) {
 
 } // namespace
 
+YFQmBattleState*& YFQmBattleState::Override() {
+    static YFQmBattleState* s_override = nullptr;
+    return s_override;
+}
+
 YFQmBattleState& YFQmBattleState::Instance() {
+    if (YFQmBattleState* state = Override())
+        return *state;
     static YFQmBattleState state;
     return state;
 }
@@ -308,3 +315,17 @@ void YFQmBattleState::CopyTerrainToLandscape() {
     for (size_t i = 0; i < cells.size() && i < terrain.size(); ++i)
         cells[i] = terrain[i] >= 1 && terrain[i] <= 3 ? terrain[i] : 0;
 }
+
+namespace yf {
+
+ScopedBattleState::ScopedBattleState()
+    : m_state(std::make_unique<YFQmBattleState>()), m_previous(YFQmBattleState::Override()) {
+    YFQmBattleState::Override() = m_state.get();
+}
+
+ScopedBattleState::~ScopedBattleState() {
+    m_state.reset();
+    YFQmBattleState::Override() = m_previous;
+}
+
+} // namespace yf

@@ -12,6 +12,9 @@ class YFQmBattleCharacterSet;
 class YFQmBattleMessageStock;
 class YFQmBattleScreenState;
 class YFStateWindow;
+namespace yf {
+class ScopedBattleState;
+}
 
 // One commander group: its leader, up to two members (-1 for none), its place in its side's
 // list and whether that list is the enemy's.
@@ -203,4 +206,26 @@ private:
     std::unique_ptr<YFQmBattleCharacterSet> m_characters;
     bool m_running = false;
     std::unique_ptr<YFQmBattleMessageStock> m_messages;
+
+    friend class yf::ScopedBattleState;
+    static YFQmBattleState*& Override();
 };
+
+namespace yf {
+
+// For tests of what the battle functions do before the battle objects exist: while it lives,
+// YFQmBattleState::Instance() answers a fresh state without them (the program's one keeps what
+// an earlier test made), which it deletes before the previous one answers again.
+class ScopedBattleState {
+public:
+    ScopedBattleState();
+    ~ScopedBattleState();
+    ScopedBattleState(const ScopedBattleState&) = delete;
+    ScopedBattleState& operator=(const ScopedBattleState&) = delete;
+
+private:
+    std::unique_ptr<YFQmBattleState> m_state;
+    YFQmBattleState* m_previous;
+};
+
+} // namespace yf

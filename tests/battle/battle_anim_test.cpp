@@ -13,6 +13,7 @@
 #include "app/script_runner.h"
 #include "battle/anim_sub_states.h"
 #include "battle/battle_screen_state.h"
+#include "battle/battle_state.h"
 #include "battle/damage_number_window.h"
 #include "battle/screen_flash_window.h"
 #include "battle/script/battle_script_functions.h"
@@ -55,6 +56,10 @@ protected:
     }
     Texts Boxes() { return BoxTexts(m_boxes, true); }
 
+    // A battle state of the test's own, without battle objects: an earlier test of the run may
+    // have made the program's one (they are made once and kept), and these tests show what the
+    // functions do before they exist.
+    yf::ScopedBattleState m_battleState;
     yf::platform::RecordingMessageBoxSink m_boxes;
     lua_State* L = nullptr;
     YFQmBattleScreenState m_screen;

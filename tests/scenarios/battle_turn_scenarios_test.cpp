@@ -138,6 +138,8 @@ TEST_F(BattleStageScenario, TheBattlePlaysInAWindow) {
     options.timeout = std::chrono::seconds(540);
     const RunResult r = RunGame(m_dir.Path(), std::move(options));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    // The sound threads ended without keeping OpenAL's context (it would outlive its device).
+    EXPECT_EQ(r.stderrText.find("current for thread being destroyed"), std::string::npos) << r.stderrText;
     EXPECT_EQ(r.Lines("battle command 11 "), Texts{"battle command 11 7 25 -1"});
     EXPECT_EQ(r.Lines("battle command 10 ").size(), 1u);
     EXPECT_EQ(r.Lines("battle command 15 "), Texts{"battle command 15 -1 -1 -1"});

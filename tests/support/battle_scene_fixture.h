@@ -39,8 +39,8 @@ constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
 
 // The engine on the device with the demo's data in a game folder of its own, a fixed-step clock,
-// a recording message box sink and seeded random generators, the battle map loaded; last, the
-// stage a test class puts on it (SetUpStage).
+// a recording message box sink and a seeded unit-float generator, the battle map loaded; last,
+// the stage a test class puts on it (SetUpStage), which seeds the game's generator.
 class BattleMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,9 +76,12 @@ protected:
         yf::platform::SetClock(&m_clock);
         yf::SetGameRoot(m_dir.Path());
         YFPackManager::Instance().Clear();
-        yf::SeedGameRandom(7);
         yf::SeedRandomUnitFloat(0x13579BDFu);
         SetD3DAppInterface(&m_framework);
+        // The windows' time is the engine's game time of the last frame: the previous test's
+        // engine left its own there, and a window built before this engine's first frame (an
+        // award window's intro, a panel's fade) would start from that later time.
+        YFWindowManager::Instance().m_fGuiTime = 0.0f;
         Set3DEngine(std::make_unique<YF3DEngine>());
         m_engine = Get3DEngine();
         m_engine->m_pDevice = m_device.get();
@@ -166,6 +169,10 @@ protected:
         m_engine->m_fog.m_fEnd = 700.0f;
         YFQmBattleState& state = YFQmBattleState::Instance();
         state.CreateBattleObjects(); // once for the program
+        // Seeded after the battle objects: only the first test of a run makes them, and making
+        // them rolls every test unit's stats, which would shift every roll after them (the
+        // figures' start in their motion) in that test alone.
+        yf::SeedGameRandom(7);
         state.EndBattle();
         state.ParamsStock().Clear();
         state.SoldierStock()->Clear();

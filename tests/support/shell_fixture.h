@@ -14,6 +14,7 @@
 #include "app/yrfviewer_app.h"
 #include "app/yrfviewer_view.h"
 #include "engine/engine.h"
+#include "engine/render_object_reference_manager.h"
 #include "game/flag_store.h"
 #include "game_folder.h"
 #include "io/game_path.h"
@@ -146,6 +147,11 @@ protected:
     std::vector<std::string> Boxes() { return yf::test::BoxTexts(m_sink, false); }
     static std::string Sjis(const char* utf8) { return yf::platform::Sjis(utf8); }
 
+    // A reference manager of the test's own: the engine's final clean-up at the end of a test
+    // deletes the categories of the one it used, and a later test's engine would count its
+    // references (a character's shadow among them) in none, so that the next adjustment deletes
+    // objects still drawn.
+    yf::ScopedReferenceManager m_refs;
     yf::test::GameFolder m_dir; // the game root while the test runs
     yf::platform::RecordingMessageBoxSink m_sink;
     yf::platform::FixedStepClock m_clock{16, yf::platform::FixedStepClock::Mode::PerFrame, 1000000};

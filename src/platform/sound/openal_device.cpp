@@ -19,6 +19,7 @@ constexpr uint32_t kSlots = 4;
 constexpr uint32_t kRenderSlice = 256;
 
 using SetThreadContextFn = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+using GetThreadContextFn = ALCcontext*(ALC_APIENTRY*)();
 
 class AlDevice;
 
@@ -71,31 +72,60 @@ public:
         : Device(kind), m_device(device), m_context(context), m_listener(this) {
         m_setThreadContext =
             reinterpret_cast<SetThreadContextFn>(alcGetProcAddress(device, "alcSetThreadContext"));
+        m_getThreadContext =
+            reinterpret_cast<GetThreadContextFn>(alcGetProcAddress(device, "alcGetThreadContext"));
+        if (!m_getThreadContext)
+            m_setThreadContext = nullptr;
         if (kind == DeviceKind::Loopback)
             m_render =
                 reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
         m_efx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
-        Current();
-        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        {
+            const Current current(this);
+            alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        }
         if (kind == DeviceKind::Real)
             StartPumpThread();
     }
     ~AlDevice() override {
+        // The pump thread ends first; it gave the context back after each of its passes.
         StopPumpThread();
-        if (m_setThreadContext)
-            m_setThreadContext(nullptr);
-        alcMakeContextCurrent(nullptr);
+        if (alcGetCurrentContext() == m_context)
+            alcMakeContextCurrent(nullptr);
         alcDestroyContext(m_context);
         alcCloseDevice(m_device);
     }
 
-    // Makes this device's context the calling thread's (every AL call runs under the device lock).
-    void Current() {
-        if (m_setThreadContext)
-            m_setThreadContext(m_context);
-        else
-            alcMakeContextCurrent(m_context);
-    }
+    // This device's context made the calling thread's for one stretch of AL calls (every AL call
+    // runs under the device lock) and given back at its end: a thread that ended with the context
+    // still its own would keep a reference OpenAL never drops (it reports the context leaked as the
+    // thread goes), so the context would outlive its device. A stretch inside another of the same
+    // thread leaves the context to the outer one. Without per-thread contexts the context is made
+    // the process's and stays so until the device closes.
+    class Current {
+    public:
+        explicit Current(AlDevice* device) : m_owner(device) {
+            if (!device->m_setThreadContext) {
+                alcMakeContextCurrent(device->m_context);
+                return;
+            }
+            if (device->m_getThreadContext() == device->m_context)
+                return;
+            m_previous = device->m_getThreadContext();
+            m_taken = device->m_setThreadContext(device->m_context) == ALC_TRUE;
+        }
+        ~Current() {
+            if (m_taken)
+                m_owner->m_setThreadContext(m_previous);
+        }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+
+    private:
+        AlDevice* m_owner;
+        ALCcontext* m_previous = nullptr;
+        bool m_taken = false;
+    };
 
     Listener* GetListener() override { return &m_listener; }
 
@@ -103,7 +133,7 @@ public:
         if (!m_render)
             return Device::Render(out, frames);
         std::lock_guard lock(Mutex());
-        Current();
+        const Current current(this);
         while (frames > 0) {
             uint32_t n = std::min(frames, kRenderSlice);
             PumpLocked();
@@ -119,7 +149,7 @@ public:
 
 protected:
     std::unique_ptr<Voice> NewVoice(const BufferDesc& desc) override {
-        Current();
+        const Current current(this);
         return std::make_unique<AlVoice>(this, desc);
     }
 
@@ -128,6 +158,7 @@ private:
     ALCcontext* m_context;
     AlListener m_listener;
     SetThreadContextFn m_setThreadContext = nullptr;
+    GetThreadContextFn m_getThreadContext = nullptr;
     LPALCRENDERSAMPLESSOFT m_render = nullptr;
     bool m_efx = false;
 };
@@ -155,7 +186,7 @@ AlVoice::AlVoice(AlDevice* device, const BufferDesc& desc)
 }
 
 AlVoice::~AlVoice() {
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
     alDeleteSources(1, &m_source);
@@ -163,7 +194,7 @@ AlVoice::~AlVoice() {
 }
 
 void AlVoice::Halt() {
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     m_started = false;
     // Rewound, not only stopped: a stopped source counts every piece queued on it as processed,
     // even those queued after the stop, while an initial one plays them from the first.
@@ -190,7 +221,7 @@ uint32_t AlVoice::Unqueue(size_t most) {
 }
 
 uint32_t AlVoice::TakeConsumed() {
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     uint32_t bytes = Unqueue(m_queued.size()) + m_consumedAhead;
     m_consumedAhead = 0;
     return bytes;
@@ -199,7 +230,7 @@ uint32_t AlVoice::TakeConsumed() {
 void AlVoice::Feed(const uint8_t* data, uint32_t bytes) {
     if (m_free.empty() || bytes == 0)
         return;
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     ALuint b = m_free.back();
     m_free.pop_back();
     alBufferData(b, m_format, data, static_cast<ALsizei>(bytes), m_rate);
@@ -220,7 +251,7 @@ void AlVoice::Feed(const uint8_t* data, uint32_t bytes) {
 }
 
 void AlVoice::SetGain(float gain) {
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alSourcef(m_source, AL_GAIN, gain);
 }
 
@@ -228,34 +259,34 @@ void AlVoice::SetGain(float gain) {
 void AlVoice::SetPosition(float x, float y, float z) {
     if (!m_3d)
         return;
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alSource3f(m_source, AL_POSITION, x, y, -z);
 }
 
 void AlVoice::SetHeadRelative(bool relative) {
     if (!m_3d)
         return;
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alSourcei(m_source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
 }
 
 void AlVoice::SetRolloff(float factor) {
     if (!m_3d)
         return;
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alSourcef(m_source, AL_ROLLOFF_FACTOR, factor);
 }
 
 Result AlListener::SetPosition(float x, float y, float z) {
     std::lock_guard lock(m_device->Mutex());
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alListener3f(AL_POSITION, x, y, -z);
     return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
 }
 
 Result AlListener::SetOrientation(float fx, float fy, float fz, float tx, float ty, float tz) {
     std::lock_guard lock(m_device->Mutex());
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     const ALfloat values[6] = {fx, fy, -fz, tx, ty, -tz};
     alListenerfv(AL_ORIENTATION, values);
     return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
@@ -265,7 +296,7 @@ Result AlListener::SetDistanceFactor(float metersPerUnit) {
     std::lock_guard lock(m_device->Mutex());
     if (!m_device->HasEfx())
         return S_OK; // distances then stay in the game's units
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     alListenerf(AL_METERS_PER_UNIT, metersPerUnit);
     return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
 }
@@ -273,7 +304,7 @@ Result AlListener::SetDistanceFactor(float metersPerUnit) {
 Result AlListener::SetRolloffFactor(float factor) {
     // Roll-off is a listener setting here but a source setting in OpenAL: every 3D voice takes it.
     std::lock_guard lock(m_device->Mutex());
-    m_device->Current();
+    const AlDevice::Current current(m_device);
     m_device->ApplyRolloffLocked(factor);
     return S_OK;
 }

@@ -242,6 +242,38 @@ TEST(SoundDevice, RealDeviceOnOpenAlsNullOutputPlays) {
     EXPECT_TRUE(yf::test::WaitUntil([&] { return !sound->IsSoundPlaying(); }));
 }
 
+// Every thread that made AL calls on the real device (one of the game's, the device's own pump)
+// ends without holding the device's context: OpenAL would keep a reference to the context of
+// such a thread that nothing ever drops (the context then outlives its device) and say so on
+// stderr as the thread ends.
+TEST(SoundDevice, ThreadsEndWithoutHoldingTheRealDevicesContext) {
+    testing::internal::CaptureStderr();
+    {
+        YFSoundDevice device;
+        ASSERT_EQ(0, device.Create(nullptr, DSSCL_PRIORITY, 2, 44100, 16));
+        ASSERT_EQ(DeviceKind::Real, device.GetDevice()->Kind());
+        std::unique_ptr<YFWaveFile> record = ToneRecord(0.2, 10000);
+        std::unique_ptr<YFWaveSound> sound;
+        ASSERT_EQ(0, device.CreateSound(&sound, 88200, &kMono16, record.get(), kFlags | DSBCAPS_CTRL3D,
+                                        Algorithm3D::Default));
+        ASSERT_EQ(0, sound->FillFirstBuffer(false));
+        std::thread game([&] {
+            EXPECT_EQ(0, sound->GetBuffer(0)->SetVolume(-600));
+            EXPECT_EQ(0, sound->Get3DBuffer(0)->Set3DPosition(1.0f, 0.0f, 2.0f));
+            EXPECT_EQ(0, device.GetListener()->SetPosition(0.0f, 1.0f, 0.0f));
+            EXPECT_EQ(0, sound->Play(0, 0));
+        });
+        game.join();
+        EXPECT_TRUE(yf::test::WaitUntil([&] {
+            uint32_t play = 0;
+            sound->GetBuffer(0)->GetCurrentPosition(&play, nullptr);
+            return play > 0;
+        }));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("current for thread being destroyed"), std::string::npos) << said;
+}
+
 // With its pump held off until a looping buffer has played everything it was fed (as on a busy
 // machine), the real device feeds the buffer again, lets go of its lock and plays on.
 TEST(SoundDevice, RealDevicePlaysOnAfterItsPumpWasHeldOff) {

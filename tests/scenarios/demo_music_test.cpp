@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,15 +23,19 @@ namespace {
 // The music numbers that the demo's event scripts play.
 std::set<int> DemoMusicNumbersPlayed() {
     std::set<int> numbers;
-    const std::regex call(R"(DemoMusic\((\d+))");
     const std::filesystem::path dir = yf::test::EnvOr("YF_SOURCE_DIR", ".") + std::string("/demo/ev");
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it)
-            numbers.insert(std::stoi((*it)[1].str()));
+        // Each "DemoMusic(" followed by a number.
+        const std::string call = "DemoMusic(";
+        for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1)) {
+            const size_t digits = at + call.size();
+            if (digits < s.size() && std::isdigit(static_cast<unsigned char>(s[digits])))
+                numbers.insert(std::atoi(s.c_str() + digits));
+        }
     }
     return numbers;
 }

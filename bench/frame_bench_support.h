@@ -176,6 +176,11 @@ inline void FrameMoveAndSubmitOnRecording(benchmark::State& state, const SceneMa
                               static_cast<double>(state.iterations());
 }
 
+// Frames drawn before a full frame is measured or captured: the battle's figures come in over
+// the first second or so, and the engine's frame and the bare loop's captured frame must show
+// the same scene.
+constexpr int kWarmUpFrames = 120;
+
 // One full frame on OpenGL: clocks, frame move, render and present.
 inline void FullFrameOnOpenGL(benchmark::State& state, const SceneMaker& make) {
     const std::string game = DemoGameFolder();
@@ -204,7 +209,7 @@ inline void FullFrameOnOpenGL(benchmark::State& state, const SceneMaker& make) {
             state.SkipWithError("the battle scene did not load");
             return;
         }
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kWarmUpFrames; ++i) {
             scene->FrameMoveAndRender();
             device->Present();
         }
@@ -227,8 +232,8 @@ inline void FullFrameOnBareOpenGL(benchmark::State& state, const SceneMaker& mak
         std::unique_ptr<BattleMapScene> scene = SceneOnRecording(state, make, device, options);
         if (!scene)
             return;
-        scene->FrameMoveAndRender();
-        scene->FrameMoveAndRender();
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            scene->FrameMoveAndRender();
         const gfx::DeviceState before = device->State();
         device->ClearLog();
         scene->FrameMoveAndRender();

@@ -311,7 +311,7 @@ int ShowBare(const std::string& picture) {
         std::memcpy(v + 24, &white, 4);
         std::memcpy(v + 28, &corners[i][2], 8);
     }
-    frame.vertexBuffers.push_back(std::move(vertices));
+    frame.vertexBuffers.push_back({gfx::kFvfLitVertex, std::move(vertices)});
     frame.indexBuffers.push_back({0, 1, 2, 2, 1, 3});
     gfx::BareFrame::Draw draw;
     draw.world = yf::math::MatrixIdentity();

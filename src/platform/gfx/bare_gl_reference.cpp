@@ -16,7 +16,29 @@ using yf::math::Matrix;
 
 namespace {
 
-constexpr uint32_t kLitStride = 36;
+// The vertex layouts the loop draws: a position, then optionally a normal, a colour and u v.
+bool Drawable(uint32_t fvf, uint32_t stride) {
+    const uint32_t position = fvf & kFvfPositionMask;
+    return (position == kFvfXyz || position == kFvfXyzRhw) && (fvf & (kFvfPointSize | kFvfSpecular)) == 0 &&
+           (fvf & kFvfTexCountMask) <= kFvfTex1 && stride == FvfVertexSize(fvf);
+}
+
+GLenum Mode(PrimitiveType t) {
+    switch (t) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
 
 uint32_t Rs(const uint32_t* rs, RenderState s) {
     return rs[static_cast<uint32_t>(s)];
@@ -31,13 +53,15 @@ float RsFloat(const uint32_t* rs, RenderState s) {
 
 // The ids of resources already copied into the frame.
 struct Captured {
-    std::map<const void*, uint32_t> vertexBuffers, indexBuffers, textures;
+    std::map<std::pair<const void*, uint32_t>, uint32_t> vertexBuffers; // by buffer and format
+    std::map<const void*, uint32_t> indexBuffers, textures;
 };
 
-uint32_t CaptureVertexBuffer(BareFrame& f, Captured& seen, const VertexBuffer* vb) {
-    auto [it, added] = seen.vertexBuffers.emplace(vb, static_cast<uint32_t>(f.vertexBuffers.size()));
+uint32_t CaptureVertexBuffer(BareFrame& f, Captured& seen, const VertexBuffer* vb, uint32_t fvf) {
+    auto [it, added] = seen.vertexBuffers.emplace(std::make_pair(vb, fvf),
+                                                  static_cast<uint32_t>(f.vertexBuffers.size()));
     if (added)
-        f.vertexBuffers.emplace_back(vb->Data(), vb->Data() + vb->Length());
+        f.vertexBuffers.push_back({fvf, std::vector<uint8_t>(vb->Data(), vb->Data() + vb->Length())});
     return it->second;
 }
 
@@ -119,7 +143,7 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
     f.material = before.material;
     const VertexBuffer* stream = before.streamSource;
     const IndexBuffer* indices = before.indices;
-    bool cleared = false;
+    bool cleared = false, sawLit = false;
     Captured seen;
 
     for (const RecordedCall& c : device.Calls()) {
@@ -168,26 +192,27 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         const DrawInfo* info = c.Draw();
         if (!info)
             continue;
-        if (info->fvf != kFvfLitVertex || info->stride != kLitStride ||
-            info->type != PrimitiveType::TriangleList) {
+        if (!Drawable(info->fvf, info->stride)) {
             ++f.skippedDraws;
             continue;
         }
         BareFrame::Draw d;
-        const uint32_t count = info->primitiveCount * 3;
+        d.type = info->type;
+        d.screen = (info->fvf & kFvfPositionMask) == kFvfXyzRhw;
+        const uint32_t count = PrimitiveVertexCount(info->type, info->primitiveCount);
         if (c.call == Call::DrawIndexedPrimitive && stream && indices && indices->IndexSize() == 2) {
-            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream);
+            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream, info->fvf);
             d.firstVertex = info->baseVertex;
             d.indexBuffer = CaptureIndexBuffer(f, seen, indices);
             d.firstIndex = info->startIndex;
         } else if (c.call == Call::DrawPrimitive && stream) {
-            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream);
+            d.vertexBuffer = CaptureVertexBuffer(f, seen, stream, info->fvf);
             d.indexBuffer = static_cast<uint32_t>(f.indexBuffers.size());
             f.indexBuffers.push_back(Sequence(info->startVertex, count));
         } else if ((c.call == Call::DrawIndexedPrimitiveUP || c.call == Call::DrawPrimitiveUP) &&
                    !c.vertices.empty()) {
             d.vertexBuffer = static_cast<uint32_t>(f.vertexBuffers.size());
-            f.vertexBuffers.push_back(c.vertices);
+            f.vertexBuffers.push_back({info->fvf, c.vertices});
             d.indexBuffer = static_cast<uint32_t>(f.indexBuffers.size());
             if (c.call == Call::DrawIndexedPrimitiveUP) {
                 std::vector<uint16_t> copy(c.indices.size() / 2);
@@ -202,8 +227,11 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         }
         d.indexCount = count;
         d.world = transforms[static_cast<uint32_t>(TransformType::World)];
+        d.view = transforms[static_cast<uint32_t>(TransformType::View)];
+        d.projection = transforms[static_cast<uint32_t>(TransformType::Projection)];
         d.texture = CaptureTexture(f, seen, info->texture0);
         d.cull = Rs(rs, RenderState::CullMode);
+        d.zTest = Rs(rs, RenderState::ZEnable) != 0;
         d.zWrite = Rs(rs, RenderState::ZWriteEnable) != 0;
         d.blend = Rs(rs, RenderState::AlphaBlendEnable) != 0;
         d.srcBlend = Rs(rs, RenderState::SrcBlend);
@@ -216,7 +244,11 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
         d.wrapU = ts[static_cast<uint32_t>(TextureStageState::AddressU)] == kAddressWrap;
         d.wrapV = ts[static_cast<uint32_t>(TextureStageState::AddressV)] == kAddressWrap;
         f.draws.push_back(d);
-        // The frame's camera, lights and fog are those its draws met.
+        // The lights stand where the lit draws' camera puts them (the 2D layer has a camera of
+        // its own); the fog is the one those draws met.
+        if (d.screen || (!d.lighting && sawLit))
+            continue;
+        sawLit |= d.lighting;
         f.view = transforms[static_cast<uint32_t>(TransformType::View)];
         f.projection = transforms[static_cast<uint32_t>(TransformType::Projection)];
         f.ambient = Rs(rs, RenderState::Ambient);
@@ -235,6 +267,44 @@ BareFrame CaptureBareFrame(const RecordingDevice& device, const DeviceState& bef
 }
 
 // ---- Drawing ----
+
+// One buffer's vertices as the loop's arrays. Vertex colours are ARGB words; OpenGL 2.1 reads
+// RGBA bytes. A screen vertex (x, y, z, 1/w) becomes the homogeneous (x w, y w, z w, w).
+BareGlReference::Arrays BareGlReference::SplitVertices(const BareFrame::Vertices& buffer) {
+    BareGlReference::Arrays a;
+    const uint32_t fvf = buffer.fvf, stride = FvfVertexSize(fvf);
+    const bool screen = (fvf & kFvfPositionMask) == kFvfXyzRhw;
+    const size_t count = stride ? buffer.bytes.size() / stride : 0;
+    a.positions.resize(count * 4);
+    a.normals.resize(count * 3);
+    a.colors.assign(count * 4, 0xFF);
+    a.uvs.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* v = buffer.bytes.data() + i * stride;
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        std::memcpy(p, v, screen ? 16 : 12);
+        const float w = screen && p[3] != 0.0f ? 1.0f / p[3] : 1.0f;
+        for (int k = 0; k < 3; ++k)
+            a.positions[i * 4 + k] = p[k] * w;
+        a.positions[i * 4 + 3] = w;
+        v += screen ? 16 : 12;
+        if (fvf & kFvfNormal) {
+            std::memcpy(&a.normals[i * 3], v, 12);
+            v += 12;
+        }
+        if (fvf & kFvfDiffuse) {
+            a.colors[i * 4 + 0] = v[2];
+            a.colors[i * 4 + 1] = v[1];
+            a.colors[i * 4 + 2] = v[0];
+            a.colors[i * 4 + 3] = v[3];
+            v += 4;
+        }
+        if (fvf & kFvfTexCountMask)
+            std::memcpy(&a.uvs[i * 2], v, 8);
+    }
+    return a;
+}
+
 
 std::unique_ptr<BareGlReference> BareGlReference::Create(SDL_Window* window, const BareFrame& frame,
                                                          std::string* error) {
@@ -281,18 +351,8 @@ void BareGlReference::Upload() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glAlphaFunc(GL_GEQUAL, 0.0f);
 
-    // Vertex colours are ARGB words; OpenGL 2.1 reads RGBA bytes.
-    for (const std::vector<uint8_t>& buffer : m_frame.vertexBuffers) {
-        std::vector<uint8_t> colors(buffer.size() / kLitStride * 4);
-        for (size_t i = 0; i < colors.size() / 4; ++i) {
-            const uint8_t* c = buffer.data() + i * kLitStride + 24;
-            colors[i * 4 + 0] = c[2];
-            colors[i * 4 + 1] = c[1];
-            colors[i * 4 + 2] = c[0];
-            colors[i * 4 + 3] = c[3];
-        }
-        m_colors.push_back(std::move(colors));
-    }
+    for (const BareFrame::Vertices& buffer : m_frame.vertexBuffers)
+        m_arrays.push_back(SplitVertices(buffer));
     m_textureNames.resize(m_frame.textures.size());
     if (!m_textureNames.empty())
         glGenTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data());
@@ -346,6 +406,8 @@ void BareGlReference::ApplyDrawStates(const BareFrame::Draw& d) {
         Enable(GL_CULL_FACE, d.cull == kCullCw || d.cull == kCullCcw);
         glCullFace(d.cull == kCullCw ? GL_FRONT : GL_BACK);
     }
+    if (!last || last->zTest != d.zTest)
+        Enable(GL_DEPTH_TEST, d.zTest);
     if (!last || last->zWrite != d.zWrite)
         glDepthMask(d.zWrite ? GL_TRUE : GL_FALSE);
     if (!last || last->blend != d.blend)
@@ -356,10 +418,11 @@ void BareGlReference::ApplyDrawStates(const BareFrame::Draw& d) {
         Enable(GL_ALPHA_TEST, d.alphaTest);
     if (!last || last->alphaRef != d.alphaRef)
         glAlphaFunc(GL_GEQUAL, (static_cast<float>(d.alphaRef) - 0.5f) / 255.0f);
-    if (!last || last->fog != d.fog)
-        Enable(GL_FOG, d.fog);
-    if (!last || last->lighting != d.lighting)
-        Enable(GL_LIGHTING, d.lighting);
+    const bool fog = d.fog && !d.screen, lighting = d.lighting && !d.screen;
+    if (!last || (last->fog && !last->screen) != fog)
+        Enable(GL_FOG, fog);
+    if (!last || (last->lighting && !last->screen) != lighting)
+        Enable(GL_LIGHTING, lighting);
     if (!last || last->texture != d.texture || last->wrapU != d.wrapU || last->wrapV != d.wrapV) {
         Enable(GL_TEXTURE_2D, d.texture >= 0);
         if (d.texture >= 0) {
@@ -396,6 +459,16 @@ void BareGlReference::Draw() {
     glLoadMatrixf((m_frame.projection * adjust).Data());
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(m_frame.view.Data());
+    // Screen vertices: pixels to clip space, pixel centres on integer coordinates.
+    Matrix screenToClip = yf::math::MatrixIdentity();
+    screenToClip._11 = 2.0f / static_cast<float>(w);
+    screenToClip._22 = -2.0f / static_cast<float>(h);
+    screenToClip._33 = 2.0f;
+    screenToClip._41 = -1.0f + 1.0f / static_cast<float>(w);
+    screenToClip._42 = 1.0f - 1.0f / static_cast<float>(h);
+    screenToClip._43 = -1.0f;
+    // The projection loaded: a draw's own, or the screen's (null).
+    const Matrix* loaded = &m_frame.projection;
     for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
         const yf::math::Vector3& p = m_frame.lights[i].position;
         const GLfloat position[4] = {p.x, p.y, p.z, 1.0f};
@@ -409,15 +482,30 @@ void BareGlReference::Draw() {
             break;
         const BareFrame::Draw& d = m_frame.draws[i];
         ApplyDrawStates(d);
-        glLoadMatrixf((d.world * m_frame.view).Data());
-        const uint8_t* v =
-            m_frame.vertexBuffers[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * kLitStride;
-        glVertexPointer(3, GL_FLOAT, kLitStride, v);
-        glNormalPointer(GL_FLOAT, kLitStride, v + 12);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0,
-                       m_colors[d.vertexBuffer].data() + static_cast<size_t>(d.firstVertex) * 4);
-        glTexCoordPointer(2, GL_FLOAT, kLitStride, v + 28);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
+        if (d.screen) {
+            if (loaded) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadMatrixf(screenToClip.Data());
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                loaded = nullptr;
+            }
+        } else {
+            if (!loaded || *loaded != d.projection) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadMatrixf((d.projection * adjust).Data());
+                glMatrixMode(GL_MODELVIEW);
+                loaded = &d.projection;
+            }
+            glLoadMatrixf((d.world * d.view).Data());
+        }
+        const Arrays& a = m_arrays[d.vertexBuffer];
+        const size_t first = d.firstVertex;
+        glVertexPointer(4, GL_FLOAT, 0, a.positions.data() + first * 4);
+        glNormalPointer(GL_FLOAT, 0, a.normals.data() + first * 3);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, a.colors.data() + first * 4);
+        glTexCoordPointer(2, GL_FLOAT, 0, a.uvs.data() + first * 2);
+        glDrawElements(Mode(d.type), static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
                        m_frame.indexBuffers[d.indexBuffer].data() + d.firstIndex);
     }
 }

@@ -17,17 +17,25 @@ namespace yf::gfx {
 
 class RecordingDevice;
 
-// One captured frame of lit-vertex draws (format 0x152) with their matrices, textures and states.
+// One captured frame of draws with their matrices, textures and states: the engine's lit, coloured
+// and screen-space vertices, in lists, strips and fans.
 struct BareFrame {
+    struct Vertices {
+        uint32_t fvf = kFvfLitVertex; // position (xyz or screen xyzrhw), normal, colour, one u v
+        std::vector<uint8_t> bytes;
+    };
     struct Draw {
-        yf::math::Matrix world;
+        yf::math::Matrix world, view, projection;
+        PrimitiveType type = PrimitiveType::TriangleList;
+        bool screen = false;       // screen-space vertices: no camera, no lighting, no fog
         uint32_t vertexBuffer = 0; // index into vertexBuffers
         uint32_t firstVertex = 0;  // the vertex index 0 names
         uint32_t indexBuffer = 0;  // index into indexBuffers
         uint32_t firstIndex = 0;
-        uint32_t indexCount = 0;
+        uint32_t indexCount = 0; // vertices the primitives use
         int32_t texture = -1; // index into textures; -1 draws untextured
         uint32_t cull = 0;    // CullMode
+        bool zTest = true;
         bool zWrite = true;
         bool blend = false;
         uint32_t srcBlend = 0, destBlend = 0;
@@ -52,7 +60,7 @@ struct BareFrame {
     uint32_t width = 0, height = 0; // of the back buffer
     Color clearColor = 0;           // of the first clear of the target
     std::vector<ClearStep> clears;
-    yf::math::Matrix view, projection;
+    yf::math::Matrix view, projection; // of the last 3D draw: where the lights stand
     // Lighting and fog as the frame's draws found them.
     std::vector<Light> lights;
     Material material;
@@ -62,11 +70,11 @@ struct BareFrame {
     bool tableFog = false; // per pixel; else per vertex
     uint32_t fogColor = 0;
     float fogStart = 0.0f, fogEnd = 1.0f;
-    std::vector<std::vector<uint8_t>> vertexBuffers; // 36-byte lit vertices
+    std::vector<Vertices> vertexBuffers;
     std::vector<std::vector<uint16_t>> indexBuffers;
     std::vector<Image> textures;
     std::vector<Draw> draws;
-    uint32_t skippedDraws = 0; // draws of other vertex formats or 32-bit indices
+    uint32_t skippedDraws = 0; // draws of other vertex formats or with 32-bit indices
 };
 
 // The draws in the device's log, replayed from the states the device had before the log began.
@@ -101,7 +109,14 @@ private:
     SDL_Window* m_window;
     void* m_context;
     BareFrame m_frame;
-    std::vector<std::vector<uint8_t>> m_colors; // RGBA per vertex, per vertex buffer
+    // Per vertex buffer, the arrays OpenGL reads: (x, y, z, w) positions (a screen vertex's
+    // 1 / rhw as w), normals, RGBA colours, u v.
+    struct Arrays {
+        std::vector<float> positions, normals, uvs;
+        std::vector<uint8_t> colors;
+    };
+    std::vector<Arrays> m_arrays;
+    static Arrays SplitVertices(const BareFrame::Vertices& buffer);
     std::vector<uint32_t> m_textureNames;
     const BareFrame::Draw* m_last = nullptr; // the states in force
 };

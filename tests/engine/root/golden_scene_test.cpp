@@ -186,9 +186,13 @@ TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
 
 // The plain OpenGL loop the frame benchmark measures against draws the frame the engine drew:
 // captured from the recording device, it gives the same picture as the engine on OpenGL.
+// The 2D layer's box has a camera of its own and coloured vertices: each draw keeps its camera.
 TEST_F(GoldenSceneTest, BareLoopDrawsTheSameFrameAsTheEngine) {
     BuildScene(false);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(m_engine->m_sprites.CreateImageSprite("box", 40.0f, 40.0f, 200.0f, 120.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                    0.0f, 0.0f, 0xC0FF8000u, 0, 0.5),
+              0);
     const std::vector<uint8_t> engineRgb = RenderFrames(3);
 
     // The same scene on a recording device, as a device change hands it over.

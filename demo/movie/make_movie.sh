@@ -11,5 +11,5 @@ hills="color=c=0x101418:s=512x256:r=30:d=4,format=rgba,geq=r='16':g='20':b='26':
 video="$sky[sky];$sun[sun];$hills[hills];[sky][sun]overlay[lit];[lit][hills]overlay,fade=in:0:20,fade=out:st=3.3:d=0.7"
 chord="aevalsrc=0.18*sin(2*PI*220*t)+0.14*sin(2*PI*277.2*t)+0.12*sin(2*PI*329.6*t):s=44100:d=4"
 audio="$chord,afade=in:st=0:d=0.6,afade=out:st=3.2:d=0.8"
-"$ffmpeg" -nostdin -hide_banner -loglevel error -y -f lavfi -i "$video" -f lavfi -i "$audio" \
-  -c:v mpeg1video -q:v 4 -c:a mp2 -ac 2 -shortest "$out"
+"$ffmpeg" -nostdin -hide_banner -loglevel error -y -filter_threads 1 -f lavfi -i "$video" -f lavfi -i "$audio" \
+  -threads 1 -c:v mpeg1video -q:v 4 -c:a mp2 -ac 2 -shortest "$out"

@@ -37,15 +37,8 @@ return function()
     DemoBattleOver("fort", result)
   end
   yfBattleEnd()
-  -- The award over the field at sunset (award_bg.pic), the emptied battle map cleared away.
-  if result == "win" then
-    yfMapClear()
-    yfBGSetFixedPicture("award_bg.pic", "")
-    local award = yfBattleAwardWait("a", 500, "盗賊団を砦から追い払った", "", "")
-    yfBGHideFixedPicture()
-    if award ~= 0 then
-      return -1
-    end
+  if result == "win" and not DemoBattleAward(500, "盗賊団を砦から追い払った") then
+    return -1
   end
   yfMapClear()
   if result == "title" then

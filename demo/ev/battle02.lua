@@ -22,15 +22,8 @@ return function()
     DemoBattleOver("pass", result)
   end
   yfBattleEnd()
-  -- The award over the field at sunset (award_bg.pic), the emptied battle map cleared away.
-  if result == "win" then
-    yfMapClear()
-    yfBGSetFixedPicture("award_bg.pic", "")
-    local award = yfBattleAwardWait("a", 800, "峠を抜けた", "", "")
-    yfBGHideFixedPicture()
-    if award ~= 0 then
-      return -1
-    end
+  if result == "win" and not DemoBattleAward(800, "峠を抜けた") then
+    return -1
   end
   yfMapClear()
   if result == "title" then

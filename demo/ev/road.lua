@@ -32,6 +32,16 @@ function DemoBattleOver(place, result)
   end
 end
 
+-- A won battle's award, after yfBattleEnd: the window over the field at sunset (award_bg.pic),
+-- the emptied battle map cleared away. False when the player quit from it.
+function DemoBattleAward(bonus, line)
+  yfMapClear()
+  yfBGSetFixedPicture("award_bg.pic", "")
+  local award = yfBattleAwardWait("a", bonus, line, "", "")
+  yfBGHideFixedPicture()
+  return award == 0
+end
+
 -- The pass: a place of the world map beyond the fort (worldmap.lua's Build).
 function DemoRoadBuild()
   yfQmWorldMapAddPoint("pass", "峠", -103, 127)

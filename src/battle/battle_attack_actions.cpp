@@ -30,9 +30,12 @@ bool IsEnd(const std::string& word) {
 std::string YFQmBattleState::FinishAction(YFQmBattleScreenState* screen, const std::vector<int32_t>& targets,
                                           const std::string& normal) {
     YFQmBattleField* field = BattleField();
+    // A quit in a motion's wait has closed the window, and with it the screen and the figures:
+    // the action ends there.
     for (int32_t unit : targets)
         if (field && !field->IsActiveOnField(unit)) {
-            PlayDeathAnimation(screen, unit);
+            if (PlayDeathAnimation(screen, unit) == "quit")
+                return "quit";
             OnUnitDied(unit);
         }
     screen->RefreshStatusWindows(true);
@@ -77,7 +80,8 @@ std::string YFQmBattleState::ExecuteAttack(YFQmBattleScreenState* screen, int32_
         return "quit";
     screen->RefreshStatusWindows(true);
     if (dead) {
-        PlayDeathAnimation(screen, target);
+        if (PlayDeathAnimation(screen, target) == "quit")
+            return "quit";
         OnUnitDied(target);
     }
     screen->RefreshStatusWindows(true);

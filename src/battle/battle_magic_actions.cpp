@@ -83,8 +83,10 @@ std::string YFQmBattleState::CastAndFinish(YFQmBattleScreenState* screen, int32_
         screen->m_nEffectCellY = cellY;
         if (!castingName.empty())
             ShowCastingBanner(*this, unit, castingName);
-        // A quit during the animation is found by the next wait that is looked at.
-        PlayMagicAnimation(screen, unit, targets.front(), number, 1, false, special);
+        // A quit during the animation has closed the window: nothing after it may touch the
+        // screen or the figures.
+        if (PlayMagicAnimation(screen, unit, targets.front(), number, 1, false, special) == "quit")
+            return "quit";
     }
     return FinishAction(screen, targets, "");
 }

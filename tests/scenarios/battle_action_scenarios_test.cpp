@@ -3,12 +3,14 @@
 // the fight standing where its battle map (tests/scenarios/battle/action_maps.txt) puts the units.
 // The computer picks its own. Attacks with their animation scripts and death
 // animations win the battle; the mirror battle loses it; an area spell kills two bandits, and a
-// technique and an item are used.
+// technique and an item are used. A window closed in the middle of a motion ends the action there.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,10 +100,13 @@ const char* const kTurns = R"lua(
   yfAppQuit()
 )lua";
 
-TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
-    Script("init", std::string(kCloseQuarters) + R"lua(
+// The bandits weakened, so that tam's blows and counters kill them.
+const char* const kWeakBandits = R"lua(
   for _, u in ipairs({18, 19, 20}) do yfBattleSetHP(u, 8) end
-)lua" + kTurns);
+)lua";
+
+TEST_F(BattleActionScenario, NormalAttacksWinTheBattle) {
+    Script("init", std::string(kCloseQuarters) + kWeakBandits + kTurns);
     const RunResult r = Run({"--seed=1"}, Playback("close_quarters_attack.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});
@@ -146,12 +151,9 @@ TEST_F(BattleActionScenario, TheEnemyKillsTheCommanderAndTheBattleIsLost) {
                             "battle log 一斉攻撃　20→0　38p　クリティカル:Ｎ"}));
 }
 
-// kor's group (kor and the wind dragon) against the bandits: the fireball at a cell between two
-// bandits kills both (one magic animation, then the two deaths in target order); the dragon's
-// breath along a line; then kor's potion on himself, all clicked (playback/fireball.txt) where the
-// map fireball.qm puts the units.
-TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
-    Script("init", R"lua(
+// kor's group (kor and the wind dragon) against the bandits where the map fireball.qm puts them,
+// bandits 19 and 20 at one hit point each.
+const char* const kFireball = R"lua(
   yfCallEvent("battle01_stage", "ev")
   yfBattleClearParam(0)
   yfBattleClearParam(21)
@@ -166,7 +168,13 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
   yfBattleSetMP(3, 20)
   yfBattleSetMP(4, 6)
   yfBattleSetHP(3, 40)
-)lua" + std::string(kTurns));
+)lua";
+
+// The fireball at a cell between two bandits kills both (one magic animation, then the two deaths
+// in target order); the dragon's breath along a line; then kor's potion on himself, all clicked
+// (playback/fireball.txt).
+TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
+    Script("init", std::string(kFireball) + kTurns);
     const RunResult r = Run({"--seed=1"}, Playback("fireball.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result []"});
@@ -193,6 +201,49 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
     // The cell choices went through the target selection with the spell's and technique's ids.
     EXPECT_EQ(r.Lines("battle sub-state 5 "),
               (Texts{"battle sub-state 5 3 2 1", "battle sub-state 5 4 21 0"}));
+}
+
+// The window closes in the middle of an action's motion: the action ends there, the turn and the
+// script get "quit", and nothing the closing took down (the battle screen, its windows, the
+// figures) is touched again. The blow that kills the chief, his death; the fireball that kills two,
+// the first of the deaths.
+TEST_F(BattleActionScenario, ClosingTheWindowMidMotionEndsTheActionThere) {
+    struct Case {
+        const char* during;
+        std::string setUp;
+        const char* playback;
+        double time;          // of the close
+        const char* subState; // the motion it came in
+    };
+    const std::string closeQuarters = std::string(kCloseQuarters) + kWeakBandits;
+    const Case cases[] = {
+        {"tam's blow", closeQuarters, "close_quarters_attack.txt", 5.6, "battle sub-state 10 0 18 0"},
+        {"the chief's death", closeQuarters, "close_quarters_attack.txt", 7.5, "battle sub-state 14 18 -1 -1"},
+        {"the fireball", kFireball, "fireball.txt", 6.5, "battle sub-state 11 3 19 0"},
+        {"the first death by the fireball", kFireball, "fireball.txt", 9.0, "battle sub-state 14 19 -1 -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.during);
+        Script("init", c.setUp + kTurns);
+        std::string playback;
+        std::istringstream lines(Playback(c.playback));
+        for (std::string line; std::getline(lines, line);) {
+            double at = 0.0;
+            if (std::sscanf(line.c_str(), "time %lf", &at) == 1 && at >= c.time)
+                break;
+            playback += line + "\n";
+        }
+        playback += "time " + std::to_string(c.time) + " close\n";
+        const RunResult r = Run({"--seed=1"}, playback);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        // The battle's end that the script still asks for finds no battle screen any more.
+        EXPECT_EQ(r.Boxes(),
+                  (Texts{"LUA Alert: result [quit]", "Script Err at qm_battle_end : not battle state"}));
+        EXPECT_EQ(r.Lines("battle turn \"quit\"").size(), 1u);
+        const Texts switches = r.Lines("battle sub-state ");
+        ASSERT_FALSE(switches.empty());
+        EXPECT_EQ(switches.back(), c.subState);
+    }
 }
 
 // The battle won in a window (the offscreen driver and OpenGL, no test functions): the bandits'

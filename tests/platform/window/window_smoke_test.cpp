@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,8 @@ protected:
         GetKeyboard().Reset();
     }
     void TearDown() override {
+        // The window's going posts its quit, which the pump is cleared of below.
+        m_menu.reset();
         SetModalFrameHook({});
         GetMessagePump().Clear();
         GetKeyboard().Reset();
@@ -56,6 +60,50 @@ protected:
             out.push_back(m);
         return out;
     }
+
+    // The menu bar tests' stage: a shown 800 x 600 main window, its GL surface and a bar of the
+    // menus attached to it. The bar is declared last so that it goes first, while its context is
+    // still there.
+    struct MenuStage {
+        std::unique_ptr<MainWindow> window;
+        std::unique_ptr<GlSurface> gl;
+        MenuBar bar;
+        std::string pixels;           // the last frame, RGBA
+        std::vector<Message> gameSaw; // what reached the game, frame by frame
+
+        // One frame: the game's picture in a plain colour, the bar over it, read back. The
+        // command chosen on the bar in it, or 0.
+        int Frame(float red, float green, float blue) {
+            std::vector<Message> got = Drain();
+            gameSaw.insert(gameSaw.end(), got.begin(), got.end());
+            gl->Clear(red, green, blue);
+            const int chosen = bar.Draw();
+            int w = 0;
+            int h = 0;
+            gl->ReadPixels(w, h, pixels);
+            gl->Present();
+            return chosen;
+        }
+        unsigned char Channel(int x, int y, int c) const {
+            const size_t at =
+                (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
+            return static_cast<unsigned char>(pixels[at]);
+        }
+    };
+
+    void OpenMenuStage(std::vector<Menu> menus) {
+        m_menu = std::make_unique<MenuStage>();
+        std::string error;
+        m_menu->window = MainWindow::Create(MainWindowDesc{"menu", 800, 600, false, false}, &error);
+        ASSERT_NE(m_menu->window, nullptr) << error;
+        m_menu->window->Show();
+        m_menu->gl = GlSurface::Create(m_menu->window->Handle(), &error);
+        ASSERT_NE(m_menu->gl, nullptr) << error;
+        m_menu->bar.SetMenus(std::move(menus));
+        m_menu->bar.Attach(*m_menu->window);
+    }
+
+    std::unique_ptr<MenuStage> m_menu;
 };
 
 TEST_F(OffscreenTest, MessageBoxWindowIsDrawnAndAnsweredAfterOneFrame) {
@@ -233,38 +281,18 @@ TEST_F(OffscreenTest, FullScreenSwitchRoundTrip) {
 }
 
 TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
-    std::string error;
-    auto window = MainWindow::Create(MainWindowDesc{"menu", 800, 600, false, false}, &error);
-    ASSERT_NE(window, nullptr) << error;
-    window->Show();
-    auto gl = GlSurface::Create(window->Handle(), &error);
-    ASSERT_NE(gl, nullptr) << error;
-
-    MenuBar bar;
-    bar.SetMenus(
+    ASSERT_NO_FATAL_FAILURE(OpenMenuStage(
         {{Sjis("ﾌｧｲﾙ(&F)"), {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), 32775}, {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), 57665}}},
-         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}});
-    bar.Attach(*window);
+         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}}));
+    auto& window = m_menu->window;
+    auto& gl = m_menu->gl;
+    MenuBar& bar = m_menu->bar;
+    std::vector<Message>& gameSaw = m_menu->gameSaw;
     bar.SetAutoHide(false);
 
     // One frame: the game's picture (black), then the bar over its top strip.
-    std::vector<Message> gameSaw;
-    std::string pixels;
-    auto frame = [&] {
-        std::vector<Message> got = Drain();
-        gameSaw.insert(gameSaw.end(), got.begin(), got.end());
-        gl->Clear(0.0f, 0.0f, 0.0f);
-        int chosen = bar.Draw();
-        int w = 0;
-        int h = 0;
-        gl->ReadPixels(w, h, pixels);
-        gl->Present();
-        return chosen;
-    };
-    auto lit = [&](int x, int y) {
-        size_t i = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
-        return static_cast<unsigned char>(pixels[i]) > 100;
-    };
+    auto frame = [&] { return m_menu->Frame(0.0f, 0.0f, 0.0f); };
+    auto lit = [&](int x, int y) { return m_menu->Channel(x, y, 0) > 100; };
     Drain();
     EXPECT_EQ(frame(), 0);
     const int barH = static_cast<int>(bar.Height());
@@ -327,35 +355,17 @@ TEST_F(OffscreenTest, MenuBarIsDrawnAndChosenByClicks) {
 // with a click in the same frame opens that menu; its item gives its command, and once checked
 // the item shows its check mark.
 TEST_F(OffscreenTest, HiddenMenuBarOpensTheMenuClickedWithTheFirstMove) {
-    std::string error;
-    auto window = MainWindow::Create(MainWindowDesc{"menu", 800, 600, false, false}, &error);
-    ASSERT_NE(window, nullptr) << error;
-    window->Show();
-    auto gl = GlSurface::Create(window->Handle(), &error);
-    ASSERT_NE(gl, nullptr) << error;
-
-    MenuBar bar;
-    bar.SetMenus(
+    ASSERT_NO_FATAL_FAILURE(OpenMenuStage(
         {{Sjis("ﾌｧｲﾙ(&F)"), {{Sjis("ﾃﾞﾊﾞｲｽの選択(D)..."), 32775}, {Sjis("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), 57665}}},
          {Sjis("モード(&M)"), {{Sjis("非ｱｸﾃｨﾌﾞの時ゆっくり動く(&W)"), 32777}}},
-         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}});
-    bar.Attach(*window);
+         {Sjis("ﾍﾙﾌﾟ(&H)"), {{Sjis("Quen Moor のﾊﾞｰｼﾞｮﾝ情報(&A)..."), 57664}}}}));
+    auto& window = m_menu->window;
+    auto& gl = m_menu->gl;
+    MenuBar& bar = m_menu->bar;
 
     // The game's picture is plain blue; the bar and its menus are light with dark letters.
-    std::string pixels;
-    auto frame = [&] {
-        Drain();
-        gl->Clear(0.0f, 0.0f, 0.6f);
-        int chosen = bar.Draw();
-        int w = 0;
-        int h = 0;
-        gl->ReadPixels(w, h, pixels);
-        gl->Present();
-        return chosen;
-    };
-    auto channel = [&](int x, int y, int c) {
-        return static_cast<unsigned char>(pixels[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4 + c]);
-    };
+    auto frame = [&] { return m_menu->Frame(0.0f, 0.0f, 0.6f); };
+    auto channel = [&](int x, int y, int c) { return m_menu->Channel(x, y, c); };
     auto light = [&](int x, int y) { return channel(x, y, 0) > 150 && channel(x, y, 1) > 150; };
     auto ink = [&](int x, int y) { return channel(x, y, 0) < 100 && channel(x, y, 1) < 100 && channel(x, y, 2) < 100; };
     auto countIn = [&](int top, int bottom, auto test) {

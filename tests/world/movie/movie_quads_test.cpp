@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/gfx_types.h"
 #include "world/movie_player.h"
@@ -11,47 +12,44 @@
 
 namespace {
 
+// A video in a design rectangle of the 800 x 600 screen, drawn on a screen of its own size.
+struct MovieQuadsCase {
+    const char* what;
+    float x, y, width, height;
+    int32_t screenWidth, screenHeight, videoWidth, videoHeight;
+    std::vector<YFMovieQuad> quads;
+};
+
 TEST(MovieQuadsTest, QuadsSplitWideVideosAtColumn256) {
-    // 320 x 240 over the whole 800 x 600 screen: split at 640, the second quad up to u 0.25.
-    auto quads = YFMoviePlayer::ComputeQuads(0, 0, 800, 600, 800, 600, 320, 240);
-    ASSERT_EQ(quads.size(), 2u);
-    EXPECT_FLOAT_EQ(quads[0].right, 640.0f);
-    EXPECT_FLOAT_EQ(quads[0].uRight, 1.0f);
-    EXPECT_FLOAT_EQ(quads[1].left, 640.0f);
-    EXPECT_FLOAT_EQ(quads[1].right, 800.0f);
-    EXPECT_FLOAT_EQ(quads[1].uRight, 0.25f);
-    EXPECT_FLOAT_EQ(quads[0].vTop, 0.9375f);
-
-    // 256 x 192: one quad.
-    quads = YFMoviePlayer::ComputeQuads(0, 0, 800, 600, 800, 600, 256, 192);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_FLOAT_EQ(quads[0].uRight, 1.0f);
-
-    // 640 wide: only 512 columns, the second quad ends at the 512-pixel mark.
-    quads = YFMoviePlayer::ComputeQuads(0, 0, 800, 600, 800, 600, 640, 480);
-    ASSERT_EQ(quads.size(), 2u);
-    EXPECT_FLOAT_EQ(quads[1].right, 640.0f);
-    EXPECT_FLOAT_EQ(quads[1].uRight, 1.0f);
-    EXPECT_FLOAT_EQ(quads[0].vTop, 1.0f); // taller than 256 rows
-
-    // The design rectangle scales to the screen.
-    quads = YFMoviePlayer::ComputeQuads(100, 50, 200, 100, 1600, 1200, 128, 128);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_FLOAT_EQ(quads[0].left, 200.0f);
-    EXPECT_FLOAT_EQ(quads[0].top, 100.0f);
-    EXPECT_FLOAT_EQ(quads[0].right, 600.0f);
-    EXPECT_FLOAT_EQ(quads[0].bottom, 300.0f);
-    EXPECT_FLOAT_EQ(quads[0].uRight, 0.5f);
-
-    // Fractions of the rectangle are kept.
-    quads = YFMoviePlayer::ComputeQuads(10.5f, 20.25f, 100.5f, 50.75f, 800, 600, 128, 128);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_FLOAT_EQ(quads[0].left, 10.5f);
-    EXPECT_FLOAT_EQ(quads[0].top, 20.25f);
-    EXPECT_FLOAT_EQ(quads[0].right, 111.0f);
-    EXPECT_FLOAT_EQ(quads[0].bottom, 71.0f);
-
-    EXPECT_TRUE(YFMoviePlayer::ComputeQuads(0, 0, 800, 600, 800, 600, 0, 0).empty());
+    const MovieQuadsCase cases[] = {
+        {"320 x 240 over the whole screen: split at 640, the second quad up to u 0.25",
+         0, 0, 800, 600, 800, 600, 320, 240,
+         {{0, 0, 640, 600, 1.0f, 0.9375f}, {640, 0, 800, 600, 0.25f, 0.9375f}}},
+        {"256 x 192: one quad", 0, 0, 800, 600, 800, 600, 256, 192, {{0, 0, 800, 600, 1.0f, 0.75f}}},
+        {"640 wide: only 512 columns, the second quad ends at the 512-pixel mark; taller than 256 rows",
+         0, 0, 800, 600, 800, 600, 640, 480,
+         {{0, 0, 320, 600, 1.0f, 1.0f}, {320, 0, 640, 600, 1.0f, 1.0f}}},
+        {"the design rectangle scales to the screen", 100, 50, 200, 100, 1600, 1200, 128, 128,
+         {{200, 100, 600, 300, 0.5f, 0.5f}}},
+        {"fractions of the rectangle are kept", 10.5f, 20.25f, 100.5f, 50.75f, 800, 600, 128, 128,
+         {{10.5f, 20.25f, 111.0f, 71.0f, 0.5f, 0.5f}}},
+        {"an empty video: none", 0, 0, 800, 600, 800, 600, 0, 0, {}},
+    };
+    for (const MovieQuadsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<YFMovieQuad> quads = YFMoviePlayer::ComputeQuads(
+            c.x, c.y, c.width, c.height, c.screenWidth, c.screenHeight, c.videoWidth, c.videoHeight);
+        ASSERT_EQ(quads.size(), c.quads.size());
+        for (size_t i = 0; i < quads.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FLOAT_EQ(quads[i].left, c.quads[i].left);
+            EXPECT_FLOAT_EQ(quads[i].top, c.quads[i].top);
+            EXPECT_FLOAT_EQ(quads[i].right, c.quads[i].right);
+            EXPECT_FLOAT_EQ(quads[i].bottom, c.quads[i].bottom);
+            EXPECT_FLOAT_EQ(quads[i].uRight, c.quads[i].uRight);
+            EXPECT_FLOAT_EQ(quads[i].vTop, c.quads[i].vTop);
+        }
+    }
 }
 
 TEST(MovieQuadsTest, VolumeAdjustmentInHundredthsOfADecibel) {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "gui/face_config.h"
+#include "io/atomic_file.h"
 #include "io/binary_archive.h"
-#include "io/file_exception.h"
-#include "io/file_streams.h"
 
 namespace yf {
 namespace {
@@ -204,32 +203,14 @@ bool ParseFaceDescription(std::string_view text, YFFaceConfig& config, std::stri
 }
 
 bool SaveFaceConfig(YFFaceConfig& config, const std::string& path, std::string* error) {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        if (error)
-            *error = "cannot create " + temporary;
-        return false;
-    }
-    bool ok = true;
-    {
-        YFFileOutputStream stream(file);
-        YFBinaryArchive archive(stream);
-        try {
-            ok = config.Serialize(archive) > 0;
-        } catch (const YFFileException&) {
-            ok = false;
-        }
-    }
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        if (error)
-            *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    const AtomicWrite written =
+        StoreFileAtomically(path, [&](YFBinaryArchive& archive) { return config.Serialize(archive) > 0; });
+    if (written == AtomicWrite::kWritten)
+        return true;
+    if (error)
+        *error =
+            written == AtomicWrite::kCannotCreate ? "cannot create " + path + ".tmp" : "cannot write " + path;
+    return false;
 }
 
 } // namespace yf

@@ -41,8 +41,9 @@ TEST(AtomicFileTest, TargetReplacedOnlyByAWholeWrite) {
             return c.fillSucceeds;
         });
         EXPECT_EQ(result, c.expected) << c.what;
-        if (c.content)
+        if (c.content) {
             EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes(c.content)) << c.what;
+        }
         EXPECT_FALSE(std::filesystem::exists(target + ".tmp")) << c.what;
     }
 }

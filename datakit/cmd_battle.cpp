@@ -10,10 +10,10 @@
 
 #include "battle_description.h"
 #include "command.h"
-#include "game/atomic_file.h"
 #include "game/battle_field.h"
 #include "game/battle_files.h"
 #include "game/battle_map_file.h"
+#include "io/atomic_file.h"
 #include "io/binary_archive.h"
 #include "io/file_exception.h"
 #include "io/file_streams.h"
@@ -41,24 +41,14 @@ const char* kUsage = "usage: datakit battle IN.txt OUTDIR\n"
 
 // Writes one file through a storing archive; false with the reason.
 template <typename Body> bool WriteFile(const std::string& path, Body body, std::string* error) {
-    yf::AtomicFileWriter writer;
-    if (!writer.Open(path)) {
-        *error = "cannot create " + path;
-        return false;
-    }
-    try {
-        YFFileOutputStream stream(writer.Get());
-        YFBinaryArchive archive(stream);
+    const yf::AtomicWrite written = yf::StoreFileAtomically(path, [&](YFBinaryArchive& archive) {
         body(archive);
-    } catch (const YFFileException&) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    if (!writer.Commit()) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+        return true;
+    });
+    if (written == yf::AtomicWrite::kWritten)
+        return true;
+    *error = (written == yf::AtomicWrite::kCannotCreate ? "cannot create " : "cannot write ") + path;
+    return false;
 }
 
 int RunBattle(const std::vector<std::string>& args) {

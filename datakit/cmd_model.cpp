@@ -16,7 +16,8 @@
 #include "command.h"
 #include "engine/primitive_mesh.h"
 #include "engine/render_object.h"
-#include "io/file_streams.h"
+#include "io/atomic_file.h"
+#include "io/binary_archive.h"
 #include "world/height_grid.h"
 
 namespace datakit {
@@ -485,23 +486,14 @@ std::unique_ptr<YFRenderObject> BuildObject(const Description& d, const std::str
 
 // Writes the record to path through a temporary file, so that a failed write leaves nothing.
 void WriteObject(YFRenderObject& object, const std::string& path) {
-    const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write '" + temp + "'");
-    bool ok = true;
-    try {
-        YFFileOutputStream stream(file);
-        YFBinaryArchive archive(stream);
+    const yf::AtomicWrite written = yf::StoreFileAtomically(path, [&](YFBinaryArchive& archive) {
         object.Serialize(archive);
-    } catch (const YFFileException&) {
-        ok = false;
-    }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+        return true;
+    });
+    if (written == yf::AtomicWrite::kCannotCreate)
+        throw std::runtime_error("cannot write '" + path + ".tmp'");
+    if (written == yf::AtomicWrite::kCannotWrite)
         throw std::runtime_error("cannot write '" + path + "'");
-    }
 }
 
 int RunModel(const std::vector<std::string>& args) {

@@ -204,22 +204,40 @@ int32_t YFSoundManager::SEAttenuation(int32_t index) const {
     return ClampAttenuation(Hundredths(v) + Hundredths(m_fMasterOffset) + Hundredths(m_fSEAdjust) - 10000);
 }
 
-void YFSoundManager::ApplyChannel(YFWaveSound* sound, float volume, float fade, float adjust) {
-    if (Buffer* b = sound ? sound->GetBuffer(0) : nullptr)
-        b->SetVolume(Attenuation(volume, fade, m_fMasterOffset, adjust));
+YFSoundManager::ChannelLevels YFSoundManager::LevelsOf(Channel channel) {
+    switch (channel) {
+    case Channel::kBGM:
+        return {m_pBGM.get(), &m_fBGMVolume, &m_fBGMFade, &m_fBGMAdjust};
+    case Channel::kVoice:
+        return {m_pVoice.get(), &m_fVoiceVolume, &m_fVoiceFade, &m_fVoiceAdjust};
+    case Channel::kLoopSE:
+        break;
+    }
+    return {m_pLoopSE.get(), &m_fLoopSEVolume, &m_fLoopSEFade, &m_fLoopSEAdjust};
 }
 
-void YFSoundManager::ApplyBGM() {
-    if (Buffer* b = m_pBGM ? m_pBGM->GetBuffer(0) : nullptr)
-        b->SetVolume(Attenuation(m_fBGMVolume, m_fBGMFade, m_fMasterOffset, m_fBGMAdjust));
+void YFSoundManager::ApplyChannel(Channel channel) {
+    const ChannelLevels c = LevelsOf(channel);
+    if (Buffer* b = c.sound ? c.sound->GetBuffer(0) : nullptr)
+        b->SetVolume(Attenuation(*c.volume, *c.fade, m_fMasterOffset, *c.adjust));
 }
 
-void YFSoundManager::ApplyVoice() {
-    ApplyChannel(m_pVoice.get(), m_fVoiceVolume, m_fVoiceFade, m_fVoiceAdjust);
+int32_t YFSoundManager::SetChannelVolume(Channel channel, float v) {
+    *LevelsOf(channel).volume = std::clamp(v, 0.0f, 100.0f);
+    ApplyChannel(channel);
+    return 1;
 }
 
-void YFSoundManager::ApplyLoopSE() {
-    ApplyChannel(m_pLoopSE.get(), m_fLoopSEVolume, m_fLoopSEFade, m_fLoopSEAdjust);
+int32_t YFSoundManager::SetChannelFade(Channel channel, float v) {
+    *LevelsOf(channel).fade = v;
+    ApplyChannel(channel);
+    return 1;
+}
+
+int32_t YFSoundManager::AdjustChannel(Channel channel, float v) {
+    *LevelsOf(channel).adjust = v;
+    ApplyChannel(channel);
+    return 1;
 }
 
 void YFSoundManager::ApplySE(int32_t index) {
@@ -239,64 +257,10 @@ void YFSoundManager::Mute(YFWaveSound* sound) {
 
 int32_t YFSoundManager::SetMasterVolume(float v) {
     m_fMasterOffset = v;
-    ApplyBGM();
-    ApplyVoice();
+    ApplyChannel(Channel::kBGM);
+    ApplyChannel(Channel::kVoice);
     ApplyAllSE();
-    ApplyLoopSE();
-    return 1;
-}
-
-int32_t YFSoundManager::SetBGMVolume(float v) {
-    m_fBGMVolume = std::clamp(v, 0.0f, 100.0f);
-    ApplyBGM();
-    return 1;
-}
-
-int32_t YFSoundManager::SetBGMFadeVolume(float v) {
-    m_fBGMFade = v;
-    ApplyBGM();
-    return 1;
-}
-
-int32_t YFSoundManager::AdjustBGMVolume(float v) {
-    m_fBGMAdjust = v;
-    ApplyBGM();
-    return 1;
-}
-
-int32_t YFSoundManager::SetVoiceVolume(float v) {
-    m_fVoiceVolume = std::clamp(v, 0.0f, 100.0f);
-    ApplyVoice();
-    return 1;
-}
-
-int32_t YFSoundManager::SetVoiceFadeVolume(float v) {
-    m_fVoiceFade = v;
-    ApplyVoice();
-    return 1;
-}
-
-int32_t YFSoundManager::AdjustVoiceVolume(float v) {
-    m_fVoiceAdjust = v;
-    ApplyVoice();
-    return 1;
-}
-
-int32_t YFSoundManager::SetLoopSEVolume(float v) {
-    m_fLoopSEVolume = std::clamp(v, 0.0f, 100.0f);
-    ApplyLoopSE();
-    return 1;
-}
-
-int32_t YFSoundManager::SetLoopSEFadeVolume(float v) {
-    m_fLoopSEFade = v;
-    ApplyLoopSE();
-    return 1;
-}
-
-int32_t YFSoundManager::AdjustLoopSEVolume(float v) {
-    m_fLoopSEAdjust = v;
-    ApplyLoopSE();
+    ApplyChannel(Channel::kLoopSE);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sound/sound_types.h"
 
 class YFSerializable;
+class YFSound;
 class YFSoundDevice;
 class YFStreamingSound;
 class YFWaveFile;
@@ -69,9 +70,9 @@ public:
     int32_t OpenBGM(const std::string& folder, const std::string& fileName, int32_t mode);
     int32_t StartBGM();
     int32_t StopBGM();
-    int32_t SetBGMVolume(float v);
-    int32_t SetBGMFadeVolume(float v);
-    int32_t AdjustBGMVolume(float v);
+    int32_t SetBGMVolume(float v) { return SetChannelVolume(Channel::kBGM, v); }
+    int32_t SetBGMFadeVolume(float v) { return SetChannelFade(Channel::kBGM, v); }
+    int32_t AdjustBGMVolume(float v) { return AdjustChannel(Channel::kBGM, v); }
 
     // Voice from "voice\<folder>\<file>" of the sound pack or the loose files.
     int32_t LoadVoice(const std::string& folder, const std::string& fileName);
@@ -80,9 +81,9 @@ public:
     bool IsVoicePlaying();
     int32_t GetVoiceLevel(float t) const;
     float GetVoiceLength() const;
-    int32_t SetVoiceVolume(float v);
-    int32_t SetVoiceFadeVolume(float v);
-    int32_t AdjustVoiceVolume(float v);
+    int32_t SetVoiceVolume(float v) { return SetChannelVolume(Channel::kVoice, v); }
+    int32_t SetVoiceFadeVolume(float v) { return SetChannelFade(Channel::kVoice, v); }
+    int32_t AdjustVoiceVolume(float v) { return AdjustChannel(Channel::kVoice, v); }
     int32_t SetVoicePosition(float x, float y, float z, bool headRelative);
 
     // Sound effects from "<folder>\<file>"; each load gives a stamp naming the buffer it took.
@@ -99,9 +100,9 @@ public:
     int32_t StartLoopSE();
     int32_t StopLoopSE();
     bool IsLoopSEPlaying();
-    int32_t SetLoopSEVolume(float v);
-    int32_t SetLoopSEFadeVolume(float v);
-    int32_t AdjustLoopSEVolume(float v);
+    int32_t SetLoopSEVolume(float v) { return SetChannelVolume(Channel::kLoopSE, v); }
+    int32_t SetLoopSEFadeVolume(float v) { return SetChannelFade(Channel::kLoopSE, v); }
+    int32_t AdjustLoopSEVolume(float v) { return AdjustChannel(Channel::kLoopSE, v); }
     int32_t SetLoopSEPosition(float x, float y, float z, bool headRelative);
 
     // The attenuation, in hundredths of a decibel (0 full, -10000 silence), of a channel volume
@@ -156,10 +157,19 @@ private:
     void StopNotificationThread();
     uint32_t BufferFlags() const;
     yf::sound::Algorithm3D Algorithm() const;
-    void ApplyChannel(YFWaveSound* sound, float volume, float fade, float adjust);
-    void ApplyBGM();
-    void ApplyVoice();
-    void ApplyLoopSE();
+    // The channels with a volume, a fade and an offset of their own.
+    enum class Channel { kBGM, kVoice, kLoopSE };
+    struct ChannelLevels {
+        YFSound* sound;
+        float* volume;
+        float* fade;
+        float* adjust;
+    };
+    ChannelLevels LevelsOf(Channel channel);
+    void ApplyChannel(Channel channel);
+    int32_t SetChannelVolume(Channel channel, float v);
+    int32_t SetChannelFade(Channel channel, float v);
+    int32_t AdjustChannel(Channel channel, float v);
     void ApplySE(int32_t index);
     void ApplyAllSE();
     static void Mute(YFWaveSound* sound);

@@ -65,7 +65,7 @@ int32_t YFSoundManager::OpenBGM(const std::string& folder, const std::string& fi
         m_pBGM = std::move(sound);
     }
     m_fBGMFade = 0.0f;
-    ApplyBGM();
+    ApplyChannel(Channel::kBGM);
     return 1;
 }
 
@@ -74,7 +74,7 @@ int32_t YFSoundManager::StartBGM() {
         return -1;
     if (Failed(m_pBGM->Reset()) || Failed(m_pBGM->FillBuffer(m_pBGM->GetBuffer(0), false)))
         return -1;
-    ApplyBGM();
+    ApplyChannel(Channel::kBGM);
     return Failed(m_pBGM->Play(0, DSBPLAY_LOOPING)) ? -1 : 1;
 }
 
@@ -105,7 +105,7 @@ int32_t YFSoundManager::StartVoice() {
     }
     if (m_pVoiceRecord->m_formatBlock.empty() || m_pVoiceRecord->m_dataBlock.empty() || !m_pVoice)
         return -1;
-    ApplyVoice();
+    ApplyChannel(Channel::kVoice);
     m_pVoice->SetSource(m_pVoiceRecord.get());
     ApplyPosition(m_pVoice.get(), m_fVoicePos, m_bVoiceHeadRelative);
     m_pVoice->FillFirstBuffer(false);
@@ -257,7 +257,7 @@ int32_t YFSoundManager::StartLoopSE() {
         return -1;
     m_pLoopSE->Play(0, DSBPLAY_LOOPING);
     ApplyPosition(m_pLoopSE.get(), m_fLoopSEPos, m_bLoopSEHeadRelative);
-    ApplyLoopSE();
+    ApplyChannel(Channel::kLoopSE);
     return 1;
 }
 

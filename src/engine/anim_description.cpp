@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/description_words.h"
+
 namespace yf {
 namespace {
 
@@ -18,43 +20,8 @@ struct ParseError {
     std::string reason;
 };
 
-// Splits a line into words; "quoted words" may hold blanks, \" and \\.
-std::vector<std::string> SplitWords(std::string_view line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#')
-            break;
-        std::string word;
-        bool quoted = false;
-        while (i < line.size()) {
-            const char d = line[i];
-            if (!quoted && (d == ' ' || d == '\t' || d == '\r' || d == '#'))
-                break;
-            if (d == '"') {
-                quoted = !quoted;
-                ++i;
-                continue;
-            }
-            if (quoted && d == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                word.push_back(line[i + 1]);
-                i += 2;
-                continue;
-            }
-            word.push_back(d);
-            ++i;
-        }
-        if (quoted)
-            throw ParseError{"a quoted word is not closed"};
-        words.push_back(std::move(word));
-    }
-    return words;
-}
+// "Quoted words" may hold blanks, \" and \\.
+constexpr DescriptionWordRules kWordRules{.quotes = true, .escapes = true, .comments = true};
 
 // The words after the statement's name: "key=value" settings and bare flags.
 class Settings {
@@ -280,16 +247,10 @@ bool ParseAnimDescription(std::string_view text, YFGameData& data, std::string* 
     data.Clear();
     Parser parser(data);
     size_t lineNumber = 0;
-    size_t position = 0;
     try {
-        while (position <= text.size()) {
-            const size_t end = std::min(text.find('\n', position), text.size());
-            ++lineNumber;
-            const auto words = SplitWords(text.substr(position, end - position));
-            if (!words.empty())
-                parser.Statement(words);
-            position = end + 1;
-        }
+        if (!ForEachDescriptionLine(text, kWordRules, &lineNumber,
+                                    [&](const std::vector<std::string>& words) { parser.Statement(words); }))
+            throw ParseError{"a quoted word is not closed"};
     } catch (const ParseError& e) {
         data.Clear();
         if (error)

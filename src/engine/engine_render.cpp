@@ -34,21 +34,6 @@ bool KeepsItsHeight(const std::string& name) {
     return false;
 }
 
-// The highest of four ground samples around (x, z); a sample off the map counts 0.
-float GroundHeight(YFHeightMap& map, float x, float z) {
-    float highest = 0.0f;
-    bool first = true;
-    for (const float dx : {-3.0f, 3.0f})
-        for (const float dz : {-3.0f, 3.0f}) {
-            float h = 0.0f;
-            if (!map.GetHeight(x + dx, z + dz, h))
-                h = 0.0f;
-            highest = first ? h : std::max(highest, h);
-            first = false;
-        }
-    return highest;
-}
-
 } // namespace
 
 // The projection of this frame from the current camera: the near plane lies 10 units in front of
@@ -90,7 +75,7 @@ void YF3DEngine::SubmitPlacedObjects() {
             frame = n > 0 ? m_nFrameCounter % n : 0;
         }
         if (m_pHeightMap && !KeepsItsHeight(object->m_name))
-            m._42 = GroundHeight(*m_pHeightMap, m._41, m._43);
+            m._42 = m_pHeightMap->HighestGroundAround(m._41, m._43);
         m_pSceneRenderer->SubmitObject(object, "base", m, frame);
     }
 }

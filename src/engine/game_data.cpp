@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "io/file_streams.h"
+#include "io/atomic_file.h"
+#include "io/binary_archive.h"
 
 namespace {
 
@@ -114,26 +115,12 @@ bool SaveGameData(YFGameData& data, const std::string& path, std::string* error)
             *error = reason;
         return false;
     };
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return refuse("cannot create " + temporary);
-    bool ok = true;
-    {
-        YFFileOutputStream stream(file);
-        YFBinaryArchive archive(stream);
-        try {
-            ok = data.Serialize(archive) > 0;
-        } catch (const YFFileException&) {
-            ok = false;
-        }
-    }
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    const AtomicWrite written =
+        StoreFileAtomically(path, [&](YFBinaryArchive& archive) { return data.Serialize(archive) > 0; });
+    if (written == AtomicWrite::kCannotCreate)
+        return refuse("cannot create " + path + ".tmp");
+    if (written == AtomicWrite::kCannotWrite)
         return refuse("cannot write " + path);
-    }
     return true;
 }
 

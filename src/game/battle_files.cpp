@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/atomic_file.h"
+#include "io/atomic_file.h"
 #include "game/battle_field.h"
 #include "game/battle_map_file.h"
 #include "game/unit_param.h"

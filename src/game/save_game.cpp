@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "game/atomic_file.h"
+#include "io/atomic_file.h"
 #include "game/battle_data.h"
 #include "game/battle_field.h"
 #include "game/flag_store.h"

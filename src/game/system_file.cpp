@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game/atomic_file.h"
+#include "io/atomic_file.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "io/debug_log.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/description_words.h"
 #include "gui/face_config.h"
+#include "io/atomic_file.h"
 #include "io/binary_archive.h"
-#include "io/file_exception.h"
-#include "io/file_streams.h"
 
 namespace yf {
 namespace {
@@ -20,34 +20,8 @@ struct ParseError {
     std::string reason;
 };
 
-// Splits a line into words; "quoted words" may hold blanks.
-std::vector<std::string> SplitWords(std::string_view line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#')
-            break;
-        std::string word;
-        bool quoted = false;
-        while (i < line.size() &&
-               (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#'))) {
-            if (line[i] == '"')
-                quoted = !quoted;
-            else
-                word.push_back(line[i]);
-            ++i;
-        }
-        if (quoted)
-            throw ParseError{"a quoted word is not closed"};
-        words.push_back(std::move(word));
-    }
-    return words;
-}
+// "Quoted words" may hold blanks; a backslash is an ordinary letter.
+constexpr DescriptionWordRules kWordRules{.quotes = true, .escapes = false, .comments = true};
 
 float Number(const std::string& key, const std::string& text) {
     char* end = nullptr;
@@ -146,53 +120,49 @@ bool ParseFaceDescription(std::string_view text, YFFaceConfig& config, std::stri
             config.AddFace(std::move(face), faceName);
     };
     size_t lineNumber = 0;
-    size_t position = 0;
     try {
-        while (position <= text.size()) {
-            const size_t end = std::min(text.find('\n', position), text.size());
-            ++lineNumber;
-            const auto words = SplitWords(text.substr(position, end - position));
-            position = end + 1;
-            if (words.empty())
-                continue;
-            const std::string& what = words[0];
-            if (what == "face") {
-                finish();
-                if (words.size() < 2 || words[1].find('=') != std::string::npos)
-                    throw ParseError{"face needs a NAME"};
-                faceName = words[1];
-                if (names[faceName])
-                    throw ParseError{"face '" + faceName + "' is described twice"};
-                names[faceName] = true;
-                face = std::make_unique<YFFaceEmotion>();
-                face->m_strTextureGroup = "face";
-                Settings s(words, 2);
-                std::string value;
-                if (!s.Take("picture", &face->m_strPictureFile) || face->m_strPictureFile.empty())
-                    throw ParseError{"picture=FILE is missing"};
-                s.Take("group", &face->m_strTextureGroup);
-                s.Take("label", &face->m_strLabel);
-                if (s.Take("blink", &value)) {
-                    face->m_fBlinkInterval = Number("blink", value);
-                    if (face->m_fBlinkInterval < 0.0f)
-                        throw ParseError{"blink must not be below 0"};
-                }
-                s.Done();
-            } else if (what == "base" || what == "eye" || what == "mouth") {
-                if (!face)
-                    throw ParseError{what + " comes before any face"};
-                Settings s(words, 1);
-                if (what == "base") {
-                    if (face->m_pBaseChip)
-                        throw ParseError{"a face has one base"};
-                    face->m_pBaseChip = ReadChip(s, false);
+        const bool closed =
+            ForEachDescriptionLine(text, kWordRules, &lineNumber, [&](const std::vector<std::string>& words) {
+                const std::string& what = words[0];
+                if (what == "face") {
+                    finish();
+                    if (words.size() < 2 || words[1].find('=') != std::string::npos)
+                        throw ParseError{"face needs a NAME"};
+                    faceName = words[1];
+                    if (names[faceName])
+                        throw ParseError{"face '" + faceName + "' is described twice"};
+                    names[faceName] = true;
+                    face = std::make_unique<YFFaceEmotion>();
+                    face->m_strTextureGroup = "face";
+                    Settings s(words, 2);
+                    std::string value;
+                    if (!s.Take("picture", &face->m_strPictureFile) || face->m_strPictureFile.empty())
+                        throw ParseError{"picture=FILE is missing"};
+                    s.Take("group", &face->m_strTextureGroup);
+                    s.Take("label", &face->m_strLabel);
+                    if (s.Take("blink", &value)) {
+                        face->m_fBlinkInterval = Number("blink", value);
+                        if (face->m_fBlinkInterval < 0.0f)
+                            throw ParseError{"blink must not be below 0"};
+                    }
+                    s.Done();
+                } else if (what == "base" || what == "eye" || what == "mouth") {
+                    if (!face)
+                        throw ParseError{what + " comes before any face"};
+                    Settings s(words, 1);
+                    if (what == "base") {
+                        if (face->m_pBaseChip)
+                            throw ParseError{"a face has one base"};
+                        face->m_pBaseChip = ReadChip(s, false);
+                    } else {
+                        (what == "eye" ? face->m_eyeChips : face->m_mouthChips).push_back(ReadChip(s, true));
+                    }
                 } else {
-                    (what == "eye" ? face->m_eyeChips : face->m_mouthChips).push_back(ReadChip(s, true));
+                    throw ParseError{"unknown statement '" + what + "'"};
                 }
-            } else {
-                throw ParseError{"unknown statement '" + what + "'"};
-            }
-        }
+            });
+        if (!closed)
+            throw ParseError{"a quoted word is not closed"};
         finish();
     } catch (const ParseError& e) {
         config.Clear();
@@ -204,32 +174,14 @@ bool ParseFaceDescription(std::string_view text, YFFaceConfig& config, std::stri
 }
 
 bool SaveFaceConfig(YFFaceConfig& config, const std::string& path, std::string* error) {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        if (error)
-            *error = "cannot create " + temporary;
-        return false;
-    }
-    bool ok = true;
-    {
-        YFFileOutputStream stream(file);
-        YFBinaryArchive archive(stream);
-        try {
-            ok = config.Serialize(archive) > 0;
-        } catch (const YFFileException&) {
-            ok = false;
-        }
-    }
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        if (error)
-            *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    const AtomicWrite written =
+        StoreFileAtomically(path, [&](YFBinaryArchive& archive) { return config.Serialize(archive) > 0; });
+    if (written == AtomicWrite::kWritten)
+        return true;
+    if (error)
+        *error =
+            written == AtomicWrite::kCannotCreate ? "cannot create " + path + ".tmp" : "cannot write " + path;
+    return false;
 }
 
 } // namespace yf

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "io/atomic_file.h"
 #include "io/binary_archive.h"
 #include "io/pack_directory.h"
 #include "io/scramble_keys.h"
@@ -51,12 +52,7 @@ bool PackWriter::Write(const std::string& path, std::string* error) const {
     }
 
     // Written beside the target and renamed, so a failed write leaves no half pack behind.
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return Refuse(error, "cannot create " + temporary);
-    bool ok = true;
-    {
+    const AtomicWrite written = WriteFileAtomically(path, [&](FILE* file) {
         YFScrambledFileOutputStream stream(file, kPackDirectoryStartKey);
         YFBinaryArchive archive(stream);
         try {
@@ -67,15 +63,14 @@ bool PackWriter::Write(const std::string& path, std::string* error) const {
                 archive.SerializeCodedBytes(const_cast<uint8_t*>(m.data.data()),
                                             static_cast<int32_t>(m.data.size()));
         } catch (const YFFileException&) {
-            ok = false;
+            return false;
         }
-    }
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+        return true;
+    });
+    if (written == AtomicWrite::kCannotCreate)
+        return Refuse(error, "cannot create " + path + ".tmp");
+    if (written == AtomicWrite::kCannotWrite)
         return Refuse(error, "cannot write " + path);
-    }
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/model_loaders.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "game/atomic_file.h"
+#include "io/atomic_file.h"
 #include "io/binary_archive.h"
 #include "io/debug_log.h"
 #include "io/file_exception.h"

@@ -29,21 +29,6 @@ constexpr double kAnimTolerance = 0.00001;
 
 YFCharacterObject::AfterImageMaker g_afterImageMaker = nullptr;
 
-// The highest of four samples around (x, z); a sample that finds no triangle counts 0.
-float HighestGround(YFHeightMap& map, float x, float z) {
-    float highest = 0.0f;
-    bool first = true;
-    for (const float dx : {-3.0f, 3.0f})
-        for (const float dz : {-3.0f, 3.0f}) {
-            float h = 0.0f;
-            if (!map.GetHeight(x + dx, z + dz, h))
-                h = 0.0f;
-            highest = first ? h : std::max(highest, h);
-            first = false;
-        }
-    return highest;
-}
-
 } // namespace
 
 YFCharacterObject::YFCharacterObject()
@@ -275,7 +260,7 @@ int32_t YFCharacterObject::Update(double t, bool followGround) {
         w = math::MatrixScaling(m_vScale.x, m_vScale.y, m_vScale.z) * w;
     YFHeightMap* heightMap = m_pEngine ? m_pEngine->m_pHeightMap : nullptr;
     if (followGround && m_bFollowMapHeight && heightMap)
-        w._42 += HighestGround(*heightMap, w._41, w._43);
+        w._42 += heightMap->HighestGroundAround(w._41, w._43);
     m_pMainNode->m_matLocal = w;
 
     PoseRecords records;

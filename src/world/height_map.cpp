@@ -126,6 +126,20 @@ bool YFHeightMap::GetHeight(float x, float z, float& height) {
     return false;
 }
 
+float YFHeightMap::HighestGroundAround(float x, float z) {
+    float highest = 0.0f;
+    bool first = true;
+    for (const float dx : {-3.0f, 3.0f})
+        for (const float dz : {-3.0f, 3.0f}) {
+            float h = 0.0f;
+            if (!GetHeight(x + dx, z + dz, h))
+                h = 0.0f;
+            highest = first ? h : std::max(highest, h);
+            first = false;
+        }
+    return highest;
+}
+
 bool YFHeightMap::CollectTrianglesNear(float x, float z) {
     m_foundTriangles.clear();
     const float hx = (x - m_offsetX) / m_scale;

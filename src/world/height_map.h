@@ -46,6 +46,10 @@ public:
     // True with the world height of the ground at world point (x, z); false, height untouched,
     // when no triangle near the point holds it. The first found triangle that holds it wins.
     bool GetHeight(float x, float z, float& height);
+    // The highest of four ground samples 3 units around (x, z) on either axis, a sample off the
+    // ground counting 0: where a character or an object stands, so that it never sinks into a
+    // slope or a step.
+    float HighestGroundAround(float x, float z);
     // Fills the found-triangle list with the triangles whose centroid lies within the search
     // radii of world point (x, z); false when the window holds none.
     bool CollectTrianglesNear(float x, float z);

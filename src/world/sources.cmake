@@ -42,5 +42,4 @@ list(APPEND YF_RUNTIME_SOURCES
   world/particle_text.cpp)
 # The after-image of weapon swings and the curve smoothing it shares with the battle's paths.
 list(APPEND YF_RUNTIME_SOURCES
-  world/curve_subdivision.cpp
   world/zanzou_effect.cpp)

@@ -12,7 +12,7 @@
 #include "engine/scene_node.h"
 #include "engine/vertex_array.h"
 #include "world/character_object.h"
-#include "world/curve_subdivision.h"
+#include "world/subdivide_curve.h"
 
 using yf::math::Matrix;
 using yf::math::Vector3;
@@ -160,9 +160,9 @@ void YFZanzouEffect::Build(int32_t frameCount) {
     const auto& far = m_collector.m_points[0];
     const auto& near = m_collector.m_points[static_cast<size_t>(p - 1)];
     std::vector<Vector3> a, b;
-    SubdivideCurve(std::vector<Vector3>(far.begin(), far.begin() + static_cast<std::ptrdiff_t>(e)), a,
+    SubdivideCurve(std::vector<Vector3>(far.begin(), far.begin() + static_cast<std::ptrdiff_t>(e)), &a,
                    kPiecesPerSnapshot);
-    SubdivideCurve(std::vector<Vector3>(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(e)), b,
+    SubdivideCurve(std::vector<Vector3>(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(e)), &b,
                    kPiecesPerSnapshot);
     // 16-bit indices bound the ribbon.
     const size_t m = std::min({a.size(), b.size(), size_t{32768}});

@@ -25,9 +25,8 @@
 #include "gui/window_manager.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
+#include "offscreen_gl.h"
 #include "platform/dialog/message_box.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
 #include "root_fixture.h"
 
 namespace battlescene {
@@ -44,28 +43,10 @@ constexpr uint32_t kHeight = 600;
 class BattleMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
-        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        std::string error;
-        m_system = gfx::CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
         gfx::PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = gfx::Format::D16;
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
-                                         m_device),
-                  gfx::kOk);
-        m_framework.params = p;
-        m_framework.desc.width = kWidth;
-        m_framework.desc.height = kHeight;
-        m_framework.desc.format = p.backBufferFormat;
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kWidth, kHeight, {m_system, m_window, m_device}, &p));
+        m_framework.TakeDevice(p);
 
         const std::string built = yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
         for (const char* pack : {"dat.pak", "pic.pak", "cfg.pak", "par.pak"}) {

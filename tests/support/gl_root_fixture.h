@@ -11,8 +11,7 @@
 #include "back_buffer_rgb.h"
 #include "engine/anim_object.h"
 #include "golden_image.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
+#include "offscreen_gl.h"
 #include "root_fixture.h"
 #include "world/character_object.h"
 
@@ -24,28 +23,10 @@ protected:
     static constexpr uint32_t kHeight = 240;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
-        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        std::string error;
-        m_system = gfx::CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
         gfx::PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = gfx::Format::D16;
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
-                                         m_device),
-                  gfx::kOk);
-        m_framework.params = p;
-        m_framework.desc.width = kWidth;
-        m_framework.desc.height = kHeight;
-        m_framework.desc.format = p.backBufferFormat;
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kWidth, kHeight, {m_system, m_window, m_device}, &p));
+        m_framework.TakeDevice(p);
 
         const std::string built = yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
         for (const char* pack : Packs()) {

@@ -11,23 +11,35 @@
 
 namespace yf::test {
 
-// The record's bytes as the system's storing archive writes them.
-template <typename T> std::vector<uint8_t> StoreRecord(T& record) {
+// The bytes the system's storing archive holds once `store` (a Serialize of some record, given
+// the archive) has run; `store` is expected to report 1.
+template <typename Store> std::vector<uint8_t> StoreWith(Store store) {
     MemoryFile out = MemoryFile::ForWriting();
     {
         YFFileOutputStream stream(out.Get());
         YFBinaryArchive archive(stream);
-        EXPECT_EQ(record.Serialize(archive), 1);
+        EXPECT_EQ(store(archive), 1);
     }
     return out.Bytes();
 }
 
-// Reads the record through a loading archive; the archive's YFFileException passes through.
-template <typename T> int32_t LoadRecord(const std::vector<uint8_t>& bytes, T& record) {
+// Runs `load` over a loading archive on the bytes and gives back its result; the archive's
+// YFFileException passes through.
+template <typename Load> int32_t LoadWith(const std::vector<uint8_t>& bytes, Load load) {
     MemoryFile in = MemoryFile::ForReading(bytes);
     YFFileInputStream stream(in.Get());
     YFBinaryArchive archive(stream);
-    return record.Serialize(archive);
+    return load(archive);
+}
+
+// The record's bytes as the system's storing archive writes them.
+template <typename T> std::vector<uint8_t> StoreRecord(T& record) {
+    return StoreWith([&](YFBinaryArchive& archive) { return record.Serialize(archive); });
+}
+
+// Reads the record through a loading archive; the archive's YFFileException passes through.
+template <typename T> int32_t LoadRecord(const std::vector<uint8_t>& bytes, T& record) {
+    return LoadWith(bytes, [&](YFBinaryArchive& archive) { return record.Serialize(archive); });
 }
 
 // True when the record reads from the bytes without an exception and reports success.

@@ -39,6 +39,14 @@ public:
         desc.width = 800;
         desc.height = 600;
     }
+    // Takes the sizes and the format a device was made with, as the application does once it has
+    // its device.
+    void TakeDevice(const gfx::PresentParameters& p) {
+        params = p;
+        desc.width = p.backBufferWidth;
+        desc.height = p.backBufferHeight;
+        desc.format = p.backBufferFormat;
+    }
     const gfx::PresentParameters* GetPresentParameters() const override {
         return hasSizes ? &params : nullptr;
     }

@@ -17,8 +17,7 @@
 #include "game/save_files.h"
 #include "golden_image.h"
 #include "gui/window_manager.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
+#include "offscreen_gl.h"
 #include "platform/window/message_pump.h"
 #include "root_fixture.h"
 #include "screens/option_window.h"
@@ -37,28 +36,10 @@ constexpr uint32_t kGoldenHeight = 600;
 class ScreenGoldenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
-        static yf::gfx::GlWindow* const keepDriverLoaded = yf::gfx::GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        std::string error;
-        m_system = yf::gfx::CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = yf::gfx::GlWindow::Create(kGoldenWidth, kGoldenHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
         yf::gfx::PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = yf::gfx::Format::D16;
-        ASSERT_EQ(m_system->CreateDevice(0, yf::gfx::DeviceType::Hal,
-                                         yf::gfx::kCreateHardwareVertexProcessing, p, m_device),
-                  yf::gfx::kOk);
-        m_framework.params = p;
-        m_framework.desc.width = kGoldenWidth;
-        m_framework.desc.height = kGoldenHeight;
-        m_framework.desc.format = p.backBufferFormat;
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kGoldenWidth, kGoldenHeight, {m_system, m_window, m_device}, &p));
+        m_framework.TakeDevice(p);
 
         const std::string built = yf::test::EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
         for (const char* pack : {"dat.pak", "pic.pak", "cfg.pak"}) {

@@ -90,14 +90,14 @@ public:
         case MessageKind::MouseDoubleClick: {
             const bool over = Over(m.x, m.y);
             if (over)
-                m_heldByTools |= Bit(m.button);
+                m_heldByTools |= MouseButtonBit(m.button);
             // A press outside lets the tools drop their focus, as a click elsewhere would.
             m_pending.push_back(m);
             return over;
         }
         case MessageKind::MouseButtonUp: {
-            const bool mine = (m_heldByTools & Bit(m.button)) != 0;
-            m_heldByTools &= ~Bit(m.button);
+            const bool mine = (m_heldByTools & MouseButtonBit(m.button)) != 0;
+            m_heldByTools &= ~MouseButtonBit(m.button);
             m_pending.push_back(m);
             return mine;
         }
@@ -171,10 +171,6 @@ public:
 
 private:
     static constexpr size_t kMaxPending = 1024;
-
-    static uint32_t Bit(MouseButton b) {
-        return b == MouseButton::None ? 0u : 1u << static_cast<uint32_t>(b);
-    }
 
     static int ButtonIndex(MouseButton b) {
         switch (b) {

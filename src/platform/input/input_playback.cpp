@@ -1,5 +1,6 @@
 #include "platform/input/input_playback.h"
 
+#include "base/description_words.h"
 #include "platform/input/key_mapping.h"
 
 #include <algorithm>
@@ -19,20 +20,12 @@ constexpr double kMaxCoordinate = 100000.0;
 constexpr double kMaxNotches = 100.0;
 constexpr uint64_t kMaxFrame = 1000000000;
 
-using Words = std::vector<std::string_view>;
+using Words = std::vector<std::string>;
 
+// Words are runs of non-blanks: a typed text keeps its quotes and '#' is handled by the caller.
 Words SplitWords(std::string_view line) {
     Words words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
+    SplitDescriptionWords(line, {.quotes = false, .escapes = false, .comments = false}, &words);
     return words;
 }
 

@@ -150,6 +150,20 @@ enum MouseButtonBits : uint32_t {
     ButtonMiddleHeld = 1u << 2,
 };
 
+// The held bit of a button; 0 for None.
+constexpr uint32_t MouseButtonBit(MouseButton b) {
+    switch (b) {
+    case MouseButton::Left:
+        return ButtonLeftHeld;
+    case MouseButton::Right:
+        return ButtonRightHeld;
+    case MouseButton::Middle:
+        return ButtonMiddleHeld;
+    default:
+        return 0;
+    }
+}
+
 // Wheel movement unit: one notch of a wheel.
 constexpr int kWheelDeltaPerNotch = 120;
 

@@ -8,19 +8,6 @@
 namespace yf::platform {
 namespace {
 
-uint32_t ButtonBit(MouseButton b) {
-    switch (b) {
-    case MouseButton::Left:
-        return ButtonLeftHeld;
-    case MouseButton::Right:
-        return ButtonRightHeld;
-    case MouseButton::Middle:
-        return ButtonMiddleHeld;
-    default:
-        return 0;
-    }
-}
-
 // One bit per modifier key, so that releasing one Ctrl keeps Ctrl held while the other is down.
 uint32_t ModifierKeyBit(Key key) {
     switch (key) {
@@ -76,13 +63,13 @@ Message InputPlayer::Translate(const PlaybackEvent& e) {
         break;
     case A::ButtonDown:
     case A::DoubleClick:
-        m_buttons |= ButtonBit(e.button);
+        m_buttons |= MouseButtonBit(e.button);
         m = Message::Mouse(e.action == A::ButtonDown ? MessageKind::MouseButtonDown
                                                      : MessageKind::MouseDoubleClick,
                            e.button, m_pointerX, m_pointerY, m_buttons);
         break;
     case A::ButtonUp:
-        m_buttons &= ~ButtonBit(e.button);
+        m_buttons &= ~MouseButtonBit(e.button);
         m = Message::Mouse(MessageKind::MouseButtonUp, e.button, m_pointerX, m_pointerY, m_buttons);
         break;
     case A::KeyDown:

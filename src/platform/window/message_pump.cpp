@@ -28,19 +28,6 @@ uint32_t Modifiers(Uint16 mod) {
     return m;
 }
 
-uint32_t ButtonBit(MouseButton b) {
-    switch (b) {
-    case MouseButton::Left:
-        return ButtonLeftHeld;
-    case MouseButton::Right:
-        return ButtonRightHeld;
-    case MouseButton::Middle:
-        return ButtonMiddleHeld;
-    default:
-        return 0;
-    }
-}
-
 MouseButton FromSdlButton(Uint8 b) {
     switch (b) {
     case SDL_BUTTON_LEFT:
@@ -128,7 +115,7 @@ bool Translate(const SDL_Event& e, uint32_t windowId, uint32_t& held, Message& m
         if (b == MouseButton::None)
             return false;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        held = down ? (held | ButtonBit(b)) : (held & ~ButtonBit(b));
+        held = down ? (held | MouseButtonBit(b)) : (held & ~MouseButtonBit(b));
         // Every second press of a series is a double click, as the window system counts.
         MessageKind kind = !down ? MessageKind::MouseButtonUp
                            : (e.button.clicks >= 2 && e.button.clicks % 2 == 0)

@@ -93,13 +93,6 @@ const YFQmEquipKind& YFQmEquipKind::Accessory() {
     return kind;
 }
 
-int32_t YFQmEquipWindow::AddButton(const char* caption, float width, const char* name, float x, float y) {
-    const int32_t id = CreateTextButton(m_nId, width, 24.0f, Sjis(caption), name);
-    if (id != 0)
-        AddChild(id, x, y);
-    return id;
-}
-
 void YFQmEquipWindow::AddListPart(int32_t part) {
     if (part != 0)
         m_listParts.push_back(part);
@@ -108,17 +101,11 @@ void YFQmEquipWindow::AddListPart(int32_t part) {
 void YFQmEquipWindow::Init(int32_t owner, int32_t unit) {
     m_nOwner = owner;
     m_nUnit = unit;
-    m_nFlags &= ~WF_INPUT_TRANSPARENT;
-    m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT | WF_KEEP_IN_ROOT;
-    m_nDepthOffset = 2;
-    AddHitRect(YFGuiRect{0.0f, 0.0f, m_fWidth, m_fHeight});
-    if (yf::party::State().BattleField())
-        m_strUnitName = yf::party::UnitName(unit);
-    AddWindowFrame(*this, 0.0f, 0.0f, m_fWidth, m_fHeight, 0xC0FFFFFF);
-    yf::party::AddText(*this, Sjis(m_kind.title) + m_strUnitName, 16.0f, 8.0f, yf::party::LargeText());
-    m_nCloseButton = AddButton("閉じる", 60.0f, m_kind.closeName, m_fWidth - 60.0f - 16.0f, 8.0f);
-    m_nNextButton = AddButton("　≫", 60.0f, m_kind.nextName, 324.0f, 568.0f);
-    m_nPrevButton = AddButton("　≪", 60.0f, m_kind.prevName, 260.0f, 568.0f);
+    yf::party::OpenPartyWindow(*this, m_fWidth, m_fHeight, Sjis(m_kind.title), unit, &m_strUnitName);
+    m_nCloseButton =
+        yf::party::AddTextButton(*this, "閉じる", 60.0f, m_kind.closeName, m_fWidth - 60.0f - 16.0f, 8.0f);
+    m_nNextButton = yf::party::AddTextButton(*this, "　≫", 60.0f, m_kind.nextName, 324.0f, 568.0f);
+    m_nPrevButton = yf::party::AddTextButton(*this, "　≪", 60.0f, m_kind.prevName, 260.0f, 568.0f);
     RebuildList();
     yf::party::AddPlate(*this, 400.0f, 32.0f, 384.0f, 552.0f);
     ShowDetail(0);
@@ -181,8 +168,9 @@ void YFQmEquipWindow::RebuildList() {
     const int32_t carried = field->GetParam(m_nUnit, m_kind.unitParam);
     AddItemRow(carried > 0 ? carried : 0, 0, 0.0f, 50.0f, main, small);
     if (carried > 0) {
-        m_nUnequipButton = AddButton("解除", 48.0f, "mydetail_btn", 336.0f, 74.0f);
-        m_nEquippedDetailButton = AddButton("詳細", 48.0f, "mydetail_btn", 272.0f, 74.0f);
+        m_nUnequipButton = yf::party::AddTextButton(*this, "解除", 48.0f, "mydetail_btn", 336.0f, 74.0f);
+        m_nEquippedDetailButton =
+            yf::party::AddTextButton(*this, "詳細", 48.0f, "mydetail_btn", 272.0f, 74.0f);
     }
 
     std::vector<int32_t> counters;
@@ -198,23 +186,21 @@ void YFQmEquipWindow::RebuildList() {
         AddListPart(yf::party::AddText(*this, Sjis(m_kind.noneHeld), 80.0f, 120.0f, main));
         return;
     }
-    const int32_t lastPage = (n - 1) / kRowsPerPage;
-    if (m_nFirstRow >= n)
-        m_nFirstRow = lastPage * kRowsPerPage;
-    windows.ShowWindow(m_nPrevButton, m_nFirstRow / kRowsPerPage > 0);
-    windows.ShowWindow(m_nNextButton, m_nFirstRow / kRowsPerPage < lastPage);
+    yf::party::ShowPageButtons(n, kRowsPerPage, m_nNextButton, m_nPrevButton, &m_nFirstRow);
     for (int32_t k = 0; k < kRowsPerPage && m_nFirstRow + k < n; ++k) {
         const float y = 116.0f + 56.0f * static_cast<float>(k);
         const int32_t item = owned[static_cast<size_t>(m_nFirstRow + k)];
         m_rowItems.push_back(item);
         AddItemRow(item, counters[static_cast<size_t>(item)], 0.0f, y, main, small);
         if (MayEquip(item)) {
-            m_wearButtons.push_back(AddButton("装備", 48.0f, m_kind.wearName, 336.0f, y + 24.0f));
+            m_wearButtons.push_back(
+                yf::party::AddTextButton(*this, "装備", 48.0f, m_kind.wearName, 336.0f, y + 24.0f));
         } else {
             AddListPart(yf::party::AddText(*this, Sjis("装備×"), 336.0f, y + 26.0f, main, 1.0f, 0xFFC04040));
             m_wearButtons.push_back(0);
         }
-        m_detailButtons.push_back(AddButton("詳細", 48.0f, m_kind.detailName, 272.0f, y + 24.0f));
+        m_detailButtons.push_back(
+            yf::party::AddTextButton(*this, "詳細", 48.0f, m_kind.detailName, 272.0f, y + 24.0f));
     }
 }
 
@@ -333,13 +319,7 @@ bool YFQmEquipWindow::OnNotify(const YFWindowEvent& event) {
         Close();
         return true;
     }
-    if (sender == m_nNextButton) {
-        m_nFirstRow += kRowsPerPage;
-        RebuildList();
-        return true;
-    }
-    if (sender == m_nPrevButton) {
-        m_nFirstRow = std::max(m_nFirstRow - kRowsPerPage, 0);
+    if (yf::party::TurnPage(sender, m_nNextButton, m_nPrevButton, kRowsPerPage, &m_nFirstRow)) {
         RebuildList();
         return true;
     }

@@ -80,7 +80,6 @@ public:
     std::vector<int32_t> m_detailParts;
 
 private:
-    int32_t AddButton(const char* caption, float width, const char* name, float x, float y);
     void AddListPart(int32_t part);
     // Tells the status window, re-attaches the weapon model (weapon window) and plays the sound.
     void Changed();

@@ -67,13 +67,6 @@ constexpr Texts kSkillTexts{"スキル習得　－　",
 
 } // namespace
 
-int32_t YFQmLearnWindow::AddButton(const char* caption, float width, const char* name, float x, float y) {
-    const int32_t id = CreateTextButton(m_nId, width, 24.0f, Sjis(caption), name);
-    if (id != 0)
-        AddChild(id, x, y);
-    return id;
-}
-
 std::string YFQmLearnWindow::Name(int32_t id) const {
     return m_bSkills ? yf::party::SkillName(id, yf::party::NoneText())
                      : yf::party::SpellName(id, yf::party::NoneText());
@@ -88,17 +81,11 @@ void YFQmLearnWindow::Init(int32_t owner, int32_t unit) {
     const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
     m_nOwner = owner;
     m_nUnit = unit;
-    m_nFlags &= ~WF_INPUT_TRANSPARENT;
-    m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT | WF_KEEP_IN_ROOT;
-    m_nDepthOffset = 2;
-    AddHitRect(YFGuiRect{0.0f, 0.0f, m_fWidth, m_fHeight});
-    if (yf::party::State().BattleField())
-        m_strUnitName = yf::party::UnitName(unit);
-    AddWindowFrame(*this, 0.0f, 0.0f, m_fWidth, m_fHeight, 0xC0FFFFFF);
-    yf::party::AddText(*this, Sjis(texts.title) + m_strUnitName, 16.0f, 8.0f, yf::party::LargeText());
-    m_nCloseButton = AddButton("閉じる", 60.0f, "weapon_sel_close_btn", m_fWidth - 76.0f, 8.0f);
-    m_nNextButton = AddButton("　≫", 60.0f, "status_weapon_next_btn", 324.0f, 572.0f);
-    m_nPrevButton = AddButton("　≪", 60.0f, "status_weapon_prev_btn", 260.0f, 572.0f);
+    yf::party::OpenPartyWindow(*this, m_fWidth, m_fHeight, Sjis(texts.title), unit, &m_strUnitName);
+    m_nCloseButton =
+        yf::party::AddTextButton(*this, "閉じる", 60.0f, "weapon_sel_close_btn", m_fWidth - 76.0f, 8.0f);
+    m_nNextButton = yf::party::AddTextButton(*this, "　≫", 60.0f, "status_weapon_next_btn", 324.0f, 572.0f);
+    m_nPrevButton = yf::party::AddTextButton(*this, "　≪", 60.0f, "status_weapon_prev_btn", 260.0f, 572.0f);
     BuildOwnedList();
     BuildLearnedList();
     if (m_bSkills)
@@ -144,11 +131,7 @@ void YFQmLearnWindow::BuildOwnedList() {
         keep(yf::party::AddText(*this, Sjis(texts.ownedNone), 80.0f, 68.0f, main));
         return;
     }
-    const int32_t lastPage = (n - 1) / kRowsPerPage;
-    if (m_nFirstRow >= n)
-        m_nFirstRow = lastPage * kRowsPerPage;
-    windows.ShowWindow(m_nPrevButton, m_nFirstRow / kRowsPerPage > 0);
-    windows.ShowWindow(m_nNextButton, m_nFirstRow / kRowsPerPage < lastPage);
+    yf::party::ShowPageButtons(n, kRowsPerPage, m_nNextButton, m_nPrevButton, &m_nFirstRow);
     const YFQmBattleField* field = yf::party::State().BattleField();
     const int32_t own = yf::party::ValidAttribute(field->GetParam(m_nUnit, 22), 0);
     for (int32_t i = 0; i < kRowsPerPage && m_nFirstRow + i < n; ++i) {
@@ -160,9 +143,11 @@ void YFQmLearnWindow::BuildOwnedList() {
             keep(yf::party::AddText(*this, Sjis("習得×"), 336.0f, y + 26.0f, main, 1.0f, 0xFFC04040));
             m_learnButtons.push_back(0);
         } else {
-            m_learnButtons.push_back(AddButton("習得", 48.0f, "weapon_learn_btn", 336.0f, y + 24.0f));
+            m_learnButtons.push_back(
+                yf::party::AddTextButton(*this, "習得", 48.0f, "weapon_learn_btn", 336.0f, y + 24.0f));
         }
-        m_ownedDetailButtons.push_back(AddButton("詳細", 48.0f, "weapon_detail_btn", 272.0f, y + 24.0f));
+        m_ownedDetailButtons.push_back(
+            yf::party::AddTextButton(*this, "詳細", 48.0f, "weapon_detail_btn", 272.0f, y + 24.0f));
     }
 }
 
@@ -249,8 +234,10 @@ void YFQmLearnWindow::BuildLearnedList() {
         const float y = 64.0f + 32.0f * static_cast<float>(i);
         m_learnedIds.push_back(learned[i].first);
         AddLearnedRow(learned[i].first, learned[i].second, 400.0f, y);
-        m_forgetButtons.push_back(AddButton("忘却", 48.0f, "magic_forget_btn", 720.0f, y + 2.0f));
-        m_learnedDetailButtons.push_back(AddButton("詳細", 48.0f, "weapon_detail_btn", 656.0f, y + 2.0f));
+        m_forgetButtons.push_back(
+            yf::party::AddTextButton(*this, "忘却", 48.0f, "magic_forget_btn", 720.0f, y + 2.0f));
+        m_learnedDetailButtons.push_back(
+            yf::party::AddTextButton(*this, "詳細", 48.0f, "weapon_detail_btn", 656.0f, y + 2.0f));
     }
 }
 
@@ -361,13 +348,7 @@ bool YFQmLearnWindow::OnNotify(const YFWindowEvent& event) {
         Close();
         return true;
     }
-    if (sender == m_nNextButton) {
-        m_nFirstRow += kRowsPerPage;
-        BuildOwnedList();
-        return true;
-    }
-    if (sender == m_nPrevButton) {
-        m_nFirstRow = std::max(m_nFirstRow - kRowsPerPage, 0);
+    if (yf::party::TurnPage(sender, m_nNextButton, m_nPrevButton, kRowsPerPage, &m_nFirstRow)) {
         BuildOwnedList();
         return true;
     }

@@ -57,7 +57,6 @@ public:
     std::vector<int32_t> m_detailParts;
 
 private:
-    int32_t AddButton(const char* caption, float width, const char* name, float x, float y);
     std::string Name(int32_t id) const;
     void Changed();
 

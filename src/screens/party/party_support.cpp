@@ -11,6 +11,7 @@
 #include "gui/message_box_window.h"
 #include "gui/picture_window.h"
 #include "gui/window_builders.h"
+#include "gui/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
 
@@ -195,6 +196,49 @@ void ShowNotice(const std::string& sjisLine1, const std::string& sjisLine2) {
     auto* box = new YFMessageBox();
     if (box->ShowCenteredLines(400.0f, 200.0f, lines, YFMessageBox::kKindOk) < 1)
         delete box;
+}
+
+void OpenPartyWindow(YFPictureWindow& window, float width, float height, const std::string& sjisTitle,
+                     int32_t unit, std::string* unitName) {
+    window.m_nFlags &= ~WF_INPUT_TRANSPARENT;
+    window.m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT | WF_KEEP_IN_ROOT;
+    window.m_nDepthOffset = 2;
+    window.AddHitRect(YFGuiRect{0.0f, 0.0f, width, height});
+    if (State().BattleField())
+        *unitName = UnitName(unit);
+    AddWindowFrame(window, 0.0f, 0.0f, width, height, 0xC0FFFFFF);
+    AddText(window, sjisTitle + *unitName, 16.0f, 8.0f, LargeText());
+}
+
+int32_t AddTextButton(YFPictureWindow& window, const char* caption, float width, const char* name, float x,
+                      float y) {
+    const int32_t id = CreateTextButton(window.m_nId, width, 24.0f, yf::platform::Sjis(caption), name);
+    if (id != 0)
+        window.AddChild(id, x, y);
+    return id;
+}
+
+bool TurnPage(int32_t sender, int32_t nextButton, int32_t prevButton, int32_t rowsPerPage,
+              int32_t* firstRow) {
+    if (sender == nextButton) {
+        *firstRow += rowsPerPage;
+        return true;
+    }
+    if (sender == prevButton) {
+        *firstRow = std::max(*firstRow - rowsPerPage, 0);
+        return true;
+    }
+    return false;
+}
+
+void ShowPageButtons(int32_t rows, int32_t rowsPerPage, int32_t nextButton, int32_t prevButton,
+                     int32_t* firstRow) {
+    const int32_t lastPage = (rows - 1) / rowsPerPage;
+    if (*firstRow >= rows)
+        *firstRow = lastPage * rowsPerPage;
+    YFWindowManager& windows = YFWindowManager::Instance();
+    windows.ShowWindow(prevButton, *firstRow / rowsPerPage > 0);
+    windows.ShowWindow(nextButton, *firstRow / rowsPerPage < lastPage);
 }
 
 } // namespace yf::party

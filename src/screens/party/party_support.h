@@ -60,4 +60,20 @@ void PlayRefusalSound();
 // A notice box of 400 x 200 with one "ＯＫ" button, centred: lines in UTF-8 or Shift-JIS as given.
 void ShowNotice(const std::string& sjisLine1, const std::string& sjisLine2 = std::string());
 
+// The frame of a full-size party window (equipment, learning, secret stones): takes input, shown,
+// scaled with its parent and kept in the root, clickable all over, framed, with the title and
+// the unit's name (when there is a battle field) at the top left. *unitName gets that name.
+void OpenPartyWindow(YFPictureWindow& window, float width, float height, const std::string& sjisTitle,
+                     int32_t unit, std::string* unitName);
+// A text button 24 high at (x, y) of the window; its id, 0 when it could not be made.
+int32_t AddTextButton(YFPictureWindow& window, const char* caption, float width, const char* name, float x,
+                      float y);
+// The page buttons of a paged list: "next" moves *firstRow a page on, "previous" a page back (not
+// before the first row). False, *firstRow untouched, for any other sender.
+bool TurnPage(int32_t sender, int32_t nextButton, int32_t prevButton, int32_t rowsPerPage, int32_t* firstRow);
+// Keeps *firstRow within a list of `rows` rows (at least one; a first row past the end goes to the
+// start of the last page) and shows each page button only where there is a page to turn to.
+void ShowPageButtons(int32_t rows, int32_t rowsPerPage, int32_t nextButton, int32_t prevButton,
+                     int32_t* firstRow);
+
 } // namespace yf::party

@@ -36,18 +36,10 @@ int32_t FindStoneHolder(int32_t stone) {
 void YFQmSecretStoneWindow::Init(int32_t owner, int32_t unit) {
     m_nOwner = owner;
     m_nUnit = unit;
-    m_nFlags &= ~WF_INPUT_TRANSPARENT;
-    m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT | WF_KEEP_IN_ROOT;
-    m_nDepthOffset = 2;
-    AddHitRect(YFGuiRect{0.0f, 0.0f, m_fWidth, m_fHeight});
-    if (yf::party::State().BattleField())
-        m_strUnitName = yf::party::UnitName(unit);
-    AddWindowFrame(*this, 0.0f, 0.0f, m_fWidth, m_fHeight, 0xC0FFFFFF);
-    yf::party::AddText(*this, Sjis("秘石変更　－　") + m_strUnitName, 16.0f, 8.0f, yf::party::LargeText());
+    yf::party::OpenPartyWindow(*this, m_fWidth, m_fHeight, Sjis("秘石変更　－　"), unit, &m_strUnitName);
     BuildList();
-    m_nCloseButton = CreateTextButton(m_nId, 60.0f, 24.0f, Sjis("閉じる"), "deploy_close_btn");
-    if (m_nCloseButton != 0)
-        AddChild(m_nCloseButton, m_fWidth - 60.0f - 16.0f, 8.0f);
+    m_nCloseButton =
+        yf::party::AddTextButton(*this, "閉じる", 60.0f, "deploy_close_btn", m_fWidth - 60.0f - 16.0f, 8.0f);
 }
 
 void YFQmSecretStoneWindow::BuildList() {
@@ -119,10 +111,8 @@ void YFQmSecretStoneWindow::BuildList() {
         keep(yf::party::AddText(*this, growth, 80.0f, y + 36.0f, small, 0.5f));
         int32_t button = 0;
         if (holder != m_nUnit) {
-            button =
-                CreateTextButton(m_nId, 48.0f, 24.0f, Sjis(holder < 0 ? "装備" : "交換"), "secret_wear_btn");
-            if (button != 0)
-                AddChild(button, m_fWidth - 48.0f - 16.0f, y + 24.0f);
+            button = yf::party::AddTextButton(*this, holder < 0 ? "装備" : "交換", 48.0f, "secret_wear_btn",
+                                              m_fWidth - 48.0f - 16.0f, y + 24.0f);
         }
         m_rowButtons.push_back(button);
     }

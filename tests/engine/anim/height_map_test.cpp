@@ -63,6 +63,22 @@ TEST(HeightMap, ExampleHeightsInEitherWinding) {
     }
 }
 
+TEST(HeightMap, HighestGroundAroundTakesTheHighestOfFourSamples) {
+    // The example triangle (height = z) and a flat one below the ground far away.
+    auto map = MapOf({Example(), Tri(100, 100, -5, 120, 100, -5, 100, 120, -5)});
+    const struct {
+        float x, z, highest;
+    } cases[] = {
+        {5, 4, 7},      // samples at z 1, 1, 7 and one off the triangle (0)
+        {3, 3, 6},      // samples on a corner and an edge count
+        {-10, -10, 0},  // all off the ground
+        {106, 106, -5}, // all on the low ground: not lifted to 0
+        {101, 106, 0},  // one sample off the low ground counts 0
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(map->HighestGroundAround(c.x, c.z), c.highest) << c.x << "," << c.z;
+}
+
 TEST(HeightMap, FirstFoundTriangleThatHoldsThePointWins) {
     // Two overlapping triangles with the same centroid x; the index keeps their order.
     auto map = MapOf({Tri(0, 0, 1, 10, 0, 1, 0, 10, 1), Tri(0, 0, 2, 10, 0, 2, 0, 10, 2)});

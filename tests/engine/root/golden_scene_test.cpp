@@ -11,9 +11,8 @@
 #include "back_buffer_rgb.h"
 #include "engine/scene_node.h"
 #include "golden_image.h"
+#include "offscreen_gl.h"
 #include "platform/gfx/bare_gl_reference.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
 #include "root_fixture.h"
 #include "world/height_map.h"
 #include "world/landscape.h"
@@ -52,30 +51,10 @@ std::vector<uint8_t> SkyPicture() {
 class GoldenSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded: Mesa's
-        // leaks by design are then reported under its libraries, which the suppressions ignore.
-        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        std::string error;
-        m_system = gfx::CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
         gfx::PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = gfx::Format::D16; // what the game picks first
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
-                                         m_device),
-                  gfx::kOk);
-        ASSERT_EQ(p.backBufferWidth, kWidth);
-        m_framework.params = p;
-        m_framework.desc.width = kWidth;
-        m_framework.desc.height = kHeight;
-        m_framework.desc.format = p.backBufferFormat;
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kWidth, kHeight, {m_system, m_window, m_device}, &p));
+        m_framework.TakeDevice(p);
 
         // The demo's packs with a sky picture beside them, loose below "modelpic".
         const std::string built = EnvOr("YF_BINARY_DIR", ".") + "/game/data/";
@@ -190,8 +169,8 @@ TEST_F(GoldenSceneTest, BattleMapWithTheHeroFogAndSky) {
 TEST_F(GoldenSceneTest, BareLoopDrawsTheSameFrameAsTheEngine) {
     BuildScene(false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(m_engine->m_sprites.CreateImageSprite("box", 40.0f, 40.0f, 200.0f, 120.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                    0.0f, 0.0f, 0xC0FF8000u, 0, 0.5),
+    ASSERT_NE(m_engine->m_sprites.CreateImageSprite("box", 40.0f, 40.0f, 200.0f, 120.0f, 0.0f, 0.0f, 0.0f,
+                                                    0.0f, 0.0f, 0.0f, 0xC0FF8000u, 0, 0.5),
               0);
     const std::vector<uint8_t> engineRgb = RenderFrames(3);
 

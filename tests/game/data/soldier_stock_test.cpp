@@ -4,31 +4,21 @@
 
 #include "byte_builder.h"
 #include "game/soldier_stock.h"
-#include "io/file_streams.h"
-#include "memory_file.h"
+#include "io/file_exception.h"
+#include "record_bytes.h"
 
 namespace {
 
 using yf::test::ByteBuilder;
-using yf::test::MemoryFile;
 
 std::vector<uint8_t> Write(YFQmSoldierStock& stock) {
-    MemoryFile file = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        EXPECT_EQ(stock.Serialize(archive), 1);
-    }
-    return file.Bytes();
+    return yf::test::StoreRecord(stock);
 }
 
 // 1 when read, 0 when the archive threw.
 int Read(YFQmSoldierStock& stock, const std::vector<uint8_t>& bytes) {
-    MemoryFile file = MemoryFile::ForReading(bytes);
-    YFFileInputStream stream(file.Get());
-    YFBinaryArchive archive(stream);
     try {
-        return stock.Serialize(archive);
+        return yf::test::LoadRecord(bytes, stock);
     } catch (const YFFileException&) {
         return 0;
     }

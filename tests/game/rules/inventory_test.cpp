@@ -6,15 +6,15 @@
 
 #include "io/binary_archive.h"
 #include "io/file_exception.h"
-#include "io/file_streams.h"
-#include "memory_file.h"
+#include "record_bytes.h"
 #include "rules2_fixture.h"
 
 namespace {
 
 using yf::test::Cell;
-using yf::test::MemoryFile;
+using yf::test::LoadWith;
 using yf::test::SpellFieldTest;
+using yf::test::StoreWith;
 namespace ev = yf::battle_event;
 
 class InventoryTest : public SpellFieldTest {};
@@ -99,20 +99,12 @@ TEST_F(InventoryTest, BlocksCopyWholeCategoriesAndClearEmptiesAll) {
 }
 
 std::vector<uint8_t> Store(YFQmBattleField& field) {
-    MemoryFile file = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        EXPECT_EQ(field.SerializeInventory(archive), 1);
-    }
-    return file.Bytes();
+    return StoreWith([&](YFBinaryArchive& archive) { return field.SerializeInventory(archive); });
 }
 
 void Load(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
-    MemoryFile file = MemoryFile::ForReading(bytes);
-    YFFileInputStream stream(file.Get());
-    YFBinaryArchive archive(stream);
-    EXPECT_EQ(field.SerializeInventory(archive), 1);
+    EXPECT_EQ(LoadWith(bytes, [&](YFBinaryArchive& archive) { return field.SerializeInventory(archive); }),
+              1);
 }
 
 TEST_F(InventoryTest, TheRecordRoundTripsAndADamagedOneChangesNothing) {

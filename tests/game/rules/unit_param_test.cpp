@@ -6,13 +6,13 @@
 #include "field_fixture.h"
 #include "io/binary_archive.h"
 #include "io/file_exception.h"
-#include "io/file_streams.h"
-#include "memory_file.h"
+#include "record_bytes.h"
 
 namespace {
 
 using yf::test::FieldTest;
-using yf::test::MemoryFile;
+using yf::test::LoadWith;
+using yf::test::StoreWith;
 
 using UnitParamTest = FieldTest;
 
@@ -145,20 +145,11 @@ TEST_F(UnitParamTest, EquipmentPropertiesAndAilmentImmunity) {
 }
 
 std::vector<uint8_t> StoreSet(YFQmBattleField& field) {
-    MemoryFile file = MemoryFile::ForWriting();
-    {
-        YFFileOutputStream stream(file.Get());
-        YFBinaryArchive archive(stream);
-        EXPECT_EQ(field.SerializeUnitSet(archive), 1);
-    }
-    return file.Bytes();
+    return StoreWith([&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
 }
 
 void LoadSet(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
-    MemoryFile file = MemoryFile::ForReading(bytes);
-    YFFileInputStream stream(file.Get());
-    YFBinaryArchive archive(stream);
-    field.SerializeUnitSet(archive);
+    LoadWith(bytes, [&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
 }
 
 TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {

@@ -15,8 +15,7 @@
 #include "gui/font.h"
 #include "gui/message_manager.h"
 #include "gui/message_window.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
+#include "offscreen_gl.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
 
@@ -39,28 +38,10 @@ std::u16string Codes(const char* utf8) {
 class MessageGoldenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded.
-        static gfx::GlWindow* const keepDriverLoaded = gfx::GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        std::string error;
-        m_system = gfx::CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = gfx::GlWindow::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
         gfx::PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = gfx::Format::D16;
-        ASSERT_EQ(m_system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p,
-                                         m_device),
-                  gfx::kOk);
-        m_framework.params = p;
-        m_framework.desc.width = kWidth;
-        m_framework.desc.height = kHeight;
-        m_framework.desc.format = p.backBufferFormat;
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kWidth, kHeight, {m_system, m_window, m_device}, &p));
+        m_framework.TakeDevice(p);
 
         // The demo's faces and pictures.
         const std::string built = EnvOr("YF_BINARY_DIR", ".") + "/game/data/";

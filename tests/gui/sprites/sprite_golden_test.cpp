@@ -10,8 +10,7 @@
 #include "golden_image.h"
 #include "gui/font.h"
 #include "gui/sprite_manager.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
+#include "offscreen_gl.h"
 #include "platform/text/sjis.h"
 
 namespace {
@@ -21,24 +20,10 @@ using namespace yf::gfx;
 constexpr uint32_t kWidth = 160, kHeight = 64;
 
 TEST(SpriteGoldenTest, ImageAndJapaneseTextOverTheScene) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // One window lives for the whole run so that SDL keeps the OpenGL driver loaded (Mesa's own
-    // leaks then stay under its libraries, which the sanitizer's suppressions ignore).
-    static GlWindow* const keepDriverLoaded = GlWindow::Create(1, 1).release();
-    ASSERT_NE(keepDriverLoaded, nullptr);
-    std::string error;
-    auto system = CreateGlSystem(&error);
-    ASSERT_NE(system, nullptr) << error;
-    auto window = GlWindow::Create(kWidth, kHeight, &error);
-    ASSERT_NE(window, nullptr) << error;
-    PresentParameters p;
-    p.windowed = true;
-    p.deviceWindow = window->Handle();
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = Format::D16;
+    std::unique_ptr<System> system;
+    std::unique_ptr<GlWindow> window;
     std::unique_ptr<Device> device;
-    ASSERT_EQ(system->CreateDevice(0, DeviceType::Hal, kCreateHardwareVertexProcessing, p, device), kOk);
+    ASSERT_NO_FATAL_FAILURE(yf::test::OpenOffscreenGl(kWidth, kHeight, {system, window, device}));
 
     {
         YFTextureManager textures;

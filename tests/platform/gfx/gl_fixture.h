@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "back_buffer_rgb.h"
-#include "platform/gfx/gl_system.h"
-#include "platform/gfx/gl_window.h"
+#include "offscreen_gl.h"
 #include "platform/gfx/texture_loader.h"
 
 namespace gfxtest {
@@ -43,29 +42,9 @@ struct Rgb {
 class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Fixed: the offscreen driver and the software rasteriser, so that pixels match everywhere.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        std::string error;
-        // One window lives for the whole run so that SDL keeps the OpenGL driver loaded: leaks
-        // that Mesa keeps by design are then reported under its libraries, whose leaks the
-        // sanitizer's suppressions ignore (an unloaded library leaves them nameless).
-        static GlWindow* const keepDriverLoaded = GlWindow::Create(1, 1).release();
-        ASSERT_NE(keepDriverLoaded, nullptr);
-        m_system = CreateGlSystem(&error);
-        ASSERT_NE(m_system, nullptr) << error;
-        m_window = GlWindow::Create(kSize, kSize, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        PresentParameters p;
-        p.windowed = true;
-        p.deviceWindow = m_window->Handle();
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = Format::D16; // what the game picks first
-        ASSERT_EQ(m_system->CreateDevice(0, DeviceType::Hal,
-                                         kCreateHardwareVertexProcessing | kCreateMultithreaded, p, m_device),
-                  kOk);
-        ASSERT_EQ(p.backBufferWidth, kSize); // taken from the window
-        ASSERT_EQ(p.backBufferHeight, kSize);
+        ASSERT_NO_FATAL_FAILURE(
+            yf::test::OpenOffscreenGl(kSize, kSize, {m_system, m_window, m_device}, nullptr,
+                                      kCreateHardwareVertexProcessing | kCreateMultithreaded));
     }
 
     void TearDown() override {

@@ -11,7 +11,7 @@
 #include "engine/vertex_array.h"
 #include "root_fixture.h"
 #include "world/character_object.h"
-#include "world/curve_subdivision.h"
+#include "world/subdivide_curve.h"
 #include "world/zanzou_effect.h"
 
 namespace {
@@ -20,21 +20,21 @@ using yf::math::Vector3;
 
 TEST(CurveSubdivisionTest, PiecesThroughEveryPoint) {
     std::vector<Vector3> out{Vector3(9, 9, 9)};
-    EXPECT_EQ(SubdivideCurve({Vector3()}, out, 0), -1);
-    EXPECT_EQ(SubdivideCurve({}, out, 4), 1);
+    EXPECT_EQ(SubdivideCurve({Vector3()}, &out, 0), -1);
+    EXPECT_EQ(SubdivideCurve({}, &out, 4), 1);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(SubdivideCurve({Vector3(1, 2, 3)}, out, 4), 1);
+    EXPECT_EQ(SubdivideCurve({Vector3(1, 2, 3)}, &out, 4), 1);
     EXPECT_EQ(out, (std::vector<Vector3>{Vector3(1, 2, 3)}));
 
     out.clear();
-    SubdivideCurve({Vector3(0, 0, 0), Vector3(4, 8, 0)}, out, 4);
+    SubdivideCurve({Vector3(0, 0, 0), Vector3(4, 8, 0)}, &out, 4);
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[1], Vector3(1, 2, 0));
     EXPECT_EQ(out[4], Vector3(4, 8, 0));
 
     const Vector3 p0(0, 0, 0), p1(10, 0, 0), p2(10, 10, 5);
     out.clear();
-    SubdivideCurve({p0, p1, p2}, out, 4);
+    SubdivideCurve({p0, p1, p2}, &out, 4);
     ASSERT_EQ(out.size(), 9u);
     EXPECT_EQ(out[0], p0);
     EXPECT_EQ(out[4], p1);

@@ -1,4 +1,8 @@
-#include "game/atomic_file.h"
+#include "io/atomic_file.h"
+
+#include "io/binary_archive.h"
+#include "io/file_exception.h"
+#include "io/file_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,6 +91,27 @@ void AtomicFileWriter::Abandon() {
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+}
+
+AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill) {
+    AtomicFileWriter writer;
+    if (!writer.Open(path))
+        return AtomicWrite::kCannotCreate;
+    if (!fill(writer.Get()) || !writer.Commit())
+        return AtomicWrite::kCannotWrite;
+    return AtomicWrite::kWritten;
+}
+
+AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store) {
+    return WriteFileAtomically(path, [&](FILE* file) {
+        try {
+            YFFileOutputStream stream(file);
+            YFBinaryArchive archive(stream);
+            return store(archive);
+        } catch (const YFFileException&) {
+            return false;
+        }
+    });
 }
 
 } // namespace yf

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
+
+class YFBinaryArchive;
 
 namespace yf {
 
@@ -32,5 +35,20 @@ private:
     std::string m_temporary;
     std::string m_error;
 };
+
+// How far a whole-file write got.
+enum class AtomicWrite {
+    kWritten,      // the target now holds the new content
+    kCannotCreate, // the temporary file could not be made; nothing written
+    kCannotWrite,  // writing or committing failed; the target is as it was
+};
+
+// Replaces the file at path with what `fill` writes to the open temporary file; `fill` returns
+// false when its content is not whole, and the target is then left untouched.
+AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill);
+
+// The same through a storing archive over the plain file: `store` returns false when the content
+// is not whole, and an archive error (YFFileException) counts as a failed write.
+AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store);
 
 } // namespace yf

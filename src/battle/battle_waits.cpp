@@ -15,7 +15,7 @@
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 
 using yf::platform::Sjis;
 
@@ -66,7 +66,7 @@ bool YFQmBattleState::WaitForCommand(YFQmBattleScreenState* screen, int32_t mess
     if (!screen)
         return true;
     for (;;) {
-        if (!FramePass(messageCount) || !RunMovieVolumeTest())
+        if (!FramePass(messageCount) || !RunMovieVolumePreview())
             return false;
         if (screen->m_bCommandPending)
             return true;

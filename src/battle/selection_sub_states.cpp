@@ -141,7 +141,7 @@ int32_t YFQmSelectableCellMask::FindNearestCell(float sx, float sy, int32_t* cel
             }
         }
     if (bx < 0)
-        return -6;
+        return kResultNotFound;
     *cellX = bx;
     *cellY = by;
     *distance = std::sqrt(best);

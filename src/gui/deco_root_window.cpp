@@ -26,7 +26,7 @@ int32_t YFDecoRootWindow::CreateImage(const std::string& imageName, const std::s
                                       float srcHeight, float srcRotation, int32_t depthOffset,
                                       uint32_t colour) {
     if (m_imageTable.count(imageName) != 0)
-        return -8;
+        return kResultExists;
     auto image = std::make_unique<YFDecoImageWindow>();
     const int32_t id = YFWindowManager::Instance().RegisterWindow(image.get(), "deco_img_win");
     if (id == 0)
@@ -57,7 +57,7 @@ YFGuiWindow* YFDecoRootWindow::FindImageWindow(const std::string& imageName) con
 int32_t YFDecoRootWindow::RemoveImage(const std::string& imageName) {
     auto it = m_imageTable.find(imageName);
     if (it == m_imageTable.end())
-        return -6;
+        return kResultNotFound;
     const int32_t id = it->second;
     m_imageTable.erase(it);
     YFWindowManager::Instance().DestroyWindow(id);

@@ -199,9 +199,10 @@ void OpenOptionWindow(int32_t ownerId) {
     if (module.openId != 0 && FindOptionWindow())
         return;
     module.openId = 0;
-    auto* window = new YFQmOptionWindow();
-    module.openId =
-        yf::screens::OpenUnderRoot(window, "option_win", [window, ownerId] { window->Build(ownerId); });
+    auto owned = std::make_unique<YFQmOptionWindow>();
+    YFQmOptionWindow* window = owned.get();
+    module.openId = yf::screens::OpenUnderRoot(std::move(owned), "option_win",
+                                               [window, ownerId] { window->Build(ownerId); });
 }
 
 YFQmOptionWindow* FindOptionWindow() {

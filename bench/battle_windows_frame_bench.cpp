@@ -36,12 +36,14 @@ public:
         YFGuiWindow* root = windows.GetRootWindow();
         if (!root)
             return;
-        auto* info = new YFQmBattleInfoWindow();
-        root->AddChild(windows.RegisterWindow(info, "deco_RU"), 800.0f, 0.0f);
+        auto ownedInfo = std::make_unique<YFQmBattleInfoWindow>();
+        YFQmBattleInfoWindow* info = ownedInfo.get();
+        root->AddChild(windows.RegisterWindow(ownedInfo, "deco_RU"), 800.0f, 0.0f);
         info->Build();
         info->OnNotify(YFWindowEvent{info->m_nWeatherButtonId, info->m_nId, WE_CLICKED, 0, 0, 0, 0});
-        m_radar = new YFQmRadarWindow();
-        root->AddChild(windows.RegisterWindow(m_radar, "battle_radar"), 712.0f, 344.0f);
+        auto radar = std::make_unique<YFQmRadarWindow>();
+        m_radar = radar.get();
+        root->AddChild(windows.RegisterWindow(radar, "battle_radar"), 712.0f, 344.0f);
         m_radar->Build(nullptr);
         for (int32_t x = 0; x < 32; ++x)
             for (int32_t y = 0; y < 32; ++y)
@@ -50,12 +52,14 @@ public:
             m_radar->SetCell(4 + 3 * (i % kColumns), 10 + 3 * (i / kColumns), 1 + i % 4);
         m_radar->PaintCells();
         m_radar->SetCursorShown(true);
-        auto* detail = new YFQmUnitDetailPanel();
-        const int32_t detailId = windows.RegisterWindow(detail, "battle_status_compact");
+        auto ownedDetail = std::make_unique<YFQmUnitDetailPanel>();
+        YFQmUnitDetailPanel* detail = ownedDetail.get();
+        const int32_t detailId = windows.RegisterWindow(ownedDetail, "battle_status_compact");
         detail->SetUnit(0);
         root->AddChild(detailId, 160.0f, 100.0f);
-        auto* estimate = new YFQmAttackEstimateWindow();
-        const int32_t estimateId = windows.RegisterWindow(estimate, "attack_estimate_win");
+        auto ownedEstimate = std::make_unique<YFQmAttackEstimateWindow>();
+        YFQmAttackEstimateWindow* estimate = ownedEstimate.get();
+        const int32_t estimateId = windows.RegisterWindow(ownedEstimate, "attack_estimate_win");
         estimate->Build(0);
         root->AddChild(estimateId, 300.0f, 64.0f);
         estimate->SetTarget(18);

@@ -3,8 +3,8 @@
 
 #include <lua.hpp>
 
-// The contract of every script function: argument kinds, the error box of style A, and 3D
-// vectors passed as tables with the number fields x, y and z.
+// The contract of every script function: argument kinds, the argument-error box (shown while the
+// script goes on), and 3D vectors passed as tables with the number fields x, y and z.
 
 // Kind codes of a kinds list, which ends with 0.
 constexpr int kScriptArgString = 1; // a string or a number
@@ -38,10 +38,11 @@ template <typename V> int ScriptPushVector3(lua_State* L, const V& v) {
 }
 
 namespace yf {
-// The box of error style A: "Script Err at " + error name + " : " + reason.
+// The argument-error box, after which the script goes on: "Script Err at " + error name + " : "
+// + reason.
 void ShowScriptError(const char* errorName, const std::string& reason);
 
-// CheckScriptArgs with the style-A box on failure: true when the arguments fit.
+// CheckScriptArgs with the argument-error box on failure: true when the arguments fit.
 bool ScriptArgumentsFit(lua_State* L, const int* kinds, const char* errorName);
 // Argument readers of the script functions: a number as a float, a number truncated toward zero
 // into an int (clamped, never undefined), a string with its embedded zero bytes.

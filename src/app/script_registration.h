@@ -3,7 +3,7 @@
 
 // Registers every block of the game's script functions in the order the scripts were written
 // against: 3D, sound, screens, message windows, decorations, battle, battle animation, world
-// map, flags. Blocks not in this build are absent.
+// map, flags; then the battle probes when they are switched on.
 void RegisterScriptFunctions(lua_State* L);
 
 // The battle probes (yfTest*) through which the project's own end-to-end tests look into the

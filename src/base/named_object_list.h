@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result_codes.h"
+
 // An owning list of objects in insertion order with an index by name, one object per name.
 template <typename T> class YFNamedObjectList {
 public:
@@ -35,7 +37,7 @@ public:
             m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(i));
             return 1;
         }
-        return -6;
+        return kResultNotFound;
     }
 
     T* Find(const std::string& name) const {

@@ -268,13 +268,10 @@ void YFQmAnimSubState::ShowBanner(int32_t index) {
     std::snprintf(text, sizeof(text), "%s\x82\xCD%s", // は
                   YFQmBattleMessageStock::GetMessageUnitName(message, state.BattleField()).c_str(),
                   YFQmBattleMessageStock::GetMessageText(message).c_str());
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = 56;
-    box->m_nTextTop = 12;
-    if (box->ShowAt(200.0f, 280.0f, 400.0f, 40.0f, text, YFMessageBox::kKindNoButton) != 1) {
-        delete box;
+    YFMessageBox* box = YFMessageBox::Open(YFMessageBox::At(200.0f, 280.0f, 400.0f, 40.0f, 56, 12), {text},
+                                           YFMessageBox::kKindNoButton);
+    if (!box)
         return;
-    }
     YFTextMetrics metrics;
     metrics.m_nFontId = GetWindowManager().m_nDefaultFontId;
     metrics.SetCharSize(16.0f);

@@ -13,12 +13,8 @@ using yf::platform::Sjis;
 
 namespace {
 
-int32_t Keep(YFMessageBox* box, int32_t result) {
-    if (result != 1) {
-        delete box;
-        return 0;
-    }
-    return box->m_nId;
+int32_t IdOf(const YFMessageBox* box) {
+    return box ? box->m_nId : 0;
 }
 
 void DestroyBox(int32_t* id) {
@@ -53,15 +49,13 @@ void MarkGroup(int32_t unit, bool shown) {
 } // namespace
 
 int32_t ShowBannerCentered(const char* utf8Text) {
-    auto* box = new YFMessageBox();
-    return Keep(box, box->ShowCentered(240.0f, 160.0f, Sjis(utf8Text), YFMessageBox::kKindNoButton));
+    return IdOf(YFMessageBox::Open(YFMessageBox::Centred(240.0f, 160.0f), {Sjis(utf8Text)},
+                                   YFMessageBox::kKindNoButton));
 }
 
 int32_t ShowBannerAt(float x, float y, float width, float height, const char* utf8Text) {
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = 16;
-    box->m_nTextTop = 12;
-    return Keep(box, box->ShowAt(x, y, width, height, Sjis(utf8Text), YFMessageBox::kKindNoButton));
+    return IdOf(YFMessageBox::Open(YFMessageBox::At(x, y, width, height, 16, 12), {Sjis(utf8Text)},
+                                   YFMessageBox::kKindNoButton));
 }
 
 // --- opening ---

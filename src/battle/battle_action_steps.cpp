@@ -187,14 +187,9 @@ std::string ChooseCell(YFQmBattleState& state, YFQmBattleScreenState* screen, in
 }
 
 std::string Notice(YFQmBattleState& state, YFQmBattleScreenState* screen, const char* utf8Text) {
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = 56;
-    box->m_nTextTop = 12;
-    int32_t id = 0;
-    if (box->ShowAt(200.0f, 280.0f, 400.0f, 40.0f, Sjis(utf8Text), YFMessageBox::kKindNoButton) == 1)
-        id = box->m_nId;
-    else
-        delete box;
+    const YFMessageBox* box = YFMessageBox::Open(YFMessageBox::At(200.0f, 280.0f, 400.0f, 40.0f, 56, 12),
+                                                 {Sjis(utf8Text)}, YFMessageBox::kKindNoButton);
+    const int32_t id = box ? box->m_nId : 0;
     if (yf::IsRunLogOpen())
         yf::WriteRunLog(std::string("battle notice ") + utf8Text);
     if (!state.WaitSeconds(screen, 1.0f, kMessages))
@@ -205,9 +200,7 @@ std::string Notice(YFQmBattleState& state, YFQmBattleScreenState* screen, const 
 }
 
 void BadUnitBox(const std::string& sjisText) {
-    auto* box = new YFMessageBox();
-    if (box->ShowCentered(400.0f, 300.0f, sjisText, YFMessageBox::kKindOk) != 1)
-        delete box;
+    YFMessageBox::Open(YFMessageBox::Centred(400.0f, 300.0f), {sjisText}, YFMessageBox::kKindOk);
     if (yf::IsRunLogOpen())
         yf::WriteRunLog("battle box " + yf::platform::SjisToUtf8(sjisText));
 }

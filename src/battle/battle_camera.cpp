@@ -75,7 +75,7 @@ int32_t YFQmBattleCamera::GetUnitPosition(int32_t unit, Vector3* position) const
     const YFQmBattleState& state = YFQmBattleState::Instance();
     int32_t x = 0, y = 0;
     if (unit < 0 || state.GetUnitCenterCell(unit, &x, &y) != 1)
-        return -6;
+        return kResultNotFound;
     const YF3DEngine* engine = Get3DEngine();
     if (!engine || !engine->m_pLandscape)
         return -1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/result_codes.h"
 #include "engine/camera_controller.h"
 #include "platform/math/vector.h"
 

@@ -34,13 +34,10 @@ void ShowCastingBanner(YFQmBattleState& state, int32_t unit, const std::string& 
     state.BattleField()->GetUnitName(unit, name);
     char text[500];
     std::snprintf(text, sizeof(text), Sjis("%sが%sを唱えました").c_str(), name, castingName.c_str());
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = 56;
-    box->m_nTextTop = 12;
-    if (box->ShowAt(150.0f, 280.0f, 500.0f, 40.0f, text, YFMessageBox::kKindNoButton) != 1) {
-        delete box;
+    YFMessageBox* box = YFMessageBox::Open(YFMessageBox::At(150.0f, 280.0f, 500.0f, 40.0f, 56, 12), {text},
+                                           YFMessageBox::kKindNoButton);
+    if (!box)
         return;
-    }
     YFTextMetrics metrics;
     metrics.m_nFontId = GetWindowManager().m_nDefaultFontId;
     metrics.SetCharSize(16.0f);

@@ -110,7 +110,7 @@ int32_t YFQmBattleMessageStock::FirstValue(int32_t mask, int32_t unit, int32_t* 
             return 1;
         }
     }
-    return -6;
+    return kResultNotFound;
 }
 
 int32_t YFQmBattleMessageStock::GetHealPoints(int32_t unit, int32_t* value) const {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result_codes.h"
+
 class YFQmBattleField;
 
 // One message of the current action: the battle event code, the unit and a value (points for

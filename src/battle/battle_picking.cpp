@@ -61,7 +61,7 @@ int32_t PickNearestCharacter(float x, float y, const std::vector<int32_t>& ids,
         }
     }
     if (chosen < 0)
-        return -6;
+        return kResultNotFound;
     if (position)
         *position = chosen;
     if (distance)

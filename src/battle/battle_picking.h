@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/object_registry.h"
+#include "base/result_codes.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

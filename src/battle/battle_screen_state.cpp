@@ -176,11 +176,10 @@ bool YFQmBattleScreenState::OnPointerMove(float x, float y, int32_t keyState) {
             const auto it = m_indicatorWindows.find(unit);
             YFWindowManager& windows = GetWindowManager();
             if (it == m_indicatorWindows.end()) {
-                auto* window = new YFQmIndicatorWindow();
-                const int32_t id = windows.RegisterWindow(window, "indicator_window");
-                if (id == 0) {
-                    delete window;
-                } else {
+                auto ownedWindow = std::make_unique<YFQmIndicatorWindow>();
+                YFQmIndicatorWindow* window = ownedWindow.get();
+                const int32_t id = windows.RegisterWindow(ownedWindow, "indicator_window");
+                if (id != 0) {
                     window->SetUnit(unit, true);
                     window->SetMenuEnabled(m_bWindowMenus != 0);
                     AddChild(id, 0.0f, 0.0f);

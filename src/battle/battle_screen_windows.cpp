@@ -24,11 +24,10 @@ template <typename T> T* FindAs(int32_t id) {
 void YFQmBattleScreenState::CreateHudWindows() {
     YFWindowManager& windows = GetWindowManager();
     m_nFlashWindowId = OpenScreenFlashWindow(*this);
-    auto* phase = new YFQmBattlePhaseWindow();
-    const int32_t phaseId = windows.RegisterWindow(phase, "battle_phase");
-    if (phaseId == 0) {
-        delete phase;
-    } else {
+    auto ownedPhase = std::make_unique<YFQmBattlePhaseWindow>();
+    YFQmBattlePhaseWindow* phase = ownedPhase.get();
+    const int32_t phaseId = windows.RegisterWindow(ownedPhase, "battle_phase");
+    if (phaseId != 0) {
         phase->Init();
         AddChild(phaseId, 8.0f, 8.0f);
         m_nPhaseWindowId = phaseId;
@@ -44,12 +43,11 @@ int32_t YFQmBattleScreenState::CreateStatWindow(int32_t leader, int32_t member1,
                                                 float y) {
     if (FindStatWindow(leader) != 0)
         return -1;
-    auto* window = new YFQmStatWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(window, "stat_window");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmStatWindow>();
+    YFQmStatWindow* window = ownedWindow.get();
+    const int32_t id = GetWindowManager().RegisterWindow(ownedWindow, "stat_window");
+    if (id == 0)
         return -1;
-    }
     window->SetUnit(leader, member1, member2);
     window->Build(true);
     window->SetMenuEnabled(m_bWindowMenus != 0);
@@ -71,12 +69,11 @@ void YFQmBattleScreenState::CreateIndicatorWindow(int32_t unit) {
     if (GetIndicatorWindow(unit))
         return;
     m_indicatorWindows.erase(unit);
-    auto* window = new YFQmIndicatorWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(window, "indicator_window");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmIndicatorWindow>();
+    YFQmIndicatorWindow* window = ownedWindow.get();
+    const int32_t id = GetWindowManager().RegisterWindow(ownedWindow, "indicator_window");
+    if (id == 0)
         return;
-    }
     window->SetUnit(unit, true);
     window->SetMenuEnabled(false);
     window->m_nFlags &= ~WF_SHOWN;

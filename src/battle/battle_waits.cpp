@@ -15,7 +15,7 @@
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 
 using yf::platform::Sjis;
 
@@ -39,13 +39,10 @@ std::string Format500(const char* format, const std::string& a, const std::strin
 // Shows the box for the seconds and closes it: false on quit (the box stays).
 bool ShowBanner(YFQmBattleState& state, YFQmBattleScreenState* screen, const std::vector<std::string>& lines,
                 float height, int32_t left, const std::string& label, float seconds) {
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = left;
-    box->m_nTextTop = 12;
-    if (box->ShowAtLines(200.0f, 280.0f, 400.0f, height, lines, YFMessageBox::kKindNoButton) != 1) {
-        delete box;
+    YFMessageBox* box = YFMessageBox::Open(YFMessageBox::At(200.0f, 280.0f, 400.0f, height, left, 12), lines,
+                                           YFMessageBox::kKindNoButton);
+    if (!box)
         return state.WaitSeconds(screen, seconds, 100);
-    }
     if (!label.empty()) {
         YFTextMetrics metrics;
         metrics.m_nFontId = GetWindowManager().m_nDefaultFontId;
@@ -66,7 +63,7 @@ bool YFQmBattleState::WaitForCommand(YFQmBattleScreenState* screen, int32_t mess
     if (!screen)
         return true;
     for (;;) {
-        if (!FramePass(messageCount) || !RunMovieVolumeTest())
+        if (!FramePass(messageCount) || !RunMovieVolumePreview())
             return false;
         if (screen->m_bCommandPending)
             return true;

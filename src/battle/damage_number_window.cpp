@@ -100,12 +100,11 @@ void YFQmDamageNumberWindow::Update(float time) {
 
 int32_t OpenDamageNumber(YFQmBattleScreenState& owner, int32_t number, float screenX, float screenY,
                          uint32_t colour) {
-    auto* window = new YFQmDamageNumberWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(window, "damage");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmDamageNumberWindow>();
+    YFQmDamageNumberWindow* window = ownedWindow.get();
+    const int32_t id = GetWindowManager().RegisterWindow(ownedWindow, "damage");
+    if (id == 0)
         return 0;
-    }
     window->Start(number, 2.5f);
     window->SetColour(colour);
     owner.ScreenToLocal(&screenX, &screenY);

@@ -44,12 +44,10 @@ void YFQmScreenFlashWindow::Update(float time) {
 }
 
 int32_t OpenScreenFlashWindow(YFQmBattleScreenState& screen) {
-    auto* flash = new YFQmScreenFlashWindow();
+    auto flash = std::make_unique<YFQmScreenFlashWindow>();
     const int32_t id = GetWindowManager().RegisterWindow(flash, "battle_flash");
-    if (id == 0) {
-        delete flash;
+    if (id == 0)
         return 0;
-    }
     screen.AddChild(id, 0.0f, 0.0f);
     return id;
 }

@@ -141,7 +141,7 @@ int32_t YFQmSelectableCellMask::FindNearestCell(float sx, float sy, int32_t* cel
             }
         }
     if (bx < 0)
-        return -6;
+        return kResultNotFound;
     *cellX = bx;
     *cellY = by;
     *distance = std::sqrt(best);
@@ -165,12 +165,11 @@ bool SearchPointerCell(const YFQmCellTable& mask, int32_t* x, int32_t* y) {
 
 int32_t OpenVerifyMenu(YFQmBattleScreenState* owner, bool closeOnRightButton) {
     YFWindowManager& windows = GetWindowManager();
-    auto* menu = new YFTargetPopupMenu();
-    const int32_t id = windows.RegisterWindow(menu, "possel_verify_menu");
-    if (id == 0) {
-        delete menu;
+    auto ownedMenu = std::make_unique<YFTargetPopupMenu>();
+    YFTargetPopupMenu* menu = ownedMenu.get();
+    const int32_t id = windows.RegisterWindow(ownedMenu, "possel_verify_menu");
+    if (id == 0)
         return 0;
-    }
     menu->m_strTitle = Sjis("ここでいいですか？");
     menu->m_fTopMargin = 32.0f;
     menu->m_fBottomMargin = 8.0f;

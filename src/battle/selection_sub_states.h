@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/result_codes.h"
 #include "battle/battle_sub_state.h"
 
 using YFQmCellTable = std::array<uint8_t, 32 * 32>; // cell (x, y) at x * 32 + y

@@ -42,12 +42,11 @@ YFCharacterObject* Figure(int32_t unit) {
 } // namespace
 
 int32_t OpenAttackEstimate(YFQmBattleScreenState& screen, int32_t attacker) {
-    auto* window = new YFQmAttackEstimateWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(window, "attack_estimate_win");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmAttackEstimateWindow>();
+    YFQmAttackEstimateWindow* window = ownedWindow.get();
+    const int32_t id = GetWindowManager().RegisterWindow(ownedWindow, "attack_estimate_win");
+    if (id == 0)
         return 0;
-    }
     window->Build(attacker);
     screen.AddChild(id, 300.0f, 64.0f);
     return id;
@@ -92,14 +91,11 @@ void YFQmTargetConfirmSubState::Begin(int32_t) {
     m_nMode = m_pOwner->m_switchArgs[1];
     m_candidates.clear();
     const Banner banner = BannerOf(m_nMode);
-    auto* box = new YFMessageBox();
-    box->m_nTextLeft = 16;
-    box->m_nTextTop = m_nMode == 7 ? 44 : 12;
-    if (box->ShowAt(banner.x, banner.y, banner.width, banner.height, yf::platform::Sjis(banner.text),
-                    YFMessageBox::kKindNoButton) == 1)
+    const YFMessageBoxLayout layout =
+        YFMessageBox::At(banner.x, banner.y, banner.width, banner.height, 16, m_nMode == 7 ? 44 : 12);
+    if (const YFMessageBox* box =
+            YFMessageBox::Open(layout, {yf::platform::Sjis(banner.text)}, YFMessageBox::kKindNoButton))
         m_nBannerId = box->m_nId;
-    else
-        delete box;
     if (m_nMode == 0)
         m_nEstimateId = OpenAttackEstimate(*m_pOwner, m_nActor);
     m_candidates = m_pOwner->m_candidates;

@@ -8,7 +8,7 @@ namespace yf {
 
 int32_t CreateCamera(CameraRegistry& cameras, const std::string& name, YFTimeline* timeline) {
     if (cameras.FindIdByName(name) != 0)
-        return -8;
+        return kResultExists;
     auto* camera = new (std::nothrow) YFCamera(timeline);
     if (!camera)
         return -3;
@@ -22,7 +22,7 @@ int32_t CreateCamera(CameraRegistry& cameras, const std::string& name, YFTimelin
 int32_t SetCurrentCamera(const CameraRegistry& cameras, int32_t& currentId, const std::string& name) {
     const int32_t id = cameras.FindIdByName(name);
     if (id == 0)
-        return -6;
+        return kResultNotFound;
     currentId = id;
     return 1;
 }
@@ -30,7 +30,7 @@ int32_t SetCurrentCamera(const CameraRegistry& cameras, int32_t& currentId, cons
 int32_t DeleteCamera(CameraRegistry& cameras, int32_t& currentId, const std::string& name) {
     const int32_t id = cameras.FindIdByName(name);
     if (id == 0)
-        return -6;
+        return kResultNotFound;
     YFCamera* camera = cameras.FindById(id);
     if (!camera)
         return -1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/object_registry.h"
+#include "base/result_codes.h"
 
 class YFCamera;
 class YFTimeline;

@@ -20,10 +20,10 @@ const yf::math::Vector3 kSideCameraTarget(-60.0f, 60.0f, 0.0f);
 // deleted when the window manager refuses it; null then.
 template <typename W> W* AttachToRoot(std::unique_ptr<W> window, const char* name, YFGuiWindow* root) {
     YFWindowManager& windows = GetWindowManager();
-    const int32_t id = windows.RegisterWindow(window.get(), name);
+    W* registered = window.get();
+    const int32_t id = windows.RegisterWindow(window, name);
     if (id == 0)
         return nullptr;
-    W* registered = window.release(); // the window manager owns it now
     registered->SetShown();
     if (root)
         root->AddChild(id, 0.0f, 0.0f);

@@ -53,7 +53,7 @@ int32_t YFQmParamsStockEntry::SetSoldierSlot(int32_t slot, const std::string& id
 
 int32_t YFQmParamsStockEntry::ClearSoldier(const std::string& id) {
     if (m_soldier != id)
-        return -6;
+        return kResultNotFound;
     m_soldier.clear();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/named_object_list.h"
+#include "base/result_codes.h"
 #include "game/archive_value.h"
 #include "game/unit_param.h"
 #include "io/binary_archive.h"

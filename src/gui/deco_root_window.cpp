@@ -26,12 +26,12 @@ int32_t YFDecoRootWindow::CreateImage(const std::string& imageName, const std::s
                                       float srcHeight, float srcRotation, int32_t depthOffset,
                                       uint32_t colour) {
     if (m_imageTable.count(imageName) != 0)
-        return -8;
+        return kResultExists;
     auto image = std::make_unique<YFDecoImageWindow>();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(image.get(), "deco_img_win");
+    YFDecoImageWindow* window = image.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(image, "deco_img_win");
     if (id == 0)
         return -1;
-    YFDecoImageWindow* window = image.release(); // the window manager owns it now
     // The window carries the position, so it scales with the root from its own corner.
     const int32_t spriteId = window->SetupImage(group, fileName, 0.0f, 0.0f, width, height, rotation, srcX,
                                                 srcY, srcWidth, srcHeight, srcRotation, depthOffset, colour);
@@ -57,7 +57,7 @@ YFGuiWindow* YFDecoRootWindow::FindImageWindow(const std::string& imageName) con
 int32_t YFDecoRootWindow::RemoveImage(const std::string& imageName) {
     auto it = m_imageTable.find(imageName);
     if (it == m_imageTable.end())
-        return -6;
+        return kResultNotFound;
     const int32_t id = it->second;
     m_imageTable.erase(it);
     YFWindowManager::Instance().DestroyWindow(id);

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "base/result_codes.h"
 #include "gui/gui_window.h"
 
 // The window under which the event scripts' decoration pictures hang, by the scripts' image

@@ -76,12 +76,11 @@ int32_t YFMessageFaceWindow::BuildPartWindow(const YFFaceEmotion& face, bool eye
     std::vector<float>& durations = eyes ? m_eyeDurations : m_mouthDurations;
     durations.clear();
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* part = new YFFacePartWindow();
-    const int32_t id = windows.RegisterWindow(part, eyes ? "face_eye" : "face_mouth");
-    if (id == 0) {
-        delete part;
+    auto owned = std::make_unique<YFFacePartWindow>();
+    YFFacePartWindow* part = owned.get();
+    const int32_t id = windows.RegisterWindow(owned, eyes ? "face_eye" : "face_mouth");
+    if (id == 0)
         return 0;
-    }
     part->m_nFlags |= WF_SHOWN | WF_SCALE_WITH_PARENT;
     const auto& chips = eyes ? face.m_eyeChips : face.m_mouthChips;
     for (size_t i = 0; i < chips.size(); ++i) {

@@ -145,7 +145,7 @@ void YFGuiWindow::RemoveChild(int32_t id) {
 int32_t YFGuiWindow::BringChildToFront(int32_t id) {
     auto it = std::find(m_childIds.begin(), m_childIds.end(), id);
     if (it == m_childIds.end())
-        return -6;
+        return kResultNotFound;
     m_childIds.erase(it);
     m_childIds.push_back(id);
     return 1;

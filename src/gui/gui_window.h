@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result_codes.h"
+
 // A rectangle of the 2D interface; a point is inside when x <= px < x + width and
 // y <= py < y + height.
 struct YFGuiRect {

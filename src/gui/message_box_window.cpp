@@ -1,5 +1,7 @@
 #include "gui/message_box_window.h"
 
+#include <memory>
+
 #include "gui/picture_button.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
@@ -60,48 +62,40 @@ bool YFMessageBox::OnNotify(const YFWindowEvent& event) {
     return false;
 }
 
-int32_t YFMessageBox::ShowCentered(float width, float height, const std::string& text, int32_t kind,
-                                   const std::string& label0, const std::string& label1) {
-    return ShowCenteredLines(width, height, std::vector<std::string>{text}, kind, label0, label1);
-}
-
-int32_t YFMessageBox::ShowCenteredLines(float width, float height, const std::vector<std::string>& lines,
-                                        int32_t kind, const std::string& label0, const std::string& label1) {
-    YFGuiRect rect;
-    if (!RootScreenRect(&rect))
-        return -1;
-    const float x = rect.x + rect.width * 0.5f - width * 0.5f;
-    const float y = rect.y + rect.height * 0.5f - height * 0.5f;
-    return Build(true, x, y, width, height, lines, kind, label0, label1);
-}
-
-int32_t YFMessageBox::ShowAt(float x, float y, float width, float height, const std::string& text,
-                             int32_t kind, const std::string& label0, const std::string& label1) {
-    return ShowAtLines(x, y, width, height, std::vector<std::string>{text}, kind, label0, label1);
-}
-
-int32_t YFMessageBox::ShowAtLines(float x, float y, float width, float height,
-                                  const std::vector<std::string>& lines, int32_t kind,
-                                  const std::string& label0, const std::string& label1) {
-    return Build(false, x, y, width, height, lines, kind, label0, label1);
-}
-
-int32_t YFMessageBox::Build(bool blocker, float x, float y, float width, float height,
-                            const std::vector<std::string>& lines, int32_t kind, const std::string& label0,
-                            const std::string& label1) {
+YFMessageBox* YFMessageBox::Open(const YFMessageBoxLayout& layout, const std::vector<std::string>& lines,
+                                 int32_t kind, const std::string& label0, const std::string& label1) {
     YFWindowManager& manager = YFWindowManager::Instance();
-    m_fStartTime = manager.m_fGuiTime;
-    // The root is checked before registering, so a failed show leaves the box with its caller.
+    // The root is checked before registering, so a box that cannot be shown is never entered.
     YFGuiRect rootRect;
     if (!RootScreenRect(&rootRect))
-        return -1;
-    if (manager.RegisterWindow(this, "messagebox") == 0)
-        return -1;
-    m_bBlocker = blocker;
+        return nullptr;
+    auto box = std::make_unique<YFMessageBox>();
+    box->m_fStartTime = manager.m_fGuiTime;
+    box->m_nTextLeft = layout.textLeft;
+    box->m_nTextTop = layout.textTop;
+    box->m_nParentWindowId = layout.parentId;
+    YFMessageBox* shown = box.get();
+    if (manager.RegisterWindow(box, "messagebox") == 0)
+        return nullptr;
+    float x = layout.x, y = layout.y;
+    if (layout.centred) {
+        x = rootRect.x + rootRect.width * 0.5f - layout.width * 0.5f;
+        y = rootRect.y + rootRect.height * 0.5f - layout.height * 0.5f;
+    }
+    shown->Build(layout.centred ? &rootRect : nullptr, x, y, layout.width, layout.height, lines, kind, label0,
+                 label1);
+    return shown;
+}
+
+void YFMessageBox::Build(const YFGuiRect* blockedRect, float x, float y, float width, float height,
+                         const std::vector<std::string>& lines, int32_t kind, const std::string& label0,
+                         const std::string& label1) {
+    YFWindowManager& manager = YFWindowManager::Instance();
+    m_bBlocker = blockedRect != nullptr;
     m_nDepthOffset = kBoxDepthOffset;
     m_nFlags |= WF_SHOWN;
     ClearHitRects();
-    AddHitRect(blocker ? rootRect : YFGuiRect{x, y, width, height});
+    AddHitRect(blockedRect ? *blockedRect : YFGuiRect{x, y, width, height});
 
     BuildWindowFrame(*this, x, y, width, height, kFrameColour, nullptr);
     float cellWidth = 0.0f, cellHeight = 0.0f, spacing = 0.0f;
@@ -152,11 +146,10 @@ int32_t YFMessageBox::Build(bool blocker, float x, float y, float width, float h
     if (!parent)
         parent = manager.GetRootWindow();
     parent->AddChild(m_nId, 0.0f, 0.0f);
-    return 1;
 }
 
 void YFMessageBox::AddButton(int32_t index, const std::string& caption, float x, float y) {
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, kButtonWidth, kButtonHeight);
     yf::AddButtonFaces(*button, kButtonWidth, kButtonHeight, kWhite);
     float cellWidth = 0.0f, cellHeight = 0.0f, spacing = 0.0f;
@@ -164,10 +157,8 @@ void YFMessageBox::AddButton(int32_t index, const std::string& caption, float x,
     button->AddText(true, caption, 10.5f, 2.5f, cellWidth, cellHeight, spacing, 0.0f, kWhite, 0);
     button->AddText(false, caption, 11.5f, 3.5f, cellWidth, cellHeight, spacing, 0.0f, kWhite, 0);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, "mbox_button");
-    if (id == 0) {
-        delete button; // the box works with the other button
-        return;
-    }
+    if (id == 0)
+        return; // the box works with the other button
     AddChild(id, x, y);
     m_buttonIds[index] = id;
 }

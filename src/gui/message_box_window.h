@@ -5,15 +5,26 @@
 
 #include "gui/picture_window.h"
 
+// Where a message box stands: centred on the root window and blocking the pointer behind it,
+// or at a rectangle of its parent without blocking; and where its text starts inside it.
+struct YFMessageBoxLayout {
+    bool centred = true;
+    float x = 0.0f; // the rectangle in parent coordinates when not centred
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    int32_t textLeft = 32;
+    int32_t textTop = 64;
+    int32_t parentId = 0; // 0: the root window
+};
+
 // The notice window of the screens and the battle: a frame with lines of text and up to two
 // buttons along its bottom edge. A click on a button destroys the box and posts the button's
 // event to its target; the box may also close by itself after a time (without an event), and
 // with the blocker it takes the pointer for the whole screen.
 //
-// Make it with new, set the parent window id when it should not hang under the root, show it
-// once, then set the button events and the auto-close (showing sets the start time and, for
-// kinds 2 and 3, the event codes). A show that fails leaves the box unregistered: the caller
-// still owns it then.
+// Made and shown in one step by Open; then set the button events and the auto-close (showing
+// sets the start time and, for kinds 2 and 3, the event codes).
 class YFMessageBox : public YFPictureWindow {
 public:
     // Kinds: 0 "閉じる"; 1 "ＯＫ"; 2 "はい" / "いいえ" (codes 7, 8); 3 "ＯＫ" / "キャンセル"
@@ -24,6 +35,20 @@ public:
     static constexpr int32_t kKindOkCancel = 3;
     static constexpr int32_t kKindNoButton = 4;
 
+    static YFMessageBoxLayout Centred(float width, float height) {
+        return YFMessageBoxLayout{true, 0.0f, 0.0f, width, height};
+    }
+    static YFMessageBoxLayout At(float x, float y, float width, float height, int32_t textLeft,
+                                 int32_t textTop) {
+        return YFMessageBoxLayout{false, x, y, width, height, textLeft, textTop};
+    }
+    // Makes a box and shows it: the box, which the window manager owns from then on, or null when
+    // there is no root window with a screen rectangle or the box cannot be registered (nothing
+    // is left behind then). Labels replace the kind's button captions.
+    static YFMessageBox* Open(const YFMessageBoxLayout& layout, const std::vector<std::string>& lines,
+                              int32_t kind, const std::string& label0 = std::string(),
+                              const std::string& label1 = std::string());
+
     YFMessageBox() = default;
     ~YFMessageBox() override = default;
 
@@ -33,24 +58,6 @@ public:
     void UpdateLayout() override;
     // A click of one of its buttons: true.
     bool OnNotify(const YFWindowEvent& event) override;
-
-    // Centred on the root window, blocking the pointer behind it: 1 or -1.
-    int32_t ShowCentered(float width, float height, const std::string& text, int32_t kind,
-                         const std::string& label0 = std::string(),
-                         const std::string& label1 = std::string());
-    int32_t ShowCenteredLines(float width, float height, const std::vector<std::string>& lines, int32_t kind,
-                              const std::string& label0 = std::string(),
-                              const std::string& label1 = std::string());
-    // At the rectangle (parent coordinates), not blocking: 1 or -1.
-    int32_t ShowAt(float x, float y, float width, float height, const std::string& text, int32_t kind,
-                   const std::string& label0 = std::string(), const std::string& label1 = std::string());
-    int32_t ShowAtLines(float x, float y, float width, float height, const std::vector<std::string>& lines,
-                        int32_t kind, const std::string& label0 = std::string(),
-                        const std::string& label1 = std::string());
-    // 1; -1 when there is no root window with a screen rectangle or the box cannot be registered.
-    int32_t Build(bool blocker, float x, float y, float width, float height,
-                  const std::vector<std::string>& lines, int32_t kind, const std::string& label0,
-                  const std::string& label1);
 
     // Both buttons' events go to the window.
     void SetNotifyTarget(int32_t windowId);
@@ -72,5 +79,10 @@ public:
     float m_fStartTime = 0.0f;
 
 private:
+    // Frame, text and buttons of a registered box at (x, y), hung under its parent; a blocker
+    // when it is given the rectangle to take the pointer in.
+    void Build(const YFGuiRect* blockedRect, float x, float y, float width, float height,
+               const std::vector<std::string>& lines, int32_t kind, const std::string& label0,
+               const std::string& label1);
     void AddButton(int32_t index, const std::string& caption, float x, float y);
 };

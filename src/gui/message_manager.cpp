@@ -65,16 +65,15 @@ int32_t YFMessageManager::LoadFaceConfig() {
 YFMessageWindow* YFMessageManager::NewWindow(const std::string& name, int32_t width, int32_t height,
                                              int32_t kind, const std::string& faceName, float x, float y) {
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* window = new YFMessageWindow();
+    auto owned = std::make_unique<YFMessageWindow>();
+    YFMessageWindow* window = owned.get();
     window->m_fMessageSpeed = m_fDefaultMessageSpeed;
     window->m_fVoiceVolume = 100.0f;
     window->m_nChosenIndex = -1;
     window->m_bChosen = 1;
-    const int32_t id = windows.RegisterWindow(window, kMessageWindowName);
-    if (id == 0) {
-        delete window;
+    const int32_t id = windows.RegisterWindow(owned, kMessageWindowName);
+    if (id == 0)
         return nullptr;
-    }
     window->Build(this, width, height, kind, faceName);
     if (m_windowMap.count(name) != 0) {
         windows.DestroyWindow(id);

@@ -87,12 +87,11 @@ void YFMessageWindow::Build(YFMessageManager* manager, int32_t width, int32_t he
     if ((kind == MWK_LOWER_LEFT_FACE || kind == MWK_UPPER_RIGHT_FACE) && manager &&
         manager->GetFaceConfig()) {
         YFWindowManager& windows = YFWindowManager::Instance();
-        auto* face = new YFMessageFaceWindow();
-        const int32_t id = windows.RegisterWindow(face, "mes_face_win");
-        if (id == 0) {
-            delete face;
+        auto owned = std::make_unique<YFMessageFaceWindow>();
+        YFMessageFaceWindow* face = owned.get();
+        const int32_t id = windows.RegisterWindow(owned, "mes_face_win");
+        if (id == 0)
             return;
-        }
         face->Initialize(manager->GetFaceConfig(), faceName);
         AddChild(id, faceX, faceY);
         m_nFaceWindowId = id;

@@ -47,7 +47,7 @@ int32_t YFMessageWindow::AddChoiceButtons(const std::u16string& question, const 
     const std::u16string* captions[] = {&choice1, &choice2};
     const auto width = static_cast<float>(m_nChoiceWidth);
     for (int32_t i = 0; i < 2; ++i) {
-        auto* button = new YFPictureButton();
+        auto button = std::make_unique<YFPictureButton>();
         button->SetOwnerAndSize(m_nId, width, kButtonHeight);
         button->AddImage(true, std::string(), std::string(), 0.0f, 0.0f, width, kButtonHeight, 0.0f, 0.0f,
                          0.0f, 0.0f, 0.0f, 0.0f, kIdleFill);
@@ -57,7 +57,6 @@ int32_t YFMessageWindow::AddChoiceButtons(const std::u16string& question, const 
         button->AddText16(false, *captions[i], 2.0f, 3.0f, cw, ch, spacing, 0.0f, kGrey, 0);
         const int32_t id = windows.RegisterWindow(button, "meswin_selection");
         if (id == 0) {
-            delete button;
             ClearChoices();
             return -1;
         }

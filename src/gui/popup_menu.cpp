@@ -57,7 +57,7 @@ void YFPopupMenu::AddTitlePart() {
 int32_t YFPopupMenu::AddItem(const std::string& caption, int32_t data, uint32_t idleColour,
                              uint32_t highlightedColour) {
     const auto index = static_cast<int32_t>(m_items.size());
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, m_fRowWidth, kRowHeight);
     // Buttons other than the left pass through the row to the menu.
     button->m_nFlags |= WF_INPUT_TRANSPARENT;
@@ -70,8 +70,6 @@ int32_t YFPopupMenu::AddItem(const std::string& caption, int32_t data, uint32_t 
     const int32_t buttonId = YFWindowManager::Instance().RegisterWindow(button, "menu_button");
     if (buttonId != 0)
         AddChild(buttonId, kRowX, m_fTopMargin + static_cast<float>(index) * kRowPitch);
-    else
-        delete button;
     m_items.push_back(YFPopupMenuItem{buttonId, caption, data});
     return index;
 }

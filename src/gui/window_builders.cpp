@@ -98,12 +98,9 @@ int32_t YFPictureButton::BuildTextButton(int32_t ownerId, float width, float hei
 
 int32_t CreateTextButton(int32_t ownerId, float width, float height, const std::string& caption,
                          const std::string& windowName) {
-    auto* button = new YFTextButton();
+    auto button = std::make_unique<YFTextButton>();
     button->BuildTextButton(ownerId, width, height, caption, 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(button, windowName);
-    if (id == 0)
-        delete button;
-    return id;
+    return YFWindowManager::Instance().RegisterWindow(button, windowName);
 }
 
 int32_t AddAttributeIconPart(YFPictureWindow& window, float x, float y, float width, float height,

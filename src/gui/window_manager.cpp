@@ -37,14 +37,11 @@ YFGuiWindow* YFWindowManager::GetRootWindow() const {
 }
 
 int32_t YFWindowManager::CreateWindow(const std::string& name) {
-    auto* window = new YFGuiWindow();
-    const int32_t id = RegisterWindow(window, name);
-    if (id == 0)
-        delete window;
-    return id;
+    auto window = std::make_unique<YFGuiWindow>();
+    return RegisterWindow(window, name);
 }
 
-int32_t YFWindowManager::RegisterWindow(YFGuiWindow* window, const std::string& name) {
+int32_t YFWindowManager::Enter(YFGuiWindow* window, const std::string& name) {
     if (!window)
         return 0;
     const std::string cut = name.substr(0, std::min(name.size(), kMaxOwnNameLength));
@@ -222,10 +219,10 @@ void YFWindowManager::SetStateWindow(YFGuiWindow* window) {
     m_pStateWindow = window;
     if (!window)
         return;
-    m_nStateWindowId = RegisterWindow(window, "state_win");
+    // Taken over here: should the registry refuse it, nobody else would own it.
+    std::unique_ptr<YFGuiWindow> owned(window);
+    m_nStateWindowId = RegisterWindow(owned, "state_win");
     if (m_nStateWindowId == 0) {
-        // Nobody else would own it.
-        delete window;
         m_pStateWindow = nullptr;
         return;
     }

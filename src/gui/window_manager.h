@@ -1,6 +1,8 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,16 @@ public:
     YFGuiWindow* GetRootWindow() const;
     // A plain window registered under the name: its id, 0 on failure.
     int32_t CreateWindow(const std::string& name);
-    // Enters the window under "win<n>:<name cut to 50>": the new id, 0 for a null window or when
-    // the registry refuses it (the caller keeps the window then).
-    int32_t RegisterWindow(YFGuiWindow* window, const std::string& name);
+    // Enters the window under "win<n>:<name cut to 50>" and takes it over: the new id, and
+    // `window` is left empty. 0 for an empty pointer or when the registry refuses the window,
+    // which then stays with the caller.
+    template <std::derived_from<YFGuiWindow> T>
+    int32_t RegisterWindow(std::unique_ptr<T>& window, const std::string& name) {
+        const int32_t id = Enter(window.get(), name);
+        if (id != 0)
+            static_cast<void>(window.release());
+        return id;
+    }
     YFGuiWindow* FindWindow(int32_t id) const;
     // Destroys the window and its subtree; nothing for an id without a window.
     void DestroyWindow(int32_t id);
@@ -85,6 +94,9 @@ public:
     int32_t m_nScreenHeight = 600;
 
 private:
+    // Registers without taking ownership; RegisterWindow hands it over on success.
+    int32_t Enter(YFGuiWindow* window, const std::string& name);
+
     YFObjectRegistry<YFGuiWindow> m_windows;
     std::vector<YFGuiWindow*> m_sortedWindows; // destroyed entries become null
     std::deque<YFWindowEvent> m_events;

@@ -40,10 +40,10 @@ int32_t YFPackManager::ReadMember(const std::string& packPath, const YFPackDirec
         }
     }
     if (!entry)
-        return -6;
+        return kResultNotFound;
     if (*size < entry->m_size) {
         *size = entry->m_size;
-        return -11;
+        return kResultTooLong;
     }
     if (entry->m_size == 0) {
         *size = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/result_codes.h"
 #include "io/pack_directory.h"
 
 // The process-wide cache of pack directories, keyed by the pack path exactly as the loaders

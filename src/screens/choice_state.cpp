@@ -14,7 +14,7 @@ void YFQmChoiceWindow::Build(const std::vector<std::string>& labels, const std::
     AddHitRect(YFGuiRect{-350.0f, -250.0f, 700.0f, 500.0f});
     m_buttonIds.assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
-        auto* button = new YFPictureButton();
+        auto button = std::make_unique<YFPictureButton>();
         button->SetOwnerAndSize(m_nId, 200.0f, 28.0f);
         float cellWidth = 16.0f, cellHeight = 20.0f;
         if (manager.m_pSprites)
@@ -27,10 +27,8 @@ void YFQmChoiceWindow::Build(const std::vector<std::string>& labels, const std::
         button->AddText(true, labels[i], 10.5f, 4.5f, cellWidth, cellHeight, spacing, 0.0f, 0xFFFFFFFF, 0);
         button->AddText(false, labels[i], 11.0f, 5.0f, cellWidth, cellHeight, spacing, 0.0f, 0xFFA0A0A0, 0);
         const int32_t id = manager.RegisterWindow(button, "menu_button");
-        if (id == 0) {
-            delete button;
+        if (id == 0)
             continue;
-        }
         AddChild(id, -100.0f, 32.0f * static_cast<float>(i));
         m_buttonIds[i] = id;
     }
@@ -52,12 +50,11 @@ YFQmChoiceState::YFQmChoiceState() {
 
 void YFQmChoiceState::Init(const std::vector<std::string>& labels, const std::vector<std::string>& words) {
     UpdateLayout();
-    auto* window = new YFQmChoiceWindow();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(window, "selection_window");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmChoiceWindow>();
+    YFQmChoiceWindow* window = ownedWindow.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedWindow, "selection_window");
+    if (id == 0)
         return;
-    }
     m_nMenuWindowId = id;
     window->Build(labels, words);
     AddChild(id, 400.0f, 300.0f);

@@ -95,9 +95,10 @@ void OpenDifficultyWindow() {
     if (module.openId != 0 && FindDifficultyWindow())
         return;
     module.openId = 0;
-    auto* window = new YFQmDifficultyWindow();
+    auto owned = std::make_unique<YFQmDifficultyWindow>();
+    YFQmDifficultyWindow* window = owned.get();
     module.openId =
-        yf::screens::OpenUnderRoot(window, "battle_difficulty_win", [window] { window->Build(); });
+        yf::screens::OpenUnderRoot(std::move(owned), "battle_difficulty_win", [window] { window->Build(); });
 }
 
 YFQmDifficultyWindow* FindDifficultyWindow() {

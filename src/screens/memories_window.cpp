@@ -60,12 +60,9 @@ void YFQmMemoriesWindow::Build() {
     AddHitRect(YFGuiRect{0.0f, 0.0f, 800.0f, 600.0f});
     BuildWindowFrame(*this, 0.0f, 0.0f, 800.0f, 600.0f, 0xFFFFFFFF, &m_frameParts);
     auto makeButton = [this, &manager](float width, const std::string& caption, const std::string& name) {
-        auto* button = new YFTextButton();
+        auto button = std::make_unique<YFTextButton>();
         button->BuildTextButton(m_nId, width, 24.0f, caption, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF808080);
-        const int32_t id = manager.RegisterWindow(button, name);
-        if (id == 0)
-            delete button;
-        return id;
+        return manager.RegisterWindow(button, name);
     };
     m_nReturnButtonId = makeButton(112.0f, yf::platform::Sjis("　　戻る　　"), "memories_ok_btn");
     if (m_nReturnButtonId != 0)
@@ -106,17 +103,15 @@ void YFQmMemoriesWindow::BuildCurrentPage() {
                                                record.m_src, 0.0f, 0xFFFFFFFF));
         if (!record.m_bSeen)
             continue;
-        auto* button = new YFQmMemoryButton();
+        auto button = std::make_unique<YFQmMemoryButton>();
         button->SetOwnerAndSize(m_nId, record.m_dest.width, record.m_dest.height);
         button->m_strEvent1 = record.m_strEvent1;
         button->m_strEvent2 = record.m_strEvent2;
         button->AddImage(false, "", "", 0.0f, 0.0f, record.m_dest.width, record.m_dest.height, 0.0f, 0.0f,
                          0.0f, 0.0f, 0.0f, 0.0f, 0x80FFFFFF);
         const int32_t id = manager.RegisterWindow(button, "memory_btn");
-        if (id == 0) {
-            delete button;
+        if (id == 0)
             continue;
-        }
         AddChild(id, record.m_dest.x, record.m_dest.y);
         m_memoryButtonIds.push_back(id);
     }
@@ -178,8 +173,10 @@ void OpenMemoriesWindow() {
     if (module.openId != 0 && FindMemoriesWindow())
         return;
     module.openId = 0;
-    auto* window = new YFQmMemoriesWindow();
-    module.openId = yf::screens::OpenUnderRoot(window, "memories_win", [window] { window->Build(); });
+    auto ownedWindow = std::make_unique<YFQmMemoriesWindow>();
+    YFQmMemoriesWindow* window = ownedWindow.get();
+    module.openId =
+        yf::screens::OpenUnderRoot(std::move(ownedWindow), "memories_win", [window] { window->Build(); });
 }
 
 YFQmMemoriesWindow* FindMemoriesWindow() {

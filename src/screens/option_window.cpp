@@ -9,7 +9,7 @@
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 #include "screens/screen_support.h"
 
 namespace {
@@ -184,7 +184,7 @@ bool YFQmOptionWindow::OnNotify(const YFWindowEvent& event) {
             } else if (r == kRowSe) {
                 yf::screens::PlayScreenSE("qmse08.wvc");
             } else if (r == kRowMovie) {
-                RequestMovieVolumeTest();
+                RequestMovieVolumePreview();
             }
             return true;
         }
@@ -195,13 +195,14 @@ bool YFQmOptionWindow::OnNotify(const YFWindowEvent& event) {
 void OpenOptionWindow(int32_t ownerId) {
     OptionModule& module = Module();
     module.finished = false;
-    CancelMovieVolumeTest();
+    CancelMovieVolumePreview();
     if (module.openId != 0 && FindOptionWindow())
         return;
     module.openId = 0;
-    auto* window = new YFQmOptionWindow();
-    module.openId =
-        yf::screens::OpenUnderRoot(window, "option_win", [window, ownerId] { window->Build(ownerId); });
+    auto owned = std::make_unique<YFQmOptionWindow>();
+    YFQmOptionWindow* window = owned.get();
+    module.openId = yf::screens::OpenUnderRoot(std::move(owned), "option_win",
+                                               [window, ownerId] { window->Build(ownerId); });
 }
 
 YFQmOptionWindow* FindOptionWindow() {

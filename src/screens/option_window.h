@@ -9,7 +9,7 @@ class YFSoundController;
 // The volume options: music, voices, sound effects and movies in eleven steps each (step s is the
 // adjustment volume 3s - 30). A change reaches the sound controller and the system int flags at
 // once; closing writes the system settings file. Voices, sound effects and movies have a test
-// button; the movie test runs later, from the waits (movie_volume_test.h).
+// button; the movie preview plays later, from the waits (movie_volume_preview.h).
 class YFQmOptionWindow : public YFPictureWindow {
 public:
     static constexpr int32_t kRowCount = 4;

@@ -26,11 +26,8 @@ SaveListModule& Module() {
 
 void ShowNotice(float width, float height, const char* utf8, int32_t kind, YFMessageBox** shown = nullptr) {
     yf::WriteRunLog(std::string("savelist notice ") + utf8);
-    auto* box = new YFMessageBox();
-    if (box->ShowCentered(width, height, yf::platform::Sjis(utf8), kind) < 1) {
-        delete box;
-        box = nullptr;
-    }
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(width, height), {yf::platform::Sjis(utf8)}, kind);
     if (shown)
         *shown = box;
 }
@@ -80,12 +77,10 @@ void YFQmSaveListWindow::Build(int32_t ownerId, int32_t mode) {
     m_nFlags |= WF_SHOWN;
     AddHitRect(YFGuiRect{0.0f, 0.0f, 800.0f, 600.0f});
     BuildWindowFrame(*this, 150.0f, 50.0f, 500.0f, 500.0f, 0xA0FFFFFF, &m_frameParts);
-    auto* cancel = new YFTextButton();
+    auto cancel = std::make_unique<YFTextButton>();
     cancel->BuildTextButton(m_nId, 96.0f, 24.0f, Sjis("キャンセル"), 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
     m_nCancelButtonId = YFWindowManager::Instance().RegisterWindow(cancel, "savelist_cancel_btn");
-    if (m_nCancelButtonId == 0)
-        delete cancel;
-    else
+    if (m_nCancelButtonId != 0)
         AddChild(m_nCancelButtonId, 538.0f, 510.0f);
     const YFTextMetrics text = yf::screens::ScreenTextMetrics("16dot", 16.0f);
     AddSpacedTextPart(Sjis(m_nMode == kModeLoad ? "ゲームをロードします" : "ゲームをセーブします"), 174.0f,
@@ -107,7 +102,7 @@ void YFQmSaveListWindow::BuildRows() {
             continue;
         }
         const SlotText slot = ReadSlot(i);
-        auto* button = new YFTextButton();
+        auto button = std::make_unique<YFTextButton>();
         button->BuildTextButton(m_nId, 468.0f, 32.0f, "", 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
         if (m_nMode == kModeLoad && !slot.usable) {
             button->SetDisabled(true);
@@ -119,11 +114,8 @@ void YFQmSaveListWindow::BuildRows() {
             button->AddSpacedText(false, slot.chapter, 208.0f, 9.0f, text, 1.0f, 0xFFFFFFFF, 0.0f);
         }
         const int32_t id = manager.RegisterWindow(button, "savelist_item_btn");
-        if (id == 0) {
-            delete button;
-        } else {
+        if (id != 0)
             AddChild(id, 166.0f, 98.0f + 40.0f * static_cast<float>(i));
-        }
         m_rowButtonIds.push_back(id);
     }
 }
@@ -199,8 +191,9 @@ void OpenSaveListWindow(int32_t ownerId, int32_t mode) {
     if (module.openId != 0 && FindSaveListWindow())
         return;
     module.openId = 0;
-    auto* window = new YFQmSaveListWindow();
-    module.openId = yf::screens::OpenUnderRoot(window, "savelist_win",
+    auto ownedWindow = std::make_unique<YFQmSaveListWindow>();
+    YFQmSaveListWindow* window = ownedWindow.get();
+    module.openId = yf::screens::OpenUnderRoot(std::move(ownedWindow), "savelist_win",
                                                [window, ownerId, mode] { window->Build(ownerId, mode); });
 }
 

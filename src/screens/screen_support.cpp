@@ -33,13 +33,12 @@ void MakeStateCurrent(YFStateWindow* state) {
     manager.SetStateWindow(state);
 }
 
-int32_t OpenUnderRoot(YFGuiWindow* window, const char* name, const std::function<void()>& build) {
+int32_t OpenUnderRoot(std::unique_ptr<YFGuiWindow> window, const char* name,
+                      const std::function<void()>& build) {
     YFWindowManager& manager = YFWindowManager::Instance();
     const int32_t id = manager.RegisterWindow(window, name);
-    if (id == 0) {
-        delete window;
+    if (id == 0)
         return 0;
-    }
     build();
     YFGuiWindow* root = manager.GetRootWindow();
     if (!root) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/font.h"
@@ -28,7 +29,8 @@ void MakeStateCurrent(YFStateWindow* state);
 
 // Opens a module window: registers it under the name, builds it (with its id known) and hangs it
 // under the root window at (0, 0). Its id; 0 when it could not be registered (the window is
-// deleted) or there is no root window (it is destroyed again).
-int32_t OpenUnderRoot(YFGuiWindow* window, const char* name, const std::function<void()>& build);
+// destroyed unbuilt) or there is no root window (it is destroyed again).
+int32_t OpenUnderRoot(std::unique_ptr<YFGuiWindow> window, const char* name,
+                      const std::function<void()>& build);
 
 } // namespace yf::screens

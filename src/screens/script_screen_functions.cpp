@@ -10,7 +10,7 @@
 #include "gui/window_manager.h"
 #include "screens/choice_state.h"
 #include "screens/difficulty_window.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"
@@ -134,7 +134,7 @@ int OptionModeWait(lua_State* L) {
     }
     OpenOptionWindow(0);
     const LoopStep end = yf::screens::RunWindowLoop([] {
-        if (!RunMovieVolumeTest())
+        if (!RunMovieVolumePreview())
             return LoopStep::kQuit;
         return IsOptionWindowFinished() ? LoopStep::kFinished : LoopStep::kGoOn;
     });

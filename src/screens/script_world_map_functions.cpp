@@ -12,7 +12,7 @@
 #include "gui/window_manager.h"
 #include "io/text_format.h"
 #include "platform/window/clock.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 #include "screens/party/shop_main_window.h"
 #include "screens/party/shop_stock.h"
@@ -118,7 +118,7 @@ int ScriptWorldMapWait(lua_State* L) {
     std::string word;
     for (;;) {
         app->RenderOneFrame();
-        if (app->PumpMessages(100) != 0 || !RunMovieVolumeTest()) {
+        if (app->PumpMessages(100) != 0 || !RunMovieVolumePreview()) {
             word = yf::screens::kWordQuit;
             break;
         }

@@ -3,8 +3,8 @@ list(APPEND YF_RUNTIME_SOURCES
   screens/choice_state.cpp
   screens/difficulty_window.cpp
   screens/memories_window.cpp
-  screens/movie_volume_test.cpp
   screens/menu_state.cpp
+  screens/movie_volume_preview.cpp
   screens/option_window.cpp
   screens/save_list_window.cpp
   screens/screen_support.cpp

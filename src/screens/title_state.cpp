@@ -39,17 +39,15 @@ void YFQmTitleWindow::Build() {
     m_buttonIds.assign(kEntryCount, 0);
     for (int32_t i = 0; i < kEntryCount; ++i) {
         const TitleEntry& entry = kEntries[i];
-        auto* button = new YFPictureButton();
+        auto button = std::make_unique<YFPictureButton>();
         button->SetOwnerAndSize(m_nId, 256.0f, 32.0f);
         button->AddImage(true, "deco", entry.picture, 0.0f, 0.0f, 256.0f, 32.0f, 0.0f, 0.0f, entry.normalRow,
                          256.0f, 32.0f, 0.0f, 0xFFFFFFFF);
         button->AddImage(false, "deco", entry.picture, 0.0f, 0.0f, 256.0f, 32.0f, 0.0f, 0.0f,
                          entry.pressedRow, 256.0f, 32.0f, 0.0f, 0xFFFFFFFF);
         const int32_t id = manager.RegisterWindow(button, "menu_true_button");
-        if (id == 0) {
-            delete button;
+        if (id == 0)
             continue;
-        }
         AddChild(id, 272.0f, 375.0f + 40.0f * static_cast<float>(i));
         m_buttonIds[static_cast<size_t>(i)] = id;
     }
@@ -63,12 +61,10 @@ bool YFQmTitleWindow::OnNotify(const YFWindowEvent& event) {
         if (entry < kEntryCount - 1) {
             PostEvent(m_nId, kCommandNewGame + entry, 0, 0, 0, 0);
         } else {
-            auto* box = new YFMessageBox();
-            if (box->ShowCentered(400.0f, 300.0f, yf::platform::Sjis("ゲームを終了しますか？"),
-                                  YFMessageBox::kKindYesNo) > 0)
+            if (YFMessageBox* box = YFMessageBox::Open(YFMessageBox::Centred(400.0f, 300.0f),
+                                                       {yf::platform::Sjis("ゲームを終了しますか？")},
+                                                       YFMessageBox::kKindYesNo))
                 box->SetButtonEvent(0, m_nId, kCommandEndGame, 0);
-            else
-                delete box;
         }
         yf::screens::PlayScreenSE("qmse07.wvc");
         return true;
@@ -86,12 +82,11 @@ YFQmTitleState::YFQmTitleState() {
 
 void YFQmTitleState::Init() {
     UpdateLayout();
-    auto* window = new YFQmTitleWindow();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(window, "title_window");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmTitleWindow>();
+    YFQmTitleWindow* window = ownedWindow.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedWindow, "title_window");
+    if (id == 0)
         return;
-    }
     m_nMenuWindowId = id;
     window->Build();
     AddChild(id, 0.0f, 0.0f);

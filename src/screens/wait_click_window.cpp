@@ -41,15 +41,13 @@ void OpenWaitClickWindow(int32_t depthOffset) {
     g_clicked = false;
     g_windowId = 0;
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* window = new YFQmWaitClickWindow();
+    auto window = std::make_unique<YFQmWaitClickWindow>();
     window->m_nFlags |= WF_SHOWN;
     window->AddHitRect(YFGuiRect{0.0f, 0.0f, 800.0f, 600.0f});
     window->m_nDepthOffset = depthOffset;
     const int32_t id = windows.RegisterWindow(window, "wait_click_win");
-    if (id == 0) {
-        delete window;
+    if (id == 0)
         return;
-    }
     g_windowId = id;
     YFGuiWindow* root = windows.GetRootWindow();
     if (!root) {

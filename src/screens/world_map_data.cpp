@@ -9,7 +9,7 @@ int32_t YFQmWorldMapData::AddPoint(std::unique_ptr<WorldMapPointRecord> point) {
     if (!point)
         return -1;
     if (m_points.count(point->m_strName) != 0)
-        return -8;
+        return kResultExists;
     const std::string name = point->m_strName;
     m_points.emplace(name, std::move(point));
     return 1;
@@ -39,7 +39,7 @@ int32_t YFQmWorldMapData::AddRoute(std::unique_ptr<WorldMapRouteRecord> route) {
     if (!route)
         return -1;
     if (FindRoute(route->m_strFirst, route->m_strSecond))
-        return -8;
+        return kResultExists;
     m_routeIndex.emplace(route->m_strFirst, route.get());
     m_routeIndex.emplace(route->m_strSecond, route.get());
     m_routes.push_back(std::move(route));

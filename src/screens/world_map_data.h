@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result_codes.h"
+
 // One place of the world map.
 struct WorldMapPointRecord {
     float x = 0.0f, y = 0.0f, z = 0.0f;

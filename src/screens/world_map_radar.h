@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class YFGuiWindow;
 class YFQmCameraController;
@@ -29,6 +30,6 @@ public:
 
 // Makes a radar window (not registered, not built) that is to steer the controller: the window,
 // which is also a YFQmRadarLink, or null.
-using YFQmRadarMaker = YFGuiWindow* (*)(YFQmCameraController* controller);
+using YFQmRadarMaker = std::unique_ptr<YFGuiWindow> (*)(YFQmCameraController* controller);
 void SetRadarMaker(YFQmRadarMaker maker);
 YFQmRadarMaker GetRadarMaker();

@@ -122,11 +122,10 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
     const WorldMapPointRecord* current = data.FindPoint(m_strCurrentPoint);
     if (kind == kInteractive) {
         if (YFQmRadarMaker maker = GetRadarMaker()) {
-            if (YFGuiWindow* radar = maker(this)) {
-                m_nRadarId = windows.RegisterWindow(radar, "wmap_radar");
-                if (m_nRadarId == 0) {
-                    delete radar;
-                } else {
+            if (std::unique_ptr<YFGuiWindow> owned = maker(this)) {
+                YFGuiWindow* radar = owned.get();
+                m_nRadarId = windows.RegisterWindow(owned, "wmap_radar");
+                if (m_nRadarId != 0) {
                     if (auto* link = dynamic_cast<YFQmRadarLink*>(radar))
                         link->Build(this);
                     AddChild(m_nRadarId, 712.0f, 400.0f);
@@ -134,19 +133,17 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
             }
         }
         PaintRadarTerrain();
-        auto* corner = new YFQmLowerLeftMenuWindow();
-        const int32_t cornerId = windows.RegisterWindow(corner, "deco_LD");
-        if (cornerId == 0) {
-            delete corner;
-        } else {
+        auto ownedCorner = std::make_unique<YFQmLowerLeftMenuWindow>();
+        YFQmLowerLeftMenuWindow* corner = ownedCorner.get();
+        const int32_t cornerId = windows.RegisterWindow(ownedCorner, "deco_LD");
+        if (cornerId != 0) {
             corner->Build(m_nId);
             AddChild(cornerId, 0.0f, 600.0f);
         }
-        auto* money = new YFQmShopMoneyWindow();
-        const int32_t moneyId = windows.RegisterWindow(money, "worldmap_money_win");
-        if (moneyId == 0) {
-            delete money;
-        } else {
+        auto ownedMoney = std::make_unique<YFQmShopMoneyWindow>();
+        YFQmShopMoneyWindow* money = ownedMoney.get();
+        const int32_t moneyId = windows.RegisterWindow(ownedMoney, "worldmap_money_win");
+        if (moneyId != 0) {
             money->Build();
             money->Refresh();
             AddChild(moneyId, 32.0f, 32.0f);
@@ -223,12 +220,11 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
     if (kind != kInteractive)
         return;
     using yf::platform::Sjis;
-    auto* menu = new YFTargetPopupMenu();
-    m_nMenuId = windows.RegisterWindow(menu, "worldmap_menu");
-    if (m_nMenuId == 0) {
-        delete menu;
+    auto ownedMenu = std::make_unique<YFTargetPopupMenu>();
+    YFTargetPopupMenu* menu = ownedMenu.get();
+    m_nMenuId = windows.RegisterWindow(ownedMenu, "worldmap_menu");
+    if (m_nMenuId == 0)
         return;
-    }
     menu->OpenWithTarget(0, 0, m_nId, 0);
     menu->m_nFlags &= ~WF_SHOWN;
     menu->m_nFlags |= WF_DRAGGABLE | WF_KEEP_IN_ROOT;

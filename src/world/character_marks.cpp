@@ -159,7 +159,7 @@ int32_t YFCharacterObject::AddEffect(YFEffectObject* effect, const std::string& 
     if (!effect || !m_pChildNode)
         return -1;
     if (m_effects.FindIdOf(effect) != 0)
-        return -8;
+        return kResultExists;
     return CarryEffect(effect, name, m_pChildNode.get(), nullptr);
 }
 
@@ -168,7 +168,7 @@ int32_t YFCharacterObject::EmbedEffect(const std::string& attachPoint, YFEffectO
     if (!effect || !m_pChildNode)
         return -1;
     if (m_effects.FindIdOf(effect) != 0)
-        return -8;
+        return kResultExists;
     return CarryEffect(effect, name, m_pChildNode.get(), &attachPoint);
 }
 
@@ -177,7 +177,7 @@ int32_t YFCharacterObject::EmbedEffectToWeapon(const std::string& attachPoint, Y
     if (!effect || !m_pWeaponNode)
         return -1;
     if (m_effects.FindIdOf(effect) != 0)
-        return -8;
+        return kResultExists;
     if (!effect->m_pNode)
         return -1;
     return CarryEffect(effect, name, m_pWeaponNode.get(), &attachPoint);

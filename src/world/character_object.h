@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/object_registry.h"
+#include "base/result_codes.h"
 #include "engine/engine.h"
 #include "engine/scene_node.h"
 #include "platform/math/vector.h"

@@ -5,8 +5,9 @@
 
 class YFCharacterObject;
 
-// The 3D block of script functions: maps, background, fog, water, characters, cameras, waits,
-// events and time. Each group registers itself here; groups not in this build are absent.
+// The 3D block of script functions, group by group in this order: map and background, map
+// particles, water and fog, character models, grids, characters, character particles, timed
+// character items, character settings, cameras, and waits, events and time.
 void RegisterScript3DFunctions(lua_State* L);
 
 // yfMapLoad, yfMapClear, yfMapGetHeight, yfMapSetGridColorS, yfMapSetGridColor and the six

@@ -84,7 +84,7 @@ TEST_F(BattleAnimTest, DamageNumberGlyphsSpinInStandAndSpinOutThenClose) {
         float half;
     };
     for (const Case& c : {Case{0, 2, 8}, Case{120, 4, 24}, Case{-35, 3, 24}}) {
-        auto* window = Attach(new YFQmDamageNumberWindow(), root, 100, 100, "damage");
+        auto* window = Attach(std::make_unique<YFQmDamageNumberWindow>(), root, 100, 100, "damage");
         wm.m_fGuiTime = 10.0f;
         window->Start(c.number, 2.5f);
         window->SetColour(0x00FF4040);
@@ -111,7 +111,7 @@ TEST_F(BattleAnimTest, DamageNumberGlyphsSpinInStandAndSpinOutThenClose) {
 }
 
 TEST_F(BattleAnimTest, AColourWithItsOwnAlphaStaysOpaque) {
-    auto* window = Attach(new YFQmDamageNumberWindow(), root, 0, 0, "damage");
+    auto* window = Attach(std::make_unique<YFQmDamageNumberWindow>(), root, 0, 0, "damage");
     window->Start(5, 2.5f);
     window->SetColour(0xFF00FF00);
     for (float t : {0.1f, 1.0f, 2.4f}) {
@@ -121,7 +121,7 @@ TEST_F(BattleAnimTest, AColourWithItsOwnAlphaStaysOpaque) {
 }
 
 TEST_F(BattleAnimTest, FlashHoldsFadesAlongTheRootAndHides) {
-    auto* flash = Attach(new YFQmScreenFlashWindow(), root, 0, 0, "battle_flash");
+    auto* flash = Attach(std::make_unique<YFQmScreenFlashWindow>(), root, 0, 0, "battle_flash");
     wm.m_fGuiTime = 5.0f;
     flash->Start(0x80FF0000, 0.2f, 1.0f);
     EXPECT_TRUE(flash->IsShown());
@@ -204,7 +204,7 @@ TEST_F(BattleAnimTest, AHandleKeptPastItsAnimationIsRefused) {
 }
 
 TEST_F(BattleAnimTest, FlashColoursFromNumbersAndStrings) {
-    auto* flash = Attach(new YFQmScreenFlashWindow(), root, 0, 0, "battle_flash");
+    auto* flash = Attach(std::make_unique<YFQmScreenFlashWindow>(), root, 0, 0, "battle_flash");
     m_screen.m_nFlashWindowId = flash->m_nId;
     struct Case {
         const char* call;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/input_device.h"
@@ -66,15 +67,16 @@ protected:
 
     // Registers a window under the name and attaches it, shown, under the parent at (x, y).
     template <typename W>
-    W* Attach(W* window, YFGuiWindow* parent, float x, float y, const char* name = "w") {
-        const int32_t id = wm.RegisterWindow(window, name);
+    W* Attach(std::unique_ptr<W> owned, YFGuiWindow* parent, float x, float y, const char* name = "w") {
+        W* window = owned.get();
+        const int32_t id = wm.RegisterWindow(owned, name);
         EXPECT_NE(id, 0);
         window->SetShown();
         parent->AddChild(id, x, y);
         return window;
     }
     RecordingWindow* Recorder(YFGuiWindow* parent, float x, float y, float w, float h) {
-        auto* window = Attach(new RecordingWindow(), parent, x, y, "recorder");
+        auto* window = Attach(std::make_unique<RecordingWindow>(), parent, x, y, "recorder");
         window->AddHitRect(YFGuiRect{0.0f, 0.0f, w, h});
         return window;
     }

@@ -1,6 +1,8 @@
 // Functions for the program's own end-to-end tests (registered only with --test-probes): a
-// snapshot of the battle state, and the deployment, withdrawal, regrouping and map display that
-// the deployment screen and the world map will call, which no script function of the game reaches.
+// snapshot of the battle state; the deployment, withdrawal, regrouping and map display that the
+// deployment windows and the world map reach through clicks, called directly so that a scenario
+// sets a battle up without them; and the player's answers and unit placements that drive a running
+// battle. No script function of the game reaches any of them.
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"

@@ -60,7 +60,7 @@ void YFQmArrangeState::Setup(int32_t mode) {
     const bool start = mode == kModeStart;
     const float highlightedV = start ? 64.0f : 0.0f;
     const float idleV = start ? 96.0f : 32.0f;
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, 80.0f, 32.0f);
     button->m_nFlags |= WF_INPUT_TRANSPARENT;
     button->AddImage(false, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, highlightedV,
@@ -68,9 +68,7 @@ void YFQmArrangeState::Setup(int32_t mode) {
     button->AddImage(true, "deco", "sys_hen_win.pic", 0.0f, 0.0f, 80.0f, 32.0f, 0.0f, 128.0f, idleV, 80.0f,
                      32.0f, 0.0f, kWhite);
     m_nFinishButtonId = YFWindowManager::Instance().RegisterWindow(button, "detail_button");
-    if (m_nFinishButtonId == 0)
-        delete button;
-    else
+    if (m_nFinishButtonId != 0)
         AddChild(m_nFinishButtonId, start ? 656.0f : 64.0f, 32.0f);
     Refresh();
 }
@@ -140,12 +138,11 @@ void YFQmArrangeState::RequestRefresh() {
 
 int32_t YFQmArrangeState::CreateStatusPanel(int32_t leader, int32_t member1, int32_t member2, float x,
                                             float y) {
-    auto* panel = new YFQmArrangeStatusWindow();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, "arrange_stat_window");
-    if (id == 0) {
-        delete panel;
+    auto ownedPanel = std::make_unique<YFQmArrangeStatusWindow>();
+    YFQmArrangeStatusWindow* panel = ownedPanel.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedPanel, "arrange_stat_window");
+    if (id == 0)
         return 0;
-    }
     panel->SetUnits(leader, member1, member2);
     panel->Build(true);
     AddChild(id, x, y);
@@ -243,12 +240,11 @@ void YFQmArrangeState::RestoreArrangeView() {
 
 void YFQmArrangeState::ShowCompactStatus(int32_t unit) {
     CloseCompactStatus();
-    auto* panel = new YFQmUnitDetailPanel();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, "arrange_status_compact");
-    if (id == 0) {
-        delete panel;
+    auto ownedPanel = std::make_unique<YFQmUnitDetailPanel>();
+    YFQmUnitDetailPanel* panel = ownedPanel.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedPanel, "arrange_status_compact");
+    if (id == 0)
         return;
-    }
     panel->SetUnit(unit);
     AddChild(id, 160.0f, 100.0f);
     m_nCompactPanelId = id;

@@ -46,28 +46,25 @@ void YFQmArrangeStatusWindow::SetUnits(int32_t unit, int32_t member1, int32_t me
 }
 
 void YFQmArrangeStatusWindow::AddFaceButton(float width, float x, float y, float height) {
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, width, height);
     button->m_nFlags |= WF_INPUT_TRANSPARENT;
     // Dark at rest, clear under the pointer.
     button->AddImage(true, "", "", 0.0f, 0.0f, width, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x80000000);
     m_nFaceButtonId = YFWindowManager::Instance().RegisterWindow(button, "statwin_face_button");
-    if (m_nFaceButtonId == 0)
-        delete button;
-    else
+    if (m_nFaceButtonId != 0)
         AddChild(m_nFaceButtonId, x, y);
 }
 
 void YFQmArrangeStatusWindow::AddMemberPanel(int32_t slot, int32_t member) {
     if (member == -1)
         return;
-    auto* panel = new YFQmArrangeStatusWindow();
-    const int32_t id =
-        YFWindowManager::Instance().RegisterWindow(panel, slot == 0 ? "statwin_child1" : "statwin_child2");
-    if (id == 0) {
-        delete panel;
+    auto ownedPanel = std::make_unique<YFQmArrangeStatusWindow>();
+    YFQmArrangeStatusWindow* panel = ownedPanel.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedPanel, slot == 0 ? "statwin_child1"
+                                                                                        : "statwin_child2");
+    if (id == 0)
         return;
-    }
     panel->SetUnits(member, -1, -1);
     panel->Build(false);
     AddChild(id, 0.0f, 80.0f * static_cast<float>(slot + 1));
@@ -171,11 +168,10 @@ bool YFQmArrangeStatusWindow::OnPointerMove(float x, float y, int32_t keyState) 
     if (YFPopupMenu* menu = Menu()) {
         menu->SetShown();
     } else {
-        auto* created = new YFQmArrangeStatusMenu();
-        m_nMenuId = windows.RegisterWindow(created, "arrange_statwin_menu");
-        if (m_nMenuId == 0) {
-            delete created;
-        } else {
+        auto ownedCreated = std::make_unique<YFQmArrangeStatusMenu>();
+        YFQmArrangeStatusMenu* created = ownedCreated.get();
+        m_nMenuId = windows.RegisterWindow(ownedCreated, "arrange_statwin_menu");
+        if (m_nMenuId != 0) {
             created->SetUnit(m_nUnit);
             created->m_nFlags |= WF_KEEP_IN_ROOT;
             AddChild(m_nMenuId, 128.0f, 32.0f);
@@ -263,11 +259,10 @@ void YFQmArrangeStatusMenu::OnItemChosen(int32_t, int32_t data) {
                 arrange->ShowCompactStatus(m_nUnit);
         }
     } else if (data == 0 && m_bLeader) {
-        auto* deploy = new YFQmDeployWindow();
-        const int32_t id = YFWindowManager::Instance().RegisterWindow(deploy, "soldiers_menu");
-        if (id == 0) {
-            delete deploy;
-        } else {
+        auto ownedDeploy = std::make_unique<YFQmDeployWindow>();
+        YFQmDeployWindow* deploy = ownedDeploy.get();
+        const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedDeploy, "soldiers_menu");
+        if (id != 0) {
             deploy->Init(m_nUnit);
             if (arrange)
                 arrange->AddChild(id, 160.0f, 16.0f);

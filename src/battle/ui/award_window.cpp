@@ -86,12 +86,10 @@ void YFQmAwardWindow::BuildPanel() {
     m_panelParts.clear();
     BuildWindowFrame(*this, 200.0f, 300.0f, 400.0f, 240.0f, 0xA0FFFFFF, &m_panelParts);
 
-    auto* ok = new YFTextButton();
+    auto ok = std::make_unique<YFTextButton>();
     ok->BuildTextButton(m_nId, 112.0f, 24.0f, Sjis("　　ＯＫ　　"), 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
     m_nOkButtonId = YFWindowManager::Instance().RegisterWindow(ok, "award_ok_btn");
-    if (m_nOkButtonId == 0)
-        delete ok;
-    else
+    if (m_nOkButtonId != 0)
         AddChild(m_nOkButtonId, 344.0f, 492.0f);
 
     YFTextMetrics metrics;
@@ -127,12 +125,11 @@ void OpenAwardWindow(int32_t rank, int32_t bonus, const std::vector<std::string>
     if (module.windowId != 0 && windows.FindWindow(module.windowId))
         return;
     module.windowId = 0;
-    auto* window = new YFQmAwardWindow();
-    const int32_t id = windows.RegisterWindow(window, "battle_award_win");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmAwardWindow>();
+    YFQmAwardWindow* window = ownedWindow.get();
+    const int32_t id = windows.RegisterWindow(ownedWindow, "battle_award_win");
+    if (id == 0)
         return;
-    }
     window->Build(rank, bonus, lines);
     YFGuiWindow* root = windows.GetRootWindow();
     if (!root) {

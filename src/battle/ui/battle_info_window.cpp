@@ -47,16 +47,14 @@ void YFQmBattleInfoWindow::Build() {
 
 int32_t YFQmBattleInfoWindow::AddButton(const char* name, float width, float height, float srcX, float srcY,
                                         float x, float y) {
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, width, height);
     // Shown only while held: it darkens the drawing of the button in the body picture.
     button->AddImage(false, kGroup, kSheet, 0.0f, 0.0f, width, height, 0.0f, srcX, srcY, width, height, 0.0f,
                      0x40000000);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, name);
-    if (id == 0) {
-        delete button;
+    if (id == 0)
         return 0;
-    }
     AddChild(id, x, y);
     return id;
 }
@@ -88,24 +86,22 @@ bool YFQmBattleInfoWindow::OnNotify(const YFWindowEvent& event) {
 }
 
 void YFQmBattleInfoWindow::OpenSituationPanel() {
-    auto* panel = new YFQmSituationPanel();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, "battle_weather");
-    if (id == 0) {
-        delete panel;
+    auto ownedPanel = std::make_unique<YFQmSituationPanel>();
+    YFQmSituationPanel* panel = ownedPanel.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedPanel, "battle_weather");
+    if (id == 0)
         return;
-    }
     panel->BuildFrame();
     AddChild(id, -500.0f, 64.0f);
     m_nSituationPanelId = id;
 }
 
 void YFQmBattleInfoWindow::OpenVictoryPanel() {
-    auto* panel = new YFQmVictoryConditionPanel();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(panel, "battle_judge_desc");
-    if (id == 0) {
-        delete panel;
+    auto ownedPanel = std::make_unique<YFQmVictoryConditionPanel>();
+    YFQmVictoryConditionPanel* panel = ownedPanel.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedPanel, "battle_judge_desc");
+    if (id == 0)
         return;
-    }
     panel->BuildFrame();
     AddChild(id, -590.0f, 224.0f);
     m_nVictoryPanelId = id;

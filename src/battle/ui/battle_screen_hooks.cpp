@@ -15,16 +15,15 @@
 namespace {
 
 // Registers the window under the name, lets build run on it and adds it under the screen: its
-// id, or 0 (the window deleted) when it cannot be registered.
+// id, or 0 (the window destroyed) when it cannot be registered.
 template <typename T, typename Build>
-int32_t AddToScreen(YFQmBattleScreenState& screen, T* window, const char* name, float x, float y,
-                    Build build) {
+int32_t AddToScreen(YFQmBattleScreenState& screen, std::unique_ptr<T> window, const char* name, float x,
+                    float y, Build build) {
+    T* registered = window.get();
     const int32_t id = GetWindowManager().RegisterWindow(window, name);
-    if (id == 0) {
-        delete window;
+    if (id == 0)
         return 0;
-    }
-    build(*window);
+    build(*registered);
     screen.AddChild(id, x, y);
     return id;
 }
@@ -36,12 +35,12 @@ template <typename T> T* Find(int32_t id) {
 } // namespace
 
 int32_t OpenBattleInfoWindow(YFQmBattleScreenState& screen) {
-    return AddToScreen(screen, new YFQmBattleInfoWindow(), "deco_RU", 800.0f, 0.0f,
+    return AddToScreen(screen, std::make_unique<YFQmBattleInfoWindow>(), "deco_RU", 800.0f, 0.0f,
                        [](YFQmBattleInfoWindow& w) { w.Build(); });
 }
 
 int32_t OpenBattleRadar(YFQmBattleScreenState& screen, YFQmCameraController* camera) {
-    return AddToScreen(screen, new YFQmRadarWindow(), "battle_radar", 712.0f, 344.0f,
+    return AddToScreen(screen, std::make_unique<YFQmRadarWindow>(), "battle_radar", 712.0f, 344.0f,
                        [camera](YFQmRadarWindow& w) { w.Build(camera); });
 }
 
@@ -69,7 +68,7 @@ void TurnBattleRadar(int32_t radarId, float rotation, bool cursorShown, int32_t 
 
 int32_t OpenLowerLeftMenu(YFQmBattleScreenState& screen) {
     const int32_t target = screen.m_nId;
-    return AddToScreen(screen, new YFQmLowerLeftMenuWindow(), "deco_LD", 0.0f, 600.0f,
+    return AddToScreen(screen, std::make_unique<YFQmLowerLeftMenuWindow>(), "deco_LD", 0.0f, 600.0f,
                        [target](YFQmLowerLeftMenuWindow& w) { w.Build(target); });
 }
 
@@ -79,8 +78,8 @@ void SetLowerLeftMenuButtonShown(int32_t menuId, bool shown) {
 }
 
 int32_t OpenUnitDetailPanel(YFQmBattleScreenState& screen, int32_t unit) {
-    return AddToScreen(screen, new YFQmUnitDetailPanel(), "battle_status_compact", 160.0f, 100.0f,
-                       [unit](YFQmUnitDetailPanel& w) { w.SetUnit(unit); });
+    return AddToScreen(screen, std::make_unique<YFQmUnitDetailPanel>(), "battle_status_compact", 160.0f,
+                       100.0f, [unit](YFQmUnitDetailPanel& w) { w.SetUnit(unit); });
 }
 
 std::unique_ptr<YFQmBattleSubState> CreateCommanderStatusSubState(YFQmBattleScreenState* screen) {

@@ -43,9 +43,7 @@ void PlaySound(const char* file, float volume) {
 }
 
 void Notice(const std::string& text, float width, float height) {
-    auto* box = new YFMessageBox();
-    if (box->ShowCentered(width, height, text, YFMessageBox::kKindOk) <= 0)
-        delete box;
+    YFMessageBox::Open(YFMessageBox::Centred(width, height), {text}, YFMessageBox::kKindOk);
 }
 
 // The frame picture's button faces across the width, highlighted from row 48 and idle from
@@ -74,7 +72,7 @@ void YFQmDeployWindow::Init(int32_t leader) {
                     caption.spacing, kWhite);
     BuildSoldierList();
 
-    auto* close = new YFPictureButton();
+    auto close = std::make_unique<YFPictureButton>();
     close->SetOwnerAndSize(m_nId, 64.0f, 24.0f);
     AddFaces(*close, 64.0f);
     close->AddText(false, Sjis("閉じる"), 8.0f, 2.0f, caption.font.width, caption.font.height,
@@ -82,9 +80,7 @@ void YFQmDeployWindow::Init(int32_t leader) {
     close->AddText(true, Sjis("閉じる"), 8.0f, 3.0f, caption.font.width, caption.font.height, caption.spacing,
                    0.0f, kGrey, caption.font.id);
     m_nCloseButtonId = YFWindowManager::Instance().RegisterWindow(close, "deploy_close_btn");
-    if (m_nCloseButtonId == 0)
-        delete close;
-    else
+    if (m_nCloseButtonId != 0)
         AddChild(m_nCloseButtonId, 520.0f, 4.0f);
 
     AddImagePart("", "", 340.0f, 32.0f, 244.0f, 536.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kRowColour);
@@ -93,7 +89,7 @@ void YFQmDeployWindow::Init(int32_t leader) {
 
 int32_t YFQmDeployWindow::AddRowButton(const std::string& caption, float x, float y) {
     const CaptionFont font = Caption();
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, 48.0f, 24.0f);
     AddFaces(*button, 48.0f);
     button->AddText(false, caption, 6.0f, 2.0f, font.font.width, font.font.height, font.spacing, 0.0f, kWhite,
@@ -101,10 +97,8 @@ int32_t YFQmDeployWindow::AddRowButton(const std::string& caption, float x, floa
     button->AddText(true, caption, 6.0f, 3.0f, font.font.width, font.font.height, font.spacing, 0.0f, kGrey,
                     font.font.id);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, "deploy_detail_btn");
-    if (id == 0) {
-        delete button;
+    if (id == 0)
         return 0;
-    }
     AddChild(id, x, y);
     return id;
 }

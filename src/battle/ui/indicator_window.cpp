@@ -96,12 +96,11 @@ void YFQmIndicatorWindow::OpenMenuIfClosed() {
 void YFQmIndicatorWindow::OpenMenu() {
     YFQmBattleScreenState* screen = Screen();
     YFWindowManager& windows = GetWindowManager();
-    auto* menu = new YFQmUnitCommandMenu();
-    const int32_t id = windows.RegisterWindow(menu, "indicator_menu");
-    if (id == 0) {
-        delete menu;
+    auto ownedMenu = std::make_unique<YFQmUnitCommandMenu>();
+    YFQmUnitCommandMenu* menu = ownedMenu.get();
+    const int32_t id = windows.RegisterWindow(ownedMenu, "indicator_menu");
+    if (id == 0)
         return;
-    }
     menu->BuildUnitMenu(0, screen ? screen->m_nId : 0, m_nUnit);
     menu->m_nFlags |= WF_KEEP_IN_ROOT;
     const float y = m_fBoxBottom - kBoxHeight;

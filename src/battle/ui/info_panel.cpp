@@ -30,14 +30,12 @@ void YFQmInfoPanel::BuildFrame() {
     for (const auto& p : pieces)
         AddImagePart(kGroup, kSheet, p[0], p[1], p[2], p[3], 0.0f, p[4], p[5], p[6], p[7], 0.0f, m_dwTint);
 
-    auto* close = new YFPictureButton();
+    auto close = std::make_unique<YFPictureButton>();
     close->SetOwnerAndSize(m_nId, 48.0f, 24.0f);
     close->AddImage(false, kGroup, kSheet, 0.0f, 0.0f, 48.0f, 24.0f, 0.0f, 208.0f, 104.0f, 48.0f, 24.0f, 0.0f,
                     0xFFFFFFFF);
     m_nCloseButtonId = YFWindowManager::Instance().RegisterWindow(close, "close_button");
-    if (m_nCloseButtonId == 0)
-        delete close;
-    else
+    if (m_nCloseButtonId != 0)
         AddChild(m_nCloseButtonId, w - 56.0f, h - 32.0f);
     BuildContents();
 }

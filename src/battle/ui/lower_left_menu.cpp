@@ -27,15 +27,13 @@ void YFQmLowerLeftMenuWindow::Build(int32_t ownerId) {
                  0.0f, kTint);
     AddImagePart("deco", kPicture, 256.0f, -32.0f, 128.0f, 32.0f, 0.0f, 128.0f, 0.0f, 128.0f, 32.0f, 0.0f,
                  kTint);
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, 64.0f, 64.0f);
     button->AddImage(false, "deco", kPicture, -16.0f, 0.0f, 96.0f, 80.0f, 0.0f, 128.0f, 32.0f, 96.0f, 80.0f,
                      0.0f, kTint);
     m_nButtonId = YFWindowManager::Instance().RegisterWindow(button, "LD_menu_button");
-    if (m_nButtonId == 0) {
-        delete button;
+    if (m_nButtonId == 0)
         return;
-    }
     AddChild(m_nButtonId, 16.0f, -80.0f);
 }
 
@@ -54,11 +52,10 @@ bool YFQmLowerLeftMenuWindow::OnNotify(const YFWindowEvent& event) {
     if (holder) {
         holder->m_nFlags ^= WF_SHOWN;
     } else {
-        auto* created = new YFQmSystemMenuHolder();
-        const int32_t id = manager.RegisterWindow(created, "special_menu");
-        if (id == 0) {
-            delete created;
-        } else {
+        auto ownedCreated = std::make_unique<YFQmSystemMenuHolder>();
+        YFQmSystemMenuHolder* created = ownedCreated.get();
+        const int32_t id = manager.RegisterWindow(ownedCreated, "special_menu");
+        if (id != 0) {
             created->Build(m_nOwnerId);
             AddChild(id, 0.0f, 0.0f);
             m_nHolderId = id;
@@ -78,12 +75,11 @@ void YFQmSystemMenuHolder::Build(int32_t ownerId) {
     AddHitRect(YFGuiRect{0.0f, -m_fDesignHeight, m_fDesignWidth, m_fDesignHeight});
     AddImagePart("", "", 0.0f, -600.0f, 800.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0x80000000);
     m_nDepthOffset = 100;
-    auto* menu = new YFQmSystemMenu();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(menu, "special_menu");
-    if (id == 0) {
-        delete menu;
+    auto ownedMenu = std::make_unique<YFQmSystemMenu>();
+    YFQmSystemMenu* menu = ownedMenu.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedMenu, "special_menu");
+    if (id == 0)
         return;
-    }
     menu->Setup(ownerId);
     AddChild(id, 80.0f, -200.0f);
     m_nMenuId = id;
@@ -131,13 +127,12 @@ void YFQmSystemMenu::OnItemChosen(int32_t index, int32_t) {
             options->m_nDepthOffset = 101;
         break;
     case 1: {
-        auto* box = new YFMessageBox();
         const std::vector<std::string> lines = {Sjis("タイトル画面に戻りますか？"),
                                                 Sjis("（セーブしていないゲームデータは失われます。）")};
-        if (box->ShowCenteredLines(450.0f, 300.0f, lines, YFMessageBox::kKindYesNo) < 1) {
-            delete box;
+        YFMessageBox* box =
+            YFMessageBox::Open(YFMessageBox::Centred(450.0f, 300.0f), lines, YFMessageBox::kKindYesNo);
+        if (!box)
             break;
-        }
         box->m_nDepthOffset = 101;
         box->SetButtonEvent(0, m_nId, kEventTitleConfirmed, 0);
         break;

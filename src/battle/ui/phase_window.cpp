@@ -103,12 +103,10 @@ void YFQmBattlePhaseWindow::AddEntry(int32_t id, bool enemy) {
     if (m_entries.count(id))
         return;
     const auto n = static_cast<float>(m_entries.size());
-    auto* entry = new YFQmPhaseChildWindow();
+    auto entry = std::make_unique<YFQmPhaseChildWindow>();
     entry->Build(id, enemy);
     const int32_t windowId = GetWindowManager().RegisterWindow(entry, "phase_child");
-    if (windowId == 0) {
-        delete entry;
-    } else {
+    if (windowId != 0) {
         AddChild(windowId, 2.0f, 14.0f * n + 4.0f);
         m_entries[id] = windowId;
     }

@@ -151,15 +151,13 @@ void YFQmRadarWindow::Build(YFQmCameraController* controller) {
 
 void YFQmRadarWindow::AddButton(int32_t index, float x, float y, float width, float height, float srcX,
                                 float srcY, uint32_t tint) {
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, width, height);
     button->AddImage(false, kGroup, kSheet, 0.0f, 0.0f, width, height, 0.0f, srcX, srcY, width, height, 0.0f,
                      tint);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, "radar_button");
-    if (id == 0) {
-        delete button;
+    if (id == 0)
         return;
-    }
     AddChild(id, x - 96.0f, y);
     m_buttonIds[static_cast<size_t>(index)] = id;
 }
@@ -316,9 +314,9 @@ bool YFQmRadarWindow::OnNotify(const YFWindowEvent& event) {
 
 namespace {
 
-YFGuiWindow* MakeRadar(YFQmCameraController* controller) {
+std::unique_ptr<YFGuiWindow> MakeRadar(YFQmCameraController* controller) {
     // Built by the owner once registered: its buttons need the radar's id as their owner.
-    auto* radar = new YFQmRadarWindow();
+    auto radar = std::make_unique<YFQmRadarWindow>();
     radar->m_pController = controller;
     return radar;
 }

@@ -145,21 +145,19 @@ void YFQmStatWindow::Build(bool main) {
     const YFQmUnitTypeActions* actions = state.GetUnitActionNames(m_nUnit);
     YFWindowManager& windows = GetWindowManager();
     const auto addFaceButton = [&](float x, float y, float size, float height) {
-        auto* button = new YFPictureButton();
+        auto button = std::make_unique<YFPictureButton>();
         button->SetOwnerAndSize(m_nId, size, height);
         button->m_nFlags |= WF_INPUT_TRANSPARENT;
         button->AddImage(false, "", "", 0.0f, 0.0f, size, height, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                          0x80000000);
         m_nFaceButtonId = windows.RegisterWindow(button, "statwin_face_button");
-        if (m_nFaceButtonId == 0)
-            delete button;
-        else
+        if (m_nFaceButtonId != 0)
             AddChild(m_nFaceButtonId, x, y);
     };
     if (main) {
         AddImagePart(kDeco, kCardPicture, 16.0f, 0.0f, 128.0f, 80.0f, 0.0f, 0.0f, 0.0f, 128.0f, 80.0f, 0.0f,
                      0xA0FFFFFF);
-        auto* detail = new YFPictureButton();
+        auto detail = std::make_unique<YFPictureButton>();
         detail->SetOwnerAndSize(m_nId, 64.0f, 24.0f);
         detail->m_nFlags |= WF_INPUT_TRANSPARENT;
         detail->AddImage(true, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 0.0f, 208.0f, 64.0f,
@@ -167,9 +165,7 @@ void YFQmStatWindow::Build(bool main) {
         detail->AddImage(false, kDeco, kCardPicture, 0.0f, 0.0f, 64.0f, 24.0f, 0.0f, 64.0f, 208.0f, 64.0f,
                          24.0f, 0.0f, 0xFFFFFFFF);
         m_nDetailButtonId = windows.RegisterWindow(detail, "detail_button");
-        if (m_nDetailButtonId == 0)
-            delete detail;
-        else
+        if (m_nDetailButtonId != 0)
             AddChild(m_nDetailButtonId, 76.0f, 52.0f);
         const std::string face = GetUnitTypeFace(actions);
         if (IsFacePicture(face))
@@ -350,12 +346,11 @@ void YFQmStatWindow::ShowChild() {
     }
     if (!m_bMain || m_nSubordinate < 0)
         return;
-    auto* child = new YFQmStatWindow();
-    const int32_t id = GetWindowManager().RegisterWindow(child, "statwin_child1");
-    if (id == 0) {
-        delete child;
+    auto ownedChild = std::make_unique<YFQmStatWindow>();
+    YFQmStatWindow* child = ownedChild.get();
+    const int32_t id = GetWindowManager().RegisterWindow(ownedChild, "statwin_child1");
+    if (id == 0)
         return;
-    }
     child->SetUnit(m_nSubordinate, -1, -1);
     child->Build(false);
     AddChild(id, 0.0f, 80.0f);
@@ -414,11 +409,10 @@ bool YFQmStatWindow::OnPointerMove(float x, float y, int32_t keyState) {
         if (YFGuiWindow* menu = MenuAlive() ? GetWindowManager().FindWindow(m_nMenuId) : nullptr) {
             menu->SetShown();
         } else if (YFQmBattleScreenState* screen = Screen()) {
-            auto* created = new YFQmUnitCommandMenu();
-            const int32_t id = GetWindowManager().RegisterWindow(created, "statwin_menu");
-            if (id == 0) {
-                delete created;
-            } else {
+            auto ownedCreated = std::make_unique<YFQmUnitCommandMenu>();
+            YFQmUnitCommandMenu* created = ownedCreated.get();
+            const int32_t id = GetWindowManager().RegisterWindow(ownedCreated, "statwin_menu");
+            if (id != 0) {
                 created->BuildUnitMenu(0, screen->m_nId, m_nUnit);
                 created->m_nFlags |= WF_KEEP_IN_ROOT;
                 AddChild(id, 144.0f, 16.0f);

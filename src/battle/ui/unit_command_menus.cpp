@@ -57,13 +57,12 @@ int32_t CountSpecials(const YFQmBattleField& field, int32_t unit) {
     return field.ListSpecials(specials, unit);
 }
 
-// Registers a submenu; null (after deleting it) when the registry refuses it.
-template <typename T> T* RegisterMenu(T* menu, const char* name) {
-    if (GetWindowManager().RegisterWindow(menu, name) == 0) {
-        delete menu;
+// Registers a submenu; null (the menu destroyed) when the registry refuses it.
+template <typename T> T* RegisterMenu(std::unique_ptr<T> menu, const char* name) {
+    T* registered = menu.get();
+    if (GetWindowManager().RegisterWindow(menu, name) == 0)
         return nullptr;
-    }
-    return menu;
+    return registered;
 }
 
 // A list of spells or techniques (event 1017 or 1016) beside a row of the special menu.
@@ -72,7 +71,7 @@ void OpenActionList(YFPopupMenu& beside, int32_t row, int32_t host, int32_t unit
     YFQmBattleField* field = Field();
     if (!screen || !field)
         return;
-    auto* list = RegisterMenu(new YFTargetPopupMenu(), "special_menu");
+    auto* list = RegisterMenu(std::make_unique<YFTargetPopupMenu>(), "special_menu");
     if (!list)
         return;
     list->m_strTitle = Sjis(spells ? "魔法" : "特殊技");
@@ -209,7 +208,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
         Close();
         return;
     case 1:
-        if (auto* menu = RegisterMenu(new YFQmAttackMenu(), "attack_menu")) {
+        if (auto* menu = RegisterMenu(std::make_unique<YFQmAttackMenu>(), "attack_menu")) {
             menu->Build(host, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(1, menu->m_nId);
@@ -217,7 +216,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
         }
         return;
     case 2:
-        if (auto* menu = RegisterMenu(new YFQmSpecialMenu(), "special_menu")) {
+        if (auto* menu = RegisterMenu(std::make_unique<YFQmSpecialMenu>(), "special_menu")) {
             menu->Build(host, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(2, menu->m_nId);
@@ -230,7 +229,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
         const YFQmItemDatabase* items = YFQmBattleState::Instance().ItemDatabase();
         if (!screen || !field)
             return;
-        auto* list = RegisterMenu(new YFTargetPopupMenu(), "special_menu");
+        auto* list = RegisterMenu(std::make_unique<YFTargetPopupMenu>(), "special_menu");
         if (!list)
             return;
         list->m_strTitle = Sjis("アイテム");
@@ -267,7 +266,7 @@ void YFQmUnitCommandMenu::OnItemChosen(int32_t, int32_t data) {
         Close();
         return;
     case 7:
-        if (auto* menu = RegisterMenu(new YFQmEndActionMenu(), "special_menu")) {
+        if (auto* menu = RegisterMenu(std::make_unique<YFQmEndActionMenu>(), "special_menu")) {
             menu->Build(host, m_nTargetId, m_nUnit);
             menu->m_nFlags |= WF_KEEP_IN_ROOT;
             AttachSubWindow(7, menu->m_nId);

@@ -364,14 +364,11 @@ bool YFQmLearnWindow::OnNotify(const YFWindowEvent& event) {
             ShowDetail(id);
             const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
             std::string text;
-            auto* box = new YFMessageBox();
-            if (box->ShowCentered(400.0f, 200.0f,
-                                  FormatText(text, 200, Sjis(texts.forget).c_str(), Name(id).c_str()),
-                                  YFMessageBox::kKindYesNo) < 1) {
-                delete box;
-                return true;
-            }
-            box->SetButtonEvent(0, m_nId, confirmed, id);
+            if (YFMessageBox* box =
+                    YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f),
+                                       {FormatText(text, 200, Sjis(texts.forget).c_str(), Name(id).c_str())},
+                                       YFMessageBox::kKindYesNo))
+                box->SetButtonEvent(0, m_nId, confirmed, id);
             return true;
         }
     }

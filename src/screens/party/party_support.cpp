@@ -193,9 +193,7 @@ void ShowNotice(const std::string& sjisLine1, const std::string& sjisLine2) {
     std::vector<std::string> lines{sjisLine1};
     if (!sjisLine2.empty())
         lines.push_back(sjisLine2);
-    auto* box = new YFMessageBox();
-    if (box->ShowCenteredLines(400.0f, 200.0f, lines, YFMessageBox::kKindOk) < 1)
-        delete box;
+    YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), lines, YFMessageBox::kKindOk);
 }
 
 void OpenPartyWindow(YFPictureWindow& window, float width, float height, const std::string& sjisTitle,

@@ -85,12 +85,11 @@ bool YFQmShopMainWindow::OnNotify(const YFWindowEvent&) {
     return false;
 }
 
-int32_t YFQmShopMainWindow::AttachChild(YFGuiWindow* child, const char* name, float x, float y) {
+int32_t YFQmShopMainWindow::AttachChild(std::unique_ptr<YFGuiWindow> child, const char* name, float x,
+                                        float y) {
     const int32_t id = Windows().RegisterWindow(child, name);
-    if (id == 0) {
-        delete child;
+    if (id == 0)
         return 0;
-    }
     AddChild(id, x, y);
     return id;
 }
@@ -100,33 +99,38 @@ void YFQmShopMainWindow::Setup() {
     ClearHitRects();
     AddHitRect(YFGuiRect{0.0f, 0.0f, 800.0f, 600.0f});
 
-    auto* mask = new YFColorFadeWindow();
-    m_nMask = AttachChild(mask, "shop_mask_win", 0.0f, 0.0f);
+    auto ownedMask = std::make_unique<YFColorFadeWindow>();
+    YFColorFadeWindow* mask = ownedMask.get();
+    m_nMask = AttachChild(std::move(ownedMask), "shop_mask_win", 0.0f, 0.0f);
     if (m_nMask != 0)
         mask->m_nDepthOffset = 10;
 
-    auto* interior = new YFQmShopInteriorWindow();
-    m_nInterior = AttachChild(interior, "shop_interior_win", 400.0f, 250.0f);
+    auto ownedInterior = std::make_unique<YFQmShopInteriorWindow>();
+    YFQmShopInteriorWindow* interior = ownedInterior.get();
+    m_nInterior = AttachChild(std::move(ownedInterior), "shop_interior_win", 400.0f, 250.0f);
     if (m_nInterior != 0)
         interior->Build();
 
-    auto* menu = new YFQmShopBuyMenu();
-    m_nMenu = AttachChild(menu, "shop_buy_menu", 650.0f, 40.0f);
+    auto ownedMenu = std::make_unique<YFQmShopBuyMenu>();
+    YFQmShopBuyMenu* menu = ownedMenu.get();
+    m_nMenu = AttachChild(std::move(ownedMenu), "shop_buy_menu", 650.0f, 40.0f);
     if (m_nMenu != 0) {
         menu->Build(0, m_nId);
         menu->m_nFlags &= ~WF_SHOWN; // until the welcome script has run
     }
 
-    auto* input = new YFGuiWindow();
-    m_nInputMask = AttachChild(input, "shop_input_mask", 0.0f, 0.0f);
+    auto ownedInput = std::make_unique<YFGuiWindow>();
+    YFGuiWindow* input = ownedInput.get();
+    m_nInputMask = AttachChild(std::move(ownedInput), "shop_input_mask", 0.0f, 0.0f);
     if (m_nInputMask != 0) {
         input->m_nFlags = (input->m_nFlags & ~WF_SHOWN) | WF_SCALE_WITH_PARENT;
         input->AddHitRect(YFGuiRect{0.0f, 0.0f, 800.0f, 600.0f});
         input->m_nDepthOffset = 1000;
     }
 
-    auto* money = new YFQmShopMoneyWindow();
-    m_nMoney = AttachChild(money, "shop_money_win", 32.0f, 32.0f);
+    auto ownedMoney = std::make_unique<YFQmShopMoneyWindow>();
+    YFQmShopMoneyWindow* money = ownedMoney.get();
+    m_nMoney = AttachChild(std::move(ownedMoney), "shop_money_win", 32.0f, 32.0f);
     if (m_nMoney != 0)
         money->Build();
     RefreshMoney();
@@ -151,12 +155,11 @@ void YFQmShopMainWindow::OpenGoodsList(YFQmShopCategory category) {
     if (YFQmShopInteriorWindow* interior = Interior())
         interior->SetLocalPosition(160.0f, 250.0f);
     Windows().ShowWindow(m_nMenu, false);
-    auto* list = new YFQmShopBuyWindow();
-    const int32_t id = Windows().RegisterWindow(list, "shop_buy_item_list");
-    if (id == 0) {
-        delete list;
+    auto ownedList = std::make_unique<YFQmShopBuyWindow>();
+    YFQmShopBuyWindow* list = ownedList.get();
+    const int32_t id = Windows().RegisterWindow(ownedList, "shop_buy_item_list");
+    if (id == 0)
         return;
-    }
     list->Init(m_nId, category);
     m_nGoodsList = id;
     AddChild(id, 368.0f, 32.0f);

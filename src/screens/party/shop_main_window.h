@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gui/picture_window.h"
@@ -71,9 +72,9 @@ public:
     int32_t m_nEventCode = 0;
 
 private:
-    // Registers the child under the name and attaches it at (x, y): its id, 0 (deleted) when the
-    // registration fails.
-    int32_t AttachChild(YFGuiWindow* child, const char* name, float x, float y);
+    // Registers the child under the name and attaches it at (x, y): its id, 0 when the
+    // registration fails (the child is destroyed then).
+    int32_t AttachChild(std::unique_ptr<YFGuiWindow> child, const char* name, float x, float y);
 };
 
 // The shop visit over the finished world map: "" when the player left, "quit" when the program

@@ -40,12 +40,11 @@ ScriptOutcome RunShopScript(YFQmShopMainWindow& shop, const char* name, YFQmShop
 
 std::string RunShopScreen(YFQmShopStock* goods) {
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* shop = new YFQmShopMainWindow();
-    const int32_t shopId = windows.RegisterWindow(shop, "shop_main_win");
-    if (shopId == 0) {
-        delete shop;
+    auto ownedShop = std::make_unique<YFQmShopMainWindow>();
+    YFQmShopMainWindow* shop = ownedShop.get();
+    const int32_t shopId = windows.RegisterWindow(ownedShop, "shop_main_win");
+    if (shopId == 0)
         return "error";
-    }
     shop->Setup();
     if (YFGuiWindow* root = windows.GetRootWindow()) {
         root->AddChild(shopId, 0.0f, 0.0f);

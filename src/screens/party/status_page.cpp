@@ -179,14 +179,13 @@ void YFQmStatusWindow::BuildPage() {
     for (int k = 0; k < specialCount && k < 40; ++k) {
         const std::string specialName(specials[k].m_name,
                                       strnlen(specials[k].m_name, sizeof(specials[k].m_name)));
-        auto* button = new YFPictureButton();
+        auto ownedButton = std::make_unique<YFPictureButton>();
+        YFPictureButton* button = ownedButton.get();
         button->SetOwnerAndSize(m_nId, 14.0f * static_cast<float>(specialName.size()), 16.0f);
         button->AddSpacedText(true, specialName, 0.0f, 0.0f, medium, 1.0f, kWhite, 0.0f);
         button->AddSpacedText(false, specialName, 1.0f, 1.0f, medium, 1.0f, 0xFF6060A0, 0.0f);
-        const int32_t id = windows.RegisterWindow(button, "special_detail_button");
-        if (id == 0)
-            delete button;
-        else
+        const int32_t id = windows.RegisterWindow(ownedButton, "special_detail_button");
+        if (id != 0)
             AddChild(id, 456.0f, 180.0f + 18.0f * static_cast<float>(k));
         // The list keeps a failed button's 0, so that it stays in step with the techniques.
         m_specialButtons.push_back(id);

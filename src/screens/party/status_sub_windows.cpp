@@ -20,10 +20,9 @@ int32_t Attach(std::unique_ptr<Window> window, const char* name, int32_t statusW
     if (!status)
         return 0;
     Window* raw = window.get();
-    const int32_t id = windows.RegisterWindow(raw, name);
+    const int32_t id = windows.RegisterWindow(window, name);
     if (id == 0)
         return 0;
-    window.release(); // the window manager owns it now
     build(*raw);
     status->AddChild(id, x, y);
     return id;

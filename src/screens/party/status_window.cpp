@@ -46,7 +46,7 @@ void YFQmStatusWindow::UpdateLayout() {
 int32_t YFQmStatusWindow::AddPictureButton(const char* name, float width, float height, float srcX,
                                            float srcY, float srcWidth, float srcHeight, uint32_t idleColour,
                                            uint32_t highlightedColour, float x, float y) {
-    auto* button = new YFPictureButton();
+    auto button = std::make_unique<YFPictureButton>();
     button->SetOwnerAndSize(m_nId, width, height);
     const char* picture = srcWidth == 80.0f ? "sys_hen_win.pic" : "status_etc.pic";
     // The return button's faces lie one above the other; the arrows use one face in two colours.
@@ -56,23 +56,19 @@ int32_t YFQmStatusWindow::AddPictureButton(const char* name, float width, float 
     button->AddImage(false, "deco", picture, 0.0f, 0.0f, width, height, 0.0f, srcX, highlightedY, srcWidth,
                      srcHeight, 0.0f, highlightedColour);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, name);
-    if (id == 0) {
-        delete button;
+    if (id == 0)
         return 0;
-    }
     AddChild(id, x, y);
     return id;
 }
 
 int32_t YFQmStatusWindow::AddChangeButton(const char* name, float width, const char* caption, float x,
                                           float y) {
-    auto* button = new YFTextButton();
+    auto button = std::make_unique<YFTextButton>();
     button->BuildTextButton(m_nId, width, 24.0f, Sjis(caption), 0xC0FFFFFF, 0xFFFFFFFF, 0xFF808080);
     const int32_t id = YFWindowManager::Instance().RegisterWindow(button, name);
-    if (id == 0) {
-        delete button;
+    if (id == 0)
         return 0;
-    }
     AddChild(id, x, y);
     return id;
 }
@@ -102,11 +98,10 @@ void YFQmStatusWindow::Build(int32_t owner, int32_t unit, int32_t restricted, in
     m_nItemListButton = AddChangeButton("status_item_list_btn", 112.0f, "アイテム一覧", 675.0f, 132.0f);
 
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* mask = new YFColorFadeWindow();
-    m_nMaskId = windows.RegisterWindow(mask, "status_mask_win");
-    if (m_nMaskId == 0) {
-        delete mask;
-    } else {
+    auto ownedMask = std::make_unique<YFColorFadeWindow>();
+    YFColorFadeWindow* mask = ownedMask.get();
+    m_nMaskId = windows.RegisterWindow(ownedMask, "status_mask_win");
+    if (m_nMaskId != 0) {
         mask->m_nDepthOffset = 10;
         AddChild(m_nMaskId, 0.0f, 0.0f);
     }
@@ -174,12 +169,11 @@ void YFQmStatusWindow::BuildSoldierWindows() {
         const int32_t member = group->m_members[slot];
         if (member < 0)
             continue;
-        auto* panel = new YFQmSoldierPanelWindow();
-        const int32_t id = windows.RegisterWindow(panel, "status_soldier_win");
-        if (id == 0) {
-            delete panel;
+        auto ownedPanel = std::make_unique<YFQmSoldierPanelWindow>();
+        YFQmSoldierPanelWindow* panel = ownedPanel.get();
+        const int32_t id = windows.RegisterWindow(ownedPanel, "status_soldier_win");
+        if (id == 0)
             continue;
-        }
         panel->Init(member);
         AddChild(id, 664.0f, slot == 0 ? 4.0f : 84.0f);
         m_soldierWindows.push_back(id);
@@ -296,12 +290,11 @@ bool YFQmStatusWindow::OnNotify(const YFWindowEvent& event) {
 
 int32_t OpenCommanderStatusWindow(int32_t owner, int32_t unit, int32_t restricted, int32_t turnCommander) {
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* window = new YFQmStatusWindow();
-    const int32_t id = windows.RegisterWindow(window, "commander_status_win");
-    if (id == 0) {
-        delete window;
+    auto ownedWindow = std::make_unique<YFQmStatusWindow>();
+    YFQmStatusWindow* window = ownedWindow.get();
+    const int32_t id = windows.RegisterWindow(ownedWindow, "commander_status_win");
+    if (id == 0)
         return 0;
-    }
     window->Build(owner, unit, restricted, turnCommander);
     YFGuiWindow* root = windows.GetRootWindow();
     if (!root) {

@@ -65,7 +65,7 @@ TEST_F(ScriptArgsTest, CheckScriptArgs) {
     EXPECT_EQ(CheckScriptArgs(L, kinds, text), 0);
 }
 
-TEST_F(ScriptArgsTest, StyleABoxNamesTheFunctionAndTheReason) {
+TEST_F(ScriptArgsTest, ArgumentErrorBoxNamesTheFunctionAndTheReason) {
     yf::ShowScriptError("get_motion_time", "bad arguments num = 2");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Script Err at get_motion_time : bad arguments num = 2"}));
 }

@@ -23,7 +23,7 @@ int TestArg(lua_State* L) {
     return 1;
 }
 
-// A function of error style B.
+// A function that raises a script error, which ends the script.
 int LoadMap(lua_State* L) {
     yf::lua::Error(L, "loadmap: bad argument number");
 }
@@ -145,7 +145,7 @@ TEST_F(RunnerTest, SyntaxErrorShowsTheAlertThenTheLoadErrorWithTheGivenName) {
     EXPECT_EQ(yf::ScriptNestingDepth(), 0);
 }
 
-TEST_F(RunnerTest, StyleBErrorAbandonsTheScriptWithTheRuntimeErrorBox) {
+TEST_F(RunnerTest, RaisedScriptErrorAbandonsTheScriptWithTheRuntimeErrorBox) {
     Loose("ev/map.lua", Event("yfMapLoad() result = 'went on' return 0"));
     EXPECT_EQ(RunScript("map", "ev"), -1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"LUA Alert: loadmap: bad argument number",

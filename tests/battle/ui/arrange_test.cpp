@@ -39,8 +39,9 @@ protected:
         return dynamic_cast<YFQmArrangeStatusWindow*>(wm.FindWindow(state->m_statusPanelIds.at(index)));
     }
     YFQmDeployWindow* Deploy(YFQmArrangeState* state, int32_t leader) {
-        auto* window = new YFQmDeployWindow();
-        const int32_t id = wm.RegisterWindow(window, "soldiers_menu");
+        auto ownedWindow = std::make_unique<YFQmDeployWindow>();
+        YFQmDeployWindow* window = ownedWindow.get();
+        const int32_t id = wm.RegisterWindow(ownedWindow, "soldiers_menu");
         window->Init(leader);
         state->AddChild(id, 160.0f, 16.0f);
         return window;

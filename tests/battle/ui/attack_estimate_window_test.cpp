@@ -43,8 +43,9 @@ protected:
     }
     void Armour(int attribute) { Field().Items()->SetField(YFQmItemDatabase::kArmor, kArmour, 8, attribute); }
     YFQmAttackEstimateWindow* Estimate(int32_t attacker) {
-        auto* window = new YFQmAttackEstimateWindow();
-        const int32_t id = wm.RegisterWindow(window, "attack_estimate_win");
+        auto ownedWindow = std::make_unique<YFQmAttackEstimateWindow>();
+        YFQmAttackEstimateWindow* window = ownedWindow.get();
+        const int32_t id = wm.RegisterWindow(ownedWindow, "attack_estimate_win");
         window->Build(attacker);
         root->AddChild(id, 300.0f, 64.0f);
         return window;

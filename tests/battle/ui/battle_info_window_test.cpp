@@ -12,7 +12,7 @@ using Texts = std::vector<std::string>;
 class InfoWindowTest : public battleui::BattleUiTest {
 protected:
     YFQmBattleInfoWindow* Info() {
-        auto* info = Attach(new YFQmBattleInfoWindow(), root, 800.0f, 0.0f, "deco_RU");
+        auto* info = Attach(std::make_unique<YFQmBattleInfoWindow>(), root, 800.0f, 0.0f, "deco_RU");
         info->Build();
         return info;
     }

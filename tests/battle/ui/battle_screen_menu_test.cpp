@@ -15,8 +15,9 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         YFWindowManager& wm = YFWindowManager::Instance();
-        m_screen = new YFQmBattleScreenState();
-        const int32_t id = wm.RegisterWindow(m_screen, "battle_state");
+        auto screen = std::make_unique<YFQmBattleScreenState>();
+        m_screen = screen.get();
+        const int32_t id = wm.RegisterWindow(screen, "battle_state");
         ASSERT_NE(id, 0);
         wm.GetRootWindow()->AddChild(id, 0.0f, 0.0f);
         m_menuId = OpenLowerLeftMenu(*m_screen);

@@ -22,11 +22,13 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         YFWindowManager& wm = YFWindowManager::Instance();
-        m_owner = new Owner();
-        const int32_t ownerId = wm.RegisterWindow(m_owner, "owner");
+        auto owner = std::make_unique<Owner>();
+        m_owner = owner.get();
+        const int32_t ownerId = wm.RegisterWindow(owner, "owner");
         wm.GetRootWindow()->AddChild(ownerId, 0.0f, 0.0f);
-        m_menu = new YFQmLowerLeftMenuWindow();
-        const int32_t id = wm.RegisterWindow(m_menu, "deco_LD");
+        auto menu = std::make_unique<YFQmLowerLeftMenuWindow>();
+        m_menu = menu.get();
+        const int32_t id = wm.RegisterWindow(menu, "deco_LD");
         m_menu->Build(ownerId);
         wm.GetRootWindow()->AddChild(id, 0.0f, 600.0f);
         Frames(1);

@@ -28,7 +28,7 @@ public:
 class RadarTest : public battleui::BattleUiTest {
 protected:
     YFQmRadarWindow* Radar(YFQmCameraController* controller = nullptr) {
-        auto* radar = Attach(new YFQmRadarWindow(), root, 712.0f, 344.0f, "battle_radar");
+        auto* radar = Attach(std::make_unique<YFQmRadarWindow>(), root, 712.0f, 344.0f, "battle_radar");
         radar->Build(controller);
         return radar;
     }

@@ -11,8 +11,9 @@ using battleui::Unit;
 class StatCardTest : public battleui::BattleUiTest {
 protected:
     YFQmStatWindow* Card(int32_t unit, int32_t subordinate) {
-        auto* card = new YFQmStatWindow();
-        const int32_t id = wm.RegisterWindow(card, "stat_window");
+        auto ownedCard = std::make_unique<YFQmStatWindow>();
+        YFQmStatWindow* card = ownedCard.get();
+        const int32_t id = wm.RegisterWindow(ownedCard, "stat_window");
         EXPECT_NE(id, 0);
         card->SetUnit(unit, subordinate, -1);
         card->Build(true);

@@ -11,8 +11,9 @@ using battleui::Unit;
 class DetailPanelTest : public battleui::BattleUiTest {
 protected:
     YFQmUnitDetailPanel* Panel(int32_t unit) {
-        auto* panel = new YFQmUnitDetailPanel();
-        const int32_t id = wm.RegisterWindow(panel, "battle_status_compact");
+        auto ownedPanel = std::make_unique<YFQmUnitDetailPanel>();
+        YFQmUnitDetailPanel* panel = ownedPanel.get();
+        const int32_t id = wm.RegisterWindow(ownedPanel, "battle_status_compact");
         EXPECT_NE(id, 0);
         panel->SetUnit(unit);
         root->AddChild(id, 160.0f, 100.0f);

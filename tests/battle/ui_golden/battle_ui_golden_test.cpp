@@ -30,8 +30,10 @@ using battlescene::kWidth;
 
 class BattleUiGolden : public battlescene::BattleSceneTest {
 protected:
-    template <typename W> W* Add(W* window, YFGuiWindow* parent, float x, float y, const char* name) {
-        const int32_t id = YFWindowManager::Instance().RegisterWindow(window, name);
+    template <typename W>
+    W* Add(std::unique_ptr<W> owned, YFGuiWindow* parent, float x, float y, const char* name) {
+        W* window = owned.get();
+        const int32_t id = YFWindowManager::Instance().RegisterWindow(owned, name);
         EXPECT_NE(id, 0);
         parent->AddChild(id, x, y);
         return window;
@@ -77,8 +79,9 @@ TEST_F(BattleUiGolden, DeployWindow) {
     YFWindowManager::Instance().SetStateWindow(arrange);
     arrange->Setup(YFQmArrangeState::kModeStart);
     // As the leader's menu opens it: built, then attached, then kept inside the screen.
-    auto* deploy = new YFQmDeployWindow();
-    const int32_t id = YFWindowManager::Instance().RegisterWindow(deploy, "soldiers_menu");
+    auto ownedDeploy = std::make_unique<YFQmDeployWindow>();
+    YFQmDeployWindow* deploy = ownedDeploy.get();
+    const int32_t id = YFWindowManager::Instance().RegisterWindow(ownedDeploy, "soldiers_menu");
     deploy->Init(0);
     arrange->AddChild(id, 160.0f, 16.0f);
     deploy->ShowDetail("dra1");
@@ -97,9 +100,9 @@ TEST_F(BattleUiGolden, BattleWindows) {
     StandUnitsOnTheirCells();
     LookAt("camera_battle", {-175.0f, 45.0f, -235.0f}, {-120.0f, 8.0f, -130.0f});
     YFGuiWindow* root = YFWindowManager::Instance().GetRootWindow();
-    auto* info = Add(new YFQmBattleInfoWindow(), root, 800.0f, 0.0f, "deco_RU");
+    auto* info = Add(std::make_unique<YFQmBattleInfoWindow>(), root, 800.0f, 0.0f, "deco_RU");
     info->Build();
-    auto* radar = Add(new YFQmRadarWindow(), root, 712.0f, 344.0f, "battle_radar");
+    auto* radar = Add(std::make_unique<YFQmRadarWindow>(), root, 712.0f, 344.0f, "battle_radar");
     radar->Build(nullptr);
     // Terrain and units, as the battle screen paints them.
     const auto& terrain = state.GetTerrainMap();
@@ -121,11 +124,14 @@ TEST_F(BattleUiGolden, BattleWindows) {
     radar->SetRotation(0.3f);
     radar->SetCursorCell(12, 20);
     radar->SetCursorShown(true);
-    auto* detail = new YFQmUnitDetailPanel();
-    root->AddChild(YFWindowManager::Instance().RegisterWindow(detail, "battle_status_compact"), 0.0f, 0.0f);
+    auto ownedDetail = std::make_unique<YFQmUnitDetailPanel>();
+    YFQmUnitDetailPanel* detail = ownedDetail.get();
+    root->AddChild(YFWindowManager::Instance().RegisterWindow(ownedDetail, "battle_status_compact"), 0.0f,
+                   0.0f);
     detail->SetUnit(0);
     detail->SetLocalPosition(16.0f, 100.0f);
-    auto* estimate = Add(new YFQmAttackEstimateWindow(), root, 320.0f, 64.0f, "attack_estimate_win");
+    auto* estimate =
+        Add(std::make_unique<YFQmAttackEstimateWindow>(), root, 320.0f, 64.0f, "attack_estimate_win");
     estimate->Build(0);
     estimate->SetTarget(18);
     Golden("battle_windows", RenderFrames(40));

@@ -41,11 +41,12 @@ protected:
 
     // A shown child of the root at (x, y) with a hit rectangle of w x h.
     NotingWindow* AddWindow(const std::string& name, float x, float y, float w, float h) {
-        auto* window = new NotingWindow();
+        auto ownedWindow = std::make_unique<NotingWindow>();
+        NotingWindow* window = ownedWindow.get();
         window->log = &m_log;
         window->name = name;
         YFWindowManager& windows = GetWindowManager();
-        const int32_t id = windows.RegisterWindow(window, name);
+        const int32_t id = windows.RegisterWindow(ownedWindow, name);
         EXPECT_NE(id, 0);
         window->SetShown();
         window->AddHitRect(YFGuiRect{0.0f, 0.0f, w, h});

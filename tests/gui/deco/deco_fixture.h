@@ -36,7 +36,7 @@ protected:
         // The engine's own sprite layer stays out: the fixture's is the window manager's.
         wm.m_pSprites = &sprites;
         wm.m_nDefaultFontId = fontId;
-        decoRoot = Attach(new YFDecoRootWindow(), root, 0.0f, 0.0f, "decoroot");
+        decoRoot = Attach(std::make_unique<YFDecoRootWindow>(), root, 0.0f, 0.0f, "decoroot");
         Get3DEngine()->m_pDecoRoot = decoRoot;
         L = yf::lua::Open(1024);
         ASSERT_NE(L, nullptr);

@@ -15,8 +15,6 @@ const char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";
 
 class MessageBoxTest : public WidgetTest {
 protected:
-    // A box shown by the function, owned by the window manager once shown.
-    YFMessageBox* NewBox() { return new YFMessageBox(); }
     YFPictureButton* Button(const YFMessageBox* box, int index) const {
         return static_cast<YFPictureButton*>(wm.FindWindow(box->m_buttonIds[index]));
     }
@@ -34,8 +32,9 @@ protected:
 };
 
 TEST_F(MessageBoxTest, CentredYesNoBoxLayout) {
-    YFMessageBox* box = NewBox();
-    ASSERT_EQ(box->ShowCentered(400.0f, 200.0f, "Save?", YFMessageBox::kKindYesNo), 1);
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"Save?"}, YFMessageBox::kKindYesNo);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->m_nParentId, root->m_nId);
     EXPECT_EQ(box->m_nDepthOffset, 50);
     EXPECT_TRUE(box->m_bBlocker);
@@ -64,8 +63,9 @@ TEST_F(MessageBoxTest, CentredYesNoBoxLayout) {
 
 TEST_F(MessageBoxTest, ClickingAButtonDestroysTheBoxAndPostsItsEvent) {
     RecordingWindow* target = Recorder(root, 0.0f, 0.0f, 10.0f, 10.0f);
-    YFMessageBox* box = NewBox();
-    ASSERT_EQ(box->ShowCentered(400.0f, 200.0f, "Save?", YFMessageBox::kKindYesNo), 1);
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"Save?"}, YFMessageBox::kKindYesNo);
+    ASSERT_NE(box, nullptr);
     box->SetButtonEvent(0, target->m_nId, 70, 1);
     box->SetButtonEvent(1, target->m_nId, 80, 2);
     box->SetButtonEvent(2, target->m_nId, 90, 3); // ignored
@@ -83,9 +83,9 @@ TEST_F(MessageBoxTest, ClickingAButtonDestroysTheBoxAndPostsItsEvent) {
 
 TEST_F(MessageBoxTest, AKindTwoBoxPostsItsOwnCodes) {
     RecordingWindow* target = Recorder(root, 0.0f, 0.0f, 10.0f, 10.0f);
-    YFMessageBox* box = NewBox();
-    box->SetButtonEvent(1, 0, 99, 0); // replaced by the show
-    ASSERT_EQ(box->ShowCentered(400.0f, 200.0f, "Save?", YFMessageBox::kKindYesNo), 1);
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"Save?"}, YFMessageBox::kKindYesNo);
+    ASSERT_NE(box, nullptr);
     box->SetNotifyTarget(target->m_nId);
     Frame();
     Click(410.0f, 350.0f);
@@ -95,8 +95,9 @@ TEST_F(MessageBoxTest, AKindTwoBoxPostsItsOwnCodes) {
 
 TEST_F(MessageBoxTest, ACloseBoxWithoutTargetOnlyCloses) {
     RecordingWindow* behind = Recorder(root, 0.0f, 0.0f, 800.0f, 600.0f);
-    YFMessageBox* box = NewBox();
-    ASSERT_EQ(box->ShowAt(100.0f, 100.0f, 300.0f, 150.0f, "Done", YFMessageBox::kKindClose, "Fine"), 1);
+    YFMessageBox* box = YFMessageBox::Open(YFMessageBox::At(100.0f, 100.0f, 300.0f, 150.0f, 32, 64), {"Done"},
+                                           YFMessageBox::kKindClose, "Fine");
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->m_nButtonCount, 1);
     EXPECT_EQ(Caption(Button(box, 0)), "Fine");
     EXPECT_FLOAT_EQ(Button(box, 0)->m_fLocalX, 300.0f);
@@ -117,8 +118,9 @@ TEST_F(MessageBoxTest, ACloseBoxWithoutTargetOnlyCloses) {
 
 TEST_F(MessageBoxTest, TheBlockerTakesThePointerEverywhereAndFollowsTheScreen) {
     RecordingWindow* behind = Recorder(root, 0.0f, 0.0f, 800.0f, 600.0f);
-    YFMessageBox* box = NewBox();
-    ASSERT_EQ(box->ShowCentered(400.0f, 200.0f, "Wait", YFMessageBox::kKindNoButton), 1);
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"Wait"}, YFMessageBox::kKindNoButton);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->m_nButtonCount, 0);
     Frame();
     Click(10.0f, 10.0f);
@@ -134,8 +136,9 @@ TEST_F(MessageBoxTest, TheBlockerTakesThePointerEverywhereAndFollowsTheScreen) {
 
 TEST_F(MessageBoxTest, AutoCloseAfterItsTimeWithoutEvent) {
     RecordingWindow* target = Recorder(root, 0.0f, 0.0f, 10.0f, 10.0f);
-    YFMessageBox* box = NewBox();
-    ASSERT_EQ(box->ShowCentered(400.0f, 200.0f, "Saved", YFMessageBox::kKindOk), 1);
+    YFMessageBox* box =
+        YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"Saved"}, YFMessageBox::kKindOk);
+    ASSERT_NE(box, nullptr);
     box->SetNotifyTarget(target->m_nId);
     wm.m_fGuiTime = 10.0f;
     box->SetAutoClose(2.0f);
@@ -155,22 +158,21 @@ TEST_F(MessageBoxTest, AutoCloseAfterItsTimeWithoutEvent) {
 
 TEST_F(MessageBoxTest, UnderAParentWindowAndWithoutRoot) {
     RecordingWindow* parent = Recorder(root, 50.0f, 40.0f, 10.0f, 10.0f);
-    YFMessageBox* box = NewBox();
-    box->m_nParentWindowId = parent->m_nId;
-    ASSERT_EQ(box->ShowAtLines(0.0f, 0.0f, 300.0f, 150.0f, {"one", "two"}, YFMessageBox::kKindOkCancel), 1);
+    YFMessageBoxLayout layout = YFMessageBox::At(0.0f, 0.0f, 300.0f, 150.0f, 32, 64);
+    layout.parentId = parent->m_nId;
+    YFMessageBox* box = YFMessageBox::Open(layout, {"one", "two"}, YFMessageBox::kKindOkCancel);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->m_nParentId, parent->m_nId);
     EXPECT_EQ(box->m_eventCodes[0], 5);
     EXPECT_EQ(box->m_eventCodes[1], 6);
     ASSERT_EQ(box->m_parts.size(), 11u);
     EXPECT_FLOAT_EQ(box->m_parts[10].m_fY, 87.5f);
 
-    // Without a root the box is neither registered nor attached; its caller keeps it.
+    // Without a root no box is made: nothing registered, nothing left behind.
     Reset();
-    auto* lonely = NewBox();
-    EXPECT_EQ(lonely->ShowCentered(400.0f, 200.0f, "x", YFMessageBox::kKindOk), -1);
-    EXPECT_EQ(lonely->m_nId, 0);
+    EXPECT_EQ(YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f), {"x"}, YFMessageBox::kKindOk),
+              nullptr);
     EXPECT_EQ(wm.GetWindowCount(), 0);
-    delete lonely;
 }
 
 } // namespace

@@ -13,7 +13,7 @@ class TextLogTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        log = Attach(new YFTextLogWindow(), root, 0.0f, 0.0f, "log");
+        log = Attach(std::make_unique<YFTextLogWindow>(), root, 0.0f, 0.0f, "log");
         ASSERT_EQ(log->BuildRows(10.0f, 400.0f, 400.0f, 192.0f), 1);
     }
     // What the eight rows show, top first (single-byte texts).

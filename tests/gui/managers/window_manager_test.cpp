@@ -31,8 +31,9 @@ protected:
 
     // A shown window with one hit rectangle, child of `parent` at (x, y).
     YFGuiWindow* Child(YFGuiWindow* parent, float x, float y, float w = 100.0f, float h = 100.0f) {
-        auto* window = new YFGuiWindow();
-        const int32_t id = wm.RegisterWindow(window, "child");
+        auto ownedWindow = std::make_unique<YFGuiWindow>();
+        YFGuiWindow* window = ownedWindow.get();
+        const int32_t id = wm.RegisterWindow(ownedWindow, "child");
         EXPECT_NE(id, 0);
         window->SetShown();
         window->AddHitRect(YFGuiRect{0.0f, 0.0f, w, h});
@@ -45,12 +46,17 @@ protected:
 };
 
 TEST_F(WindowManagerTest, RegisteredNamesAreNumberedAndCutAtFifty) {
-    auto* a = new YFGuiWindow();
-    auto* b = new YFGuiWindow();
+    auto ownedA = std::make_unique<YFGuiWindow>();
+    YFGuiWindow* a = ownedA.get();
+    auto ownedB = std::make_unique<YFGuiWindow>();
+    YFGuiWindow* b = ownedB.get();
     const int32_t counter = wm.m_nNameCounter;
     const std::string longName(60, 'x');
-    const int32_t idA = wm.RegisterWindow(a, longName);
-    const int32_t idB = wm.RegisterWindow(b, "menu_button");
+    const int32_t idA = wm.RegisterWindow(ownedA, longName);
+    const int32_t idB = wm.RegisterWindow(ownedB, "menu_button");
+    // The manager took both over.
+    EXPECT_EQ(ownedA, nullptr);
+    EXPECT_EQ(ownedB, nullptr);
     EXPECT_GT(idA, 0);
     EXPECT_EQ(idB, idA + 1);
     EXPECT_EQ(a->m_strName, "win" + std::to_string(counter) + ":" + std::string(50, 'x'));
@@ -61,11 +67,12 @@ TEST_F(WindowManagerTest, RegisteredNamesAreNumberedAndCutAtFifty) {
     EXPECT_EQ(wm.FindWindow(idB + 100), nullptr);
 
     // The same own name twice is fine: the number keeps the registered names apart.
-    auto* c = new YFGuiWindow();
-    EXPECT_NE(wm.RegisterWindow(c, "menu_button"), 0);
-    // A null window is refused before it is numbered.
+    auto ownedC = std::make_unique<YFGuiWindow>();
+    EXPECT_NE(wm.RegisterWindow(ownedC, "menu_button"), 0);
+    // An empty pointer is refused before it is numbered.
     const int32_t before = wm.m_nNameCounter;
-    EXPECT_EQ(wm.RegisterWindow(nullptr, "none"), 0);
+    std::unique_ptr<YFGuiWindow> none;
+    EXPECT_EQ(wm.RegisterWindow(none, "none"), 0);
     EXPECT_EQ(wm.m_nNameCounter, before);
 }
 
@@ -145,8 +152,9 @@ TEST_F(WindowManagerTest, ShownInTreeNeedsEveryAncestorUpToTheRoot) {
     child->SetShown();
 
     // A chain that breaks before a root counts as not shown.
-    auto* orphan = new YFGuiWindow();
-    wm.RegisterWindow(orphan, "orphan");
+    auto ownedOrphan = std::make_unique<YFGuiWindow>();
+    YFGuiWindow* orphan = ownedOrphan.get();
+    wm.RegisterWindow(ownedOrphan, "orphan");
     orphan->SetShown();
     EXPECT_FALSE(orphan->IsShownInTree());
     orphan->m_nParentId = 9999;
@@ -227,8 +235,9 @@ public:
 };
 
 TEST_F(WindowManagerTest, EventsPostedWhileDispatchingArriveInTheSameCall) {
-    auto* echo = new EchoWindow();
-    const int32_t id = wm.RegisterWindow(echo, "echo");
+    auto ownedEcho = std::make_unique<EchoWindow>();
+    EchoWindow* echo = ownedEcho.get();
+    const int32_t id = wm.RegisterWindow(ownedEcho, "echo");
     wm.PostEvent(id, 0, 100, 1, 2, 3, 4);
     wm.PostEvent(id + 500, 0, 100, 0, 0, 0, 0); // no such window: dropped
     wm.DispatchEvents();
@@ -283,8 +292,9 @@ public:
 
 TEST_F(WindowManagerTest, UpdateWindowsPlacesShownWindowsAndUpdatesEveryWindow) {
     YFGuiWindow* panel = Child(root, 100.0f, 50.0f);
-    auto* hidden = new CountingWindow();
-    wm.RegisterWindow(hidden, "hidden");
+    auto ownedHidden = std::make_unique<CountingWindow>();
+    CountingWindow* hidden = ownedHidden.get();
+    wm.RegisterWindow(ownedHidden, "hidden");
     panel->AddChild(hidden->m_nId, 10.0f, 10.0f);
     wm.m_fGuiTime = 2.5f;
     wm.UpdateWindows();
@@ -332,8 +342,9 @@ TEST_F(WindowManagerTest, ReplacingTheStateWindowTwiceDestroysBothOlderOnesInOrd
 }
 
 TEST_F(WindowManagerTest, DecorationRootScalesToTheRootAndForgetsItsImages) {
-    auto* deco = new YFDecoRootWindow();
-    const int32_t id = wm.RegisterWindow(deco, "decoroot");
+    auto ownedDeco = std::make_unique<YFDecoRootWindow>();
+    YFDecoRootWindow* deco = ownedDeco.get();
+    const int32_t id = wm.RegisterWindow(ownedDeco, "decoroot");
     deco->SetShown();
     root->AddChild(id, 0, 0);
     wm.SetScreenSize(1600, 1200);

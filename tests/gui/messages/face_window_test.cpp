@@ -10,8 +10,9 @@ class FaceWindowTest : public yf::test::MessageTest {
 protected:
     // A face window for the face name, shown under the desktop.
     YFMessageFaceWindow* Face(const std::string& name) {
-        auto* face = new YFMessageFaceWindow();
-        const int32_t id = wm.RegisterWindow(face, "mes_face_win");
+        auto ownedFace = std::make_unique<YFMessageFaceWindow>();
+        YFMessageFaceWindow* face = ownedFace.get();
+        const int32_t id = wm.RegisterWindow(ownedFace, "mes_face_win");
         EXPECT_NE(id, 0);
         face->Initialize(manager->GetFaceConfig(), name);
         root->AddChild(id, 46.0f, 396.0f);
@@ -149,8 +150,9 @@ TEST_F(FaceWindowTest, TheAnimationDebugCyclesEveryFrameAtFivePerSecond) {
 }
 
 TEST_F(FaceWindowTest, FramesShowTheirPartsAndHideThePreviousOnes) {
-    auto* part = new YFFacePartWindow();
-    ASSERT_NE(wm.RegisterWindow(part, "face_eye"), 0);
+    auto ownedPart = std::make_unique<YFFacePartWindow>();
+    YFFacePartWindow* part = ownedPart.get();
+    ASSERT_NE(wm.RegisterWindow(ownedPart, "face_eye"), 0);
     EXPECT_EQ(part->AddFrame(-1, "face", "", 0, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0xFFFFFFFF), -1);
     ASSERT_EQ(part->AddFrame(0, "face", "", 0, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0xFFFFFFFF), 1);
     ASSERT_EQ(part->AddFrame(0, "face", "", 8, 0, 8, 8, 0, 0, 0, 8, 8, 0, 0xFFFFFFFF), 1);

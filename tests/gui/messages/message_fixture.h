@@ -86,7 +86,7 @@ protected:
         // The engine's own sprite layer stays out: the fixture's is the window manager's.
         wm.m_pSprites = &sprites;
         wm.m_nDefaultFontId = fontId;
-        manager = Attach(new YFMessageManager(), root, 0.0f, 0.0f, "mesmgr");
+        manager = Attach(std::make_unique<YFMessageManager>(), root, 0.0f, 0.0f, "mesmgr");
         engine->m_pMessageManager = manager;
         manager->SetVoicePort(&voice);
         YFFaceConfig& faces = *manager->GetFaceConfig();

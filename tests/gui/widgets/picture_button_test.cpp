@@ -14,8 +14,9 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         owner = Recorder(root, 0.0f, 0.0f, 800.0f, 600.0f);
-        button = new YFPictureButton();
-        ASSERT_NE(wm.RegisterWindow(button, "button"), 0);
+        auto owned = std::make_unique<YFPictureButton>();
+        button = owned.get();
+        ASSERT_NE(wm.RegisterWindow(owned, "button"), 0);
         EXPECT_EQ(button->SetOwnerAndSize(owner->m_nId, 100.0f, 40.0f), 1);
         EXPECT_EQ(button->m_nFlags, WF_SHOWN | WF_SCALE_WITH_PARENT);
         owner->AddChild(button->m_nId, 200.0f, 100.0f);

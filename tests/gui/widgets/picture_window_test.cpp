@@ -15,7 +15,7 @@ namespace {
 using PictureWindowTest = yf::test::WidgetTest;
 
 TEST_F(PictureWindowTest, PartsFollowPlacementScaleAndDepth) {
-    auto* window = Attach(new YFPictureWindow(), root, 100.0f, 50.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), root, 100.0f, 50.0f);
     window->m_fLocalScaleX = 2.0f;
     window->m_fLocalScaleY = 3.0f;
     const int32_t image = window->AddImagePart("deco", "", 10.0f, 20.0f, 30.0f, 40.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -66,7 +66,7 @@ TEST_F(PictureWindowTest, PartsFollowPlacementScaleAndDepth) {
 
 TEST_F(PictureWindowTest, HiddenAncestorHidesPartsOfAShownWindow) {
     YFGuiWindow* parent = Recorder(root, 0.0f, 0.0f, 10.0f, 10.0f);
-    auto* window = Attach(new YFPictureWindow(), parent, 5.0f, 5.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), parent, 5.0f, 5.0f);
     const int32_t image = window->AddImagePart("deco", "", 0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF);
     Frame();
     EXPECT_TRUE(Sprite(image)->m_bVisible);
@@ -77,8 +77,9 @@ TEST_F(PictureWindowTest, HiddenAncestorHidesPartsOfAShownWindow) {
     EXPECT_TRUE(window->IsShown());
 
     // A window never attached under the root is not placed and shows nothing.
-    auto* loose = new YFPictureWindow();
-    ASSERT_NE(wm.RegisterWindow(loose, "loose"), 0);
+    auto ownedLoose = std::make_unique<YFPictureWindow>();
+    YFPictureWindow* loose = ownedLoose.get();
+    ASSERT_NE(wm.RegisterWindow(ownedLoose, "loose"), 0);
     loose->SetShown();
     const int32_t looseImage = loose->AddImagePart("deco", "", 0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF);
     Frame();
@@ -86,7 +87,7 @@ TEST_F(PictureWindowTest, HiddenAncestorHidesPartsOfAShownWindow) {
 }
 
 TEST_F(PictureWindowTest, RemovingAPartMovesTheLaterPartsOneDepthStepForward) {
-    auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), root, 0.0f, 0.0f);
     int32_t ids[3];
     for (int32_t& id : ids)
         id = window->AddImagePart("deco", "", 0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF);
@@ -110,7 +111,7 @@ TEST_F(PictureWindowTest, RemovingAPartMovesTheLaterPartsOneDepthStepForward) {
 }
 
 TEST_F(PictureWindowTest, SettersCheckTheKindAndTheSpriteLayer) {
-    auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), root, 0.0f, 0.0f);
     const int32_t image = window->AddImagePart("deco", "", 0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF);
     const int32_t text = window->AddTextPart("ABCDEF", 0, 0, 16, 20, 0, 0, 0xFFFFFFFF, 0);
 
@@ -147,7 +148,7 @@ TEST_F(PictureWindowTest, SettersCheckTheKindAndTheSpriteLayer) {
 }
 
 TEST_F(PictureWindowTest, SpacedTextAdvancesByFactorTimesCharacterSize) {
-    auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), root, 0.0f, 0.0f);
     YFTextMetrics metrics;
     metrics.m_nFontId = fontId;
     metrics.SetCharSize(15.0f);
@@ -176,7 +177,7 @@ TEST_F(PictureWindowTest, TexturesStayAcquiredUntilThePartsAreCleared) {
         ~Restore() { sprites.SetTextureManager(nullptr); }
     } restore{sprites};
 
-    auto* window = Attach(new YFPictureWindow(), root, 0.0f, 0.0f);
+    auto* window = Attach(std::make_unique<YFPictureWindow>(), root, 0.0f, 0.0f);
     const int32_t a =
         window->AddImagePart("deco", "sys_icon.pic", 0, 0, 24, 24, 0, 0, 0, 24, 24, 0, 0xFFFFFFFF);
     const int32_t b =

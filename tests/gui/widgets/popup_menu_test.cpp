@@ -21,9 +21,10 @@ protected:
         menu = OpenMenu(0, 100.0f, 100.0f, "Menu");
     }
     YFTargetPopupMenu* OpenMenu(int32_t hostId, float x, float y, const std::string& title) {
-        auto* m = new YFTargetPopupMenu();
+        auto ownedM = std::make_unique<YFTargetPopupMenu>();
+        YFTargetPopupMenu* m = ownedM.get();
         m->m_strTitle = title;
-        EXPECT_NE(wm.RegisterWindow(m, "menu"), 0);
+        EXPECT_NE(wm.RegisterWindow(ownedM, "menu"), 0);
         m->OpenWithTarget(hostId, 77, target->m_nId, kChosenCode);
         for (int32_t i = 0; i < 3; ++i)
             m->AddItem("Item" + std::to_string(i), 100 + i, 0xFFFFFFFF, 0xFF808080);
@@ -88,8 +89,9 @@ TEST_F(PopupMenuTest, LongTitleIsSqueezedBetweenTheMargins) {
     EXPECT_FLOAT_EQ(title->m_fSpacing, 0.0f);
     EXPECT_FLOAT_EQ(title->m_fHeight, 18.0f);
     // The constructor's one-space title has no whole character and keeps the cell.
-    auto* blank = new YFTargetPopupMenu();
-    ASSERT_NE(wm.RegisterWindow(blank, "menu"), 0);
+    auto ownedBlank = std::make_unique<YFTargetPopupMenu>();
+    YFTargetPopupMenu* blank = ownedBlank.get();
+    ASSERT_NE(wm.RegisterWindow(ownedBlank, "menu"), 0);
     blank->Open(0, 40.0f, 40.0f);
     EXPECT_FLOAT_EQ(blank->FindPart(blank->m_nTitlePart)->m_fWidth, 17.0f);
 }
@@ -151,8 +153,9 @@ TEST_F(PopupMenuTest, RightClickOnARowClosesTheMenuButNotItsHost) {
 TEST_F(PopupMenuTest, CloseDestroysTheHostWithTheMenuInside) {
     YFGuiWindow* host = Recorder(root, 0.0f, 0.0f, 1.0f, 1.0f);
     const int32_t hostId = host->m_nId;
-    auto* hosted = new YFTargetPopupMenu();
-    ASSERT_NE(wm.RegisterWindow(hosted, "menu"), 0);
+    auto ownedHosted = std::make_unique<YFTargetPopupMenu>();
+    YFTargetPopupMenu* hosted = ownedHosted.get();
+    ASSERT_NE(wm.RegisterWindow(ownedHosted, "menu"), 0);
     hosted->OpenWithTarget(hostId, 0, target->m_nId, kChosenCode);
     const int32_t hostedId = hosted->m_nId;
     host->AddChild(hostedId, 0.0f, 0.0f);

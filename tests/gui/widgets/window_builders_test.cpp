@@ -142,8 +142,9 @@ TEST_F(WindowBuildersTest, ColourBlendsInWholePercentSteps) {
 
 TEST_F(WindowBuildersTest, ColourFadeRunsOnTheGuiClockAndLetsThePointerThrough) {
     auto* behind = Recorder(root, 0.0f, 0.0f, 800.0f, 600.0f);
-    auto* fade = new YFColorFadeWindow();
-    ASSERT_NE(wm.RegisterWindow(fade, "fade"), 0);
+    auto ownedFade = std::make_unique<YFColorFadeWindow>();
+    YFColorFadeWindow* fade = ownedFade.get();
+    ASSERT_NE(wm.RegisterWindow(ownedFade, "fade"), 0);
     root->AddChild(fade->m_nId, 0.0f, 0.0f);
     wm.m_fGuiTime = 10.0f;
     fade->StartFade(0x00000000, 0xFF000000, 2.0f);

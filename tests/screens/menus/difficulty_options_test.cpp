@@ -7,7 +7,7 @@
 #include "game/save_files.h"
 #include "screen_fixture.h"
 #include "screens/difficulty_window.h"
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 
 namespace {
@@ -163,7 +163,7 @@ TEST_F(DifficultyOptionsTest, OpeningAgainKeepsTheWindowAndDropsAPendingTest) {
     Frames(3);
     OpenOptionWindow(0);
     EXPECT_EQ(FindOptionWindow(), window);
-    EXPECT_TRUE(RunMovieVolumeTest()); // nothing pending: no script, no box
+    EXPECT_TRUE(RunMovieVolumePreview()); // nothing pending: no script, no box
     EXPECT_TRUE(Boxes().empty());
     window->Close();
     Frames(1);

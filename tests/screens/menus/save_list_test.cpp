@@ -44,8 +44,9 @@ protected:
     static float RowY(int slot) { return 114.0f + 40.0f * static_cast<float>(slot); }
     static void ClickNamed(const char* name) { ClickWindow(FindNamed(name)); }
     int32_t MakeOwner() {
-        m_owner = new Owner();
-        const int32_t id = YFWindowManager::Instance().RegisterWindow(m_owner, "owner");
+        auto owner = std::make_unique<Owner>();
+        m_owner = owner.get();
+        const int32_t id = YFWindowManager::Instance().RegisterWindow(owner, "owner");
         YFWindowManager::Instance().GetRootWindow()->AddChild(id, 0.0f, 0.0f);
         return id;
     }

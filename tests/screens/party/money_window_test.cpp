@@ -12,7 +12,7 @@ TEST_F(MoneyWindowTest, TheAmountFollowsEachRefresh) {
     YFQmFlagStore& flags = YFQmFlagStore::Instance();
     flags.ClearGameInts();
     flags.InitGameInt("money", 120);
-    auto* window = Attach(new YFQmShopMoneyWindow(), root, 32.0f, 32.0f, "worldmap_money_win");
+    auto* window = Attach(std::make_unique<YFQmShopMoneyWindow>(), root, 32.0f, 32.0f, "worldmap_money_win");
     window->Build();
     EXPECT_EQ(Text(window->m_nAmountPart)->m_codes.size(), 8u); // the placeholder
     window->Refresh();

@@ -32,7 +32,7 @@ protected:
         }
         State().BattleField()->ClearInventory();
         YFQmFlagStore::Instance().ClearGameInts();
-        window = Attach(new YFPictureWindow(), root, 368.0f, 32.0f, "rows");
+        window = Attach(std::make_unique<YFPictureWindow>(), root, 368.0f, 32.0f, "rows");
     }
     void TearDown() override {
         State().BattleField()->ClearInventory();

@@ -243,8 +243,9 @@ TEST_F(ShopScreenTest, PagingShowsEveryGoodAndFallsBackWhenGoodsGo) {
 }
 
 TEST_F(ShopScreenTest, TheFirstPendingEventWins) {
-    auto* shop = new YFQmShopMainWindow();
-    ASSERT_NE(YFWindowManager::Instance().RegisterWindow(shop, "shop_main_win"), 0);
+    auto ownedShop = std::make_unique<YFQmShopMainWindow>();
+    YFQmShopMainWindow* shop = ownedShop.get();
+    ASSERT_NE(YFWindowManager::Instance().RegisterWindow(ownedShop, "shop_main_win"), 0);
     shop->PostShopEvent(kShopEventNoMoney);
     shop->PostShopEvent(kShopEventExit);
     EXPECT_TRUE(shop->m_bEventPending);

@@ -9,7 +9,8 @@ using battleui::Unit;
 class SoldierPanelTest : public battleui::BattleUiTest {
 protected:
     YFQmSoldierPanelWindow* Panel(int32_t unit) {
-        auto* panel = Attach(new YFQmSoldierPanelWindow(), root, 664.0f, 4.0f, "status_soldier_win");
+        auto* panel =
+            Attach(std::make_unique<YFQmSoldierPanelWindow>(), root, 664.0f, 4.0f, "status_soldier_win");
         panel->Init(unit);
         return panel;
     }

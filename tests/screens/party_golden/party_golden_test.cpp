@@ -35,8 +35,9 @@ TEST_F(PartyGoldenTest, ShopWeaponList) {
         stock.SetItem(kShopWeapon, weapon, 1);
     ASSERT_EQ(SetInventoryCount(YFQmBattleState::Instance(), kInventoryWeapons, 3, 2), 1);
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* shop = new YFQmShopMainWindow();
-    const int32_t id = windows.RegisterWindow(shop, "shop_main_win");
+    auto ownedShop = std::make_unique<YFQmShopMainWindow>();
+    YFQmShopMainWindow* shop = ownedShop.get();
+    const int32_t id = windows.RegisterWindow(ownedShop, "shop_main_win");
     ASSERT_NE(id, 0);
     shop->Setup();
     windows.GetRootWindow()->AddChild(id, 0.0f, 0.0f);

@@ -146,7 +146,7 @@ TEST_F(BackgroundScriptTest, FogSetEnabledAndDisabled) {
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-// Style B: the alert, the rest of the script does not run, the fog is as it was.
+// Raised script errors: the alert, the rest of the script does not run, the fog is as it was.
 TEST_F(BackgroundScriptTest, FogScriptErrorsEndTheScript) {
     ASSERT_EQ(Run("yfFogSet(10, 20, 1, 2, 3)"), 1);
     struct Case {

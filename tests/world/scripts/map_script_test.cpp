@@ -93,7 +93,7 @@ TEST_F(MapScriptTest, GridColourAndGrid) {
     EXPECT_EQ(Frame(), 0);
 }
 
-// Style A: the box, nothing changed, the script goes on.
+// Argument-error boxes: the box, nothing changed, the script goes on.
 TEST_F(MapScriptTest, ArgumentErrorsShowTheirBoxes) {
     ASSERT_EQ(Run("yfMapLoad('flat') yfMapSetGridColorS('11223344')"), 1);
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(MapScriptTest, ArgumentErrorsShowTheirBoxes) {
                                   "Script Err at setgridcolors : null landscape"}));
 }
 
-// Style B: the script error's alert, and the rest of the script does not run.
+// Raised script errors: the alert, and the rest of the script does not run.
 TEST_F(MapScriptTest, ScriptErrorsEndTheScript) {
     ASSERT_EQ(Run("yfMapLoad('flat')"), 1);
     struct Case {
@@ -149,7 +149,8 @@ TEST_F(MapScriptTest, ScriptErrorsEndTheScript) {
     EXPECT_NE(Loaded("landscape"), nullptr);
 }
 
-// Without an engine root the style-A functions show "null 3d engine" and the others raise it.
+// Without an engine root the functions that show argument-error boxes show "null 3d engine"; the
+// others raise it.
 TEST_F(MapScriptTest, WithoutEngine) {
     DropEngine();
     ASSERT_EQ(

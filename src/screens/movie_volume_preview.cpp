@@ -1,4 +1,4 @@
-#include "screens/movie_volume_test.h"
+#include "screens/movie_volume_preview.h"
 
 #include "app/script_runner.h"
 #include "audio/sound_controller.h"
@@ -14,15 +14,15 @@ bool& Pending() {
 
 } // namespace
 
-void RequestMovieVolumeTest() {
+void RequestMovieVolumePreview() {
     Pending() = true;
 }
 
-bool IsMovieVolumeTestPending() {
+bool IsMovieVolumePreviewPending() {
     return Pending();
 }
 
-bool RunMovieVolumeTest() {
+bool RunMovieVolumePreview() {
     if (!Pending())
         return true;
     Pending() = false;
@@ -39,6 +39,6 @@ bool RunMovieVolumeTest() {
     return true;
 }
 
-void CancelMovieVolumeTest() {
+void CancelMovieVolumePreview() {
     Pending() = false;
 }

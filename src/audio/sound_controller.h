@@ -10,7 +10,7 @@
 
 #include "app/stopwatch.h"
 #include "app/timeline.h"
-#include "engine/engine.h"
+#include "base/engine_object.h"
 
 class YFSoundCommand;
 class YFSoundManager;

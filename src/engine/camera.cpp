@@ -5,6 +5,7 @@
 
 #include "app/timeline.h"
 #include "engine/camera_timeline_item.h"
+#include "engine/engine.h"
 #include "platform/gfx/device.h"
 
 namespace math = yf::math;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "base/engine_object.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

@@ -5,6 +5,7 @@
 
 #include "app/stopwatch.h"
 #include "app/timeline.h"
+#include "base/engine_object.h"
 #include "base/object_registry.h"
 #include "engine/camera_advancer.h"
 #include "engine/frame_timer.h"
@@ -29,13 +30,6 @@ class YFMoviePlayer;
 class YFRenderObject;
 class YFSceneNode;
 class YFSceneRenderer;
-
-// The base of what the engine's registries own and delete (cameras, characters, the sound
-// controller).
-class YFEngineObject {
-public:
-    virtual ~YFEngineObject() = default;
-};
 
 // Fog parameters; the colour also clears the back buffer every frame.
 struct YFFogSettings {

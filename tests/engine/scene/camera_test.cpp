@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/camera_advancer.h"
 #include "engine/camera_registry.h"
+#include "engine/engine.h"
 #include "platform/gfx/recording_device.h"
 
 namespace math = yf::math;

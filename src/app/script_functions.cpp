@@ -2,12 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/app_services.h"
 #include "app/lua_adapter.h"
 #include "app/script_args.h"
 #include "app/task_queue.h"
-#include "app/yrfviewer_app.h"
-#include "engine/engine.h"
 #include "io/game_path.h"
 #include "platform/dialog/message_box.h"
 
@@ -37,15 +37,14 @@ int ScriptNoEffect(lua_State*) {
 int ScriptTest2DMessage(lua_State* L) {
     size_t len = 0;
     const char* text = lua_tolstring(L, 1, &len);
-    if (YF3DEngine* engine = Get3DEngine())
-        engine->m_strDebugText.assign(text ? text : "", text ? len : 0);
+    GetAppServices()->SetDebugText(text ? std::string_view(text, len) : std::string_view());
     return 0;
 }
 
 // YFTestLoop(n): pumps up to n messages; 0, or -1 when the quit message arrived.
 int ScriptTestLoop(lua_State* L) {
     const int count = yf::lua::ToInt(lua_tonumber(L, 1));
-    lua_pushnumber(L, GetApp()->PumpMessages(count));
+    lua_pushnumber(L, GetAppServices()->PumpMessages(count));
     return 1;
 }
 

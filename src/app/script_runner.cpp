@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_services.h"
 #include "app/event_engine.h"
 #include "app/lua_adapter.h"
 #include "app/run_log.h"
 #include "app/script_texts.h"
-#include "app/yrfviewer_app.h"
 #include "platform/dialog/message_box.h"
 
 namespace {
@@ -141,7 +141,7 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
     lua_settop(L, top);
 
     const int result = status != yf::lua::kOk                            ? kResultError
-                       : number == kEventReturnQuit || GetApp()->m_bQuit ? kResultQuit
+                       : number == kEventReturnQuit || GetAppServices()->QuitRequested() ? kResultQuit
                        : number != 0                                     ? kResultError
                                                                          : kResultDone;
     yf::WriteRunLog("event " + where + " end " +
@@ -170,5 +170,5 @@ int CallScriptFunction(const std::string& name, void* argument) {
     lua_settop(L, top);
     if (status != yf::lua::kOk)
         return kResultError;
-    return GetApp()->m_bQuit ? kResultQuit : kResultDone;
+    return GetAppServices()->QuitRequested() ? kResultQuit : kResultDone;
 }

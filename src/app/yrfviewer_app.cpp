@@ -33,6 +33,10 @@ CYrfviewerApp* GetApp() {
     return &app;
 }
 
+YFAppServices* GetAppServices() {
+    return GetApp();
+}
+
 CYrfviewerView* GetView() {
     return GetApp()->m_pView;
 }
@@ -201,6 +205,11 @@ void CYrfviewerApp::Shutdown() {
     // the manager), then the manager's notification thread, its sounds and the device's pump.
     YFSoundController::Instance().StopThread();
     YFSoundManager::Instance().Shutdown();
+}
+
+void CYrfviewerApp::SetDebugText(std::string_view text) {
+    if (YF3DEngine* engine = Get3DEngine())
+        engine->m_strDebugText.assign(text);
 }
 
 int CYrfviewerApp::RenderOneFrame() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_services.h"
 #include "app/command_line.h"
 #include "app/d3d_framework.h"
 #include "platform/window/message.h"
@@ -17,14 +18,14 @@ class SingleInstance;
 // The application object: start-up, the Run loop that takes the queued script tasks one after
 // another, the frame step and message pump of the waits, and the quit flag that ends every wait.
 // Exactly one, reached through GetApp().
-class CYrfviewerApp {
+class CYrfviewerApp : public YFAppServices {
 public:
     // How a taken message other than quit is handled: the main frame's accelerators first, then
     // the view or the main frame. Set by the start-up; without it messages are dropped.
     using MessageHandler = std::function<void(const yf::platform::Message&)>;
 
     CYrfviewerApp();
-    ~CYrfviewerApp();
+    ~CYrfviewerApp() override;
     CYrfviewerApp(const CYrfviewerApp&) = delete;
     CYrfviewerApp& operator=(const CYrfviewerApp&) = delete;
 
@@ -42,11 +43,14 @@ public:
 
     // One frame step of the view: 0 when there is no view or no frame was due, else the device's
     // result. Callers ignore it.
-    int RenderOneFrame();
+    int RenderOneFrame() override;
     // Handles up to count waiting messages: 0, or -1 when quit was requested. Once the quit
     // message has been taken every call reports -1 at once, so a wait that starts after quit
     // ends instead of waiting for clocks that no longer move.
-    int PumpMessages(int count);
+    int PumpMessages(int count) override;
+    bool QuitRequested() const override { return m_bQuit; }
+    // The engine root's on-screen debug text.
+    void SetDebugText(std::string_view text) override;
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
     // A command-line word (see YFCommandLineInfo).

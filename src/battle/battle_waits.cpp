@@ -4,7 +4,7 @@
 // as soon as quit was requested, also when it was requested before the wait began.
 #include <cstdio>
 
-#include "app/yrfviewer_app.h"
+#include "app/app_services.h"
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -23,8 +23,8 @@ namespace {
 
 // One pass of a wait: a frame and the messages. False on quit.
 bool FramePass(int32_t messageCount) {
-    CYrfviewerApp* app = GetApp();
-    if (!app || app->m_bQuit)
+    YFAppServices* app = GetAppServices();
+    if (!app || app->QuitRequested())
         return false;
     app->RenderOneFrame();
     return app->PumpMessages(messageCount) == 0;

@@ -3,8 +3,8 @@
 // once, also one requested before they were called.
 #include <string>
 
+#include "app/app_services.h"
 #include "app/script_args.h"
-#include "app/yrfviewer_app.h"
 #include "engine/engine.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
@@ -46,8 +46,8 @@ int ScriptMesSelection(lua_State* L) {
         yf::ShowScriptError(alias, "null 3d engine");
         return 0;
     }
-    CYrfviewerApp* app = GetApp();
-    if (app->m_bQuit)
+    YFAppServices* app = GetAppServices();
+    if (app->QuitRequested())
         return PushString(L, "quit");
     YFMessageManager* manager = engine->m_pMessageManager;
     if (!manager) {
@@ -98,9 +98,9 @@ int ScriptWaitMes(lua_State* L) {
         lua_pushnumber(L, 0);
         return 1;
     }
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     // After quit the manager is gone: the wait returns its quit result at once instead.
-    if (!engine->m_pMessageManager && !app->m_bQuit) {
+    if (!engine->m_pMessageManager && !app->QuitRequested()) {
         yf::ShowScriptError(alias, "null gui mes mgr");
         lua_pushnumber(L, 0);
         return 1;

@@ -1,7 +1,7 @@
 #include "screens/screen_waits.h"
 
+#include "app/app_services.h"
 #include "app/run_log.h"
-#include "app/yrfviewer_app.h"
 #include "gui/state_window.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
@@ -10,7 +10,7 @@
 namespace yf::screens {
 
 std::string RunStateLoop(int32_t stateWindowId) {
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     for (;;) {
         app->RenderOneFrame();
         if (app->PumpMessages(100) != 0)
@@ -28,7 +28,7 @@ std::string RunStateLoop(int32_t stateWindowId) {
 }
 
 LoopStep RunWindowLoop(const std::function<LoopStep()>& step) {
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     app->RenderOneFrame();
     if (app->PumpMessages(100) != 0)
         return LoopStep::kQuit;

@@ -1,4 +1,5 @@
 // Script functions of the screen block that end the game: game over, ending and quit.
+#include "app/app_services.h"
 #include "app/main_frame.h"
 #include "app/yrfviewer_app.h"
 #include "platform/window/clock.h"
@@ -10,10 +11,10 @@ namespace {
 // Asks the main frame to close and draws frames until the quit message has arrived. Before the
 // main frame exists (a "preinit" that quits) there is nothing to close: quit is asked at once.
 void RequestQuitAndWait() {
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     if (CMainFrame* frame = GetMainFrame(); frame && !frame->IsDestroyed())
         frame->PostCloseCommand();
-    else if (!app->m_bQuit)
+    else if (!app->QuitRequested())
         yf::platform::GetMessagePump().PostQuit();
     for (;;) {
         app->RenderOneFrame();

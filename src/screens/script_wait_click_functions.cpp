@@ -2,8 +2,8 @@
 // closed, and the two waits for a click (or the messages) with their optional time limits.
 #include <string>
 
+#include "app/app_services.h"
 #include "app/script_args.h"
-#include "app/yrfviewer_app.h"
 #include "engine/engine.h"
 #include "gui/message_manager.h"
 #include "platform/window/clock.h"
@@ -42,8 +42,8 @@ int WaitForClick(lua_State* L, const char* alias, bool messages) {
         yf::ShowScriptError(alias, "null 3d engine");
         return PushString(L, "error");
     }
-    CYrfviewerApp* app = GetApp();
-    if (app->m_bQuit)
+    YFAppServices* app = GetAppServices();
+    if (app->QuitRequested())
         return PushString(L, "quit");
     if (!engine->m_pMessageManager) {
         yf::ShowScriptError(alias, "null gui mes mgr");

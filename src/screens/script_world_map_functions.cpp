@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
+#include "app/app_services.h"
 #include "app/run_log.h"
 #include "app/script_args.h"
-#include "app/yrfviewer_app.h"
 #include "engine/engine.h"
 #include "gui/window_manager.h"
 #include "io/text_format.h"
@@ -114,7 +114,7 @@ int ScriptWorldMapWait(lua_State* L) {
         yf::ShowScriptError(kAlias, kNotWorldMap);
         return PushStrings(L, yf::screens::kWordError, "", "");
     }
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     std::string word;
     for (;;) {
         app->RenderOneFrame();

@@ -44,7 +44,7 @@ bool CDialogEvent::RunNow(const std::string& text) {
     std::string output;
     const std::shared_ptr<const bool> alive = AliveToken();
     const int result = YFEventEngine::ExecEventText(text, output);
-    if (GetApp()->m_bQuit) {
+    if (GetAppServices()->QuitRequested()) {
         yf::platform::GetMessagePump().PostQuit();
         return false;
     }

@@ -1,9 +1,9 @@
 // Script functions of the 3D block for waits, nested events and the engine's clocks.
 #include <string>
 
+#include "app/app_services.h"
 #include "app/script_args.h"
 #include "app/script_runner.h"
-#include "app/yrfviewer_app.h"
 #include "engine/engine.h"
 #include "platform/window/clock.h"
 #include "world/script_3d_functions.h"
@@ -25,7 +25,7 @@ int ScriptWait(lua_State* L) {
     }
     // After quit the windows, the message manager among them, are gone: the wait then returns its
     // quit result at once instead of reporting the missing manager.
-    if (!engine->m_pMessageManager && !GetApp()->m_bQuit) {
+    if (!engine->m_pMessageManager && !GetAppServices()->QuitRequested()) {
         yf::ShowScriptError("wait", "null gui mes mgr");
         return PushNumber(L, 0);
     }
@@ -41,7 +41,7 @@ int ScriptWait(lua_State* L) {
     const double motionTarget = engine->GetMotionTime() + motion;
     const double gameTarget = engine->GetGameTime() + game;
 
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     app->RenderOneFrame();
     int r = app->PumpMessages(100);
     while (r == 0) {
@@ -67,7 +67,7 @@ int ScriptWait3DReady(lua_State* L) {
         yf::ShowScriptError("wait3dready", "null 3d engine");
         return PushNumber(L, 0);
     }
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     for (;;) {
         const int r = app->PumpMessages(100);
         if (r != 0)

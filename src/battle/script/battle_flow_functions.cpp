@@ -1,8 +1,8 @@
 // The battle's course: stage start, arrangement, begin, one turn, end; the battle screen's
 // windows and the award wait.
+#include "app/app_services.h"
 #include "app/lua_adapter.h"
 #include "app/run_log.h"
-#include "app/yrfviewer_app.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
@@ -194,7 +194,7 @@ int AwardWait(lua_State* L) {
         return 1;
     }
     OpenAwardWindow(rank, Int(L, 2), {Text(L, 3), Text(L, 4), Text(L, 5)});
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     app->RenderOneFrame();
     int pumped = app->PumpMessages(100);
     while (pumped == 0) {

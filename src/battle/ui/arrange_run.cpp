@@ -1,6 +1,6 @@
 // The battle state's side of the arrangement: running the arrange state in a frame loop of its
 // own and finding it while it runs.
-#include "app/yrfviewer_app.h"
+#include "app/app_services.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
 #include "battle/ui/arrange_state.h"
@@ -27,7 +27,7 @@ YFQmArrangeState* YFQmBattleState::FindArrangeState() {
 bool YFQmBattleState::WaitStateFinished(YFQmArrangeState* state, int32_t messageLimit) {
     if (!state)
         return true;
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     const int32_t id = state->m_nId;
     YFWindowManager& windows = YFWindowManager::Instance();
     for (;;) {

@@ -2,8 +2,8 @@
 // scripts at the turns of the visit until the player leaves.
 #include <string>
 
+#include "app/app_services.h"
 #include "app/script_runner.h"
-#include "app/yrfviewer_app.h"
 #include "engine/engine.h"
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
@@ -58,7 +58,7 @@ std::string RunShopScreen(YFQmShopStock* goods) {
         return "quit";
     shop->ShowBuyMenu();
 
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     for (;;) {
         app->RenderOneFrame();
         if (app->PumpMessages(100) != 0)

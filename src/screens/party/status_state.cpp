@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "app/app_services.h"
 #include "app/script_args.h"
-#include "app/yrfviewer_app.h"
 #include "battle/battle_state.h"
 #include "engine/engine.h"
 #include "game/battle_field.h"
@@ -99,7 +99,7 @@ int ScriptDoStatusScreen(lua_State* L) {
     }
     state->Init(yf::ScriptInt(L, 1));
     const int32_t id = state->m_nId;
-    CYrfviewerApp* app = GetApp();
+    YFAppServices* app = GetAppServices();
     for (;;) {
         app->RenderOneFrame();
         if (app->PumpMessages(100) != 0)

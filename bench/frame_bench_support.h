@@ -14,9 +14,8 @@
 
 #include <unistd.h>
 
-#include "app/d3d_app_interface.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "platform/gfx/bare_gl_reference.h"
@@ -24,6 +23,7 @@
 #include "platform/gfx/gl_window.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/window/clock.h"
+#include "runtime/d3d_app_interface.h"
 
 namespace framebench {
 

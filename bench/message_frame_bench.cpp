@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/d3d_app_interface.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
@@ -25,6 +24,7 @@
 #include "platform/gfx/recording_device.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/d3d_app_interface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "app/d3d_framework.h"
-#include "app/timer.h"
+#include "runtime/timer.h"
 
 namespace {
 

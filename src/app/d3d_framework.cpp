@@ -1,10 +1,7 @@
 #include "app/d3d_framework.h"
 
 #include "app/device_errors.h"
-#include "app/input_device.h"
 #include "app/main_frame.h"
-#include "app/run_log.h"
-#include "app/timer.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 #include "engine/device_setup.h"
@@ -14,6 +11,9 @@
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/window/headless.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
+#include "runtime/timer.h"
 
 using yf::gfx::Format;
 

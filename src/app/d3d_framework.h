@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "app/d3d_app_interface.h"
 #include "app/d3d_enumeration.h"
-#include "app/stopwatch.h"
 #include "platform/dialog/device_dialog_model.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/system.h"
+#include "runtime/d3d_app_interface.h"
+#include "runtime/stopwatch.h"
 
 class CMainFrame;
 

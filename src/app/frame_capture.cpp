@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "app/run_log.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/resources.h"
+#include "runtime/run_log.h"
 
 namespace yf {
 namespace {

@@ -4,12 +4,10 @@
 #include <array>
 #include <cstdio>
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "app/yrfviewer_app.h"
 #include "app/yrfviewer_view.h"
 #include "base/product.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/dialog/about_box.h"
 #include "platform/dialog/menu_bar.h"
 #include "platform/dialog/tool_overlay.h"
@@ -20,6 +18,8 @@
 #include "platform/window/headless.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 #include "tools/tool_command_queue.h"
 #include "tools/tool_windows.h"
 

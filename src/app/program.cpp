@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "app/frame_capture.h"
-#include "app/run_log.h"
 #include "app/script_registration.h"
 #include "app/yrfviewer_app.h"
 #include "base/random.h"
@@ -28,6 +27,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/platform_switches.h"
 #include "platform/window/stop_signal.h"
+#include "runtime/run_log.h"
 #include "tools/tool_windows.h"
 
 namespace yf {

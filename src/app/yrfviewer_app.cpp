@@ -6,17 +6,14 @@
 #include <new>
 #include <system_error>
 
-#include "app/event_engine.h"
 #include "app/main_frame.h"
 #include "app/script_registration.h"
-#include "app/script_runner.h"
-#include "app/task_queue.h"
 #include "app/yrfviewer_view.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 #include "base/product.h"
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/sin_table.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
@@ -25,6 +22,9 @@
 #include "platform/window/clock.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/single_instance.h"
+#include "runtime/event_engine.h"
+#include "runtime/script_runner.h"
+#include "runtime/task_queue.h"
 
 using yf::platform::Sjis;
 

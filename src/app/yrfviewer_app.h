@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_services.h"
 #include "app/command_line.h"
 #include "app/d3d_framework.h"
 #include "platform/window/message.h"
+#include "runtime/app_services.h"
 
 class CMainFrame;
 class CYrfviewerView;

@@ -3,16 +3,16 @@
 #include <cstdio>
 
 #include "app/frame_capture.h"
-#include "app/input_device.h"
 #include "app/main_frame.h"
-#include "app/run_log.h"
-#include "app/timer.h"
 #include "app/yrfviewer_app.h"
 #include "audio/sound_controller.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/window/input_player.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
+#include "runtime/timer.h"
 #include "tools/tool_command_queue.h"
 
 CYrfviewerView::CYrfviewerView(CMainFrame* frame) {

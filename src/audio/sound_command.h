@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/timeline.h"
+#include "runtime/timeline.h"
 
 class YFSoundController;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "app/stopwatch.h"
-#include "app/timeline.h"
 #include "base/engine_object.h"
+#include "runtime/stopwatch.h"
+#include "runtime/timeline.h"
 
 class YFSoundCommand;
 class YFSoundManager;

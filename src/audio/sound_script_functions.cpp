@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
 #include "audio/sound_controller.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
 
 namespace {
 

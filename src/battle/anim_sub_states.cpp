@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <set>
 
-#include "app/run_log.h"
-#include "app/script_runner.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "game/item_database.h"
 #include "gui/font.h"
@@ -17,6 +15,8 @@
 #include "gui/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
+#include "runtime/script_runner.h"
 #include "world/landscape.h"
 
 namespace {

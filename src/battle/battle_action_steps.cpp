@@ -1,6 +1,5 @@
 #include "battle/battle_action_steps.h"
 
-#include "app/run_log.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "game/battle_map_grid.h"
@@ -8,6 +7,7 @@
 #include "gui/text_log_window.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 
 using yf::platform::Sjis;
 

@@ -4,7 +4,6 @@
 // end every action shares.
 #include <cstdio>
 
-#include "app/run_log.h"
 #include "audio/sound_controller.h"
 #include "battle/battle_action_steps.h"
 #include "battle/battle_message_stock.h"
@@ -13,6 +12,7 @@
 #include "game/battle_field.h"
 #include "game/battle_map_grid.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 
 using yf::platform::Sjis;
 namespace act = yf::battle_action;

@@ -5,8 +5,8 @@
 
 #include "battle/battle_state.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
-#include "world/height_map.h"
+#include "engine/height_map.h"
+#include "engine/root/engine.h"
 #include "world/landscape.h"
 
 using yf::math::Vector3;

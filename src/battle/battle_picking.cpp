@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "platform/math/projection.h"
 #include "world/character_object.h"

@@ -1,7 +1,5 @@
 #include "battle/battle_screen_state.h"
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "battle/anim_sub_states.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
@@ -11,8 +9,10 @@
 #include "battle/target_confirm_sub_state.h"
 #include "battle/ui/battle_screen_hooks.h"
 #include "battle/ui/indicator_window.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 
 namespace {
 

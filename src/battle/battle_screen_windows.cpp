@@ -9,7 +9,7 @@
 #include "battle/ui/indicator_window.h"
 #include "battle/ui/phase_window.h"
 #include "battle/ui/stat_window.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "world/landscape.h"
 

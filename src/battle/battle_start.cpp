@@ -4,7 +4,7 @@
 #include "battle/battle_state.h"
 #include "battle/ui/phase_window.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
 #include "platform/dialog/message_box.h"

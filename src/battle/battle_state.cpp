@@ -8,7 +8,7 @@
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
 #include "battle/ui/radar_window.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
 #include "gui/window_manager.h"

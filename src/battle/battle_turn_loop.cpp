@@ -8,7 +8,7 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/stat_window.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "game/battle_map_grid.h"
 #include "gui/window_manager.h"

@@ -4,17 +4,17 @@
 // as soon as quit was requested, also when it was requested before the wait began.
 #include <cstdio>
 
-#include "app/app_services.h"
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "gui/font.h"
 #include "gui/message_box_window.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
 #include "screens/movie_volume_preview.h"
 
 using yf::platform::Sjis;

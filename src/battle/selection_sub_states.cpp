@@ -2,23 +2,23 @@
 
 #include <cmath>
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_picking.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/indicator_window.h"
-#include "engine/engine.h"
+#include "engine/height_map.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "game/battle_field.h"
 #include "game/battle_map_grid.h"
 #include "gui/popup_menu.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 #include "world/character_object.h"
-#include "world/height_map.h"
 #include "world/landscape.h"
 
 using yf::platform::Sjis;

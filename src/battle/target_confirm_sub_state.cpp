@@ -4,17 +4,17 @@
 #include <set>
 #include <string>
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "battle/banner_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/attack_estimate_window.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/message_box_window.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <new>
 
-#include "app/timeline.h"
 #include "engine/camera_timeline_item.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/gfx/device.h"
+#include "runtime/timeline.h"
 
 namespace math = yf::math;
 using Item = YFCameraTimelineItem;

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/timeline.h"
 #include "base/object_registry.h"
+#include "runtime/timeline.h"
 
 class YFCamera;
 

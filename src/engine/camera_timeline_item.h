@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/timeline.h"
 #include "platform/math/vector.h"
+#include "runtime/timeline.h"
 
 class YFCamera;
 

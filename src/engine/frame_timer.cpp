@@ -1,6 +1,6 @@
 #include "engine/frame_timer.h"
 
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 
 YFFrameTimer::YFFrameTimer(int32_t maximum) : m_nMaximum(maximum), m_dwLast(yf::TimeGetTime()) {}
 

@@ -1,6 +1,6 @@
 #include "engine/render_object.h"
 
-#include "world/height_map.h"
+#include "engine/height_map.h"
 
 YFRenderObject::YFRenderObject() : m_worldMatrix(yf::math::MatrixIdentity()) {}
 

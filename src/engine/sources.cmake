@@ -23,16 +23,9 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/sin_table.cpp
   engine/texture_manager.cpp
   engine/vertex_array.cpp)
-# The engine root with its clocks and device hooks.
+# The device set-up and the frame timer the engine root drives.
 list(APPEND YF_RUNTIME_SOURCES
   engine/device_setup.cpp
-  engine/engine.cpp
-  engine/engine_backdrop.cpp
-  engine/engine_cameras.cpp
-  engine/engine_device_hooks.cpp
-  engine/engine_frame_move.cpp
-  engine/engine_render.cpp
-  engine/engine_scene_setup.cpp
   engine/frame_timer.cpp)
 # Scene nodes, cameras, sky with lens flare, fixed background.
 list(APPEND YF_RUNTIME_SOURCES
@@ -44,3 +37,6 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/lens_flare.cpp
   engine/scene_node.cpp
   engine/sky.cpp)
+# The height map the characters and objects stand on.
+list(APPEND YF_RUNTIME_SOURCES
+  engine/height_map.cpp)

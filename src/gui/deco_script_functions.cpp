@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/deco_image_window.h"
 #include "gui/deco_root_window.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gui/message_manager.h"
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/message_voice.h"
 #include "gui/message_window.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/run_log.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/message_manager.h"
 #include "gui/message_voice.h"
 #include "gui/message_window.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 
 namespace {
 

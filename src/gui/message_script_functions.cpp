@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/lua_adapter.h"
-#include "app/run_log.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/face_window.h"
 #include "gui/font.h"
@@ -15,6 +12,9 @@
 #include "gui/sprite_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/run_log.h"
+#include "runtime/script_args.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // once, also one requested before they were called.
 #include <string>
 
-#include "app/app_services.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
 #include "gui/message_script_functions.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/script_args.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "gui/picture_button.h"
 
-#include "app/input_device.h"
 #include "gui/window_manager.h"
+#include "runtime/input_device.h"
 
 namespace {
 constexpr int32_t kLeftButton = 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/input_device.h"
 #include "app/main_frame.h"
 #include "app/yrfviewer_app.h"
 #include "platform/window/message_pump.h"
+#include "runtime/input_device.h"
 
 YFWindowManager& YFWindowManager::Instance() {
     static YFWindowManager manager;

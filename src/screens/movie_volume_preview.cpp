@@ -1,9 +1,9 @@
 #include "screens/movie_volume_preview.h"
 
-#include "app/script_runner.h"
 #include "audio/sound_controller.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/script_runner.h"
 
 namespace {
 

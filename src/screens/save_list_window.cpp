@@ -1,6 +1,5 @@
 #include "screens/save_list_window.h"
 
-#include "app/run_log.h"
 #include "game/battle_data.h"
 #include "gui/message_box_window.h"
 #include "gui/picture_button.h"
@@ -9,6 +8,7 @@
 #include "io/game_path.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 #include "screens/screen_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "screens/screen_waits.h"
 
-#include "app/app_services.h"
-#include "app/run_log.h"
 #include "gui/state_window.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/run_log.h"
 
 namespace yf::screens {
 

@@ -1,9 +1,9 @@
 // Script functions of the screen block that end the game: game over, ending and quit.
-#include "app/app_services.h"
 #include "app/main_frame.h"
 #include "app/yrfviewer_app.h"
 #include "platform/window/clock.h"
 #include "platform/window/message_pump.h"
+#include "runtime/app_services.h"
 #include "screens/script_gui_functions.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Script functions of the screen block for the memories gallery.
 #include <string>
 
-#include "app/script_args.h"
+#include "runtime/script_args.h"
 #include "screens/memories_window.h"
 #include "screens/screen_waits.h"
 #include "screens/script_gui_functions.h"

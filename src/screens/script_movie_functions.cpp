@@ -1,10 +1,10 @@
 // Script functions of the screen block that play movies through the engine's movie layer.
 #include <string>
 
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "io/debug_log.h"
 #include "platform/text/sjis.h"
+#include "runtime/script_args.h"
 #include "screens/script_gui_functions.h"
 #include "world/movie_player.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/script_args.h"
 #include "game/battle_data.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
+#include "runtime/script_args.h"
 #include "screens/choice_state.h"
 #include "screens/difficulty_window.h"
 #include "screens/movie_volume_preview.h"

@@ -2,11 +2,11 @@
 // closed, and the two waits for a click (or the messages) with their optional time limits.
 #include <string>
 
-#include "app/app_services.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/message_manager.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/script_args.h"
 #include "screens/script_gui_functions.h"
 #include "screens/wait_click_window.h"
 

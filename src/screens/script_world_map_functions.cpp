@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "app/app_services.h"
-#include "app/run_log.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "io/text_format.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/run_log.h"
+#include "runtime/script_args.h"
 #include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 #include "screens/party/shop_main_window.h"

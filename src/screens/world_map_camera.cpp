@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/height_map.h"
+#include "engine/root/engine.h"
 #include "screens/world_map_radar.h"
-#include "world/height_map.h"
 #include "world/landscape.h"
 
 namespace {

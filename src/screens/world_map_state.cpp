@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "battle/battle_picking.h"
 #include "battle/battle_state.h"
 #include "battle/ui/lower_left_menu.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "gui/popup_menu.h"
 #include "gui/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 #include "screens/party/shop_money_window.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"

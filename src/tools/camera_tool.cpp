@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "platform/math/matrix.h"
 #include "tools/dialog_values.h"
 #include "world/character_object.h"

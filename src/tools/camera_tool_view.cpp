@@ -1,4 +1,4 @@
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 #include "platform/dialog/tool_ui.h"
 #include "platform/text/sjis.h"
 #include "tools/camera_tool.h"

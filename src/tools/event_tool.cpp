@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "app/event_engine.h"
 #include "app/yrfviewer_app.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/text/sjis.h"
 #include "platform/window/message_pump.h"
+#include "runtime/event_engine.h"
 #include "tools/tool_command_queue.h"
 
 using yf::platform::Sjis;

@@ -1,6 +1,6 @@
 #include "tools/face_tool.h"
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/message_manager.h"
 #include "gui/message_window.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "tools/dialog_values.h"
 
 using namespace yf::tools;

@@ -1,6 +1,6 @@
 #include "tools/particle_text_window.h"
 
-#include "app/run_log.h"
+#include "runtime/run_log.h"
 #include "tools/particle_tool.h"
 
 namespace {

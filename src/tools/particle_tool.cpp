@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "io/game_path.h"
 #include "tools/particle_text_window.h"
 #include "world/landscape.h"

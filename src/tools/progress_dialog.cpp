@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/run_log.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 #include "tools/dialog_values.h"
 #include "tools/tool_window.h"
 

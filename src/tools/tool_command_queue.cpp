@@ -1,6 +1,6 @@
 #include "tools/tool_command_queue.h"
 
-#include "app/run_log.h"
+#include "runtime/run_log.h"
 
 void YFToolCommandQueue::Post(const std::string& name, Step step) {
     if (!step)

@@ -1,8 +1,8 @@
 #include "tools/tool_window.h"
 
 #include "app/main_frame.h"
-#include "app/run_log.h"
 #include "app/yrfviewer_app.h"
+#include "runtime/run_log.h"
 #include "tools/tool_command_queue.h"
 #include "tools/tool_dialog_bar.h"
 

@@ -1,9 +1,9 @@
 #include "world/billboard_effect.h"
 
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/texture_manager.h"
 #include "world/mark_object.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_object.h"
+#include "engine/root/engine.h"
 #include "engine/vertex_array.h"
 #include "world/mark_object.h"
 

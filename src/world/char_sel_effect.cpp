@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/render_object.h"
+#include "engine/root/engine.h"
 #include "engine/sin_table.h"
 #include "world/mark_object.h"
 

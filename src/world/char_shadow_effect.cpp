@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "engine/engine.h"
+#include "engine/height_map.h"
 #include "engine/render_mesh.h"
 #include "engine/render_object.h"
+#include "engine/root/engine.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
 #include "world/character_object.h"
-#include "world/height_map.h"
 #include "world/mark_object.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/anim_sequence.h"
 #include "engine/game_data.h"
+#include "engine/height_map.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/scene_node.h"
 #include "engine/sin_table.h"
@@ -13,7 +14,6 @@
 #include "world/char_sel_effect.h"
 #include "world/char_shadow_effect.h"
 #include "world/effect_object.h"
-#include "world/height_map.h"
 #include "world/zanzou_effect.h"
 
 namespace {

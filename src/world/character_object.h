@@ -7,7 +7,7 @@
 
 #include "base/object_registry.h"
 #include "base/result_codes.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "platform/math/vector.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "app/run_log.h"
 #include "platform/text/sjis.h"
+#include "runtime/run_log.h"
 #include "world/character_object.h"
 
 YFCharacterRegistry::YFCharacterRegistry() = default;

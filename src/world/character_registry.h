@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "app/timeline.h"
 #include "base/object_registry.h"
+#include "runtime/timeline.h"
 
 class YFCharacterObject;
 class YFGameData;

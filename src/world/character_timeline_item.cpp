@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "world/character_object.h"
 
 namespace {

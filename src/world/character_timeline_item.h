@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/timeline.h"
 #include "platform/math/vector.h"
+#include "runtime/timeline.h"
 
 class YFCharacterObject;
 

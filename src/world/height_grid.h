@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "world/height_map.h"
+#include "engine/height_map.h"
 
 namespace yf {
 

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/height_map.h"
 #include "engine/lit_vertex.h"
 #include "engine/render_mesh.h"
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "engine/vertex_array.h"
 #include "io/pack_or_loose.h"
-#include "world/height_map.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // registry, dropped when finished.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "world/effect_object.h"
 #include "world/landscape.h"

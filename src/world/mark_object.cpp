@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/engine.h"
 #include "engine/render_mesh.h"
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "engine/vertex_array.h"
 #include "platform/math/matrix.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/run_log.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_device.h"
 #include "audio/sound_manager.h"
@@ -15,6 +14,7 @@
 #include "platform/gfx/device.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/run_log.h"
 #include "world/movie_soundtrack.h"
 #include "world/movie_texture_renderer.h"
 

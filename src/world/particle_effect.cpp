@@ -1,6 +1,6 @@
 #include "world/particle_effect.h"
 
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "world/particle_text.h"
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/run_log.h"
 #include "base/random.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_mesh.h"
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
 #include "io/text_format.h"
+#include "runtime/run_log.h"
 
 using yf::math::Matrix;
 using yf::math::Vector3;

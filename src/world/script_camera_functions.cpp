@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/script_args.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/text/sjis.h"
+#include "runtime/script_args.h"
 #include "world/script_3d_functions.h"
 
 namespace {

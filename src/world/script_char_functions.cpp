@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "platform/text/sjis.h"
+#include "runtime/script_args.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 #include "world/script_3d_functions.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
 #include "engine/anim_object.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
 #include "world/script_3d_functions.h"
 
 namespace {

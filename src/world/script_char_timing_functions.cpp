@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/script_args.h"
 #include "world/character_object.h"
 #include "world/script_3d_functions.h"
 

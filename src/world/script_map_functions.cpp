@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/height_map.h"
+#include "engine/root/engine.h"
 #include "engine/scene_renderer.h"
 #include "engine/water_param.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
-#include "world/height_map.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
 #include "world/landscape.h"
 #include "world/script_3d_functions.h"
 

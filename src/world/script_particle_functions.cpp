@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/script_args.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
+#include "runtime/script_args.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 #include "world/particle_effect.h"

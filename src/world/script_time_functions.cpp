@@ -1,11 +1,11 @@
 // Script functions of the 3D block for waits, nested events and the engine's clocks.
 #include <string>
 
-#include "app/app_services.h"
-#include "app/script_args.h"
-#include "app/script_runner.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/script_args.h"
+#include "runtime/script_runner.h"
 #include "world/script_3d_functions.h"
 
 namespace {

@@ -1,7 +1,6 @@
-# World objects: height map and its grid builder.
+# World geometry: the height grid builder and the curve helpers.
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
-  world/height_map.cpp
   world/subdivide_curve.cpp)
 # Script functions of the 3D block: map, background, fog, water, characters, cameras, waits,
 # nested events and time.

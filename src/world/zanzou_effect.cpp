@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/run_log.h"
-#include "engine/engine.h"
 #include "engine/render_mesh.h"
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "engine/vertex_array.h"
+#include "runtime/run_log.h"
 #include "world/character_object.h"
 #include "world/subdivide_curve.h"
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_runner.h"
 #include "battle/anim_sub_states.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -18,6 +16,8 @@
 #include "battle/screen_flash_window.h"
 #include "battle/script/battle_script_functions.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_runner.h"
 #include "script_probes.h"
 #include "widget_fixture.h"
 

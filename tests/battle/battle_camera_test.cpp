@@ -9,8 +9,8 @@
 
 #include "battle/battle_camera.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 
 namespace {
 

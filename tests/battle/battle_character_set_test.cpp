@@ -11,8 +11,8 @@
 #include "battle/battle_picking.h"
 #include "battle_fixture.h"
 #include "engine/anim_sequence.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 

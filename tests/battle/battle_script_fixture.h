@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_functions.h"
 #include "battle_fixture.h"
 #include "game_folder.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
 #include "script_probes.h"
 
 namespace battletest {

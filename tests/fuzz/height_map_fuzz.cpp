@@ -1,10 +1,10 @@
 // A height map record ("YF3DHEIGHTMAP"), then ground-height queries over the ground it gives.
 #include <cstdio>
 
+#include "engine/height_map.h"
 #include "fuzz_support.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"
-#include "world/height_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     yf::fuzz::WriteGameFile("data/fuzz.hmp", data, size);

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "engine/anim_object.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "fuzz_support.h"
 #include "tools/model_set_ops.h"
 

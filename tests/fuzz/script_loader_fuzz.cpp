@@ -2,9 +2,9 @@
 // engine's Lua state, as source or as Lua 5.1 bytecode.
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_runner.h"
 #include "fuzz_support.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<char> buffer(kScriptBufferSize);

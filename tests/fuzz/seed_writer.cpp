@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "audio/wave_file.h"
+#include "engine/height_map.h"
 #include "game/battle_data.h"
 #include "game/battle_field.h"
 #include "game/battle_files.h"
@@ -23,7 +23,7 @@
 #include "io/scramble_keys.h"
 #include "io/scrambled_streams.h"
 #include "platform/codec/wave_encoder.h"
-#include "world/height_map.h"
+#include "runtime/lua_adapter.h"
 
 namespace fs = std::filesystem;
 

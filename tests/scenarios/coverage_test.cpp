@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/event_engine.h"
-#include "app/lua_adapter.h"
 #include "app/script_registration.h"
 #include "platform/window/headless.h"
+#include "runtime/event_engine.h"
+#include "runtime/lua_adapter.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "back_buffer_rgb.h"
 #include "base/random.h"
 #include "battle/battle_character_set.h"
@@ -28,6 +27,7 @@
 #include "offscreen_gl.h"
 #include "platform/dialog/message_box.h"
 #include "root_fixture.h"
+#include "runtime/lua_adapter.h"
 
 namespace battlescene {
 

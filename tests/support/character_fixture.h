@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/anim_sequence.h"
+#include "engine/height_map.h"
 #include "root_fixture.h"
 #include "world/character_object.h"
 #include "world/effect_object.h"
-#include "world/height_map.h"
 
 namespace roottest {
 

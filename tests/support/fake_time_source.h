@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 
 namespace yf::test {
 

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app_interface.h"
-#include "app/input_device.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
 #include "engine/primitive_mesh.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "picture_files.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/window/clock.h"
+#include "runtime/d3d_app_interface.h"
+#include "runtime/input_device.h"
 
 namespace roottest {
 

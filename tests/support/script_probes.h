@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
 
 namespace yf::test {
 

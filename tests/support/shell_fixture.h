@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/event_engine.h"
-#include "app/input_device.h"
 #include "app/main_frame.h"
 #include "app/script_registration.h"
-#include "app/script_runner.h"
-#include "app/task_queue.h"
 #include "app/yrfviewer_app.h"
 #include "app/yrfviewer_view.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "game/flag_store.h"
 #include "game_folder.h"
 #include "io/game_path.h"
@@ -25,6 +21,10 @@
 #include "platform/window/clock.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_pump.h"
+#include "runtime/event_engine.h"
+#include "runtime/input_device.h"
+#include "runtime/script_runner.h"
+#include "runtime/task_queue.h"
 #include "script_probes.h"
 
 // An engine root that notes every device hook it receives, in order.

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/input_device.h"
 #include "gui/font.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
+#include "runtime/input_device.h"
 
 namespace yf::test {
 

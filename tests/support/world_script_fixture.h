@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/event_engine.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
+#include "runtime/event_engine.h"
 #include "script_probes.h"
 #include "world/script_3d_functions.h"
 

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/run_log.h"
 #include "engine/anim_object.h"
 #include "engine/anim_sequence.h"
 #include "engine/render_object_reference_manager.h"
 #include "memory_file.h"
 #include "root_fixture.h"
+#include "runtime/run_log.h"
 #include "shell_fixture.h"
 #include "tools/animation_tool.h"
 #include "tools/model_set_ops.h"

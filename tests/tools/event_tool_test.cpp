@@ -1,9 +1,9 @@
 // The event-run tool runs typed text as the body of an event function and reports the outcome.
 #include <gtest/gtest.h>
 
-#include "app/event_engine.h"
-#include "app/script_runner.h"
 #include "platform/text/sjis.h"
+#include "runtime/event_engine.h"
+#include "runtime/script_runner.h"
 #include "tools/event_tool.h"
 #include "tools/tool_command_queue.h"
 

@@ -8,8 +8,6 @@
 
 #include <lua.hpp>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
 #include "battle/anim_sub_states.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_message_stock.h"
@@ -21,6 +19,8 @@
 #include "battle/script/battle_script_common.h"
 #include "gui/window_manager.h"
 #include "platform/math/matrix.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
 
 namespace {
 

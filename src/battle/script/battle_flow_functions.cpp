@@ -1,8 +1,5 @@
 // The battle's course: stage start, arrangement, begin, one turn, end; the battle screen's
 // windows and the award wait.
-#include "app/app_services.h"
-#include "app/lua_adapter.h"
-#include "app/run_log.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
@@ -12,6 +9,9 @@
 #include "gui/state_window.h"
 #include "gui/window_manager.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/run_log.h"
 
 namespace yf::battle_script {
 namespace {

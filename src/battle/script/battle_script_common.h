@@ -7,7 +7,7 @@
 
 #include <lua.hpp>
 
-#include "app/script_args.h"
+#include "runtime/script_args.h"
 
 class YFQmBattleField;
 class YFQmBattleState;

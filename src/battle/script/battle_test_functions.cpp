@@ -8,7 +8,7 @@
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
 #include "battle/script/battle_script_functions.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "game/unit_queries.h"
 #include "world/landscape.h"

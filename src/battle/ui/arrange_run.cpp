@@ -1,13 +1,13 @@
 // The battle state's side of the arrangement: running the arrange state in a frame loop of its
 // own and finding it while it runs.
-#include "app/app_services.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
 #include "battle/ui/arrange_state.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
 
 YFQmArrangeState* YFQmBattleState::FindArrangeState() {
     YFWindowManager& windows = YFWindowManager::Instance();

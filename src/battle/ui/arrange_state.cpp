@@ -8,7 +8,7 @@
 #include "battle/battle_state.h"
 #include "battle/ui/arrange_status_window.h"
 #include "battle/ui/unit_detail_panel.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "game/battle_field.h"
 #include "gui/picture_button.h"

@@ -1,6 +1,5 @@
 #include "battle/ui/arrange_status_window.h"
 
-#include "app/input_device.h"
 #include "audio/sound_controller.h"
 #include "battle/battle_state.h"
 #include "battle/ui/arrange_state.h"
@@ -11,6 +10,7 @@
 #include "gui/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
+#include "runtime/input_device.h"
 
 using yf::platform::Sjis;
 namespace ui = yf::battle_ui;

@@ -3,7 +3,7 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "screens/party/status_window.h"
 #include "world/landscape.h"

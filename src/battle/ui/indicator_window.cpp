@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/run_log.h"
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -13,6 +12,7 @@
 #include "battle/ui/unit_command_menus.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
+#include "runtime/run_log.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "app/run_log.h"
 #include "battle/ui/ui_text.h"
 #include "engine/camera_controller.h"
-#include "engine/engine.h"
 #include "engine/pixel_texture.h"
+#include "engine/root/engine.h"
 #include "gui/picture_button.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
+#include "runtime/run_log.h"
 #include "world/landscape.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/input_device.h"
 #include "battle/battle_icons.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -15,6 +14,7 @@
 #include "gui/picture_button.h"
 #include "gui/sprite_manager.h"
 #include "gui/window_manager.h"
+#include "runtime/input_device.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "app/script_args.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
+#include "runtime/script_args.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // scripts at the turns of the visit until the player leaves.
 #include <string>
 
-#include "app/app_services.h"
-#include "app/script_runner.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/script_runner.h"
 #include "screens/party/shop_main_window.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/app_services.h"
-#include "app/script_args.h"
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "gui/deco_image_window.h"
 #include "gui/deco_root_window.h"
 #include "gui/window_manager.h"
 #include "platform/window/clock.h"
+#include "runtime/app_services.h"
+#include "runtime/script_args.h"
 #include "screens/party/status_window.h"
 #include "screens/screen_waits.h"
 #include "world/landscape.h"

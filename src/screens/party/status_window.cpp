@@ -4,7 +4,7 @@
 #include "battle/battle_picking.h"
 #include "battle/battle_state.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "gui/color_fade_window.h"
 #include "gui/picture_button.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/input_device.h"
+#include "runtime/input_device.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
+#include "runtime/lua_adapter.h"
 
 namespace lua = yf::lua;
 

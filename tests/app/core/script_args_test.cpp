@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
-#include "app/script_runner.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
+#include "runtime/script_runner.h"
 #include "script_fixture.h"
 
 namespace {

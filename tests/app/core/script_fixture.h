@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/event_engine.h"
-#include "app/task_queue.h"
 #include "app/yrfviewer_app.h"
 #include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/event_engine.h"
+#include "runtime/task_queue.h"
 #include "script_probes.h"
 
 // A game folder of its own, a fresh script engine with the test's own script

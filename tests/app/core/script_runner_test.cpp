@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_runner.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_runner.h"
 #include "script_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/stopwatch.h"
-#include "app/timer.h"
 #include "fake_time_source.h"
+#include "runtime/stopwatch.h"
+#include "runtime/timer.h"
 
 using yf::test::FakeTimeSource;
 #include "platform/window/clock.h"

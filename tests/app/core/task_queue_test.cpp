@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/script_runner.h"
-#include "app/task_queue.h"
 #include "platform/window/message_pump.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_runner.h"
+#include "runtime/task_queue.h"
 #include "script_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/timeline.h"
+#include "runtime/timeline.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The engine root's clocks, frame timer, pacing and device-state set-up.
 #include <gtest/gtest.h>
 
-#include "app/input_device.h"
 #include "engine/device_setup.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/input/key.h"
 #include "platform/window/clock.h"
+#include "runtime/input_device.h"
 
 namespace {
 

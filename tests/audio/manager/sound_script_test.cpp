@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "audio/sound_command.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 #include "audio/sound_script_functions.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
+#include "runtime/lua_adapter.h"
 #include "script_probes.h"
 #include "sound_fixtures.h"
 

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "datakit_runner.h"
+#include "engine/height_map.h"
 #include "engine/model_loaders.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine_fixtures.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "io/pack_or_loose.h"
-#include "world/height_map.h"
 
 using namespace yf::test;
 

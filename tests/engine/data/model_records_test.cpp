@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
+#include "engine/height_map.h"
 #include "engine/render_object.h"
 #include "engine_fixtures.h"
-#include "world/height_map.h"
 
 using namespace yf::test;
 

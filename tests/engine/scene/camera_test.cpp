@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/timeline.h"
 #include "engine/camera.h"
 #include "engine/camera_advancer.h"
 #include "engine/camera_registry.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "platform/gfx/recording_device.h"
+#include "runtime/timeline.h"
 
 namespace math = yf::math;
 namespace gfx = yf::gfx;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "byte_builder.h"
 #include "game/flag_store.h"
 #include "game/script/flag_script_functions.h"
 #include "io/game_path.h"
 #include "memory_file.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
 #include "script_probes.h"
 
 namespace lua = yf::lua;

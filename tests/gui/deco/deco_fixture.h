@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "engine/texture_manager.h"
 #include "game_folder.h"
 #include "gui/deco_image_window.h"
@@ -18,6 +17,7 @@
 #include "picture_files.h"
 #include "platform/dialog/message_box.h"
 #include "platform/gfx/recording_device.h"
+#include "runtime/lua_adapter.h"
 #include "script_probes.h"
 #include "widget_fixture.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/input_device.h"
 #include "gui/deco_root_window.h"
 #include "gui/window_manager.h"
+#include "runtime/input_device.h"
 
 namespace {
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
 #include "base/random.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/face_window.h"
 #include "gui/message_manager.h"
@@ -19,6 +18,7 @@
 #include "gui/message_window.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
+#include "runtime/lua_adapter.h"
 #include "widget_fixture.h"
 
 namespace yf::test {

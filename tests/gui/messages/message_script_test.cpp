@@ -2,7 +2,6 @@
 // opening and replacing windows, the waits for the messages and for a choice, and quit.
 #include <functional>
 
-#include "app/lua_adapter.h"
 #include "gui/face_config.h"
 #include "gui/face_window.h"
 #include "gui/message_manager.h"
@@ -10,6 +9,7 @@
 #include "gui/message_window.h"
 #include "gui/window_manager.h"
 #include "platform/input/key.h"
+#include "runtime/lua_adapter.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "battle/battle_state.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "game/battle_field.h"
 #include "game/params_stock.h"
 #include "game/unit_queries.h"

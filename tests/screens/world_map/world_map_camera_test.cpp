@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "screens/world_map_camera.h"
 
 namespace {

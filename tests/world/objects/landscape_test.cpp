@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/height_map.h"
 #include "engine/lit_vertex.h"
 #include "engine/primitive_mesh.h"
 #include "engine/render_object.h"
@@ -17,7 +18,6 @@
 #include "map_fixtures.h"
 #include "record_bytes.h"
 #include "world/height_grid.h"
-#include "world/height_map.h"
 #include "world/landscape.h"
 
 namespace {

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/stopwatch.h"
-#include "app/timeline.h"
 #include "base/engine_object.h"
 #include "base/object_registry.h"
 #include "engine/camera_advancer.h"
@@ -12,6 +10,8 @@
 #include "engine/game_data.h"
 #include "gui/sprite_manager.h"
 #include "platform/math/matrix.h"
+#include "runtime/stopwatch.h"
+#include "runtime/timeline.h"
 #include "world/character_registry.h"
 
 namespace yf::gfx {

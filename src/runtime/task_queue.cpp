@@ -1,10 +1,10 @@
-#include "app/task_queue.h"
+#include "runtime/task_queue.h"
 
 #include <cstdio>
 
-#include "app/script_runner.h"
-#include "app/script_texts.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/script_runner.h"
+#include "runtime/script_texts.h"
 
 YFTaskQueue& GetTaskQueue() {
     static YFTaskQueue queue;

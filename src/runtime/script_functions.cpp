@@ -1,15 +1,15 @@
-#include "app/script_functions.h"
+#include "runtime/script_functions.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "app/app_services.h"
-#include "app/lua_adapter.h"
-#include "app/script_args.h"
-#include "app/task_queue.h"
 #include "io/game_path.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/app_services.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_args.h"
+#include "runtime/task_queue.h"
 
 namespace {
 

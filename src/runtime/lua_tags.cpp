@@ -1,8 +1,8 @@
-#include "app/lua_tags.h"
+#include "runtime/lua_tags.h"
 
 #include <cstring>
 
-#include "app/lua_adapter.h"
+#include "runtime/lua_adapter.h"
 
 namespace yf::lua {
 namespace {

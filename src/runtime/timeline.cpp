@@ -1,4 +1,4 @@
-#include "app/timeline.h"
+#include "runtime/timeline.h"
 
 #include <algorithm>
 #include <cmath>

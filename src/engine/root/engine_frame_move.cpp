@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/input_device.h"
-#include "app/run_log.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
 #include "platform/window/message_pump.h"
+#include "runtime/input_device.h"
+#include "runtime/run_log.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/lua_adapter.h"
-#include "app/lua_tags.h"
 #include "base/random.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/lua_tags.h"
 
 namespace yf::lua {
 namespace {

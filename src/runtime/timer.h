@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 
 // The high-resolution timer behind the frame-rate text. Commands: 0 reset, 1 start (after a stop),
 // 2 stop, 3 advance a stopped timer by 0.1 s, 4 absolute time, 5 application time, 6 time since

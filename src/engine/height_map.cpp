@@ -1,4 +1,4 @@
-#include "world/height_map.h"
+#include "engine/height_map.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lua_adapter.h"
-#include "app/lua_tags.h"
 #include "io/game_path.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/lua_tags.h"
 
 namespace yf::lua {
 namespace {

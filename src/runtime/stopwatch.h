@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 
 // Seconds since Start, not counting paused spans; pauses nest. A plain value member of its owner.
 class YFStopwatch {

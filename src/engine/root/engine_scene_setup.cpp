@@ -2,13 +2,13 @@
 // decoration root, the cameras, the animation game data and the frame-rate text.
 #include <memory>
 
-#include "app/d3d_app_interface.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 #include "gui/deco_root_window.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
 #include "gui/window_manager.h"
+#include "runtime/d3d_app_interface.h"
 #include "world/movie_player.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/script_runner.h"
-#include "app/script_texts.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "io/pack_or_loose.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/script_runner.h"
+#include "runtime/script_texts.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/event_engine.h"
+#include "runtime/event_engine.h"
 
-#include "app/lua_adapter.h"
-#include "app/script_functions.h"
-#include "app/script_runner.h"
-#include "app/script_texts.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/script_functions.h"
+#include "runtime/script_runner.h"
+#include "runtime/script_texts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/time_source.h"
+#include "runtime/time_source.h"
 
 #include <atomic>
 

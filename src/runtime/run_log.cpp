@@ -1,4 +1,4 @@
-#include "app/run_log.h"
+#include "runtime/run_log.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,20 +1,20 @@
 // One frame's drawing in its fixed order of passes, and the frame pacing that ends it.
 #include <algorithm>
 
-#include "app/d3d_app_interface.h"
-#include "app/time_source.h"
 #include "engine/background.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/height_map.h"
 #include "engine/render_object.h"
+#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "engine/scene_renderer.h"
 #include "io/text_format.h"
 #include "platform/gfx/device.h"
 #include "platform/window/clock.h"
+#include "runtime/d3d_app_interface.h"
+#include "runtime/time_source.h"
 #include "world/character_object.h"
 #include "world/effect_object.h"
-#include "world/height_map.h"
 #include "world/landscape.h"
 #include "world/movie_player.h"
 

@@ -1,4 +1,4 @@
-#include "app/input_device.h"
+#include "runtime/input_device.h"
 
 namespace {
 // Key codes (scan codes, extended keys with the high bit) that the game reads.

@@ -1,4 +1,4 @@
-#include "app/lua_adapter.h"
+#include "runtime/lua_adapter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/lua_tags.h"
+#include "runtime/lua_tags.h"
 
 namespace yf::lua {
 namespace {

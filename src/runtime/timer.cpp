@@ -1,4 +1,4 @@
-#include "app/timer.h"
+#include "runtime/timer.h"
 
 namespace {
 

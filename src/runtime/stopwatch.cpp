@@ -1,4 +1,4 @@
-#include "app/stopwatch.h"
+#include "runtime/stopwatch.h"
 
 uint32_t YFStopwatch::Now() const {
     return m_pSource ? m_pSource->Milliseconds() : yf::TimeGetTime();

@@ -1,9 +1,9 @@
-#include "app/script_args.h"
+#include "runtime/script_args.h"
 
 #include <cstdio>
 
-#include "app/lua_adapter.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/lua_adapter.h"
 
 namespace {
 

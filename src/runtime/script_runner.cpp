@@ -1,16 +1,16 @@
-#include "app/script_runner.h"
+#include "runtime/script_runner.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "app/app_services.h"
-#include "app/event_engine.h"
-#include "app/lua_adapter.h"
-#include "app/run_log.h"
-#include "app/script_texts.h"
 #include "platform/dialog/message_box.h"
+#include "runtime/app_services.h"
+#include "runtime/event_engine.h"
+#include "runtime/lua_adapter.h"
+#include "runtime/run_log.h"
+#include "runtime/script_texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The engine's camera registry operations and its current camera.
 #include "engine/camera.h"
 #include "engine/camera_registry.h"
-#include "engine/engine.h"
+#include "engine/root/engine.h"
 
 int32_t YF3DEngine::CreateCamera(const std::string& name) {
     return yf::CreateCamera(m_cameras, name, &m_timeline);

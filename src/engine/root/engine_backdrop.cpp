@@ -1,8 +1,8 @@
 // The engine's forwards to what lies behind, under and in front of the scene: the sky with its
 // lens flare, the fixed background picture, and the map with its grid.
 #include "engine/background.h"
-#include "engine/engine.h"
 #include "engine/render_object_reference_manager.h"
+#include "engine/root/engine.h"
 #include "engine/sky.h"
 #include "gui/window_manager.h"
 #include "world/landscape.h"

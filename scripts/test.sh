@@ -5,7 +5,8 @@
 #     a shuffled order, so a test that depends on another's leftovers fails too;
 #  2. the "tsan" preset: the program and the suites that start threads under ThreadSanitizer,
 #     test by test.
-# Each step prints how long it took.
+# Before the builds, the layer check: no include may point up the folders' layer order
+# (scripts/check-layers.py). Each step prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh xserver
@@ -19,6 +20,7 @@ step() {
   echo "test.sh: '$*' took $((SECONDS - start)) s"
 }
 
+step python3 scripts/check-layers.py --baseline scripts/layer-baseline.txt
 step cmake --preset ci >/dev/null
 step cmake --build --preset ci -j "$jobs"
 step ctest --preset ci -j "$jobs"

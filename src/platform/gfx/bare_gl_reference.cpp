@@ -23,23 +23,6 @@ bool Drawable(uint32_t fvf, uint32_t stride) {
            (fvf & kFvfTexCountMask) <= kFvfTex1 && stride == FvfVertexSize(fvf);
 }
 
-GLenum Mode(PrimitiveType t) {
-    switch (t) {
-    case PrimitiveType::PointList:
-        return GL_POINTS;
-    case PrimitiveType::LineList:
-        return GL_LINES;
-    case PrimitiveType::LineStrip:
-        return GL_LINE_STRIP;
-    case PrimitiveType::TriangleStrip:
-        return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan:
-        return GL_TRIANGLE_FAN;
-    default:
-        return GL_TRIANGLES;
-    }
-}
-
 uint32_t Rs(const uint32_t* rs, RenderState s) {
     return rs[static_cast<uint32_t>(s)];
 }
@@ -449,24 +432,14 @@ void BareGlReference::Draw() {
     glViewport(0, 0, w, h);
     m_last = nullptr;
 
-    // Depth 0..1 to OpenGL's -1..1, pixel centres on integer coordinates.
-    Matrix adjust = yf::math::MatrixIdentity();
-    adjust._33 = 2.0f;
-    adjust._41 = 1.0f / static_cast<float>(w);
-    adjust._42 = -1.0f / static_cast<float>(h);
-    adjust._43 = -1.0f;
+    Viewport viewport;
+    viewport.width = m_frame.width;
+    viewport.height = m_frame.height;
+    const Matrix adjust = ClipAdjust(viewport), screenToClip = ScreenToClip(viewport);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf((m_frame.projection * adjust).Data());
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(m_frame.view.Data());
-    // Screen vertices: pixels to clip space, pixel centres on integer coordinates.
-    Matrix screenToClip = yf::math::MatrixIdentity();
-    screenToClip._11 = 2.0f / static_cast<float>(w);
-    screenToClip._22 = -2.0f / static_cast<float>(h);
-    screenToClip._33 = 2.0f;
-    screenToClip._41 = -1.0f + 1.0f / static_cast<float>(w);
-    screenToClip._42 = 1.0f - 1.0f / static_cast<float>(h);
-    screenToClip._43 = -1.0f;
     // The projection loaded: a draw's own, or the screen's (null).
     const Matrix* loaded = &m_frame.projection;
     for (size_t i = 0; i < m_frame.lights.size() && i < 8; ++i) {
@@ -505,7 +478,7 @@ void BareGlReference::Draw() {
         glNormalPointer(GL_FLOAT, 0, a.normals.data() + first * 3);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, a.colors.data() + first * 4);
         glTexCoordPointer(2, GL_FLOAT, 0, a.uvs.data() + first * 2);
-        glDrawElements(Mode(d.type), static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
+        glDrawElements(GlPrimitiveMode(d.type), static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_SHORT,
                        m_frame.indexBuffers[d.indexBuffer].data() + d.firstIndex);
     }
 }

@@ -12,23 +12,6 @@ using yf::math::Vector3;
 
 namespace {
 
-GLenum Mode(PrimitiveType t) {
-    switch (t) {
-    case PrimitiveType::PointList:
-        return GL_POINTS;
-    case PrimitiveType::LineList:
-        return GL_LINES;
-    case PrimitiveType::LineStrip:
-        return GL_LINE_STRIP;
-    case PrimitiveType::TriangleStrip:
-        return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan:
-        return GL_TRIANGLE_FAN;
-    default:
-        return GL_TRIANGLES;
-    }
-}
-
 // The range of vertices a draw reads: [first, end).
 void VertexRange(const DrawRequest& d, uint32_t& first, uint32_t& end) {
     if (d.indices) {
@@ -54,6 +37,23 @@ void BoundsOf(const uint8_t* vertices, uint32_t stride, uint32_t first, uint32_t
 }
 
 } // namespace
+
+GLenum GlPrimitiveMode(PrimitiveType t) {
+    switch (t) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
 
 bool GlDevice::DrawBounds(const DrawRequest& draw, const DeviceState&, Vector3& center, float& radius) {
     uint32_t first = 0, end = 0;
@@ -92,7 +92,7 @@ Result GlDevice::BackendDraw(const DrawRequest& draw) {
     ApplyFog(s, pretransformed);
     ApplyTextureStages(s);
     SetupArrays(draw, s, ActiveUnits(s));
-    const GLenum mode = Mode(draw.type);
+    const GLenum mode = GlPrimitiveMode(draw.type);
     if (draw.indices)
         glDrawElements(mode, static_cast<GLsizei>(draw.indexCount),
                        draw.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, draw.indices);

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "platform/gfx/gfx_types.h"
+
 namespace yf::gfx {
 
 struct GlFunctions {
@@ -20,5 +22,11 @@ struct GlFunctions {
 
 // A device blend value as the OpenGL blend factor (GL_ONE for a value OpenGL has no match for).
 GLenum GlBlendFactor(uint32_t value);
+// After the engine's projection: the engine's depth 0..1 and pixel centres to OpenGL's.
+yf::math::Matrix ClipAdjust(const Viewport& vp);
+// Screen pixels of pre-transformed vertices (y down, z 0..1) to clip space within the viewport.
+yf::math::Matrix ScreenToClip(const Viewport& vp);
+// A device primitive type as the OpenGL drawing mode.
+GLenum GlPrimitiveMode(PrimitiveType type);
 
 } // namespace yf::gfx

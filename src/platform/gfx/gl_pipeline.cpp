@@ -48,6 +48,14 @@ GLenum GlBlendEquation(uint32_t v) {
     }
 }
 
+// The engine's texture matrix works on (u, v, 1, 0), so its third row moves the coordinates;
+// OpenGL feeds (s, t, 0, 1). Same result: rows one and two kept, row three moved to row four.
+Matrix TextureMatrix(const Matrix& t) {
+    return Matrix(t._11, t._12, 0, 0, t._21, t._22, 0, 0, 0, 0, 1, 0, t._31, t._32, 0, 1);
+}
+
+} // namespace
+
 // Clip-space adjustment after the engine's projection: depth 0..1 to OpenGL's -1..1, and half a
 // pixel to the right and down, because the engine's pixel centres lie on integer coordinates
 // while OpenGL's lie halfway between them.
@@ -72,14 +80,6 @@ Matrix ScreenToClip(const Viewport& vp) {
     m._43 = -1.0f;
     return m;
 }
-
-// The engine's texture matrix works on (u, v, 1, 0), so its third row moves the coordinates;
-// OpenGL feeds (s, t, 0, 1). Same result: rows one and two kept, row three moved to row four.
-Matrix TextureMatrix(const Matrix& t) {
-    return Matrix(t._11, t._12, 0, 0, t._21, t._22, 0, 0, 0, 0, 1, 0, t._31, t._32, 0, 1);
-}
-
-} // namespace
 
 GLenum GlBlendFactor(uint32_t v) {
     switch (v) {

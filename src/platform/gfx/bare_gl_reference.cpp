@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/gfx/gl_driver.h"
 #include "platform/gfx/gl_functions.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/pixel_convert.h"
@@ -300,6 +301,7 @@ std::unique_ptr<BareGlReference> BareGlReference::Create(SDL_Window* window, con
             SDL_GL_DeleteContext(context);
         return nullptr;
     }
+    KeepGlDriverLoaded();
     SDL_GL_SetSwapInterval(0);
     std::unique_ptr<BareGlReference> reference(new BareGlReference(window, context, frame));
     reference->Upload();

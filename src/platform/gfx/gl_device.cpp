@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gfx/gl_driver.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/window/sdl_video.h"
 
@@ -121,6 +122,7 @@ Result GlDevice::Create(uint32_t displayIndex, DeviceType type, uint32_t behavio
         return kNotAvailable;
     }
     RaiseTrimThreshold();
+    KeepGlDriverLoaded();
     Caps actual = caps;
     GLint maxSize = 0, maxLights = 0, units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

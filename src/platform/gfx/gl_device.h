@@ -62,6 +62,8 @@ struct GlApplied {
     // Lighting.
     Light lights[kMaxLights];
     bool lightOn[kMaxLights] = {};
+    // On, but dark for the current draw (it lies beyond the light's range).
+    bool lightDark[kMaxLights] = {};
     bool lightsValid = false;
     Material material;
     uint32_t colorMaterial = kUnset;

@@ -18,10 +18,11 @@ list(APPEND YF_PLATFORM_SOURCES
   gfx/bare_gl_reference.cpp
   gfx/gl_device.cpp
   gfx/gl_draw.cpp
+  gfx/gl_driver.cpp
   gfx/gl_functions.cpp
   gfx/gl_lighting.cpp
   gfx/gl_pipeline.cpp
   gfx/gl_system.cpp
   gfx/gl_textures.cpp
   gfx/gl_window.cpp)
-list(APPEND YF_PLATFORM_LINKS yf_gfx_core PkgConfig::SDL2 OpenGL::GL)
+list(APPEND YF_PLATFORM_LINKS yf_gfx_core PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})

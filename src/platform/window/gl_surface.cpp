@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include "platform/gfx/gl_driver.h"
+
 namespace yf::platform {
 
 std::unique_ptr<GlSurface> GlSurface::Create(SDL_Window* window, std::string* error) {
@@ -22,6 +24,7 @@ std::unique_ptr<GlSurface> GlSurface::Create(SDL_Window* window, std::string* er
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, self->m_context);
+    yf::gfx::KeepGlDriverLoaded();
     SDL_GL_SetSwapInterval(1);
     return self;
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <link.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,6 +49,47 @@ TEST_F(GlDeviceTest, PointLightRangeAndAttenuation) {
         const int expected = range > 200 ? lit : 0; // every vertex lies 160 away
         ExpectPixel(c, Rgb{expected, expected, expected}, range > 200 ? "in range" : "beyond range");
     }
+}
+
+// One unchanged light, three draws in one frame: the middle one lies beyond the light's range and
+// gets none of it; the draws on either side are lit alike, so the light comes back whole after it.
+TEST_F(GlDeviceTest, LightBeyondRangeOfOneDrawStillLightsTheNext) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
+    Light light;
+    light.type = LightType::Point;
+    light.position = Vector3(0, 0, -100);
+    light.diffuse = ColorValue{1, 1, 1, 1};
+    light.attenuation0 = 1.0f;
+    light.range = 200.0f;
+    d.SetLight(0, light);
+    d.LightEnable(0, true);
+    d.SetRenderState(RenderState::Ambient, 0);
+    const uint32_t white = 0xFFFFFFFF;
+    const LitVertex quad[4] = {{-10, 10, 0, 0, 0, -1, white, 0, 0},
+                               {10, 10, 0, 0, 0, -1, white, 0, 0},
+                               {-10, -10, 0, 0, 0, -1, white, 0, 0},
+                               {10, -10, 0, 0, 0, -1, white, 0, 0}};
+    ASSERT_EQ(d.BeginScene(), kOk);
+    d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+    d.SetVertexFormat(kFvfLitVertex);
+    // Left and right 150 from the light; the middle, four times as large, 300 away: beyond the
+    // light's range of 200 by more than its own size.
+    struct Placed {
+        Vector3 at;
+        float scale;
+    };
+    for (const Placed p : {Placed{Vector3(-25, 0, 50), 1}, Placed{Vector3(0, 0, 200), 4}, Placed{Vector3(25, 0, 50), 1}}) {
+        d.SetTransform(TransformType::World,
+                       MatrixScaling(p.scale, p.scale, p.scale) * MatrixTranslation(p.at.x, p.at.y, p.at.z));
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
+    }
+    d.EndScene();
+    const std::vector<uint8_t> rgb = ReadBack();
+    const Rgb left = At(rgb, 16, 32), middle = At(rgb, 32, 32), right = At(rgb, 48, 32);
+    EXPECT_GT(left.r, 150);
+    ExpectPixel(right, left, "lit again after the draw beyond range");
+    ExpectPixel(middle, Rgb{0, 0, 0}, "beyond range (drawn, and dark)");
 }
 
 // Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,
@@ -192,4 +238,50 @@ TEST_F(GlDeviceTest, AdaptersFromSdlDisplays) {
     EXPECT_NE(GlContextOf(*m_device), nullptr);
     RecordingDevice recording;
     EXPECT_EQ(GlContextOf(recording), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> LoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+} // namespace
+
+// The libraries a device brought in (the driver and what SDL loaded with it) stay loaded after
+// every window and device is gone and SDL has ended: unloaded, they left stale thread-local
+// blocks that the leak checker of a sanitized build read at exit and crashed on.
+TEST(GlDriver, StaysLoadedAfterSdlEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::string> withDevice;
+            {
+                std::unique_ptr<System> system;
+                std::unique_ptr<GlWindow> window;
+                std::unique_ptr<Device> device;
+                yf::test::OpenOffscreenGl(kSize, kSize, {system, window, device}, nullptr,
+                                          kCreateHardwareVertexProcessing);
+                if (!device)
+                    std::_Exit(2);
+                withDevice = LoadedLibraries();
+            }
+            SDL_Quit();
+            const std::vector<std::string> now = LoadedLibraries();
+            for (const std::string& name : withDevice)
+                if (std::find(now.begin(), now.end(), name) == now.end()) {
+                    std::fprintf(stderr, "%s was unloaded\n", name.c_str());
+                    std::_Exit(3);
+                }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

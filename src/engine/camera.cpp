@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/camera_timeline_item.h"
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "platform/gfx/device.h"
 #include "runtime/timeline.h"
 
@@ -20,10 +20,10 @@ YFCamera::~YFCamera() {
 
 void YFCamera::Queue(int32_t type, float t, const math::Vector3& data, float duration) {
     if (!m_pTimeline) {
-        YF3DEngine* engine = Get3DEngine();
-        if (!engine)
+        YFSceneServices* scene = GetSceneServices();
+        if (!scene)
             return;
-        m_pTimeline = &engine->m_timeline;
+        m_pTimeline = &scene->GetTimeline();
     }
     auto* item = new (std::nothrow) Item(this, type, data, duration);
     if (!item)

@@ -40,3 +40,6 @@ list(APPEND YF_RUNTIME_SOURCES
 # The height map the characters and objects stand on.
 list(APPEND YF_RUNTIME_SOURCES
   engine/height_map.cpp)
+# What the engine root offers the parts below it.
+list(APPEND YF_RUNTIME_SOURCES
+  engine/scene_services.cpp)

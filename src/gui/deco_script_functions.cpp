@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/root/engine.h"
 #include "gui/deco_image_window.h"
 #include "gui/deco_root_window.h"
+#include "gui/window_services.h"
 #include "platform/dialog/message_box.h"
 #include "runtime/lua_adapter.h"
 #include "runtime/script_args.h"
@@ -46,12 +46,12 @@ constexpr auto Text = yf::ScriptString;
 
 // The engine's decoration root, or null after the error box.
 YFDecoRootWindow* DecoRoot(const char* alias) {
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine) {
+    const YFWindowServices* windows = GetWindowServices();
+    if (!windows) {
         yf::ShowScriptError(alias, "null 3d engine");
         return nullptr;
     }
-    auto* root = dynamic_cast<YFDecoRootWindow*>(engine->m_pDecoRoot);
+    auto* root = dynamic_cast<YFDecoRootWindow*>(windows->GetDecoRoot());
     if (!root)
         yf::ShowScriptError(alias, "null deco root window");
     return root;

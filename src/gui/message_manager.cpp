@@ -1,6 +1,6 @@
 #include "gui/message_manager.h"
 
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "gui/face_config.h"
 #include "gui/message_voice.h"
 #include "gui/message_window.h"
@@ -25,8 +25,8 @@ YFMessageManager::YFMessageManager() : m_pFaceConfig(std::make_unique<YFFaceConf
 YFMessageManager::~YFMessageManager() = default;
 
 float YFMessageManager::GameTime() const {
-    const YF3DEngine* engine = Get3DEngine();
-    return engine ? static_cast<float>(engine->GetGameTime()) : 0.0f;
+    const YFSceneServices* scene = GetSceneServices();
+    return scene ? static_cast<float>(scene->GetGameTime()) : 0.0f;
 }
 
 YFMessageVoicePort& YFMessageManager::Voice() const {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "gui/message_manager.h"
 #include "gui/message_voice.h"
 #include "gui/message_window.h"
@@ -297,9 +297,8 @@ void YFMessageManager::SkipTyping() {
         const float length = voice.GetLength();
         voice.Stop();
         const float rest = speaking ? SkippedVoiceRest(length, t - m_fVoiceStartTime) : 0.0f;
-        YF3DEngine* engine = Get3DEngine();
-        if (engine && rest > engine->m_fTimeJump)
-            engine->m_fTimeJump = rest;
+        if (YFSceneServices* scene = GetSceneServices())
+            scene->ExtendTimeJump(rest);
     }
     if (linesLeft)
         window->m_nLineIndex = n;

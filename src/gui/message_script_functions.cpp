@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/root/engine.h"
 #include "gui/face_config.h"
 #include "gui/face_window.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
 #include "gui/message_window.h"
 #include "gui/sprite_manager.h"
+#include "gui/window_services.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "runtime/lua_adapter.h"
@@ -43,14 +43,15 @@ std::string NoWindowText(const std::string& name) {
 
 // The message manager, or null after the box.
 YFMessageManager* ManagerOrBox(const char* alias) {
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine) {
+    const YFWindowServices* windows = GetWindowServices();
+    if (!windows) {
         yf::ShowScriptError(alias, "null 3d engine");
         return nullptr;
     }
-    if (!engine->m_pMessageManager)
+    YFMessageManager* manager = windows->GetMessageManager();
+    if (!manager)
         yf::ShowScriptError(alias, "null gui mes mgr");
-    return engine->m_pMessageManager;
+    return manager;
 }
 
 // The manager and the window id of the script's name; false after the box.
@@ -94,12 +95,13 @@ YFMessageManager* CheckedOrRaise(lua_State* L, const char* prefix, const char* k
         if (!fits)
             yf::lua::Error(L, head + "bad argument type " + std::to_string(i));
     }
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine)
+    const YFWindowServices* windows = GetWindowServices();
+    if (!windows)
         yf::lua::Error(L, head + "null 3d engine");
-    if (!engine->m_pMessageManager)
+    YFMessageManager* manager = windows->GetMessageManager();
+    if (!manager)
         yf::lua::Error(L, head + "null gui mes mgr");
-    return engine->m_pMessageManager;
+    return manager;
 }
 
 // Opening replaces a window of the same name, of whatever kind.
@@ -241,7 +243,7 @@ int ScriptMesWinAddFaceImageEx(lua_State* L) {
     if (!WindowOrBox(L, 1, alias, manager, id))
         return 0;
     const std::string texture = Text(L, 2);
-    if (Get3DEngine()->m_sprites.FindTextureByName(texture) == 0)
+    if (GetWindowServices()->GetSprites().FindTextureByName(texture) == 0)
         yf::ShowScriptError(alias, yf::platform::Sjis("テクスチャ<") + texture +
                                        yf::platform::Sjis(">がありません\n"));
     return 0;
@@ -334,12 +336,12 @@ int ScriptMesAddVoiceVolume(lua_State* L) {
 int SetSkip(lua_State* L, const char* alias, bool enabled) {
     if (!yf::ScriptArgumentsFit(L, kNoArgs, alias))
         return 0;
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine) {
+    YFWindowServices* windows = GetWindowServices();
+    if (!windows) {
         yf::ShowScriptError(alias, "null 3d engine");
         return 0;
     }
-    engine->m_bMesSkipEnabled = enabled;
+    windows->SetMesSkipEnabled(enabled);
     return 0;
 }
 

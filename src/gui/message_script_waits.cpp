@@ -3,10 +3,11 @@
 // once, also one requested before they were called.
 #include <string>
 
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "gui/font.h"
 #include "gui/message_manager.h"
 #include "gui/message_script_functions.h"
+#include "gui/window_services.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"
@@ -19,8 +20,8 @@ constexpr int kSelectionArgs[] = {S, S, S, S, 0};
 
 // The manager of the engine now: the windows, the manager among them, go at shut-down.
 YFMessageManager* CurrentManager() {
-    YF3DEngine* engine = Get3DEngine();
-    return engine ? engine->m_pMessageManager : nullptr;
+    const YFWindowServices* windows = GetWindowServices();
+    return windows ? windows->GetMessageManager() : nullptr;
 }
 
 bool RunnerIdle() {
@@ -41,15 +42,15 @@ int ScriptMesSelection(lua_State* L) {
     const char* alias = "mes_add_selection";
     if (!yf::ScriptArgumentsFit(L, kSelectionArgs, alias))
         return 0;
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine) {
+    const YFWindowServices* windows = GetWindowServices();
+    if (!windows) {
         yf::ShowScriptError(alias, "null 3d engine");
         return 0;
     }
     YFAppServices* app = GetAppServices();
     if (app->QuitRequested())
         return PushString(L, "quit");
-    YFMessageManager* manager = engine->m_pMessageManager;
+    YFMessageManager* manager = windows->GetMessageManager();
     if (!manager) {
         yf::ShowScriptError(alias, "null gui mes mgr");
         return 0;
@@ -92,15 +93,15 @@ int ScriptMesSelection(lua_State* L) {
 // both times have passed. 0, or -1 on quit; 0 after an error.
 int ScriptWaitMes(lua_State* L) {
     const char* alias = "waitmes";
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine) {
+    const YFSceneServices* scene = GetSceneServices();
+    if (!scene) {
         yf::ShowScriptError(alias, "null 3d engine");
         lua_pushnumber(L, 0);
         return 1;
     }
     YFAppServices* app = GetAppServices();
     // After quit the manager is gone: the wait returns its quit result at once instead.
-    if (!engine->m_pMessageManager && !app->QuitRequested()) {
+    if (!CurrentManager() && !app->QuitRequested()) {
         yf::ShowScriptError(alias, "null gui mes mgr");
         lua_pushnumber(L, 0);
         return 1;
@@ -112,16 +113,16 @@ int ScriptWaitMes(lua_State* L) {
         return 1;
     }
     // No kind check: a value that is no number counts as 0.
-    const double motionEnd = engine->GetMotionTime() + (count >= 1 ? lua_tonumber(L, 1) : 0.0);
+    const double motionEnd = scene->GetMotionTime() + (count >= 1 ? lua_tonumber(L, 1) : 0.0);
     const bool hasGame = count >= 2;
-    const double gameEnd = engine->GetGameTime() + (hasGame ? lua_tonumber(L, 2) : 0.0);
+    const double gameEnd = scene->GetGameTime() + (hasGame ? lua_tonumber(L, 2) : 0.0);
 
     app->RenderOneFrame();
     int r = app->PumpMessages(100);
     while (r == 0) {
         yf::platform::SleepMilliseconds(0);
-        const bool motionAhead = motionEnd > engine->GetMotionTime();
-        const bool gameAhead = hasGame && gameEnd > engine->GetGameTime();
+        const bool motionAhead = motionEnd > scene->GetMotionTime();
+        const bool gameAhead = hasGame && gameEnd > scene->GetGameTime();
         if (!motionAhead && !gameAhead && RunnerIdle())
             break;
         app->RenderOneFrame();

@@ -27,3 +27,6 @@ list(APPEND YF_RUNTIME_SOURCES
   gui/state_window.cpp
   gui/window_builders.cpp
   gui/window_manager.cpp)
+# What the engine root offers the message and decoration script functions.
+list(APPEND YF_RUNTIME_SOURCES
+  gui/window_services.cpp)

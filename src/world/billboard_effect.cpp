@@ -3,7 +3,7 @@
 #include "engine/camera.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "engine/texture_manager.h"
 #include "world/mark_object.h"
 
@@ -75,8 +75,8 @@ void YFBillboardEffect::FillVertices(float) {
     marks::MarkGeometry geometry;
     if (!marks::FindMarkGeometry(m_strName, geometry))
         return;
-    const YF3DEngine* engine = Get3DEngine();
-    const YFCamera* camera = engine ? engine->GetCurrentCamera() : nullptr;
+    const YFSceneServices* scene = GetSceneServices();
+    const YFCamera* camera = scene ? scene->GetCurrentCamera() : nullptr;
     // Without a camera there is no screen to face: the frame keeps what it had.
     if (!camera)
         return;
@@ -114,8 +114,8 @@ void YFBillboardEffect::FillVertices(float) {
 }
 
 int32_t YFBillboardEffect::Update() {
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine)
-        FillVertices(static_cast<float>(engine->GetGameTime()));
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene)
+        FillVertices(static_cast<float>(scene->GetGameTime()));
     return 1;
 }

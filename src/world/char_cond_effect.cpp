@@ -4,7 +4,7 @@
 
 #include "engine/camera.h"
 #include "engine/render_object.h"
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "engine/vertex_array.h"
 #include "world/mark_object.h"
 
@@ -18,8 +18,8 @@ constexpr uint32_t kIconColour = 0xD0FFFFFFu;
 } // namespace
 
 YFCharCondEffect::YFCharCondEffect() : m_strName(MakeUniqueEffectName("char_cond")) {
-    const YF3DEngine* engine = Get3DEngine();
-    m_fStartTime = engine ? static_cast<float>(engine->GetGameTime()) : 0.0f;
+    const YFSceneServices* scene = GetSceneServices();
+    m_fStartTime = scene ? static_cast<float>(scene->GetGameTime()) : 0.0f;
 }
 
 YFCharCondEffect::~YFCharCondEffect() {
@@ -52,8 +52,8 @@ void YFCharCondEffect::Build(float startTime, const std::vector<int32_t>& codes)
     marks::MarkGeometry geometry;
     if (marks::FindMarkGeometry(m_strName, geometry))
         m_pVertexArray = geometry.array;
-    const YF3DEngine* engine = Get3DEngine();
-    FillVertices(engine ? static_cast<float>(engine->GetGameTime()) : 0.0f);
+    const YFSceneServices* scene = GetSceneServices();
+    FillVertices(scene ? static_cast<float>(scene->GetGameTime()) : 0.0f);
     if (object && m_pNode) {
         marks::HangMarkObject(*m_pNode, object);
         m_pNode->m_bTranslationOnly = true;
@@ -64,8 +64,8 @@ void YFCharCondEffect::FillVertices(float t) {
     marks::MarkGeometry geometry;
     if (!marks::FindMarkGeometry(m_strName, geometry))
         return;
-    const YF3DEngine* engine = Get3DEngine();
-    const YFCamera* camera = engine ? engine->GetCurrentCamera() : nullptr;
+    const YFSceneServices* scene = GetSceneServices();
+    const YFCamera* camera = scene ? scene->GetCurrentCamera() : nullptr;
     // Without a camera there is no screen to face: the frame keeps what it had.
     if (!camera)
         return;
@@ -104,8 +104,8 @@ void YFCharCondEffect::FillVertices(float t) {
 }
 
 int32_t YFCharCondEffect::Update() {
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine)
-        FillVertices(static_cast<float>(engine->GetGameTime()));
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene)
+        FillVertices(static_cast<float>(scene->GetGameTime()));
     return 1;
 }

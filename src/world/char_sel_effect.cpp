@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render_object.h"
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "engine/sin_table.h"
 #include "world/mark_object.h"
 
@@ -29,8 +29,8 @@ const char* TextureOfKind(int32_t kind) {
 } // namespace
 
 YFCharSelEffect::YFCharSelEffect() : m_strName(MakeUniqueEffectName("charsel")) {
-    const YF3DEngine* engine = Get3DEngine();
-    m_fStartTime = engine ? static_cast<float>(engine->GetGameTime()) : 0.0f;
+    const YFSceneServices* scene = GetSceneServices();
+    m_fStartTime = scene ? static_cast<float>(scene->GetGameTime()) : 0.0f;
 }
 
 YFCharSelEffect::~YFCharSelEffect() {
@@ -59,8 +59,8 @@ void YFCharSelEffect::Build(float startTime, int32_t kind) {
     marks::MarkGeometry geometry;
     if (marks::FindMarkGeometry(m_strName, geometry))
         m_pVertexArray = geometry.array;
-    const YF3DEngine* engine = Get3DEngine();
-    FillVertices(engine ? static_cast<float>(engine->GetGameTime()) : 0.0f);
+    const YFSceneServices* scene = GetSceneServices();
+    FillVertices(scene ? static_cast<float>(scene->GetGameTime()) : 0.0f);
     if (object && m_pNode)
         marks::HangMarkObject(*m_pNode, object);
 }
@@ -100,8 +100,8 @@ void YFCharSelEffect::FillVertices(float t) {
 }
 
 int32_t YFCharSelEffect::Update() {
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine)
-        FillVertices(static_cast<float>(engine->GetGameTime()));
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene)
+        FillVertices(static_cast<float>(scene->GetGameTime()));
     return 1;
 }

@@ -5,7 +5,7 @@
 #include "engine/height_map.h"
 #include "engine/render_mesh.h"
 #include "engine/render_object.h"
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
 #include "world/character_object.h"
@@ -58,13 +58,13 @@ void YFCharShadowEffect::FillVertices(float t) {
     marks::MarkGeometry geometry;
     if (!marks::FindMarkGeometry(m_strName, geometry))
         return;
-    const YF3DEngine* engine = Get3DEngine();
-    YFHeightMap* heights = engine ? engine->m_pHeightMap : nullptr;
+    const YFSceneServices* scene = GetSceneServices();
+    YFHeightMap* heights = scene ? scene->GetHeightMap() : nullptr;
     const YFCharacterObject* c = m_pCharacter;
     const bool follows = c && c->m_bFollowMapHeight;
     const float cx = follows ? c->m_vPosition.x : 0.0f;
     const float cz = follows ? c->m_vPosition.z : 0.0f;
-    const float dir = engine ? engine->m_fShadowDirection : 0.0f;
+    const float dir = scene ? scene->GetShadowDirection() : 0.0f;
     const uint32_t colour = ShadowColour(t);
     YFVertexArray& array = *geometry.array;
 
@@ -107,8 +107,8 @@ void YFCharShadowEffect::FillVertices(float t) {
 }
 
 int32_t YFCharShadowEffect::Update() {
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine)
-        FillVertices(static_cast<float>(engine->GetGameTime()));
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene)
+        FillVertices(static_cast<float>(scene->GetGameTime()));
     return 1;
 }

@@ -2,11 +2,14 @@
 // effects it carries on its model or weapon.
 #include <vector>
 
+#include "engine/scene_services.h"
 #include "world/billboard_effect.h"
 #include "world/char_cond_effect.h"
 #include "world/char_sel_effect.h"
 #include "world/char_shadow_effect.h"
 #include "world/character_object.h"
+#include "world/effect_object.h"
+#include "world/world_services.h"
 
 namespace {
 
@@ -41,13 +44,13 @@ EmotionIcon EmotionIconOf(int32_t kind) {
 void YFCharacterObject::DropMarkObject(YFEffectObject* mark) {
     if (!mark)
         return;
-    if (m_pEngine)
-        m_pEngine->m_effects.Remove(mark);
+    if (m_pWorld)
+        m_pWorld->GetEffects().Remove(mark);
     delete mark;
 }
 
 bool YFCharacterObject::RegisterMark(YFEffectObject* mark) {
-    if (!m_pEngine || m_pEngine->m_effects.Register(mark, std::string()) != 0)
+    if (!m_pWorld || m_pWorld->GetEffects().Register(mark, std::string()) != 0)
         return true;
     delete mark;
     return false;
@@ -68,7 +71,7 @@ void YFCharacterObject::ShowSelectionMark(int32_t kind) {
             return;
         m_pSelectionMark = mark;
     }
-    m_pSelectionMark->Build(m_pEngine ? static_cast<float>(m_pEngine->GetMotionTime()) : 0.0f, k);
+    m_pSelectionMark->Build(m_pScene ? static_cast<float>(m_pScene->GetMotionTime()) : 0.0f, k);
     HangMark(m_pSelectionMark);
 }
 
@@ -118,7 +121,7 @@ void YFCharacterObject::SetConditionIcons(const std::vector<int32_t>& codes) {
     m_pConditionIcons = icons;
     icons->m_fHeight = m_fIconHeight;
     icons->m_fRadius = m_fIconRadius;
-    icons->Build(m_pEngine ? static_cast<float>(m_pEngine->GetMotionTime()) : 0.0f, codes);
+    icons->Build(m_pScene ? static_cast<float>(m_pScene->GetMotionTime()) : 0.0f, codes);
     HangMark(icons);
 }
 
@@ -150,8 +153,8 @@ int32_t YFCharacterObject::CarryEffect(YFEffectObject* effect, const std::string
         else
             host->AddChild(node);
     }
-    if (m_pEngine)
-        m_pEngine->m_effects.Register(effect, std::string());
+    if (m_pWorld)
+        m_pWorld->GetEffects().Register(effect, std::string());
     return 1;
 }
 
@@ -184,15 +187,15 @@ int32_t YFCharacterObject::EmbedEffectToWeapon(const std::string& attachPoint, Y
 }
 
 void YFCharacterObject::RemoveAllEffects() {
-    if (m_pEngine)
+    if (m_pWorld)
         for (int32_t i = 0; i < m_effects.GetCount(); ++i)
-            m_pEngine->m_effects.Remove(m_effects.GetAt(i));
+            m_pWorld->GetEffects().Remove(m_effects.GetAt(i));
     m_effects.DeleteAll();
 }
 
 void YFCharacterObject::DropEffect(YFEffectObject* effect) {
-    if (m_pEngine)
-        m_pEngine->m_effects.Remove(effect);
+    if (m_pWorld)
+        m_pWorld->GetEffects().Remove(effect);
     m_effects.Remove(effect);
     delete effect;
 }

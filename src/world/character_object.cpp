@@ -8,12 +8,15 @@
 #include "engine/height_map.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "engine/sin_table.h"
+#include "runtime/timeline.h"
 #include "world/billboard_effect.h"
 #include "world/char_cond_effect.h"
 #include "world/char_sel_effect.h"
 #include "world/char_shadow_effect.h"
 #include "world/effect_object.h"
+#include "world/world_services.h"
 #include "world/zanzou_effect.h"
 
 namespace {
@@ -33,7 +36,8 @@ YFCharacterObject::AfterImageMaker g_afterImageMaker = nullptr;
 
 YFCharacterObject::YFCharacterObject()
     : m_pMainNode(std::make_unique<YFSceneNode>()), m_pChildNode(std::make_unique<YFSceneNode>()),
-      m_pWeaponNode(std::make_unique<YFSceneNode>()), m_pEngine(Get3DEngine()) {
+      m_pWeaponNode(std::make_unique<YFSceneNode>()), m_pScene(GetSceneServices()),
+      m_pWorld(GetWorldServices()) {
     m_pWeaponNode->m_strName = "weapon";
     m_pChildNode->m_strName = m_strName + "_child";
     m_pChildNode->m_matLocal = math::MatrixIdentity();
@@ -48,8 +52,8 @@ YFCharacterObject::~YFCharacterObject() {
     DropMark(m_pShadow);
     DropMark(m_pConditionIcons);
     DropMark(m_pEmotion);
-    if (m_pEngine)
-        m_pEngine->m_timeline.RemoveItemsOf(this);
+    if (m_pScene)
+        m_pScene->GetTimeline().RemoveItemsOf(this);
     ReleaseWeaponReference();
     DropMark(m_pAfterImage);
     m_pMainNode.reset();
@@ -102,8 +106,8 @@ void YFCharacterObject::AddAfterImage(double start, double duration) {
     if (afterImage->m_pNode)
         m_pMainNode->AddChild(afterImage->m_pNode.get());
     // A name already taken leaves it unregistered; the character still owns and drops it.
-    if (m_pEngine)
-        m_pEngine->m_effects.Register(afterImage, "zanzou_" + m_strName);
+    if (m_pWorld)
+        m_pWorld->GetEffects().Register(afterImage, "zanzou_" + m_strName);
 }
 
 void YFCharacterObject::ReleaseWeaponReference() {
@@ -258,7 +262,7 @@ int32_t YFCharacterObject::Update(double t, bool followGround) {
     math::Matrix w = math::MatrixRotationY(m_fDirection + kPi) * math::MatrixTranslation(p.x, p.y, p.z);
     if (!HasUnitScale())
         w = math::MatrixScaling(m_vScale.x, m_vScale.y, m_vScale.z) * w;
-    YFHeightMap* heightMap = m_pEngine ? m_pEngine->m_pHeightMap : nullptr;
+    YFHeightMap* heightMap = m_pScene ? m_pScene->GetHeightMap() : nullptr;
     if (followGround && m_bFollowMapHeight && heightMap)
         w._42 += heightMap->HighestGroundAround(w._41, w._43);
     m_pMainNode->m_matLocal = w;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_object.h"
 #include "base/object_registry.h"
 #include "base/result_codes.h"
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "platform/math/vector.h"
 
@@ -19,6 +19,8 @@ class YFCharShadowEffect;
 class YFCharacterTimelineItem;
 class YFEffectObject;
 class YFGameData;
+class YFSceneServices;
+class YFWorldServices;
 
 // One entry of a character's pose: which render object shows which animation at which frame.
 struct YFCharacterPoseRecord {
@@ -37,8 +39,9 @@ public:
     static constexpr int32_t kMaxPoseRecords = 10;
     using PoseRecords = std::array<YFCharacterPoseRecord, kMaxPoseRecords>;
 
-    // Takes the current engine (its effect registry and timeline) for the character's life: the
-    // engine's own destruction deletes its characters while Get3DEngine() already answers null.
+    // Takes the current engine's services (its effect registry and timeline) for the character's
+    // life: the engine's own destruction deletes its characters while the accessors of its
+    // services already answer null.
     YFCharacterObject();
     ~YFCharacterObject() override;
     YFCharacterObject(const YFCharacterObject&) = delete;
@@ -205,5 +208,7 @@ private:
     void ReleaseWeaponReference();
     void ClearPartNodes();
 
-    YF3DEngine* m_pEngine; // not owned; null outside an engine
+    // The engine's services, not owned; both null outside an engine.
+    YFSceneServices* m_pScene;
+    YFWorldServices* m_pWorld;
 };

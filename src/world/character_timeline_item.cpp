@@ -4,7 +4,8 @@
 
 #include <new>
 
-#include "engine/root/engine.h"
+#include "engine/scene_services.h"
+#include "runtime/timeline.h"
 #include "world/character_object.h"
 
 namespace {
@@ -90,7 +91,7 @@ void YFCharacterTimelineItem::Run() {
 // ---- Creators of YFCharacterObject ----
 
 YFCharacterTimelineItem* YFCharacterObject::NewTimelineItem(float t) {
-    if (!m_pEngine)
+    if (!m_pScene)
         return nullptr;
     auto* item = new (std::nothrow) YFCharacterTimelineItem();
     if (!item)
@@ -98,7 +99,7 @@ YFCharacterTimelineItem* YFCharacterObject::NewTimelineItem(float t) {
     item->m_pCharacter = this;
     item->m_pOwner = this;
     item->m_dTime = static_cast<double>(m_fClock) + static_cast<double>(t);
-    m_pEngine->m_timeline.Push(item);
+    m_pScene->GetTimeline().Push(item);
     return item;
 }
 

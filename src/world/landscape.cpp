@@ -9,8 +9,8 @@
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "engine/vertex_array.h"
 #include "io/pack_or_loose.h"
 
@@ -62,8 +62,8 @@ void Install(std::unique_ptr<YFRenderObject> object, const std::string& name) {
 }
 
 bool DeviceObjectsReady() {
-    const YF3DEngine* engine = Get3DEngine();
-    return engine && engine->m_bDeviceObjectsReady;
+    const YFSceneServices* scene = GetSceneServices();
+    return scene && scene->AreDeviceObjectsReady();
 }
 
 // The ground under a point (0 where no triangle holds it), lifted.
@@ -388,8 +388,8 @@ int32_t YFLandscape::Update() {
     m_pMapNode->m_pRenderObject = refs.FindObject(kLandscapeName);
     m_pGridNode->m_pRenderObject = refs.FindObject(kGridName);
     m_pSelectionNode->m_pRenderObject = refs.FindObject(kSelectionName);
-    if (YF3DEngine* engine = Get3DEngine())
-        engine->QueueSceneNode(m_pMapNode.get(), yf::math::MatrixIdentity());
+    if (YFSceneServices* scene = GetSceneServices())
+        scene->QueueSceneNode(m_pMapNode.get(), yf::math::MatrixIdentity());
     return 1;
 }
 

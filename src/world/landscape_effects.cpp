@@ -2,16 +2,16 @@
 // registry, dropped when finished.
 #include <algorithm>
 
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
 #include "world/effect_object.h"
 #include "world/landscape.h"
 #include "world/particle_effect.h"
+#include "world/world_services.h"
 
 int32_t YFLandscape::KeepEffect(YFEffectObject* effect, const std::string* attachPoint) {
     if (!m_pEffectRegistry)
-        if (YF3DEngine* engine = Get3DEngine())
-            m_pEffectRegistry = &engine->m_effects;
+        if (YFWorldServices* world = GetWorldServices())
+            m_pEffectRegistry = &world->GetEffects();
     if (!effect || !m_pMapNode || !m_pEffectRegistry)
         return -1;
     if (std::find(m_effects.begin(), m_effects.end(), effect) != m_effects.end())
@@ -61,11 +61,12 @@ void YFLandscape::DropFinishedEffects() {
 
 YFFixedStepParticleEffect* CreateMapParticleEffect(const yf::math::Vector3& position, float angle,
                                                    const std::string& text) {
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine || !engine->m_pLandscape)
+    const YFWorldServices* world = GetWorldServices();
+    YFLandscape* map = world ? world->GetLandscape() : nullptr;
+    if (!map)
         return nullptr;
     std::unique_ptr<YFFixedStepParticleEffect> effect = CreateParticleEffectAt(text, position, angle);
-    if (!effect || engine->m_pLandscape->AddEffect(effect.get()) != 1)
+    if (!effect || map->AddEffect(effect.get()) != 1)
         return nullptr;
     return effect.release();
 }

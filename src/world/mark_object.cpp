@@ -7,8 +7,8 @@
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "engine/vertex_array.h"
 #include "platform/math/matrix.h"
 
@@ -50,8 +50,8 @@ YFRenderObject* BuildMarkObject(const MarkObjectSetup& setup) {
     YFRenderObjectReferenceManager& refs = References();
     refs.GetObjects().Add(object.release(), setup.name);
     refs.SetRefCount(refs.GetLandscapeCategory(), setup.name, kBaseAnim, 1);
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine && engine->m_bDeviceObjectsReady)
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene && scene->AreDeviceObjectsReady())
         built->Restore();
     return built;
 }

@@ -1,7 +1,7 @@
 #include "world/particle_effect.h"
 
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "world/particle_text.h"
 
 namespace {
@@ -23,12 +23,12 @@ void ApplyText(YFLinearEmitter& emitter, const std::string& text) {
 
 std::unique_ptr<YFFixedStepParticleEffect> StartFromText(const std::string& text,
                                                          const yf::math::Matrix& placement) {
-    YF3DEngine* engine = Get3DEngine();
-    if (!engine)
+    YFSceneServices* scene = GetSceneServices();
+    if (!scene)
         return nullptr;
     auto effect = std::make_unique<YFFixedStepParticleEffect>();
     ApplyText(effect->m_emitter, text);
-    effect->Start(static_cast<float>(engine->GetMotionTime()));
+    effect->Start(static_cast<float>(scene->GetMotionTime()));
     if (YFSceneNode* node = effect->GetNode())
         node->m_matLocal = placement;
     return effect;
@@ -51,10 +51,10 @@ void YFParticleEffect::Start(float start) {
 }
 
 int32_t YFFixedStepParticleEffect::Update() {
-    const YF3DEngine* engine = Get3DEngine();
-    if (!engine)
+    const YFSceneServices* scene = GetSceneServices();
+    if (!scene)
         return -1;
-    const double now = engine->GetMotionTime();
+    const double now = scene->GetMotionTime();
     // The steps count from the emitter's own time, so a large clock still moves them on.
     double step = m_emitter.GetTime() + kStep;
     while (step < now) {
@@ -69,7 +69,7 @@ int32_t YFFixedStepParticleEffect::Update() {
     if (!node)
         return -1;
     const yf::math::Matrix& world = node->m_matWorld;
-    m_emitter.SortByDepth(engine->m_matView, world);
+    m_emitter.SortByDepth(scene->GetViewMatrix(), world);
     m_emitter.FillVertices(world);
     return 1;
 }
@@ -80,8 +80,8 @@ int32_t YFFixedStepParticleEffect::Apply() {
         return -1;
     if (node->GetParent())
         return 1;
-    if (YF3DEngine* engine = Get3DEngine())
-        engine->QueueSceneNode(node, yf::math::MatrixIdentity());
+    if (YFSceneServices* scene = GetSceneServices())
+        scene->QueueSceneNode(node, yf::math::MatrixIdentity());
     return 1;
 }
 

@@ -9,8 +9,8 @@
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "engine/sin_table.h"
 #include "engine/vertex_array.h"
 #include "io/text_format.h"
@@ -207,8 +207,8 @@ void YFLinearEmitter::BuildRenderObject() {
     object->m_name = m_strName;
     object->m_models.push_back(std::move(model));
     YFRenderObject* built = object.get();
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine && engine->m_bDeviceObjectsReady)
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene && scene->AreDeviceObjectsReady())
         built->Restore();
     YFRenderObjectReferenceManager& refs = References();
     refs.GetObjects().Add(object.release(), m_strName);
@@ -312,8 +312,8 @@ int32_t YFLinearEmitter::WriteParticleQuad(const YFParticle& particle, const Vec
                                            int32_t indexRoom, int32_t* indexCount) const {
     if (vertexRoom < 4 || indexRoom < 6 || first + 4 > kMaxIndexedVertices)
         return -1;
-    const YF3DEngine* engine = Get3DEngine();
-    const double now = engine ? engine->GetMotionTime() : m_dLastTime;
+    const YFSceneServices* scene = GetSceneServices();
+    const double now = scene ? scene->GetMotionTime() : m_dLastTime;
     const auto age = static_cast<float>(now - particle.m_fBirthTime);
     const YFParticleParams& p = m_params[particle.m_nParamIndex < 3 ? particle.m_nParamIndex : 0];
 
@@ -366,8 +366,8 @@ void YFLinearEmitter::FillVertices(const Matrix& world) {
     if (frame.m_vertexData.empty() || frame.m_indexData.empty())
         return;
     // Without a camera there is no screen to face: the frame keeps what it had.
-    const YF3DEngine* engine = Get3DEngine();
-    const YFCamera* camera = engine ? engine->GetCurrentCamera() : nullptr;
+    const YFSceneServices* scene = GetSceneServices();
+    const YFCamera* camera = scene ? scene->GetCurrentCamera() : nullptr;
     if (!camera)
         return;
 

@@ -2,17 +2,6 @@
 list(APPEND YF_RUNTIME_SOURCES
   world/height_grid.cpp
   world/subdivide_curve.cpp)
-# Script functions of the 3D block: map, background, fog, water, characters, cameras, waits,
-# nested events and time.
-list(APPEND YF_RUNTIME_SOURCES
-  world/script_3d_functions.cpp
-  world/script_camera_functions.cpp
-  world/script_char_functions.cpp
-  world/script_char_model_functions.cpp
-  world/script_char_timing_functions.cpp
-  world/script_map_functions.cpp
-  world/script_particle_functions.cpp
-  world/script_time_functions.cpp)
 # The map with its grid and selection, and the movie layer.
 list(APPEND YF_RUNTIME_SOURCES
   world/landscape.cpp
@@ -24,6 +13,9 @@ list(APPEND YF_RUNTIME_SOURCES
   world/character_object.cpp
   world/character_registry.cpp
   world/effect_object.cpp)
+# What the engine root offers the world's objects.
+list(APPEND YF_RUNTIME_SOURCES
+  world/world_services.cpp)
 # The character's marks, its timed items, and the render objects effects build in code.
 list(APPEND YF_RUNTIME_SOURCES
   world/billboard_effect.cpp

@@ -7,8 +7,8 @@
 #include "engine/render_model.h"
 #include "engine/render_object.h"
 #include "engine/render_object_reference_manager.h"
-#include "engine/root/engine.h"
 #include "engine/scene_node.h"
+#include "engine/scene_services.h"
 #include "engine/vertex_array.h"
 #include "runtime/run_log.h"
 #include "world/character_object.h"
@@ -226,8 +226,8 @@ void YFZanzouEffect::Build(int32_t frameCount) {
     auto object = std::make_unique<YFRenderObject>();
     object->m_name = m_strName;
     object->m_models.push_back(std::move(model));
-    const YF3DEngine* engine = Get3DEngine();
-    if (engine && engine->m_bDeviceObjectsReady)
+    const YFSceneServices* scene = GetSceneServices();
+    if (scene && scene->AreDeviceObjectsReady())
         object->Restore();
     YFRenderObjectReferenceManager& refs = References();
     refs.GetObjects().Add(object.release(), m_strName);
@@ -240,8 +240,8 @@ void YFZanzouEffect::Build(int32_t frameCount) {
 int32_t YFZanzouEffect::Update() {
     if (m_bFinished)
         return 1;
-    const YF3DEngine* engine = Get3DEngine();
-    const double elapsed = (engine ? engine->GetMotionTime() : 0.0) - static_cast<double>(m_fTime);
+    const YFSceneServices* scene = GetSceneServices();
+    const double elapsed = (scene ? scene->GetMotionTime() : 0.0) - static_cast<double>(m_fTime);
     if (elapsed > kLifetime) {
         m_bFinished = true;
         return 1;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/root/script/script_3d_functions.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
 #include "runtime/event_engine.h"
 #include "script_probes.h"
-#include "world/script_3d_functions.h"
 
 namespace worldscripts {
 

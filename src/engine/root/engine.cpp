@@ -1,5 +1,7 @@
 #include "engine/root/engine.h"
 
+#include <utility>
+
 #include "engine/background.h"
 #include "engine/camera.h"
 #include "engine/render_object.h"
@@ -44,6 +46,11 @@ double YF3DEngineBase::GetMotionTime() const {
 
 double YF3DEngineBase::GetGameTime() const {
     return m_gameClock.m_dElapsed;
+}
+
+void YF3DEngineBase::ExtendTimeJump(float seconds) {
+    if (seconds > m_fTimeJump)
+        m_fTimeJump = seconds;
 }
 
 uint32_t YF3DEngineBase::GetFrameStartTime() const {
@@ -151,23 +158,85 @@ bool YF3DEngine::IsAppActive() const {
     return framework && framework->IsAppForeground();
 }
 
+// ---- Services ----
+
+YFTimeline& YF3DEngine::GetTimeline() {
+    return m_timeline;
+}
+
+const yf::math::Matrix& YF3DEngine::GetViewMatrix() const {
+    return m_matView;
+}
+
+bool YF3DEngine::AreDeviceObjectsReady() const {
+    return m_bDeviceObjectsReady;
+}
+
+YFHeightMap* YF3DEngine::GetHeightMap() const {
+    return m_pHeightMap;
+}
+
+float YF3DEngine::GetShadowDirection() const {
+    return m_fShadowDirection;
+}
+
+YFObjectRegistry<YFEffectObject>& YF3DEngine::GetEffects() {
+    return m_effects;
+}
+
+YFLandscape* YF3DEngine::GetLandscape() const {
+    return m_pLandscape.get();
+}
+
+YFMessageManager* YF3DEngine::GetMessageManager() const {
+    return m_pMessageManager;
+}
+
+YFGuiWindow* YF3DEngine::GetDecoRoot() const {
+    return m_pDecoRoot;
+}
+
+YFSpriteManager& YF3DEngine::GetSprites() {
+    return m_sprites;
+}
+
+void YF3DEngine::SetMesSkipEnabled(bool enabled) {
+    m_bMesSkipEnabled = enabled;
+}
+
 // ---- Accessors ----
+
+namespace {
+
+// The new root becomes current, for the parts below through their service interfaces too,
+// before the one it replaces is deleted: while that one goes, everything already answers the new
+// root (or null).
+void InstallEngine(std::unique_ptr<YF3DEngine> engine) {
+    std::unique_ptr<YF3DEngine> replaced = std::exchange(g_pEngine, std::move(engine));
+    YF3DEngine* current = g_pEngine.get();
+    SetSceneServices(current);
+    SetWorldServices(current);
+    SetWindowServices(current);
+    replaced.reset();
+}
+
+} // namespace
 
 YF3DEngine* Get3DEngine() {
     return g_pEngine.get();
 }
 
 YF3DEngine* Create3DEngine() {
-    g_pEngine = std::make_unique<YF3DEngine>();
+    InstallEngine(std::make_unique<YF3DEngine>());
     return g_pEngine.get();
 }
 
 void Set3DEngine(std::unique_ptr<YF3DEngine> engine) {
-    g_pEngine = std::move(engine);
+    InstallEngine(std::move(engine));
 }
 
 void Delete3DEngine() {
-    g_pEngine.reset();
+    InstallEngine(nullptr);
 }
 
 void SetD3DAppInterface(YFD3DAppInterface* framework) {

@@ -8,11 +8,14 @@
 #include "engine/camera_advancer.h"
 #include "engine/frame_timer.h"
 #include "engine/game_data.h"
+#include "engine/scene_services.h"
 #include "gui/sprite_manager.h"
+#include "gui/window_services.h"
 #include "platform/math/matrix.h"
 #include "runtime/stopwatch.h"
 #include "runtime/timeline.h"
 #include "world/character_registry.h"
+#include "world/world_services.h"
 
 namespace yf::gfx {
 class Device;
@@ -46,15 +49,16 @@ struct YFFogSettings {
 // The engine's clocks. The motion clock drives animations, characters, cameras and effects; the
 // game clock drives windows, messages and waits. Both advance once per frame by the averaged
 // frame time (UpdateClocks), never by the wall clock.
-class YF3DEngineBase {
+class YF3DEngineBase : public YFSceneServices {
 public:
     YF3DEngineBase();
-    virtual ~YF3DEngineBase();
+    ~YF3DEngineBase() override;
     YF3DEngineBase(const YF3DEngineBase&) = delete;
     YF3DEngineBase& operator=(const YF3DEngineBase&) = delete;
 
-    virtual double GetMotionTime() const;
-    virtual double GetGameTime() const;
+    double GetMotionTime() const override;
+    double GetGameTime() const override;
+    void ExtendTimeJump(float seconds) override;
     virtual uint32_t GetFrameStartTime() const;
     virtual void MarkFrameStart();
     virtual void UpdateClocks();
@@ -88,7 +92,7 @@ public:
 // The single root of the 3D engine, reached through Get3DEngine(). It owns the scene's objects
 // (cameras, placed objects, sky, fixed background, scene renderer, game data) and draws one frame
 // in a fixed order of passes. Main thread only.
-class YF3DEngine : public YF3DEngineBase {
+class YF3DEngine : public YF3DEngineBase, public YFWorldServices, public YFWindowServices {
 public:
     YF3DEngine();
     ~YF3DEngine() override;
@@ -122,7 +126,7 @@ public:
     int32_t DeleteCamera(const std::string& name);
     YFCamera* GetCamera(const std::string& name) const;
     // Null only while there is no camera at all (before the scene set-up, after the clean-up).
-    YFCamera* GetCurrentCamera() const;
+    YFCamera* GetCurrentCamera() const override;
 
     // ---- Sky and lens flare (angles of SetBGSky in degrees, of SetLenzFlareAngles in radians) ----
     int32_t SetBGSky(const std::string& folder, const std::string& file, float firstAngle, float secondAngle,
@@ -163,7 +167,20 @@ public:
     int32_t SaveToolMap();
 
     // Hands a node to the scene renderer's traversal of this frame (visible); nothing without one.
-    void QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix);
+    void QueueSceneNode(YFSceneNode* node, const yf::math::Matrix& matrix) override;
+
+    // ---- What the parts below reach through their service interfaces ----
+    YFTimeline& GetTimeline() override;
+    const yf::math::Matrix& GetViewMatrix() const override;
+    bool AreDeviceObjectsReady() const override;
+    YFHeightMap* GetHeightMap() const override;
+    float GetShadowDirection() const override;
+    YFObjectRegistry<YFEffectObject>& GetEffects() override;
+    YFLandscape* GetLandscape() const override;
+    YFMessageManager* GetMessageManager() const override;
+    YFGuiWindow* GetDecoRoot() const override;
+    YFSpriteManager& GetSprites() override;
+    void SetMesSkipEnabled(bool enabled) override;
 
     // The screen size the sky and the lens flare draw at (the window manager's).
     void GetScreenSize(int32_t& w, int32_t& h) const;

@@ -7,3 +7,14 @@ list(APPEND YF_RUNTIME_SOURCES
   engine/root/engine_frame_move.cpp
   engine/root/engine_render.cpp
   engine/root/engine_scene_setup.cpp)
+# Script functions of the 3D block: map, background, fog, water, characters, cameras, waits,
+# nested events and time. They compose the engine root's map, sky, cameras and characters.
+list(APPEND YF_RUNTIME_SOURCES
+  engine/root/script/script_3d_functions.cpp
+  engine/root/script/script_camera_functions.cpp
+  engine/root/script/script_char_functions.cpp
+  engine/root/script/script_char_model_functions.cpp
+  engine/root/script/script_char_timing_functions.cpp
+  engine/root/script/script_map_functions.cpp
+  engine/root/script/script_particle_functions.cpp
+  engine/root/script/script_time_functions.cpp)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/script_3d_functions.h"
+#include "engine/root/script/script_3d_functions.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"
 #include "runtime/script_args.h"
 #include "runtime/script_runner.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

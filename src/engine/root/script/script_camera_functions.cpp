@@ -5,9 +5,9 @@
 
 #include "engine/camera.h"
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "platform/text/sjis.h"
 #include "runtime/script_args.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/anim_object.h"
 #include "engine/render_object_reference_manager.h"
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "runtime/lua_adapter.h"
 #include "runtime/script_args.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/script_3d_functions.h"
+#include "engine/root/script/script_3d_functions.h"
 
 // The block's 81 names in their order.
 void RegisterScript3DFunctions(lua_State* L) {

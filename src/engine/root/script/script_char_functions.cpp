@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "engine/scene_node.h"
 #include "platform/text/sjis.h"
 #include "runtime/script_args.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "runtime/script_args.h"
 #include "world/character_object.h"
 #include "world/landscape.h"
 #include "world/particle_effect.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "engine/height_map.h"
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "engine/scene_renderer.h"
 #include "engine/water_param.h"
 #include "platform/dialog/message_box.h"
@@ -14,7 +15,6 @@
 #include "runtime/lua_adapter.h"
 #include "runtime/script_args.h"
 #include "world/landscape.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/root/engine.h"
+#include "engine/root/script/script_3d_functions.h"
 #include "platform/dialog/message_box.h"
 #include "runtime/script_args.h"
 #include "world/character_object.h"
-#include "world/script_3d_functions.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ public:
         m_objects.push_back(object);
         m_names.push_back(name);
         m_index[name] = object;
+    }
+
+    // The same, taking the object over.
+    template <std::derived_from<T> U> void Add(std::unique_ptr<U> object, const std::string& name) {
+        Add(static_cast<T*>(object.release()), name);
     }
 
     // Removes without deleting: 1 when found, -6 when the list does not hold the object.

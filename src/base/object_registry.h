@@ -1,7 +1,9 @@
 #pragma once
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,15 @@ public:
         if (!name.empty())
             m_nameIndex[name] = id;
         m_list.push_back(object);
+        return id;
+    }
+
+    // Takes the object over: the new id, and `object` is left empty. 0 when the registry refuses
+    // it, which then stays with the caller.
+    template <std::derived_from<T> U> int32_t Register(std::unique_ptr<U>& object, const std::string& name) {
+        const int32_t id = Register(static_cast<T*>(object.get()), name);
+        if (id != 0)
+            static_cast<void>(object.release());
         return id;
     }
 

@@ -113,10 +113,8 @@ void YFQmBattleCharacterSet::CreateCharacters() {
         character->SetName(CharacterName(n));
         character->m_bVisible = false;
         character->m_pAnimData = &engine->m_gameData;
-        const int32_t id = engine->m_characters.Register(character.get(), CharacterName(n));
         // A character the registry refuses is not kept.
-        if (id != 0)
-            character.release();
+        const int32_t id = engine->m_characters.Register(character, CharacterName(n));
         m_ids[static_cast<size_t>(n)] = id;
     }
 }

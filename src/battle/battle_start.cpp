@@ -62,10 +62,10 @@ int32_t YFQmBattleState::BeginBattleState(const std::string& paramSetName, const
     BuildTerrainMap();
     field->ResetUnitsForBattle();
 
-    auto* screen = new YFQmBattleScreenState();
-    windows.SetStateWindow(screen);
-    if (windows.m_pStateWindow != screen)
-        return -1; // the window manager refused and deleted it
+    auto made = std::make_unique<YFQmBattleScreenState>();
+    YFQmBattleScreenState* screen = windows.SetStateWindow(made);
+    if (!screen)
+        return -1; // the window manager refused it
     m_pBattleScreenState = screen;
     m_nBattleScreenCacheId = screen->m_nId;
     screen->CreateHudWindows();

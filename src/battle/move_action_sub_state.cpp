@@ -248,8 +248,10 @@ void YFQmMoveActionSubState::ScheduleWarp(YFCharacterObject* character, const YF
     warp->m_bFollowMapHeight = false;
     warp->m_vPosition = m_vStart;
     warp->m_fClock = static_cast<float>(engine->GetMotionTime());
-    m_nWarpCharacterId = engine->m_characters.Register(warp.get(), "warp_char");
-    YFCharacterObject* warpCharacter = m_nWarpCharacterId != 0 ? warp.release() : nullptr;
+    YFCharacterObject* warpCharacter = warp.get();
+    m_nWarpCharacterId = engine->m_characters.Register(warp, "warp_char");
+    if (m_nWarpCharacterId == 0)
+        warpCharacter = nullptr;
     const std::string magic = GetUnitTypeAction(actions, "magic");
     if (character && !magic.empty()) {
         m_animations.push_back(magic);
@@ -320,8 +322,8 @@ void YFQmMoveActionSubState::FireWarpEffects(YF3DEngine* engine, float t) {
         if (YFCharacterObject* warp = engine->m_characters.FindById(m_nWarpCharacterId)) {
             std::unique_ptr<YFFixedStepParticleEffect> fireBall =
                 CreateParticleEffect(FireBallParticleText(), 0.0f, 10.0f, 0.0f, 0.0f);
-            if (fireBall && warp->AddEffect(fireBall.get(), "") == 1)
-                fireBall.release();
+            if (fireBall)
+                warp->AddEffect(fireBall, "");
         }
         CreateMapParticleEffect(m_vStart, 0.0f, LightColumnParticleText());
     }

@@ -9,14 +9,10 @@ namespace yf {
 int32_t CreateCamera(CameraRegistry& cameras, const std::string& name, YFTimeline* timeline) {
     if (cameras.FindIdByName(name) != 0)
         return kResultExists;
-    auto* camera = new (std::nothrow) YFCamera(timeline);
+    std::unique_ptr<YFCamera> camera(new (std::nothrow) YFCamera(timeline));
     if (!camera)
         return -3;
-    if (cameras.Register(camera, name) == 0) {
-        delete camera;
-        return -1;
-    }
-    return 1;
+    return cameras.Register(camera, name) == 0 ? -1 : 1;
 }
 
 int32_t SetCurrentCamera(const CameraRegistry& cameras, int32_t& currentId, const std::string& name) {

@@ -40,10 +40,7 @@ YFRenderObjectReferenceManager::~YFRenderObjectReferenceManager() {
 
 int32_t YFRenderObjectReferenceManager::RegisterCategory(const std::string& name) {
     auto category = std::make_unique<YFReferenceCategory>();
-    const int32_t id = m_categories.Register(category.get(), name);
-    if (id != 0)
-        category.release();
-    return id;
+    return m_categories.Register(category, name);
 }
 
 void YFRenderObjectReferenceManager::PushCategoryState(int32_t category) {

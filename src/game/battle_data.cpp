@@ -77,7 +77,7 @@ const YFQmUnitTypeActions* YFQmBattleData::GetUnitActionNames(int32_t unit) cons
 
 void YFQmBattleData::AddSoldierInfo(const YFQmSoldierInfo& info) {
     // The list destroys a definition already held under the id.
-    m_soldierInfos.Add(new YFQmSoldierInfo(info), info.m_soldierId);
+    m_soldierInfos.Add(std::make_unique<YFQmSoldierInfo>(info), info.m_soldierId);
 }
 
 YFQmBattleUnitInfo* YFQmBattleData::GetUnitInfo(int32_t index) {

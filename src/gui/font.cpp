@@ -279,7 +279,7 @@ int32_t YFFont::CreateText(float x, float y, float charWidth, float charHeight, 
                            uint32_t colour, const std::u16string& codes, int32_t maxCodes) {
     if (!m_bConfigured)
         return 0;
-    auto* text = new YFFontText();
+    auto text = std::make_unique<YFFontText>();
     text->m_fX = x;
     text->m_fY = y;
     text->m_fCharWidth = charWidth;
@@ -288,13 +288,12 @@ int32_t YFFont::CreateText(float x, float y, float charWidth, float charHeight, 
     text->m_fRotation = rotation;
     text->m_dwColor = colour;
     text->m_codes = FirstCodes(codes, maxCodes);
+    YFFontText* entered = text.get();
     const int32_t id = m_textRegistry.Register(text, std::string());
-    if (id == 0) {
-        delete text;
+    if (id == 0)
         return 0;
-    }
-    text->m_nId = id;
-    m_texts.push_back(text);
+    entered->m_nId = id;
+    m_texts.push_back(entered);
     return id;
 }
 

@@ -288,19 +288,18 @@ int32_t YFSpriteManager::GetFontCellSize(int32_t fontId, float* cellWidth, float
 
 // ---- Sprites ----
 
-int32_t YFSpriteManager::AddSprite(YFSprite* sprite, const char* name) {
+int32_t YFSpriteManager::AddSprite(std::unique_ptr<YFSprite> sprite, const char* name) {
     const std::string given = name ? name : "";
     if (name)
         sprite->m_pName = std::make_unique<std::string>(given);
     // A name held by a live sprite registers the new one without a name.
     const bool nameFree = !given.empty() && m_sprites.FindIdByName(given) == 0;
+    YFSprite* entered = sprite.get();
     const int32_t id = m_sprites.Register(sprite, nameFree ? given : std::string());
-    if (id == 0) {
-        delete sprite;
+    if (id == 0)
         return 0;
-    }
-    sprite->m_nId = id;
-    m_drawList.push_back(sprite);
+    entered->m_nId = id;
+    m_drawList.push_back(entered);
     return id;
 }
 
@@ -308,7 +307,7 @@ int32_t YFSpriteManager::CreateImageSprite(const char* name, float x, float y, f
                                            float rotation, float srcX, float srcY, float srcWidth,
                                            float srcHeight, float srcRotation, uint32_t colour,
                                            int32_t textureId, double depth) {
-    auto* sprite = new YFImageSprite();
+    auto sprite = std::make_unique<YFImageSprite>();
     sprite->m_fX = x;
     sprite->m_fY = y;
     sprite->m_fWidth = width;
@@ -322,7 +321,7 @@ int32_t YFSpriteManager::CreateImageSprite(const char* name, float x, float y, f
     sprite->m_dwColor = colour;
     sprite->m_nTextureId = textureId;
     sprite->m_dDepth = depth;
-    return AddSprite(sprite, name);
+    return AddSprite(std::move(sprite), name);
 }
 
 int32_t YFSpriteManager::CreateTextSprite(int32_t fontId, float x, float y, float charWidth, float charHeight,
@@ -343,13 +342,13 @@ int32_t YFSpriteManager::CreateTextSpriteFromCodes(int32_t fontId, float x, floa
         font->CreateText(x, y, charWidth, charHeight, spacing, rotation, colour, codes, maxCodes);
     if (textId == 0)
         return 0;
-    auto* sprite = new YFTextSprite();
+    auto sprite = std::make_unique<YFTextSprite>();
     sprite->m_fX = x;
     sprite->m_fY = y;
     sprite->m_nFontId = fontId;
     sprite->m_nTextId = textId;
     sprite->m_dDepth = depth;
-    const int32_t id = AddSprite(sprite, nullptr);
+    const int32_t id = AddSprite(std::move(sprite), nullptr);
     if (id == 0)
         font->DeleteText(textId);
     return id;

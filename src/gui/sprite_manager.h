@@ -200,7 +200,9 @@ public:
     float m_fFieldOfView = 30.0f; // of the 2D camera, degrees
 
 private:
-    int32_t AddSprite(YFSprite* sprite, const char* name);
+    // Registers the sprite and puts it on the draw list: its id, 0 when the registry refuses it
+    // (the sprite is then gone).
+    int32_t AddSprite(std::unique_ptr<YFSprite> sprite, const char* name);
     void BindTexture(int32_t textureId, const std::string& bindingName);
     // Appends the sprite's quad to the frame's vertices.
     // Returns the texture to draw it with: the atlas when the picture is held there.

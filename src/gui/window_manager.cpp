@@ -205,9 +205,9 @@ int32_t YFWindowManager::DispatchEvents() {
     return 1;
 }
 
-void YFWindowManager::SetStateWindow(YFGuiWindow* window) {
+bool YFWindowManager::EnterStateWindow(YFGuiWindow* window) {
     if (window == m_pStateWindow)
-        return;
+        return true;
     if (m_pStateWindow) {
         YFGuiWindow* root = GetRootWindow();
         if (root && FindWindow(m_nStateWindowId)) {
@@ -218,16 +218,15 @@ void YFWindowManager::SetStateWindow(YFGuiWindow* window) {
     }
     m_pStateWindow = window;
     if (!window)
-        return;
-    // Taken over here: should the registry refuse it, nobody else would own it.
-    std::unique_ptr<YFGuiWindow> owned(window);
-    m_nStateWindowId = RegisterWindow(owned, "state_win");
+        return true;
+    m_nStateWindowId = Enter(window, "state_win");
     if (m_nStateWindowId == 0) {
         m_pStateWindow = nullptr;
-        return;
+        return false;
     }
     if (YFGuiWindow* root = GetRootWindow())
         root->AddChild(m_nStateWindowId, 0.0f, 0.0f);
+    return true;
 }
 
 void YFWindowManager::SetScreenSize(int32_t width, int32_t height) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -69,10 +70,20 @@ public:
     // Delivers the queue, including events posted while delivering: 1.
     int32_t DispatchEvents();
 
-    // Makes the window (null for none) the current state window: the previous one leaves the
-    // root and is destroyed at the next dispatch; the new one is registered as "state_win" and
-    // becomes a child of the root at (0, 0).
-    void SetStateWindow(YFGuiWindow* window);
+    // Makes the window the current state window: the previous one leaves the root and is
+    // destroyed at the next dispatch; the new one is registered as "state_win", taken over
+    // (`window` is left empty) and becomes a child of the root at (0, 0). The window, or null
+    // when the registry refuses it: there is then no state window and it stays with the caller.
+    // An empty pointer only ends the current one.
+    template <std::derived_from<YFGuiWindow> T> T* SetStateWindow(std::unique_ptr<T>& window) {
+        T* given = window.get();
+        if (!EnterStateWindow(given))
+            return nullptr;
+        static_cast<void>(window.release());
+        return given;
+    }
+    // No state window: the current one leaves the root and is destroyed at the next dispatch.
+    void SetStateWindow(std::nullptr_t) { EnterStateWindow(nullptr); }
 
     // Stores the size and gives the root exactly the rectangle (0, 0, width, height).
     void SetScreenSize(int32_t width, int32_t height);
@@ -96,6 +107,9 @@ public:
 private:
     // Registers without taking ownership; RegisterWindow hands it over on success.
     int32_t Enter(YFGuiWindow* window, const std::string& name);
+    // Whether the manager now owns the window as its state window (null: none); the current
+    // state window itself is kept as it is.
+    bool EnterStateWindow(YFGuiWindow* window);
 
     YFObjectRegistry<YFGuiWindow> m_windows;
     std::vector<YFGuiWindow*> m_sortedWindows; // destroyed entries become null

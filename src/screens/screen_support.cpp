@@ -26,11 +26,9 @@ YFQmBattleData& ScreenGameData() {
     return YFQmBattleState::Instance();
 }
 
-void MakeStateCurrent(YFStateWindow* state) {
-    YFWindowManager& manager = YFWindowManager::Instance();
-    if (auto* worldMap = dynamic_cast<YFQmWorldMapState*>(manager.m_pStateWindow))
+void EndWorldMapState() {
+    if (auto* worldMap = dynamic_cast<YFQmWorldMapState*>(YFWindowManager::Instance().m_pStateWindow))
         worldMap->Teardown();
-    manager.SetStateWindow(state);
 }
 
 int32_t OpenUnderRoot(std::unique_ptr<YFGuiWindow> window, const char* name,

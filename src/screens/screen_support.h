@@ -1,10 +1,13 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "gui/font.h"
+#include "gui/state_window.h"
+#include "gui/window_manager.h"
 
 class YFGuiWindow;
 class YFQmBattleData;
@@ -23,9 +26,14 @@ YFTextMetrics ScreenTextMetrics(const char* fontName, float size);
 // The game data the screens save, load and reset: the battle state's.
 YFQmBattleData& ScreenGameData();
 
-// Makes the state the window manager's current state window. A world map still current is torn
-// down first, so that its figures never outlive it (scripts are meant to end it themselves).
-void MakeStateCurrent(YFStateWindow* state);
+// Makes the state the window manager's current state window and hands it back; null when the
+// window manager refuses it (it then stays in `state`). A world map still current is torn down
+// first, so that its figures never outlive it (scripts are meant to end it themselves).
+void EndWorldMapState();
+template <std::derived_from<YFStateWindow> T> T* MakeStateCurrent(std::unique_ptr<T>& state) {
+    EndWorldMapState();
+    return YFWindowManager::Instance().SetStateWindow(state);
+}
 
 // Opens a module window: registers it under the name, builds it (with its id known) and hangs it
 // under the root window at (0, 0). Its id; 0 when it could not be registered (the window is

@@ -30,9 +30,12 @@ int PushWord(lua_State* L, const char* function, const std::string& word) {
     return 1;
 }
 
-// Makes the state current, initialises it and waits for its word.
-template <typename State, typename Init> std::string RunState(State* state, Init init) {
-    yf::screens::MakeStateCurrent(state);
+// Makes the state current, initialises it and waits for its word; "error" when the window manager
+// refuses it.
+template <typename State, typename Init> std::string RunState(std::unique_ptr<State>& made, Init init) {
+    State* state = yf::screens::MakeStateCurrent(made);
+    if (!state)
+        return yf::screens::kWordError;
     init(*state);
     return yf::screens::RunStateLoop(YFWindowManager::Instance().m_nStateWindowId);
 }
@@ -44,7 +47,7 @@ namespace yf::gui_script {
 // yfGuiQmTitle(): the title menu's word ("newgame", "loadgame", "gallery", "option", "endgame"),
 // "quit" or "error".
 int GuiQmTitle(lua_State* L) {
-    auto* state = new (std::nothrow) YFQmTitleState();
+    std::unique_ptr<YFQmTitleState> state(new (std::nothrow) YFQmTitleState());
     if (!state) {
         yf::ShowScriptError("qm_title", "null title state win");
         return PushWord(L, "yfGuiQmTitle", yf::screens::kWordError);
@@ -73,7 +76,7 @@ int GuiSelection(lua_State* L) {
         labels.push_back(yf::ScriptString(L, 2 * i + 1));
         words.push_back(yf::ScriptString(L, 2 * i + 2));
     }
-    auto* state = new (std::nothrow) YFQmChoiceState();
+    std::unique_ptr<YFQmChoiceState> state(new (std::nothrow) YFQmChoiceState());
     if (!state) {
         yf::ShowScriptError("qm_selection", "null selection state win");
         return PushWord(L, "yfGuiSelection", yf::screens::kWordError);

@@ -99,8 +99,9 @@ int ScriptWorldMapStart(lua_State* L) {
         yf::ShowScriptError(kAlias, "camera<" + camera + "> not found.\n");
         return 0;
     }
-    YFQmWorldMapState* made = state.release();
-    yf::screens::MakeStateCurrent(made);
+    YFQmWorldMapState* made = yf::screens::MakeStateCurrent(state);
+    if (!made)
+        return 0;
     made->Setup(YFQmWorldMapState::kInteractive, point, map, camera);
     return 0;
 }
@@ -166,12 +167,14 @@ int ScriptWorldMapInitForEvent(lua_State* L) {
         yf::ShowScriptError(kAlias, "point<" + point + "> not found");
         return 0;
     }
-    auto* state = new (std::nothrow) YFQmWorldMapState();
-    if (!state) {
+    std::unique_ptr<YFQmWorldMapState> made(new (std::nothrow) YFQmWorldMapState());
+    if (!made) {
         yf::ShowScriptError(kAlias, "null world map state win");
         return 0;
     }
-    yf::screens::MakeStateCurrent(state);
+    YFQmWorldMapState* state = yf::screens::MakeStateCurrent(made);
+    if (!state)
+        return 0;
     state->Setup(YFQmWorldMapState::kScenery, point, map, "camera_battle");
     return 0;
 }

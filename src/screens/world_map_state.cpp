@@ -50,19 +50,16 @@ int32_t MakeFigure(const std::string& name, const Vector3& at, const std::string
     YF3DEngine* engine = Get3DEngine();
     if (!engine)
         return 0;
-    auto* figure = new YFCharacterObject();
+    auto figure = std::make_unique<YFCharacterObject>();
     figure->m_pAnimData = &engine->m_gameData;
     figure->SetName(name);
     figure->m_vPosition = at;
     if (!animation.empty())
         figure->SetBaseAnimation(animation, 0.0);
+    YFCharacterObject* entered = figure.get();
     const int32_t id = engine->m_characters.Register(figure, name);
-    if (id == 0) {
-        delete figure;
-        return 0;
-    }
-    if (made)
-        *made = figure;
+    if (id != 0 && made)
+        *made = entered;
     return id;
 }
 
@@ -170,12 +167,11 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         // The label board stands 8 units above the point, centred, and rises from its lower
         // corner 5 units below that anchor; the board is built from its upper corner.
         const float w = record.m_fBillboardWidth, h = record.m_fBillboardHeight;
-        auto* board = new YFBillboardEffect();
+        auto board = std::make_unique<YFBillboardEffect>();
         board->Build(record.m_strBillboardFolder, record.m_strBillboardPicture, 0.0f, 8.0f, 0.0f, w, h,
                      -w / 2.0f, 5.0f - h, record.m_fBillboardSrcX, record.m_fBillboardSrcY,
                      record.m_fBillboardSrcWidth, record.m_fBillboardSrcHeight);
-        if (figure->AddEffect(board, "") < 1)
-            delete board;
+        figure->AddEffect(board, ""); // a board the figure refuses goes with this scope
     }
 
     // The main character on the current point.
@@ -210,11 +206,10 @@ void YFQmWorldMapState::Setup(int32_t kind, const std::string& point, const std:
         holder->m_bFollowMapHeight = false;
         route->m_nFigureId = id;
         m_figureIds.push_back(id);
-        auto* strip = new YFQmWorldMapRoute();
+        auto strip = std::make_unique<YFQmWorldMapRoute>();
         strip->Build(engine ? static_cast<float>(engine->GetMotionTime()) : 0.0f, PositionOf(first),
                      PositionOf(second));
-        if (holder->AddEffect(strip, "") < 1)
-            delete strip;
+        holder->AddEffect(strip, "");
     }
 
     if (kind != kInteractive)

@@ -356,16 +356,14 @@ void CDialogCamera::OnEyeModel() {
         return;
     YFCharacterObject* eye = EyeModel();
     if (!eye) {
-        auto* made = new YFCharacterObject();
+        auto made = std::make_unique<YFCharacterObject>();
         made->SetName("camera-target");
         made->m_pAnimData = &engine->m_gameData;
         made->m_fClock = static_cast<float>(engine->GetMotionTime());
+        eye = made.get();
         m_nEyeModelId = engine->m_characters.Register(made, "camera-target");
-        if (m_nEyeModelId == 0) {
-            delete made; // the name is taken by a figure of the scene
-            return;
-        }
-        eye = made;
+        if (m_nEyeModelId == 0)
+            return; // the name is taken by a figure of the scene
     }
     eye->SetBaseAnimation("tam:walk", 0.0);
     eye->m_vPosition = camera->m_vTarget;

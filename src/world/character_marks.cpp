@@ -49,11 +49,8 @@ void YFCharacterObject::DropMarkObject(YFEffectObject* mark) {
     delete mark;
 }
 
-bool YFCharacterObject::RegisterMark(YFEffectObject* mark) {
-    if (!m_pWorld || m_pWorld->GetEffects().Register(mark, std::string()) != 0)
-        return true;
-    delete mark;
-    return false;
+bool YFCharacterObject::EnterMark(YFEffectObject* mark) {
+    return !m_pWorld || m_pWorld->GetEffects().Register(mark, std::string()) != 0;
 }
 
 void YFCharacterObject::HangMark(YFEffectObject* mark) {
@@ -66,10 +63,10 @@ void YFCharacterObject::HangMark(YFEffectObject* mark) {
 void YFCharacterObject::ShowSelectionMark(int32_t kind) {
     const int32_t k = (kind == 2 || kind == 3 || kind == 4) ? kind : 1;
     if (!m_pSelectionMark) {
-        auto* mark = new YFCharSelEffect();
-        if (!RegisterMark(mark))
+        auto mark = std::make_unique<YFCharSelEffect>();
+        m_pSelectionMark = RegisterMark(mark);
+        if (!m_pSelectionMark)
             return;
-        m_pSelectionMark = mark;
     }
     m_pSelectionMark->Build(m_pScene ? static_cast<float>(m_pScene->GetMotionTime()) : 0.0f, k);
     HangMark(m_pSelectionMark);
@@ -81,8 +78,9 @@ void YFCharacterObject::HideSelectionMark() {
 
 void YFCharacterObject::ShowShadow() {
     DropMark(m_pShadow);
-    auto* shadow = new YFCharShadowEffect();
-    if (!RegisterMark(shadow))
+    auto made = std::make_unique<YFCharShadowEffect>();
+    YFCharShadowEffect* shadow = RegisterMark(made);
+    if (!shadow)
         return;
     m_pShadow = shadow;
     shadow->Build(this, m_fShadowSize);
@@ -97,8 +95,9 @@ void YFCharacterObject::SetEmotion(int32_t kind) {
     ClearEmotion();
     if (kind == 0)
         return;
-    auto* icon = new YFBillboardEffect();
-    if (!RegisterMark(icon))
+    auto made = std::make_unique<YFBillboardEffect>();
+    YFBillboardEffect* icon = RegisterMark(made);
+    if (!icon)
         return;
     m_pEmotion = icon;
     const EmotionIcon e = EmotionIconOf(kind);
@@ -115,8 +114,9 @@ void YFCharacterObject::SetConditionIcons(const std::vector<int32_t>& codes) {
     ClearConditionIcons();
     if (codes.empty())
         return;
-    auto* icons = new YFCharCondEffect();
-    if (!RegisterMark(icons))
+    auto made = std::make_unique<YFCharCondEffect>();
+    YFCharCondEffect* icons = RegisterMark(made);
+    if (!icons)
         return;
     m_pConditionIcons = icons;
     icons->m_fHeight = m_fIconHeight;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,12 +70,29 @@ public:
 
     // ---- Carried effects (also registered, without a name, in the engine's effect registry) ----
     // On the "_child" node. 1; -1 without effect or "_child" node; -8 when already carried.
+    // From 1 on the effect is carried and no longer the caller's; on any other result it stays
+    // with the caller.
     int32_t AddEffect(YFEffectObject* effect, const std::string& name);
     // The same at an attach point of the "_child" node.
     int32_t EmbedEffect(const std::string& attachPoint, YFEffectObject* effect, const std::string& name);
     // The same at an attach point of the weapon node; -1 also for an effect without node.
     int32_t EmbedEffectToWeapon(const std::string& attachPoint, YFEffectObject* effect,
                                 const std::string& name);
+    // The three above for a new effect: taken over on 1 (`effect` is left empty), else left with
+    // the caller.
+    template <std::derived_from<YFEffectObject> E>
+    int32_t AddEffect(std::unique_ptr<E>& effect, const std::string& name) {
+        return TakeOnSuccess(effect, AddEffect(effect.get(), name));
+    }
+    template <std::derived_from<YFEffectObject> E>
+    int32_t EmbedEffect(const std::string& attachPoint, std::unique_ptr<E>& effect, const std::string& name) {
+        return TakeOnSuccess(effect, EmbedEffect(attachPoint, effect.get(), name));
+    }
+    template <std::derived_from<YFEffectObject> E>
+    int32_t EmbedEffectToWeapon(const std::string& attachPoint, std::unique_ptr<E>& effect,
+                                const std::string& name) {
+        return TakeOnSuccess(effect, EmbedEffectToWeapon(attachPoint, effect.get(), name));
+    }
     // Drops every carried effect from the engine's registry and deletes it.
     void RemoveAllEffects();
 
@@ -198,8 +216,18 @@ private:
         mark = nullptr;
     }
     void DropMarkObject(YFEffectObject* mark);
-    // Registers a new mark in the engine's registry; false (and deleted) when it is refused.
-    bool RegisterMark(YFEffectObject* mark);
+    // Registers a new mark in the engine's registry and hands it over to the character's mark
+    // member: the mark, or null when the registry refuses it (it then stays in `mark`).
+    template <std::derived_from<YFEffectObject> E> E* RegisterMark(std::unique_ptr<E>& mark) {
+        return EnterMark(mark.get()) ? mark.release() : nullptr;
+    }
+    // False when the engine's registry refuses the mark; true also outside an engine.
+    bool EnterMark(YFEffectObject* mark);
+    template <typename E> static int32_t TakeOnSuccess(std::unique_ptr<E>& effect, int32_t result) {
+        if (result == 1)
+            static_cast<void>(effect.release());
+        return result;
+    }
     // Hangs a built mark's node visible under the main node.
     void HangMark(YFEffectObject* mark);
     // Steps 3 to 5 of carrying an effect whose node the caller has hung.

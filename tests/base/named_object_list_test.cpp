@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 struct Item {
     Item(int tag, std::vector<int>* log) : tag(tag), log(log) {}
@@ -23,6 +26,22 @@ TEST(NamedObjectList, AddUnderTakenNameReplacesAndMovesToEnd) {
     EXPECT_EQ(list.GetNameAt(0), "b");
     EXPECT_EQ(list.GetNameAt(1), "a");
     EXPECT_EQ(list.Find("a"), replacement);
+}
+
+TEST(NamedObjectList, OwnedObjectIsTakenOverAndReplacesTheOneUnderItsName) {
+    std::vector<int> log;
+    {
+        YFNamedObjectList<Item> list;
+        list.Add(std::make_unique<Item>(1, &log), "a");
+        auto replacement = std::make_unique<Item>(2, &log);
+        Item* kept = replacement.get();
+        list.Add(std::move(replacement), "a");
+        EXPECT_EQ(log, std::vector<int>{1});
+        EXPECT_EQ(list.Find("a"), kept);
+        list.Add(std::unique_ptr<Item>(), "b");
+        EXPECT_EQ(list.GetCount(), 1);
+    }
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
 }
 
 TEST(NamedObjectList, RemoveKeepsObjectAliveAndOrderOfRest) {

@@ -48,6 +48,26 @@ TEST(ObjectRegistry, TakenNameIsRefusedAndLeavesRegistryUnchanged) {
     EXPECT_EQ(reg.FindIdByName(""), 0);
 }
 
+TEST(ObjectRegistry, OwnedObjectIsTakenOnSuccessAndLeftWithTheCallerOnRefusal) {
+    std::vector<int> log;
+    {
+        YFObjectRegistry<Tracked> reg;
+        auto a = std::make_unique<Tracked>(1, &log);
+        Tracked* entered = a.get();
+        EXPECT_EQ(reg.Register(a, "cam"), 1);
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(reg.FindByName("cam"), entered);
+        auto b = std::make_unique<Tracked>(2, &log);
+        EXPECT_EQ(reg.Register(b, "cam"), 0);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->tag, 2);
+        EXPECT_EQ(reg.GetCount(), 1);
+        EXPECT_TRUE(log.empty());
+    }
+    // The refused one went with its owner, the registered one with the registry, each once.
+    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+}
+
 TEST(ObjectRegistry, DeletedNameCanBeRegisteredAgainWithNewId) {
     std::vector<int> log;
     YFObjectRegistry<Tracked> reg;

@@ -280,8 +280,9 @@ protected:
         yf::platform::SetMessageBoxSink(nullptr);
     }
     YFQmBattleScreenState* OpenBattleScreen() {
-        auto* screen = new YFQmBattleScreenState();
-        wm.SetStateWindow(screen);
+        auto screenOwned = std::make_unique<YFQmBattleScreenState>();
+        auto* screen = screenOwned.get();
+        wm.SetStateWindow(screenOwned);
         EXPECT_EQ(YFQmBattleState::Instance().FindBattleScreenState(), screen);
         return screen;
     }

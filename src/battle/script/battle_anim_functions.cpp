@@ -350,9 +350,9 @@ int LooksCreate(lua_State* L) {
     const std::string name = Name(L, 1);
     if (!name.empty() && looks.FindIdByName(name) != 0)
         return 0;
-    auto* entry = new YFQmUnitTypeActions();
-    if (looks.Register(entry, name) == 0)
-        delete entry;
+    // Refused only when the ids are used up; the entry then goes with this scope.
+    auto entry = std::make_unique<YFQmUnitTypeActions>();
+    looks.Register(entry, name);
     return 0;
 }
 

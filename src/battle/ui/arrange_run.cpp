@@ -65,9 +65,9 @@ std::string YFQmBattleState::RunArrange(const std::string& word) {
         return "error";
 
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* state = new YFQmArrangeState();
-    windows.SetStateWindow(state);
-    if (windows.m_pStateWindow != state)
+    auto made = std::make_unique<YFQmArrangeState>();
+    YFQmArrangeState* state = windows.SetStateWindow(made);
+    if (!state)
         return "error";
     m_arrangeStateId = 0;
     state->Setup(mode);

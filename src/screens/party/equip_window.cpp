@@ -145,22 +145,13 @@ void YFQmEquipWindow::RebuildList() {
     YFQmBattleField* field = yf::party::FieldWithItems();
     if (!field)
         return;
-    YFWindowManager& windows = YFWindowManager::Instance();
-    for (const int32_t part : m_listParts)
-        RemovePart(part);
-    for (const auto* buttons : {&m_wearButtons, &m_detailButtons})
-        for (const int32_t id : *buttons)
-            if (id != 0)
-                windows.DestroyWindow(id);
+    yf::party::ClearList(*this, m_listParts, {&m_wearButtons, &m_detailButtons});
     for (int32_t* id : {&m_nEquippedDetailButton, &m_nUnequipButton}) {
         if (*id != 0)
-            windows.DestroyWindow(*id);
+            YFWindowManager::Instance().DestroyWindow(*id);
         *id = 0;
     }
-    m_listParts.clear();
     m_rowItems.clear();
-    m_wearButtons.clear();
-    m_detailButtons.clear();
 
     const YFTextMetrics main = yf::party::LargeText();
     const YFTextMetrics small = yf::party::SmallText();
@@ -312,17 +303,11 @@ bool YFQmEquipWindow::Wear(int32_t item) {
 }
 
 bool YFQmEquipWindow::OnNotify(const YFWindowEvent& event) {
-    if (event.code != WE_CLICKED || event.sender == 0)
+    const int32_t sender = yf::party::ClickSender(event);
+    if (sender == 0)
         return false;
-    const int32_t sender = event.sender;
-    if (sender == m_nCloseButton) {
-        Close();
+    if (CloseOrTurnPage(sender, kRowsPerPage, [this] { RebuildList(); }))
         return true;
-    }
-    if (yf::party::TurnPage(sender, m_nNextButton, m_nPrevButton, kRowsPerPage, &m_nFirstRow)) {
-        RebuildList();
-        return true;
-    }
     if (sender == m_nEquippedDetailButton) {
         if (const YFQmBattleField* field = yf::party::State().BattleField())
             ShowDetail(std::max(field->GetParam(m_nUnit, m_kind.unitParam), 0));
@@ -332,15 +317,13 @@ bool YFQmEquipWindow::OnNotify(const YFWindowEvent& event) {
         Unequip();
         return true;
     }
-    for (size_t row = 0; row < m_rowItems.size(); ++row) {
-        if (row < m_wearButtons.size() && m_wearButtons[row] == sender) {
-            Wear(m_rowItems[row]);
-            return true;
-        }
-        if (row < m_detailButtons.size() && m_detailButtons[row] == sender) {
-            ShowDetail(m_rowItems[row]);
-            return true;
-        }
+    if (const int32_t row = yf::party::ClickedRow(sender, m_wearButtons, m_rowItems.size()); row >= 0) {
+        Wear(m_rowItems[static_cast<size_t>(row)]);
+        return true;
+    }
+    if (const int32_t row = yf::party::ClickedRow(sender, m_detailButtons, m_rowItems.size()); row >= 0) {
+        ShowDetail(m_rowItems[static_cast<size_t>(row)]);
+        return true;
     }
     return false;
 }

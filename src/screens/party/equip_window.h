@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gui/font.h"
-#include "gui/picture_window.h"
+#include "screens/party/party_window.h"
 
 // What one equipment window changes and how it names it: the unit parameter, the inventory
 // category, its texts and button names, and the item fields that judge equipping.
@@ -35,11 +35,11 @@ struct YFQmEquipKind {
 // (equip_detail_panel.cpp). Each completed change posts kEventSubWindowChanged to the owner.
 // Items are never lost: a change that would return an item to a counter already at 99 is refused
 // with a notice and changes nothing.
-class YFQmEquipWindow : public YFPictureWindow {
+class YFQmEquipWindow : public YFQmPartyWindow {
 public:
     static constexpr int32_t kRowsPerPage = 8;
 
-    explicit YFQmEquipWindow(const YFQmEquipKind& kind) : m_kind(kind) {}
+    explicit YFQmEquipWindow(const YFQmEquipKind& kind) : YFQmPartyWindow(800.0f, 600.0f), m_kind(kind) {}
     ~YFQmEquipWindow() override = default;
 
     // Clicks of its own buttons: true; anything else false.
@@ -62,17 +62,8 @@ public:
 
     const YFQmEquipKind& Kind() const { return m_kind; }
 
-    int32_t m_nUnit = -1;
-    int32_t m_nOwner = 0;
-    float m_fWidth = 800.0f;
-    float m_fHeight = 600.0f;
-    std::string m_strUnitName;
-    int32_t m_nCloseButton = 0;
-    int32_t m_nNextButton = 0;
-    int32_t m_nPrevButton = 0;
     int32_t m_nEquippedDetailButton = 0;
     int32_t m_nUnequipButton = 0;
-    int32_t m_nFirstRow = 0;
     std::vector<int32_t> m_rowItems;
     std::vector<int32_t> m_wearButtons; // 0 where the row shows "装備×"
     std::vector<int32_t> m_detailButtons;

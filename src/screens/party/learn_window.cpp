@@ -99,17 +99,8 @@ void YFQmLearnWindow::BuildOwnedList() {
     if (!yf::party::FieldWithItems())
         return;
     const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
-    YFWindowManager& windows = YFWindowManager::Instance();
-    for (const int32_t part : m_ownedParts)
-        RemovePart(part);
-    for (const auto* buttons : {&m_learnButtons, &m_ownedDetailButtons})
-        for (const int32_t id : *buttons)
-            if (id != 0)
-                windows.DestroyWindow(id);
-    m_ownedParts.clear();
+    yf::party::ClearList(*this, m_ownedParts, {&m_learnButtons, &m_ownedDetailButtons});
     m_ownedRows.clear();
-    m_learnButtons.clear();
-    m_ownedDetailButtons.clear();
     const YFTextMetrics main = yf::party::LargeText();
     const auto keep = [this](int32_t part) {
         if (part != 0)
@@ -194,17 +185,8 @@ void YFQmLearnWindow::BuildLearnedList() {
     if (!field)
         return;
     const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
-    YFWindowManager& windows = YFWindowManager::Instance();
-    for (const int32_t part : m_learnedParts)
-        RemovePart(part);
-    for (const auto* buttons : {&m_forgetButtons, &m_learnedDetailButtons})
-        for (const int32_t id : *buttons)
-            if (id != 0)
-                windows.DestroyWindow(id);
-    m_learnedParts.clear();
+    yf::party::ClearList(*this, m_learnedParts, {&m_forgetButtons, &m_learnedDetailButtons});
     m_learnedIds.clear();
-    m_forgetButtons.clear();
-    m_learnedDetailButtons.clear();
     const YFTextMetrics main = yf::party::LargeText();
     const auto keep = [this](int32_t part) {
         if (part != 0)
@@ -335,54 +317,46 @@ void YFQmLearnWindow::Forget(int32_t id) {
         Changed();
 }
 
-bool YFQmLearnWindow::OnNotify(const YFWindowEvent& event) {
+void YFQmLearnWindow::AskToForget(int32_t id) {
+    ShowDetail(id);
+    const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
     const int32_t confirmed = m_bSkills ? kEventForgetSkillConfirmed : kEventForgetMagicConfirmed;
-    if (event.code == confirmed) {
+    std::string text;
+    if (YFMessageBox* box = YFMessageBox::Open(
+            YFMessageBox::Centred(400.0f, 200.0f),
+            {FormatText(text, 200, Sjis(texts.forget).c_str(), Name(id).c_str())}, YFMessageBox::kKindYesNo))
+        box->SetButtonEvent(0, m_nId, confirmed, id);
+}
+
+bool YFQmLearnWindow::OnNotify(const YFWindowEvent& event) {
+    if (event.code == (m_bSkills ? kEventForgetSkillConfirmed : kEventForgetMagicConfirmed)) {
         Forget(event.param3);
         return true;
     }
-    if (event.code != WE_CLICKED || event.sender == 0)
+    const int32_t sender = yf::party::ClickSender(event);
+    if (sender == 0)
         return false;
-    const int32_t sender = event.sender;
-    if (sender == m_nCloseButton) {
-        Close();
+    if (CloseOrTurnPage(sender, kRowsPerPage, [this] { BuildOwnedList(); }))
+        return true;
+    using yf::party::ClickedRow;
+    const auto at = [](const std::vector<int32_t>& values, int32_t row) {
+        return values[static_cast<size_t>(row)];
+    };
+    if (const int32_t row = ClickedRow(sender, m_learnButtons, m_ownedRows.size()); row >= 0) {
+        LearnFrom(at(m_ownedRows, row));
         return true;
     }
-    if (yf::party::TurnPage(sender, m_nNextButton, m_nPrevButton, kRowsPerPage, &m_nFirstRow)) {
-        BuildOwnedList();
+    if (const int32_t row = ClickedRow(sender, m_forgetButtons, m_learnedIds.size()); row >= 0) {
+        AskToForget(at(m_learnedIds, row));
         return true;
     }
-    for (size_t row = 0; row < m_ownedRows.size(); ++row) {
-        if (row < m_learnButtons.size() && m_learnButtons[row] == sender) {
-            LearnFrom(m_ownedRows[row]);
-            return true;
-        }
+    if (const int32_t row = ClickedRow(sender, m_ownedDetailButtons, m_ownedRows.size()); row >= 0) {
+        ShowDetail(TaughtBy(at(m_ownedRows, row)));
+        return true;
     }
-    for (size_t row = 0; row < m_learnedIds.size(); ++row) {
-        if (row < m_forgetButtons.size() && m_forgetButtons[row] == sender) {
-            const int32_t id = m_learnedIds[row];
-            ShowDetail(id);
-            const Texts& texts = m_bSkills ? kSkillTexts : kMagicTexts;
-            std::string text;
-            if (YFMessageBox* box =
-                    YFMessageBox::Open(YFMessageBox::Centred(400.0f, 200.0f),
-                                       {FormatText(text, 200, Sjis(texts.forget).c_str(), Name(id).c_str())},
-                                       YFMessageBox::kKindYesNo))
-                box->SetButtonEvent(0, m_nId, confirmed, id);
-            return true;
-        }
-    }
-    for (size_t row = 0; row < m_ownedRows.size(); ++row) {
-        if (row < m_ownedDetailButtons.size() && m_ownedDetailButtons[row] == sender) {
-            ShowDetail(TaughtBy(m_ownedRows[row]));
-            return true;
-        }
-    }
-    for (size_t row = 0; row < m_learnedIds.size(); ++row) {
-        if (row < m_learnedDetailButtons.size() && m_learnedDetailButtons[row] == sender) {
-            ShowDetail(m_learnedIds[row]);
-            return true;
-        }
+    if (const int32_t row = ClickedRow(sender, m_learnedDetailButtons, m_learnedIds.size()); row >= 0) {
+        ShowDetail(at(m_learnedIds, row));
+        return true;
     }
     return false;
 }

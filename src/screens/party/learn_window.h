@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "gui/font.h"
-#include "gui/picture_window.h"
+#include "screens/party/party_window.h"
 
 // A full-screen sub-window of the commander status window that teaches the commander from the
 // party's stock and forgets what it learned: the magic window uses spell scrolls, the skill
 // window skill books. Left, the owned scrolls or books (nine a page, "習得" and "詳細"); right,
 // the learned spells or skills ("忘却" and "詳細") and the detail panel. Each learn or forget
 // posts kEventSubWindowChanged to the owner.
-class YFQmLearnWindow : public YFPictureWindow {
+class YFQmLearnWindow : public YFQmPartyWindow {
 public:
     static constexpr int32_t kRowsPerPage = 9;
 
-    explicit YFQmLearnWindow(bool skills) : m_bSkills(skills) {}
+    explicit YFQmLearnWindow(bool skills) : YFQmPartyWindow(800.0f, 600.0f), m_bSkills(skills) {}
     ~YFQmLearnWindow() override = default;
 
     // Its buttons' clicks and the forget confirmation: true; anything else false.
@@ -37,15 +37,6 @@ public:
 
     bool IsSkillWindow() const { return m_bSkills; }
 
-    int32_t m_nUnit = -1;
-    int32_t m_nOwner = 0;
-    float m_fWidth = 800.0f;
-    float m_fHeight = 600.0f;
-    std::string m_strUnitName;
-    int32_t m_nCloseButton = 0;
-    int32_t m_nNextButton = 0;
-    int32_t m_nPrevButton = 0;
-    int32_t m_nFirstRow = 0;
     std::vector<int32_t> m_ownedRows;    // the scroll (book) index of each owned row shown
     std::vector<int32_t> m_learnButtons; // 0 where the row shows "習得×"
     std::vector<int32_t> m_ownedDetailButtons;
@@ -58,6 +49,8 @@ public:
 
 private:
     std::string Name(int32_t id) const;
+    // Shows the spell (skill) and asks in a yes/no box whether to forget it.
+    void AskToForget(int32_t id);
     void Changed();
 
     bool m_bSkills;

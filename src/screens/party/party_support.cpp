@@ -229,6 +229,32 @@ bool TurnPage(int32_t sender, int32_t nextButton, int32_t prevButton, int32_t ro
     return false;
 }
 
+int32_t ClickSender(const YFWindowEvent& event) {
+    return event.code == WE_CLICKED ? event.sender : 0;
+}
+
+int32_t ClickedRow(int32_t sender, const std::vector<int32_t>& buttons, size_t rows) {
+    const size_t count = std::min(rows, buttons.size());
+    for (size_t row = 0; row < count; ++row)
+        if (buttons[row] == sender)
+            return static_cast<int32_t>(row);
+    return -1;
+}
+
+void ClearList(YFPictureWindow& window, std::vector<int32_t>& parts,
+               std::initializer_list<std::vector<int32_t>*> buttonLists) {
+    for (const int32_t part : parts)
+        window.RemovePart(part);
+    parts.clear();
+    YFWindowManager& windows = YFWindowManager::Instance();
+    for (std::vector<int32_t>* buttons : buttonLists) {
+        for (const int32_t id : *buttons)
+            if (id != 0)
+                windows.DestroyWindow(id);
+        buttons->clear();
+    }
+}
+
 void ShowPageButtons(int32_t rows, int32_t rowsPerPage, int32_t nextButton, int32_t prevButton,
                      int32_t* firstRow) {
     const int32_t lastPage = (rows - 1) / rowsPerPage;

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "gui/font.h"
 
 class YFPictureWindow;
+struct YFWindowEvent;
 class YFQmBattleField;
 class YFQmBattleState;
 class YFQmItemDatabase;
@@ -75,5 +78,15 @@ bool TurnPage(int32_t sender, int32_t nextButton, int32_t prevButton, int32_t ro
 // start of the last page) and shows each page button only where there is a page to turn to.
 void ShowPageButtons(int32_t rows, int32_t rowsPerPage, int32_t nextButton, int32_t prevButton,
                      int32_t* firstRow);
+
+// The sender of a click, 0 for any other event and for a click without sender.
+int32_t ClickSender(const YFWindowEvent& event);
+// The row, among the first `rows`, whose button in `buttons` is the sender; -1 for none (a row
+// without a button holds 0 there, which no sender is).
+int32_t ClickedRow(int32_t sender, const std::vector<int32_t>& buttons, size_t rows);
+// Takes a list away before it is built again: removes its parts from the window, destroys the
+// buttons of each button list (0: none) and empties all of them.
+void ClearList(YFPictureWindow& window, std::vector<int32_t>& parts,
+               std::initializer_list<std::vector<int32_t>*> buttonLists);
 
 } // namespace yf::party

@@ -46,14 +46,7 @@ void YFQmSecretStoneWindow::BuildList() {
     YFQmBattleField* field = yf::party::FieldWithItems();
     if (!field)
         return;
-    YFWindowManager& windows = YFWindowManager::Instance();
-    for (const int32_t part : m_listParts)
-        RemovePart(part);
-    for (const int32_t id : m_rowButtons)
-        if (id != 0)
-            windows.DestroyWindow(id);
-    m_listParts.clear();
-    m_rowButtons.clear();
+    yf::party::ClearList(*this, m_listParts, {&m_rowButtons});
     m_stones.clear();
     m_holders.clear();
     const auto keep = [this](int32_t part) {
@@ -147,17 +140,16 @@ bool YFQmSecretStoneWindow::Choose(size_t row) {
 }
 
 bool YFQmSecretStoneWindow::OnNotify(const YFWindowEvent& event) {
-    if (event.code != WE_CLICKED || event.sender == 0)
+    const int32_t sender = yf::party::ClickSender(event);
+    if (sender == 0)
         return false;
-    if (event.sender == m_nCloseButton) {
+    if (sender == m_nCloseButton) {
         Close();
         return true;
     }
-    for (size_t row = 0; row < m_rowButtons.size(); ++row) {
-        if (m_rowButtons[row] == event.sender) {
-            Choose(row);
-            return true;
-        }
-    }
-    return false;
+    const int32_t row = yf::party::ClickedRow(sender, m_rowButtons, m_rowButtons.size());
+    if (row < 0)
+        return false;
+    Choose(static_cast<size_t>(row));
+    return true;
 }

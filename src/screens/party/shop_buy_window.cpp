@@ -10,13 +10,6 @@
 
 using yf::platform::Sjis;
 
-int32_t YFQmShopBuyWindow::AddButton(const char* caption, float width, const char* name, float x, float y) {
-    const int32_t id = CreateTextButton(m_nId, width, 24.0f, Sjis(caption), name);
-    if (id != 0)
-        AddChild(id, x, y);
-    return id;
-}
-
 void YFQmShopBuyWindow::Init(int32_t owner, YFQmShopCategory category) {
     m_nOwner = owner;
     m_nCategory = category;
@@ -26,9 +19,10 @@ void YFQmShopBuyWindow::Init(int32_t owner, YFQmShopCategory category) {
     AddWindowFrame(*this, 0.0f, 0.0f, m_fWidth, m_fHeight, 0xFFFFFFFF);
     yf::party::AddText(*this, ShopCategoryTitle(category) + Sjis("購入"), 16.0f, 8.0f,
                        yf::party::LargeText());
-    m_nCloseButton = AddButton("キャンセル", 96.0f, "weapon_sel_close_btn", m_fWidth - 96.0f - 16.0f, 8.0f);
-    m_nNextButton = AddButton("　≫", 60.0f, "status_weapon_next_btn", 324.0f, 516.0f);
-    m_nPrevButton = AddButton("　≪", 60.0f, "status_weapon_prev_btn", 260.0f, 516.0f);
+    m_nCloseButton = yf::party::AddTextButton(*this, "キャンセル", 96.0f, "weapon_sel_close_btn",
+                                              m_fWidth - 96.0f - 16.0f, 8.0f);
+    m_nNextButton = yf::party::AddTextButton(*this, "　≫", 60.0f, "status_weapon_next_btn", 324.0f, 516.0f);
+    m_nPrevButton = yf::party::AddTextButton(*this, "　≪", 60.0f, "status_weapon_prev_btn", 260.0f, 516.0f);
     m_pEntry = MakeShopListEntry(category);
     BuildList();
 }
@@ -92,7 +86,8 @@ void YFQmShopBuyWindow::BuildList() {
         if (m_pEntry)
             m_pEntry->DrawRow(*this, item, 1, 0.0f, y, m_fWidth, large, medium, small, &parts);
         AddListParts(parts);
-        m_buyButtons.push_back(AddButton("購入", 48.0f, "item_buy_btn", 336.0f, y + 24.0f));
+        m_buyButtons.push_back(
+            yf::party::AddTextButton(*this, "購入", 48.0f, "item_buy_btn", 336.0f, y + 24.0f));
     }
 }
 
@@ -118,30 +113,22 @@ void YFQmShopBuyWindow::BuyRow(size_t row) {
 }
 
 bool YFQmShopBuyWindow::OnNotify(const YFWindowEvent& event) {
-    if (event.code != WE_CLICKED || event.sender == 0)
+    const int32_t sender = yf::party::ClickSender(event);
+    if (sender == 0)
         return false;
-    const int32_t sender = event.sender;
     if (sender == m_nCloseButton) {
         // Destroys this window: nothing of it is touched afterwards.
         if (YFQmShopMainWindow* owner = GetOwner())
             owner->ShowBuyMenu();
         return true;
     }
-    if (sender == m_nNextButton) {
-        m_nFirstIndex += kRowsPerPage;
+    if (yf::party::TurnPage(sender, m_nNextButton, m_nPrevButton, kRowsPerPage, &m_nFirstIndex)) {
         BuildList();
         return true;
     }
-    if (sender == m_nPrevButton) {
-        m_nFirstIndex = m_nFirstIndex - kRowsPerPage > 0 ? m_nFirstIndex - kRowsPerPage : 0;
-        BuildList();
-        return true;
-    }
-    for (size_t row = 0; row < m_buyButtons.size(); ++row) {
-        if (m_buyButtons[row] == sender) {
-            BuyRow(row);
-            return true;
-        }
-    }
-    return false;
+    const int32_t row = yf::party::ClickedRow(sender, m_buyButtons, m_buyButtons.size());
+    if (row < 0)
+        return false;
+    BuyRow(static_cast<size_t>(row));
+    return true;
 }

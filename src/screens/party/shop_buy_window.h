@@ -45,5 +45,4 @@ public:
 
 private:
     void BuyRow(size_t row);
-    int32_t AddButton(const char* caption, float width, const char* name, float x, float y);
 };

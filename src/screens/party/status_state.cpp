@@ -91,9 +91,9 @@ int ScriptDoStatusScreen(lua_State* L) {
     if (!yf::ScriptArgumentsFit(L, kinds, kAlias))
         return done("error");
     YFWindowManager& windows = YFWindowManager::Instance();
-    auto* state = new YFQmStatusState();
-    windows.SetStateWindow(state);
-    if (windows.m_pStateWindow != state) {
+    auto made = std::make_unique<YFQmStatusState>();
+    YFQmStatusState* state = windows.SetStateWindow(made);
+    if (!state) {
         yf::ShowScriptError(kAlias, "null status state win");
         return done("error");
     }

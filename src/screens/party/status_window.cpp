@@ -138,10 +138,10 @@ void YFQmStatusWindow::ShowFigure() {
         auto created = std::make_unique<YFCharacterObject>();
         created->SetName(kFigureName);
         created->m_pAnimData = &engine->m_gameData;
-        m_nFigure = engine->m_characters.Register(created.get(), kFigureName);
+        figure = created.get();
+        m_nFigure = engine->m_characters.Register(created, kFigureName);
         if (m_nFigure == 0)
             return;
-        figure = created.release();
     }
     figure->m_bVisible = true;
     const YFQmBattleState& state = State();

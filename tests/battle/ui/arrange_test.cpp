@@ -30,8 +30,9 @@ protected:
         SoldierType("dra1", "飛竜", dragon);
     }
     YFQmArrangeState* Arrange(int32_t mode = YFQmArrangeState::kModeStart) {
-        auto* state = new YFQmArrangeState();
-        wm.SetStateWindow(state);
+        auto stateOwned = std::make_unique<YFQmArrangeState>();
+        auto* state = stateOwned.get();
+        wm.SetStateWindow(stateOwned);
         state->Setup(mode);
         return state;
     }

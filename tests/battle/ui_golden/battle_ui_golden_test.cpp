@@ -61,8 +61,9 @@ TEST_F(BattleUiGolden, Arrangement) {
     YFQmBattleState& state = YFQmBattleState::Instance();
     LookAt("camera_arrange", {40.0f, 15.0f, -150.0f}, {-15.0f, -20.0f, 10.0f});
     state.Characters()->CreateCharacters();
-    auto* arrange = new YFQmArrangeState();
-    YFWindowManager::Instance().SetStateWindow(arrange);
+    auto arrangeOwned = std::make_unique<YFQmArrangeState>();
+    auto* arrange = arrangeOwned.get();
+    YFWindowManager::Instance().SetStateWindow(arrangeOwned);
     arrange->Setup(YFQmArrangeState::kModeStart);
     RenderFrames(5);
     // Tam's panel under the pointer: its menu opens and the ring turns his group to the camera.
@@ -75,8 +76,9 @@ TEST_F(BattleUiGolden, DeployWindow) {
     YFQmBattleState& state = YFQmBattleState::Instance();
     LookAt("camera_arrange", {40.0f, 15.0f, -150.0f}, {-15.0f, -20.0f, 10.0f});
     state.Characters()->CreateCharacters();
-    auto* arrange = new YFQmArrangeState();
-    YFWindowManager::Instance().SetStateWindow(arrange);
+    auto arrangeOwned = std::make_unique<YFQmArrangeState>();
+    auto* arrange = arrangeOwned.get();
+    YFWindowManager::Instance().SetStateWindow(arrangeOwned);
     arrange->Setup(YFQmArrangeState::kModeStart);
     // As the leader's menu opens it: built, then attached, then kept inside the screen.
     auto ownedDeploy = std::make_unique<YFQmDeployWindow>();
@@ -143,8 +145,9 @@ TEST_F(BattleUiGolden, CommanderStatus) {
     YFQmBattleState& state = YFQmBattleState::Instance();
     YFWindowManager& windows = YFWindowManager::Instance();
     StandUnitsOnTheirCells();
-    auto* screen = new YFQmBattleScreenState();
-    windows.SetStateWindow(screen);
+    auto screenOwned = std::make_unique<YFQmBattleScreenState>();
+    auto* screen = screenOwned.get();
+    windows.SetStateWindow(screenOwned);
     ASSERT_EQ(windows.m_pStateWindow, screen);
     screen->SetShown();
     screen->SwitchSubState(kSubStateCommanderStatus, 0, 0, -1);

@@ -307,19 +307,25 @@ TEST_F(WindowManagerTest, UpdateWindowsPlacesShownWindowsAndUpdatesEveryWindow) 
 }
 
 TEST_F(WindowManagerTest, ReplacingTheStateWindowTwiceDestroysBothOlderOnesInOrder) {
-    auto* first = new CountingWindow();
-    auto* second = new CountingWindow();
-    auto* third = new CountingWindow();
-    wm.SetStateWindow(first);
+    auto firstOwned = std::make_unique<CountingWindow>();
+    auto secondOwned = std::make_unique<CountingWindow>();
+    auto thirdOwned = std::make_unique<CountingWindow>();
+    CountingWindow* first = firstOwned.get();
+    CountingWindow* third = thirdOwned.get();
+    ASSERT_EQ(wm.SetStateWindow(firstOwned), first);
+    EXPECT_EQ(firstOwned, nullptr);
     const int32_t firstId = first->m_nId;
     EXPECT_NE(first->m_strName.find(":state_win"), std::string::npos);
     EXPECT_EQ(first->GetParent(), root);
-    wm.SetStateWindow(first); // the same window: nothing
+    // The same window again: nothing changes, and the manager keeps owning it.
+    std::unique_ptr<CountingWindow> again(first);
+    EXPECT_EQ(wm.SetStateWindow(again), first);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(wm.m_nStateWindowId, firstId);
     EXPECT_EQ(root->GetChildCount(), 1);
 
-    wm.SetStateWindow(second);
-    const int32_t secondId = second->m_nId;
-    wm.SetStateWindow(third);
+    const int32_t secondId = wm.SetStateWindow(secondOwned)->m_nId;
+    wm.SetStateWindow(thirdOwned);
     EXPECT_EQ(wm.m_pStateWindow, third);
     EXPECT_NE(wm.FindWindow(firstId), nullptr); // destroyed at the next dispatch
     YFWindowEvent event;

@@ -14,12 +14,13 @@ using StateWindowTest = yf::test::WidgetTest;
 
 TEST_F(StateWindowTest, FitsTheRootAndScalesOnlyChildrenThatScaleWithIt) {
     wm.SetScreenSize(1024, 768);
-    auto* state = new TitleState();
+    auto stateOwned = std::make_unique<TitleState>();
+    auto* state = stateOwned.get();
     state->SetDesignSize(800.0f, 600.0f);
     EXPECT_TRUE(state->IsShown());
     ASSERT_EQ(state->m_hitRects.size(), 1u);
     EXPECT_FLOAT_EQ(state->m_hitRects[0].width, 800.0f);
-    wm.SetStateWindow(state);
+    wm.SetStateWindow(stateOwned);
     ASSERT_NE(state->m_nId, 0);
     EXPECT_EQ(state->GetParent(), root);
     EXPECT_FLOAT_EQ(state->m_fLocalScaleX, 1.28f);
@@ -49,9 +50,10 @@ TEST_F(StateWindowTest, FitsTheRootAndScalesOnlyChildrenThatScaleWithIt) {
 }
 
 TEST_F(StateWindowTest, BeginFinishClosesWithoutFinishing) {
-    auto* state = new TitleState();
+    auto stateOwned = std::make_unique<TitleState>();
+    auto* state = stateOwned.get();
     state->SetDesignSize(800.0f, 600.0f);
-    wm.SetStateWindow(state);
+    wm.SetStateWindow(stateOwned);
     YFGuiWindow* child = Recorder(state, 10.0f, 10.0f, 50.0f, 50.0f);
     wm.m_fGuiTime = 2.0f;
     state->BeginFinish("event");
@@ -75,17 +77,19 @@ TEST_F(StateWindowTest, BeginFinishClosesWithoutFinishing) {
 }
 
 TEST_F(StateWindowTest, TheNextStateReplacesAFinishedOne) {
-    auto* first = new TitleState();
+    auto firstOwned = std::make_unique<TitleState>();
+    auto* first = firstOwned.get();
     first->SetDesignSize(800.0f, 600.0f);
-    wm.SetStateWindow(first);
+    wm.SetStateWindow(firstOwned);
     const int32_t firstId = first->m_nId;
     const int32_t childId = Recorder(first, 0.0f, 0.0f, 1.0f, 1.0f)->m_nId;
     first->Finish("quit");
 
-    auto* second = new YFStateWindow();
+    auto secondOwned = std::make_unique<YFStateWindow>();
+    auto* second = secondOwned.get();
     second->m_strStateName = "world_map_state";
     second->SetDesignSize(800.0f, 600.0f);
-    wm.SetStateWindow(second);
+    wm.SetStateWindow(secondOwned);
     EXPECT_EQ(root->GetChildCount(), 1);
     Frame();
     EXPECT_EQ(wm.FindWindow(firstId), nullptr);

@@ -33,8 +33,9 @@ using ScreensGoldenTest = yf::test::ScreenGoldenFixture;
 
 TEST_F(ScreensGoldenTest, TitleMenuOverItsArt) {
     m_engine->SetBGFixedPicture("title_bg.pic", "");
-    auto* state = new YFQmTitleState();
-    YFWindowManager::Instance().SetStateWindow(state);
+    auto stateOwned = std::make_unique<YFQmTitleState>();
+    auto* state = stateOwned.get();
+    YFWindowManager::Instance().SetStateWindow(stateOwned);
     state->Init();
     const std::vector<uint8_t> rgb = RenderFrames(3);
     yf::test::ExpectMatchesGolden("screens/golden", "title", kWidth, kHeight, rgb);
@@ -87,8 +88,9 @@ TEST_F(ScreensGoldenTest, WorldMapWithItsRoutes) {
     yf::platform::Message taken;
     while (pump.Next(taken)) {
     }
-    auto* state = new YFQmWorldMapState();
-    yf::screens::MakeStateCurrent(state);
+    auto stateOwned = std::make_unique<YFQmWorldMapState>();
+    auto* state = stateOwned.get();
+    yf::screens::MakeStateCurrent(stateOwned);
     state->Setup(YFQmWorldMapState::kInteractive, "capital", "", "camera_battle");
     // The intro's glide (2 s) and the menu; the camera then turns a little and rises.
     std::vector<uint8_t> rgb = RenderFrames(110);

@@ -258,4 +258,25 @@ TEST(CharacterObjectTest, CarriedEffectsHangOnTheChildNodeAndFinishedOnesAreDrop
     EXPECT_EQ(deleted, 2);
 }
 
+TEST(CharacterObjectTest, ANewEffectIsTakenOnlyWhenItIsCarried) {
+    int deleted = 0;
+    auto c = std::make_unique<YFCharacterObject>();
+    auto spark = std::make_unique<CountedEffect>(&deleted);
+    CountedEffect* carried = spark.get();
+    EXPECT_EQ(c->AddEffect(spark, "spark"), 1);
+    EXPECT_EQ(spark, nullptr);
+    EXPECT_EQ(c->m_effects.FindByName("spark"), carried);
+    // An effect without a node cannot hang on the weapon: refused, it stays with the caller.
+    auto glow = std::make_unique<CountedEffect>(&deleted);
+    glow->m_pNode.reset();
+    EXPECT_EQ(c->EmbedEffectToWeapon("tip", glow, ""), -1);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(c->m_effects.GetCount(), 1);
+    EXPECT_EQ(deleted, 0);
+    glow.reset();
+    EXPECT_EQ(deleted, 1);
+    c.reset();
+    EXPECT_EQ(deleted, 2);
+}
+
 } // namespace

@@ -60,7 +60,7 @@ int ScriptCharNew(lua_State* L) {
         yf::ShowScriptError(errorName, yf::platform::Sjis("同名の３Ｄキャラクターがすでに存在します"));
         return 0;
     }
-    auto* character = new (std::nothrow) YFCharacterObject();
+    std::unique_ptr<YFCharacterObject> character(new (std::nothrow) YFCharacterObject());
     if (!character) {
         yf::ShowScriptError(errorName, "new 3d char is null");
         return 0;
@@ -69,10 +69,8 @@ int ScriptCharNew(lua_State* L) {
     character->m_pAnimData = &engine->m_gameData;
     character->m_fClock = static_cast<float>(engine->GetMotionTime());
     // The registry refuses only when its ids are used up.
-    if (engine->m_characters.Register(character, name) == 0) {
-        delete character;
+    if (engine->m_characters.Register(character, name) == 0)
         yf::ShowScriptError(errorName, "new 3d char is null");
-    }
     return 0;
 }
 

@@ -125,15 +125,13 @@ int CharacterParticle(lua_State* L, const int* kinds, const char* errorName, Hos
     std::unique_ptr<YFFixedStepParticleEffect> effect = MakeEffect(L, first, errorName);
     if (!effect)
         return 0;
-    int32_t kept = -1;
+    // An effect the character refuses goes with this scope.
     if (host == Host::Child)
-        kept = character->AddEffect(effect.get(), "");
+        character->AddEffect(effect, "");
     else if (host == Host::Model)
-        kept = character->EmbedEffect(yf::ScriptString(L, 2), effect.get(), "");
+        character->EmbedEffect(yf::ScriptString(L, 2), effect, "");
     else
-        kept = character->EmbedEffectToWeapon(yf::ScriptString(L, 2), effect.get(), "");
-    if (kept == 1)
-        effect.release();
+        character->EmbedEffectToWeapon(yf::ScriptString(L, 2), effect, "");
     return 0;
 }
 

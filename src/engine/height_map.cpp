@@ -158,22 +158,26 @@ bool YFHeightMap::CollectTrianglesNear(float x, float z) {
     if (first >= last)
         return false;
 
+    // The band's triangles whose centre lies within [lowZ, highZ], ordered by that z (ties keep
+    // the band's order). None at or beyond lowZ at all means nothing near.
     m_work.clear();
+    bool anyFromLowZ = false;
     for (auto it = first; it != last; ++it) {
-        if (it->second >= 0 && static_cast<size_t>(it->second) < m_triangles.size())
-            m_work.emplace_back(m_triangles[static_cast<size_t>(it->second)].m_centroidZ, it->second);
+        if (it->second < 0 || static_cast<size_t>(it->second) >= m_triangles.size())
+            continue;
+        const float cz = m_triangles[static_cast<size_t>(it->second)].m_centroidZ;
+        if (Less(cz, lowZ))
+            continue;
+        anyFromLowZ = true;
+        if (!Less(highZ, cz))
+            m_work.emplace_back(cz, it->second);
     }
+    if (!anyFromLowZ)
+        return false;
     std::stable_sort(m_work.begin(), m_work.end(),
                      [](const IndexEntry& l, const IndexEntry& r) { return Less(l.first, r.first); });
-
-    auto zFirst = std::lower_bound(m_work.begin(), m_work.end(), lowZ,
-                                   [](const IndexEntry& e, float v) { return Less(e.first, v); });
-    if (zFirst == m_work.end())
-        return false;
-    auto zLast = std::upper_bound(m_work.begin(), m_work.end(), highZ,
-                                  [](float v, const IndexEntry& e) { return Less(v, e.first); });
-    for (auto it = zFirst; it < zLast; ++it)
-        m_foundTriangles.push_back(it->second);
+    for (const IndexEntry& e : m_work)
+        m_foundTriangles.push_back(e.second);
     return true;
 }
 

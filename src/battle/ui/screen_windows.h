@@ -1,8 +1,8 @@
 #pragma once
 // The screens' windows that the battle opens too: the commander status screen (the status
 // state's, the arrangement's and the commander status sub-state's) and the volume options (the
-// title's, the world map's and the lower-left menu's). They are made with the screens, which
-// define these; the battle knows them only by these entry points and events.
+// script's option mode and the lower-left menu's). They are made with the screens, which define
+// these; the battle knows them only by these entry points and events.
 #include <cstdint>
 
 // Posted by the status window to its owner when its return button closes it.

@@ -6,10 +6,7 @@ below it. An include that points up the order, or across to a sibling of the sam
 the check with the file, the line and the two layers. `--graph` prints how many include lines
 run from each layer to each other layer instead.
 
-Usage: check-layers.py [--graph] [--src DIR] [--baseline FILE]
-
-The baseline lists the upward includes still waiting to be taken apart, one "file -> included"
-a line (paths under src/); those are tolerated, any other fails.
+Usage: check-layers.py [--graph] [--src DIR]
 """
 
 import argparse
@@ -126,21 +123,12 @@ def print_graph(edges):
           + "".join(f"\n  {a} <-> {b}" for a, b in cycles))
 
 
-def read_baseline(path):
-    if not path:
-        return set()
-    with open(path, encoding="utf-8") as handle:
-        return {line.strip() for line in handle if line.strip() and not line.startswith("#")}
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--src", default=os.path.join(os.path.dirname(__file__), "..", "src"),
                         help="the source tree to check (default: src/ beside this script)")
     parser.add_argument("--graph", action="store_true",
                         help="print the include counts from layer to layer")
-    parser.add_argument("--baseline", help="a file listing known upward includes to tolerate, "
-                                           "one 'file -> included' a line")
     args = parser.parse_args()
     src = os.path.normpath(args.src)
     if not os.path.isdir(src):
@@ -150,15 +138,9 @@ def main():
     if args.graph:
         print_graph(edges)
         return 0
-    tolerated = read_baseline(args.baseline)
-    seen = set()
     failures = 0
     for rel, number, from_layer, to_layer, target in edges:
         if allowed(from_layer, to_layer):
-            continue
-        key = f"{rel} -> {target}"
-        if key in tolerated:
-            seen.add(key)
             continue
         if from_layer is None:
             print(f"src/{rel}:{number}: file is in no layer; add its folder to LAYERS")
@@ -172,9 +154,6 @@ def main():
         print(f"src/{rel}:{number}: {from_layer} includes {to_layer} ({target}), "
               "which is not below it")
     sys.stdout.flush()
-    for key in sorted(tolerated - seen):
-        print(f"check-layers: the baseline's '{key}' is gone; take it out of the baseline",
-              file=sys.stderr)
     if failures:
         print(f"check-layers: {failures} include(s) break the layer order", file=sys.stderr)
         return 1

@@ -20,7 +20,7 @@ step() {
   echo "test.sh: '$*' took $((SECONDS - start)) s"
 }
 
-step python3 scripts/check-layers.py --baseline scripts/layer-baseline.txt
+step python3 scripts/check-layers.py
 step cmake --preset ci >/dev/null
 step cmake --build --preset ci -j "$jobs"
 step ctest --preset ci -j "$jobs"

@@ -24,12 +24,8 @@ constexpr int kCmdSlowWhenInactive = 32777;
 constexpr int kCmdToggleFullscreen = 40003;
 constexpr int kCmdAppAbout = 57664;
 constexpr int kCmdAppExit = 57665;
-// Motion time scales 0, 0.5, 1, 2 and 4 (the developer dialog bar's speed buttons).
-constexpr int kCmdMotionScaleStop = 1134;
-constexpr int kCmdMotionScaleHalf = 1135;
-constexpr int kCmdMotionScaleNormal = 1136;
-constexpr int kCmdMotionScaleDouble = 1137;
-constexpr int kCmdMotionScaleFourfold = 1138;
+// The motion time scales (kCmdMotionScaleStop ... kCmdMotionScaleFourfold) are the tool dialog
+// bar's speed buttons, declared with it.
 // The view's tool-window commands ("表示(&V)", kept only with the developer switch).
 constexpr int kCmdToolObject = 32771;
 constexpr int kCmdToolAnimation = 32772;

@@ -37,6 +37,10 @@ YFAppServices* GetAppServices() {
     return GetApp();
 }
 
+YFToolHost* GetToolHost() {
+    return GetApp();
+}
+
 CYrfviewerView* GetView() {
     return GetApp()->m_pView;
 }
@@ -205,6 +209,36 @@ void CYrfviewerApp::Shutdown() {
     // the manager), then the manager's notification thread, its sounds and the device's pump.
     YFSoundController::Instance().StopThread();
     YFSoundManager::Instance().Shutdown();
+}
+
+bool CYrfviewerApp::RequestMainFrameClose() {
+    if (!m_pMainWnd || m_pMainWnd->IsDestroyed())
+        return false;
+    m_pMainWnd->PostCloseCommand();
+    return true;
+}
+
+YFToolWindow* CYrfviewerApp::ToolWindow(int slot) const {
+    return m_pView ? m_pView->GetToolWindow(slot) : nullptr;
+}
+
+void CYrfviewerApp::SetShowFrameRate(bool show) {
+    if (m_pView)
+        m_pView->m_bShowFrameRate = show;
+}
+
+void CYrfviewerApp::SetVsync(bool vsync) {
+    if (m_pView)
+        m_pView->m_bVsync = vsync;
+}
+
+YFToolDialogBar* CYrfviewerApp::ToolBar() {
+    return m_pMainWnd ? &m_pMainWnd->ToolBar() : nullptr;
+}
+
+void CYrfviewerApp::UpdateToolMenuChecks() {
+    if (m_pMainWnd)
+        m_pMainWnd->UpdateToolMenuChecks();
 }
 
 void CYrfviewerApp::SetDebugText(std::string_view text) {

@@ -8,6 +8,7 @@
 #include "app/d3d_framework.h"
 #include "platform/window/message.h"
 #include "runtime/app_services.h"
+#include "tools/tool_host.h"
 
 class CMainFrame;
 class CYrfviewerView;
@@ -18,7 +19,7 @@ class SingleInstance;
 // The application object: start-up, the Run loop that takes the queued script tasks one after
 // another, the frame step and message pump of the waits, and the quit flag that ends every wait.
 // Exactly one, reached through GetApp().
-class CYrfviewerApp : public YFAppServices {
+class CYrfviewerApp : public YFAppServices, public YFToolHost {
 public:
     // How a taken message other than quit is handled: the main frame's accelerators first, then
     // the view or the main frame. Set by the start-up; without it messages are dropped.
@@ -49,8 +50,16 @@ public:
     // ends instead of waiting for clocks that no longer move.
     int PumpMessages(int count) override;
     bool QuitRequested() const override { return m_bQuit; }
+    bool RequestMainFrameClose() override;
     // The engine root's on-screen debug text.
     void SetDebugText(std::string_view text) override;
+    // The tools' view of the view and the main frame.
+    bool HasView() const override { return m_pView != nullptr; }
+    YFToolWindow* ToolWindow(int slot) const override;
+    void SetShowFrameRate(bool show) override;
+    void SetVsync(bool vsync) override;
+    YFToolDialogBar* ToolBar() override;
+    void UpdateToolMenuChecks() override;
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
     // A command-line word (see YFCommandLineInfo).

@@ -5,6 +5,9 @@ list(APPEND YF_RUNTIME_SOURCES
   audio/sound_manager.cpp
   audio/sound_manager_channels.cpp
   audio/sound_script_functions.cpp)
+# The movie preview at the chosen volumes that the volume options ask for.
+list(APPEND YF_RUNTIME_SOURCES
+  audio/movie_volume_preview.cpp)
 # Sound device, sound buffers, streaming buffer, music reader, wave records.
 list(APPEND YF_RUNTIME_SOURCES
   audio/sound.cpp

@@ -4,6 +4,7 @@
 // as soon as quit was requested, also when it was requested before the wait began.
 #include <cstdio>
 
+#include "audio/movie_volume_preview.h"
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
@@ -15,7 +16,6 @@
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"
-#include "screens/movie_volume_preview.h"
 
 using yf::platform::Sjis;
 

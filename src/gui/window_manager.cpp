@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/main_frame.h"
-#include "app/yrfviewer_app.h"
 #include "platform/window/message_pump.h"
+#include "runtime/app_services.h"
 #include "runtime/input_device.h"
 
 YFWindowManager& YFWindowManager::Instance() {
@@ -194,9 +193,8 @@ int32_t YFWindowManager::DispatchEvents() {
         if (event.code == WE_DESTROY) {
             DestroyWindow(event.target);
         } else if (event.code == WE_QUIT) {
-            if (CMainFrame* frame = GetMainFrame())
-                frame->PostCloseCommand();
-            else
+            // The main frame's close where there is one; without it the close request alone.
+            if (!GetAppServices()->RequestMainFrameClose())
                 yf::platform::GetMessagePump().PostCloseRequest();
         } else if (YFGuiWindow* target = FindWindow(event.target)) {
             target->OnNotify(event);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/movie_volume_preview.h"
 #include "audio/sound_controller.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
-#include "screens/movie_volume_preview.h"
 #include "screens/screen_support.h"
 
 namespace {
@@ -203,6 +203,11 @@ void OpenOptionWindow(int32_t ownerId) {
     YFQmOptionWindow* window = owned.get();
     module.openId = yf::screens::OpenUnderRoot(std::move(owned), "option_win",
                                                [window, ownerId] { window->Build(ownerId); });
+}
+
+void SetOptionWindowDepthOffset(int32_t depthOffset) {
+    if (YFQmOptionWindow* window = FindOptionWindow())
+        window->m_nDepthOffset = depthOffset;
 }
 
 YFQmOptionWindow* FindOptionWindow() {

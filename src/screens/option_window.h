@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/ui/screen_windows.h"
 #include "gui/picture_window.h"
 
 class YFSoundController;
@@ -17,7 +18,7 @@ public:
     static constexpr int32_t kRowVoice = 1;
     static constexpr int32_t kRowSe = 2;
     static constexpr int32_t kRowMovie = 3;
-    static constexpr int32_t kEventClosed = 10; // posted to the owner when the window closes
+    static constexpr int32_t kEventClosed = kEventOptionWindowClosed;
 
     YFQmOptionWindow() = default;
     ~YFQmOptionWindow() override = default;
@@ -49,8 +50,6 @@ private:
     void CloseWindow();
 };
 
-// Opens the window for the owner (0: none) unless one is open; either way the finished flag and
-// a pending movie test are cleared.
-void OpenOptionWindow(int32_t ownerId);
+// OpenOptionWindow and SetOptionWindowDepthOffset: battle/ui/screen_windows.h.
 YFQmOptionWindow* FindOptionWindow();
 bool IsOptionWindowFinished();

@@ -1,6 +1,4 @@
 // Script functions of the screen block that end the game: game over, ending and quit.
-#include "app/main_frame.h"
-#include "app/yrfviewer_app.h"
 #include "platform/window/clock.h"
 #include "platform/window/message_pump.h"
 #include "runtime/app_services.h"
@@ -12,9 +10,7 @@ namespace {
 // main frame exists (a "preinit" that quits) there is nothing to close: quit is asked at once.
 void RequestQuitAndWait() {
     YFAppServices* app = GetAppServices();
-    if (CMainFrame* frame = GetMainFrame(); frame && !frame->IsDestroyed())
-        frame->PostCloseCommand();
-    else if (!app->QuitRequested())
+    if (!app->RequestMainFrameClose() && !app->QuitRequested())
         yf::platform::GetMessagePump().PostQuit();
     for (;;) {
         app->RenderOneFrame();

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/movie_volume_preview.h"
 #include "game/battle_data.h"
 #include "game/battle_field.h"
 #include "gui/window_manager.h"
 #include "runtime/script_args.h"
 #include "screens/choice_state.h"
 #include "screens/difficulty_window.h"
-#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 #include "screens/save_list_window.h"
 #include "screens/screen_support.h"

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "audio/movie_volume_preview.h"
 #include "engine/root/engine.h"
 #include "gui/window_manager.h"
 #include "io/text_format.h"
@@ -12,7 +13,6 @@
 #include "runtime/app_services.h"
 #include "runtime/run_log.h"
 #include "runtime/script_args.h"
-#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 #include "screens/party/shop_main_window.h"
 #include "screens/party/shop_stock.h"

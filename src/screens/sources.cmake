@@ -4,7 +4,6 @@ list(APPEND YF_RUNTIME_SOURCES
   screens/difficulty_window.cpp
   screens/memories_window.cpp
   screens/menu_state.cpp
-  screens/movie_volume_preview.cpp
   screens/option_window.cpp
   screens/save_list_window.cpp
   screens/screen_support.cpp
@@ -20,6 +19,5 @@ list(APPEND YF_RUNTIME_SOURCES
   screens/wait_click_window.cpp
   screens/world_map_camera.cpp
   screens/world_map_data.cpp
-  screens/world_map_radar.cpp
   screens/world_map_route.cpp
   screens/world_map_state.cpp)

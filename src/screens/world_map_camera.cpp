@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/ui/world_map_radar.h"
 #include "engine/camera.h"
 #include "engine/height_map.h"
 #include "engine/root/engine.h"
-#include "screens/world_map_radar.h"
 #include "world/landscape.h"
 
 namespace {

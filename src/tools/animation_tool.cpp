@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/yrfviewer_app.h"
 #include "engine/anim_object.h"
 #include "engine/anim_sequence.h"
 #include "engine/render_object.h"
@@ -14,6 +13,7 @@
 #include "tools/model_set_ops.h"
 #include "tools/progress_dialog.h"
 #include "tools/tool_command_queue.h"
+#include "tools/tool_host.h"
 #include "world/character_object.h"
 
 using yf::platform::Sjis;
@@ -105,7 +105,7 @@ YFCharacterObject* CDialogAnimation::PrepareCharacter(std::string* sequence) {
     if (m_nSequenceSel < 0 || static_cast<size_t>(m_nSequenceSel) >= m_sequenceNames.size())
         return nullptr;
     YF3DEngine* engine = Get3DEngine();
-    if (!engine || !GetView())
+    if (!engine || !GetToolHost()->HasView())
         return nullptr;
     YFCharacterObject* character = engine->m_characters.GetAt(0);
     if (!character)

@@ -3,12 +3,13 @@
 #include <chrono>
 #include <thread>
 
-#include "app/yrfviewer_app.h"
 #include "engine/root/engine.h"
 #include "platform/text/sjis.h"
 #include "platform/window/message_pump.h"
+#include "runtime/app_services.h"
 #include "runtime/event_engine.h"
 #include "tools/tool_command_queue.h"
+#include "tools/tool_host.h"
 
 using yf::platform::Sjis;
 
@@ -33,7 +34,7 @@ void CDialogEvent::OnRun() {
 bool CDialogEvent::RunNow(const std::string& text) {
     m_bRunning = true;
     m_strMessage = Sjis("イベントを実行中です。");
-    YF3DEngine* engine = GetView() ? Get3DEngine() : nullptr;
+    YF3DEngine* engine = GetToolHost()->HasView() ? Get3DEngine() : nullptr;
     float motionScale = 1.0f, gameScale = 1.0f;
     if (engine) {
         motionScale = engine->m_fMotionTimeScale;

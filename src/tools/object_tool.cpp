@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/yrfviewer_app.h"
-#include "app/yrfviewer_view.h"
 #include "battle/battle_state.h"
 #include "engine/render_object.h"
 #include "engine/root/engine.h"
@@ -13,6 +11,7 @@
 #include "platform/text/sjis.h"
 #include "tools/dialog_values.h"
 #include "tools/file_chooser.h"
+#include "tools/tool_host.h"
 #include "world/landscape.h"
 
 using yf::platform::Sjis;
@@ -82,7 +81,6 @@ void CDialogObject::Refresh() {
 
 void CDialogObject::OnCheck(int id) {
     YF3DEngine* engine = Get3DEngine();
-    CYrfviewerView* view = GetView();
     switch (id) {
     case kViewAutoRotate:
         if (engine)
@@ -105,12 +103,10 @@ void CDialogObject::OnCheck(int id) {
             engine->m_bDebugClear = m_bDebugClear;
         break;
     case kShowFps:
-        if (view)
-            view->m_bShowFrameRate = m_bShowFps;
+        GetToolHost()->SetShowFrameRate(m_bShowFps);
         break;
     case kVsync:
-        if (view)
-            view->m_bVsync = m_bVsync;
+        GetToolHost()->SetVsync(m_bVsync);
         break;
     default:
         break;

@@ -1,14 +1,11 @@
 #include "tools/tool_dialog_bar.h"
 
-#include "app/main_frame.h"
-#include "app/yrfviewer_app.h"
-#include "app/yrfviewer_view.h"
 #include "platform/window/message_pump.h"
+#include "tools/tool_host.h"
 #include "tools/tool_window.h"
 
 YFToolWindow* GetToolSlot(int slot) {
-    CYrfviewerView* view = GetView();
-    return view ? view->GetToolWindow(slot) : nullptr;
+    return GetToolHost()->ToolWindow(slot);
 }
 
 int YFToolDialogBar::SlotOf(int checkId) {
@@ -24,7 +21,8 @@ bool YFToolDialogBar::GetCheck(int checkId) const {
 }
 
 void YFToolDialogBar::UpdateToolChecks() {
-    if (!GetView())
+    YFToolHost* host = GetToolHost();
+    if (!host->HasView())
         return;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         // A missing check box (no bar window) ends the update at once.
@@ -33,8 +31,7 @@ void YFToolDialogBar::UpdateToolChecks() {
         const YFToolWindow* window = GetToolSlot(slot);
         m_checks[static_cast<size_t>(slot)] = window && window->IsWindowVisible();
     }
-    if (CMainFrame* frame = GetMainFrame())
-        frame->UpdateToolMenuChecks();
+    host->UpdateToolMenuChecks();
 }
 
 void YFToolDialogBar::OnToggle(int checkId) {

@@ -3,6 +3,13 @@
 
 class YFToolWindow;
 
+// Motion time scales 0, 0.5, 1, 2 and 4: the bar's speed buttons, handled by the main frame.
+constexpr int kCmdMotionScaleStop = 1134;
+constexpr int kCmdMotionScaleHalf = 1135;
+constexpr int kCmdMotionScaleNormal = 1136;
+constexpr int kCmdMotionScaleDouble = 1137;
+constexpr int kCmdMotionScaleFourfold = 1138;
+
 namespace yf::platform {
 class ToolUi;
 }

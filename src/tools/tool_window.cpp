@@ -1,10 +1,9 @@
 #include "tools/tool_window.h"
 
-#include "app/main_frame.h"
-#include "app/yrfviewer_app.h"
 #include "runtime/run_log.h"
 #include "tools/tool_command_queue.h"
 #include "tools/tool_dialog_bar.h"
+#include "tools/tool_host.h"
 
 void YFToolWindow::ShowWindow(bool show) {
     if (show == m_bVisible)
@@ -20,8 +19,11 @@ void YFToolWindow::OnClose() {
 }
 
 void UpdateToolChecksOfMainFrame() {
-    if (GetView() && GetMainFrame())
-        GetMainFrame()->ToolBar().UpdateToolChecks();
+    YFToolHost* host = GetToolHost();
+    if (!host->HasView())
+        return;
+    if (YFToolDialogBar* bar = host->ToolBar())
+        bar->UpdateToolChecks();
 }
 
 void YFToolWindow::Queue(const std::string& name, std::function<void()> handler) {

@@ -3,9 +3,9 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
+#include "battle/ui/screen_windows.h"
 #include "engine/root/engine.h"
 #include "gui/window_manager.h"
-#include "screens/party/status_window.h"
 #include "world/landscape.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/ui/screen_windows.h"
 #include "gui/message_box_window.h"
 #include "gui/picture_button.h"
 #include "gui/window_builders.h"
 #include "gui/window_manager.h"
 #include "platform/text/sjis.h"
-#include "screens/option_window.h"
 
 namespace {
 
@@ -123,8 +123,7 @@ void YFQmSystemMenu::OnItemChosen(int32_t index, int32_t) {
     switch (index) {
     case 0:
         OpenOptionWindow(m_nId);
-        if (YFQmOptionWindow* options = FindOptionWindow())
-            options->m_nDepthOffset = 101;
+        SetOptionWindowDepthOffset(101);
         break;
     case 1: {
         const std::vector<std::string> lines = {Sjis("タイトル画面に戻りますか？"),
@@ -154,7 +153,7 @@ bool YFQmSystemMenu::OnNotify(const YFWindowEvent& event) {
             holder->Close();
         return true;
     }
-    if (event.code == YFQmOptionWindow::kEventClosed) {
+    if (event.code == kEventOptionWindowClosed) {
         CloseSystemMenu();
         return true;
     }

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/ui/world_map_radar.h"
 #include "gui/picture_window.h"
-#include "screens/world_map_radar.h"
 
 class YFQmCameraController;
 

@@ -1,6 +1,6 @@
 # Battle windows and deployment: the battle screen's phase list, stat cards, indicators, unit
-# command menus, info window, radar, lower-left menu, detail panel and attack estimate; the
-# award window; the arrangement with its status panels and deploy window.
+# command menus, info window, radar (also the world map's), lower-left menu, detail panel and
+# attack estimate; the award window; the arrangement with its status panels and deploy window.
 list(APPEND YF_RUNTIME_SOURCES
   battle/ui/arrange_run.cpp
   battle/ui/arrange_state.cpp
@@ -20,4 +20,5 @@ list(APPEND YF_RUNTIME_SOURCES
   battle/ui/stat_window.cpp
   battle/ui/ui_text.cpp
   battle/ui/unit_command_menus.cpp
-  battle/ui/unit_detail_panel.cpp)
+  battle/ui/unit_detail_panel.cpp
+  battle/ui/world_map_radar.cpp)

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/ui/screen_windows.h"
 #include "gui/picture_window.h"
 
-// Posted by the status window to its owner when its return button closes it.
-constexpr int32_t kEventStatusReturned = 1023;
+// kEventStatusReturned, OpenCommanderStatusWindow and PlaceStatusCamera: battle/ui/screen_windows.h.
 // Posted by a status sub-window to the status window after each change it made.
 constexpr int32_t kEventStatusChanged = 1020;
 
@@ -77,10 +77,3 @@ private:
     void AddItemIconPart(int32_t attribute, float x, float y);
     void AddEquipmentRows(const struct YFQmUnitParam& record);
 };
-
-// Registers and builds the status window of the unit under the root window: its id, or 0 when it
-// could not be opened (nothing is left behind then).
-int32_t OpenCommanderStatusWindow(int32_t owner, int32_t unit, int32_t restricted, int32_t turnCommander);
-// "camera_etc" placed before the status figure and made current; with clearItems its queued
-// timeline items go first. Nothing without the camera.
-void PlaceStatusCamera(bool clearItems);

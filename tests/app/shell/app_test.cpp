@@ -1,6 +1,8 @@
 // The application object: command-line words, the message pump after quit, the Run loop.
 #include "app/command_line.h"
 #include "shell_fixture.h"
+#include "tools/tool_host.h"
+#include "tools/tool_window.h"
 
 namespace {
 
@@ -104,6 +106,69 @@ TEST_F(RunLoopTest, NullEntriesAreSkippedAndTasksRunInOrder) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(GetApp()->ExitCode(), 0);
     EXPECT_TRUE(GetApp()->m_bQuit);
+}
+
+// The layers below the application close the main frame, and the tools reach the view and the
+// tool dialog bar, only through the application's services: each reaches the frame and the view
+// while they are there and does nothing before or after.
+class ProgramServicesTest : public ShellFixture {};
+
+TEST_F(ProgramServicesTest, MainFrameCloseIsAskedOnlyWhileTheFrameIsThere) {
+    auto& pump = yf::platform::GetMessagePump();
+    yf::platform::Message message;
+    EXPECT_FALSE(GetAppServices()->RequestMainFrameClose()); // no main frame yet
+    EXPECT_FALSE(pump.Next(message));
+
+    ASSERT_TRUE(Start());
+    pump.Clear(); // whatever the start-up left
+    EXPECT_TRUE(GetAppServices()->RequestMainFrameClose());
+    ASSERT_TRUE(pump.Next(message));
+    EXPECT_EQ(message.kind, yf::platform::MessageKind::CloseRequested);
+    EXPECT_FALSE(pump.Next(message));
+
+    GetMainFrame()->Close();
+    pump.Clear();
+    EXPECT_FALSE(GetAppServices()->RequestMainFrameClose()); // destroyed: nothing asked
+    EXPECT_FALSE(pump.Next(message));
+}
+
+TEST_F(ProgramServicesTest, ToolsReachTheViewAndTheBarThroughTheHost) {
+    YFToolHost* host = GetToolHost();
+    EXPECT_FALSE(host->HasView());
+    EXPECT_EQ(host->ToolBar(), nullptr);
+    EXPECT_EQ(host->ToolWindow(YFToolDialogBar::kFog), nullptr);
+    host->SetShowFrameRate(true); // no view: nothing happens
+    host->UpdateToolMenuChecks();
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(host->HasView());
+    host->SetShowFrameRate(true);
+    host->SetVsync(true);
+    EXPECT_TRUE(View()->m_bShowFrameRate);
+    EXPECT_TRUE(View()->m_bVsync);
+    EXPECT_EQ(host->ToolWindow(YFToolDialogBar::kFog), nullptr); // no developer switch: empty
+
+    // As the developer switch sets them up: the bar's toggle shows the slot's window, and its
+    // close box clears the bar's check again.
+    YFToolDialogBar& bar = GetMainFrame()->ToolBar();
+    EXPECT_EQ(host->ToolBar(), &bar);
+    bar.Create();
+    View()->CreateToolWindows();
+    YFToolWindow* fog = host->ToolWindow(YFToolDialogBar::kFog);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog, View()->GetToolWindow(YFToolDialogBar::kFog));
+    EXPECT_EQ(host->ToolWindow(YFToolDialogBar::kSlotCount), nullptr);
+    const int fogCheck = YFToolDialogBar::kCheckIds[YFToolDialogBar::kFog];
+    bar.OnToggle(fogCheck);
+    EXPECT_TRUE(fog->IsWindowVisible());
+    EXPECT_TRUE(bar.GetCheck(fogCheck));
+    fog->OnClose();
+    EXPECT_FALSE(fog->IsWindowVisible());
+    EXPECT_FALSE(bar.GetCheck(fogCheck));
+
+    GetMainFrame()->Close();
+    EXPECT_FALSE(host->HasView());
+    EXPECT_EQ(host->ToolWindow(YFToolDialogBar::kFog), nullptr);
 }
 
 } // namespace

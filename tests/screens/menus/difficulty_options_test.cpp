@@ -3,11 +3,11 @@
 // the wait.
 #include <filesystem>
 
+#include "audio/movie_volume_preview.h"
 #include "game/flag_store.h"
 #include "game/save_files.h"
 #include "screen_fixture.h"
 #include "screens/difficulty_window.h"
-#include "screens/movie_volume_preview.h"
 #include "screens/option_window.h"
 
 namespace {

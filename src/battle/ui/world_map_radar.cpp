@@ -1,4 +1,4 @@
-#include "screens/world_map_radar.h"
+#include "battle/ui/world_map_radar.h"
 
 namespace {
 YFQmRadarMaker s_maker = nullptr;

@@ -1,4 +1,4 @@
-#include "screens/movie_volume_preview.h"
+#include "audio/movie_volume_preview.h"
 
 #include "audio/sound_controller.h"
 #include "platform/dialog/message_box.h"

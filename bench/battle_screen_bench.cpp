@@ -12,9 +12,9 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "frame_bench_support.h"
-#include "game/battle_field.h"
-#include "game/battle_map_grid.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/battle_map_grid.h"
+#include "gui/windows/window_manager.h"
 #include "platform/window/message_pump.h"
 
 namespace {

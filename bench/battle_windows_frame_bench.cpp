@@ -14,11 +14,11 @@
 #include "battle/ui/battle_info_window.h"
 #include "battle/ui/radar_window.h"
 #include "battle/ui/unit_detail_panel.h"
-#include "engine/anim_object.h"
+#include "engine/anim/anim_object.h"
 #include "frame_bench_support.h"
-#include "game/battle_field.h"
-#include "gui/window_manager.h"
-#include "world/character_object.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/anim_object.h"
+#include "engine/anim/anim_object.h"
 #include "frame_bench_support.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace framebench {
 

@@ -15,9 +15,9 @@
 #include "character_scene.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/text/sjis.h"
-#include "world/landscape.h"
-#include "world/movie_texture_renderer.h"
-#include "world/particle_effect.h"
+#include "world/effects/particle_effect.h"
+#include "world/map/landscape.h"
+#include "world/movie/movie_texture_renderer.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // their ratio at the end. Run from the build folder after the demo data is built: the game
 // folder is the "game" folder beside the "bench" folder of this program.
 // bench-links: yf_runtime yf_platform
-#include "engine/height_map.h"
-#include "engine/scene_node.h"
+#include "engine/model/height_map.h"
+#include "engine/scene/scene_node.h"
 #include "frame_bench_support.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "engine/root/engine.h"
-#include "gui/face_config.h"
-#include "gui/font.h"
-#include "gui/message_manager.h"
-#include "gui/message_window.h"
-#include "gui/window_manager.h"
+#include "gui/message/face_config.h"
+#include "gui/message/message_manager.h"
+#include "gui/message/message_window.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/window_manager.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "platform/gfx/recording_device.h"

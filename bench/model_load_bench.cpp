@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/model_loaders.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/model_loaders.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/game_enums.h"
+#include "game/data/game_enums.h"
 #include "platform/text/sjis.h"
 
 namespace datakit {

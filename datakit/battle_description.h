@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_map_grid.h"
-#include "game/unit_param.h"
+#include "game/rules/battle_map_grid.h"
+#include "game/rules/unit_param.h"
 
 namespace datakit {
 

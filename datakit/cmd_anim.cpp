@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "command.h"
-#include "engine/anim_description.h"
-#include "engine/game_data.h"
+#include "engine/anim/anim_description.h"
+#include "engine/anim/game_data.h"
 
 namespace datakit {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "battle_description.h"
 #include "command.h"
-#include "game/battle_field.h"
-#include "game/battle_files.h"
-#include "game/battle_map_file.h"
+#include "game/data/battle_files.h"
+#include "game/data/battle_map_file.h"
+#include "game/rules/battle_field.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
 #include "io/file_exception.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "command.h"
-#include "gui/face_config.h"
-#include "gui/face_description.h"
+#include "gui/message/face_config.h"
+#include "gui/message/face_description.h"
 
 namespace datakit {
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "command.h"
-#include "engine/primitive_mesh.h"
-#include "engine/render_object.h"
+#include "engine/model/primitive_mesh.h"
+#include "engine/model/render_object.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
-#include "world/height_grid.h"
+#include "world/map/height_grid.h"
 
 namespace datakit {
 namespace {

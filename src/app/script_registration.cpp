@@ -1,13 +1,13 @@
 #include "app/script_registration.h"
 
-#include "audio/sound_script_functions.h"
+#include "audio/script/sound_script_functions.h"
 #include "battle/script/battle_script_functions.h"
 #include "engine/root/script/script_3d_functions.h"
 #include "game/script/flag_script_functions.h"
-#include "gui/deco_script_functions.h"
-#include "gui/message_script_functions.h"
-#include "screens/script_gui_functions.h"
-#include "screens/script_world_map_functions.h"
+#include "gui/script/deco_script_functions.h"
+#include "gui/script/message_script_functions.h"
+#include "screens/script/script_gui_functions.h"
+#include "screens/script/script_world_map_functions.h"
 
 void RegisterScriptFunctions(lua_State* L) {
     RegisterScript3DFunctions(L);

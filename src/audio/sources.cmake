@@ -3,8 +3,7 @@ list(APPEND YF_RUNTIME_SOURCES
   audio/sound_command.cpp
   audio/sound_controller.cpp
   audio/sound_manager.cpp
-  audio/sound_manager_channels.cpp
-  audio/sound_script_functions.cpp)
+  audio/sound_manager_channels.cpp)
 # The movie preview at the chosen volumes that the volume options ask for.
 list(APPEND YF_RUNTIME_SOURCES
   audio/movie_volume_preview.cpp)
@@ -16,3 +15,6 @@ list(APPEND YF_RUNTIME_SOURCES
   audio/wave_file.cpp
   audio/wave_sound.cpp
   audio/wma_reader_callback.cpp)
+# The sound script functions.
+list(APPEND YF_RUNTIME_SOURCES
+  audio/script/sound_script_functions.cpp)

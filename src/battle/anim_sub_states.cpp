@@ -8,16 +8,16 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "game/item_database.h"
-#include "gui/font.h"
-#include "gui/message_box_window.h"
-#include "gui/window_manager.h"
+#include "game/data/item_database.h"
+#include "game/rules/battle_field.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "runtime/run_log.h"
 #include "runtime/script_runner.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "engine/root/engine.h"
-#include "gui/message_box_window.h"
-#include "gui/window_manager.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 using yf::platform::Sjis;
 

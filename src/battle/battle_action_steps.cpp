@@ -2,10 +2,10 @@
 
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "game/battle_map_grid.h"
-#include "gui/message_box_window.h"
-#include "gui/text_log_window.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_map_grid.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/text_log_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "runtime/run_log.h"
 

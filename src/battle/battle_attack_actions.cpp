@@ -9,8 +9,8 @@
 #include "battle/battle_message_stock.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/battle_map_grid.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/battle_map_grid.h"
 #include "platform/text/sjis.h"
 #include "runtime/run_log.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "battle/battle_state.h"
-#include "engine/camera.h"
-#include "engine/height_map.h"
+#include "engine/camera/camera.h"
+#include "engine/model/height_map.h"
 #include "engine/root/engine.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 using yf::math::Vector3;
 

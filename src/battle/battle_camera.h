@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "base/result_codes.h"
-#include "engine/camera_controller.h"
+#include "engine/camera/camera_controller.h"
 #include "platform/math/vector.h"
 
 class YFCamera;

@@ -6,13 +6,13 @@
 
 #include "base/random.h"
 #include "battle/battle_picking.h"
-#include "engine/anim_sequence.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
-#include "game/battle_data.h"
-#include "game/unit_queries.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "game/data/battle_data.h"
+#include "game/rules/unit_queries.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

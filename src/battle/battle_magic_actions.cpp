@@ -8,12 +8,12 @@
 #include "battle/battle_action_steps.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/battle_map_grid.h"
-#include "game/magic_table.h"
-#include "gui/font.h"
-#include "gui/message_box_window.h"
-#include "gui/window_manager.h"
+#include "game/data/magic_table.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/battle_map_grid.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 
 using yf::platform::Sjis;

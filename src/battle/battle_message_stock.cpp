@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/root/engine.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/math/projection.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "battle/ui/battle_screen_hooks.h"
 #include "battle/ui/indicator_window.h"
 #include "engine/root/engine.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
 

@@ -9,7 +9,7 @@
 
 #include "battle/battle_camera.h"
 #include "battle/battle_sub_state.h"
-#include "gui/state_window.h"
+#include "gui/windows/state_window.h"
 
 class YFQmBattlePhaseWindow;
 class YFQmIndicatorWindow;

@@ -10,8 +10,8 @@
 #include "battle/ui/phase_window.h"
 #include "battle/ui/stat_window.h"
 #include "engine/root/engine.h"
-#include "gui/window_manager.h"
-#include "world/landscape.h"
+#include "gui/windows/window_manager.h"
+#include "world/map/landscape.h"
 
 namespace {
 

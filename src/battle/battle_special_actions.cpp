@@ -6,9 +6,9 @@
 #include "battle/battle_action_steps.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/battle_map_grid.h"
-#include "game/special_table.h"
+#include "game/data/special_table.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/battle_map_grid.h"
 #include "platform/text/sjis.h"
 
 using yf::platform::Sjis;

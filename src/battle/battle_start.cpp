@@ -3,10 +3,10 @@
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
 #include "battle/ui/phase_window.h"
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 

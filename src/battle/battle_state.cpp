@@ -9,12 +9,12 @@
 #include "battle/battle_screen_state.h"
 #include "battle/ui/radar_window.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 using yf::platform::Sjis;
 

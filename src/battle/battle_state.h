@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_data.h"
+#include "game/data/battle_data.h"
 
 class YFGuiWindow;
 class YFQmArrangeState;

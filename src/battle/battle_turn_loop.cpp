@@ -9,9 +9,9 @@
 #include "battle/battle_state.h"
 #include "battle/ui/stat_window.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "game/battle_map_grid.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/battle_map_grid.h"
+#include "gui/windows/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "battle/battle_screen_state.h"
-#include "engine/sin_table.h"
-#include "gui/window_manager.h"
+#include "engine/render/sin_table.h"
+#include "gui/windows/window_manager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // A damage number ("120p") drawn from the glyphs of "battle_effect.pic": it spins in growing for
 // half a second, stands for a second, then spins out doubling in size and fading until its life

@@ -8,13 +8,13 @@
 #include "battle/battle_picking.h"
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "engine/height_map.h"
+#include "engine/model/height_map.h"
 #include "engine/root/engine.h"
 #include "platform/text/sjis.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
-#include "world/subdivide_curve.h"
+#include "world/characters/character_object.h"
+#include "world/effects/particle_effect.h"
+#include "world/effects/subdivide_curve.h"
+#include "world/map/landscape.h"
 
 using yf::math::Vector3;
 

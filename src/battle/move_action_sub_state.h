@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/battle_sub_state.h"
-#include "game/unit_type_table.h"
+#include "game/data/unit_type_table.h"
 #include "platform/math/vector.h"
 
 class YF3DEngine;

@@ -4,7 +4,7 @@
 
 #include "battle/battle_screen_state.h"
 #include "battle/ui/battle_screen_hooks.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 
 YFQmScreenFlashWindow::YFQmScreenFlashWindow() {
     m_nPart = AddImagePart("", "", 0.0f, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The battle screen's full-screen flash "battle_flash": shown at once in its colour, held, then
 // faded along 1 - sqrt(x) and hidden. Started by the animation scripts; GUI time.

@@ -10,13 +10,13 @@
 #include "battle/battle_state.h"
 #include "battle/ui/attack_estimate_window.h"
 #include "engine/root/engine.h"
-#include "gui/message_box_window.h"
-#include "gui/window_manager.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

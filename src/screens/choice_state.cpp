@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gui/picture_button.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
 
 void YFQmChoiceWindow::Build(const std::vector<std::string>& labels, const std::vector<std::string>& words) {
     YFWindowManager& manager = YFWindowManager::Instance();

@@ -1,7 +1,7 @@
 #include "screens/difficulty_window.h"
 
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The difficulty choice of a new game: three rows (easy, normal, hard) with their descriptions
 // and a return to the title, over the whole screen. The choice is only handed to the script.

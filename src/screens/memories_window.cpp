@@ -1,7 +1,7 @@
 #include "screens/memories_window.h"
 
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"

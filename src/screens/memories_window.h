@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_button.h"
-#include "gui/picture_window.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/picture_window.h"
 
 // One memory of the gallery, as the script gave it.
 struct YFQmMemoryRecord {

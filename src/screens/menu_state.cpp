@@ -1,6 +1,6 @@
 #include "screens/menu_state.h"
 
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 
 YFQmMenuState::YFQmMenuState() {
     SetDesignSize(800.0f, 600.0f);

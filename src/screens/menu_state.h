@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_window.h"
-#include "gui/state_window.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/state_window.h"
 
 // The state window of a screen that is one menu window (the title, a script's choice): it
 // finishes at its first update after a button began to finish it, and closes the menu window

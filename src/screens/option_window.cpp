@@ -5,10 +5,10 @@
 
 #include "audio/movie_volume_preview.h"
 #include "audio/sound_controller.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
 

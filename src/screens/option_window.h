@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/ui/screen_windows.h"
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 class YFSoundController;
 

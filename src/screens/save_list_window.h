@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/save_files.h"
-#include "gui/picture_window.h"
+#include "game/saves/save_files.h"
+#include "gui/windows/picture_window.h"
 
 // The save and load list: ten slot rows with their save time and chapter, and a cancel button,
 // over the whole screen. Loading resumes the game from the slot; saving writes it (overwriting

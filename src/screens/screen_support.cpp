@@ -2,8 +2,8 @@
 
 #include "audio/sound_controller.h"
 #include "battle/battle_state.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/window_manager.h"
 #include "screens/world_map_state.h"
 
 namespace yf::screens {

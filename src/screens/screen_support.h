@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/font.h"
-#include "gui/state_window.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/state_window.h"
+#include "gui/windows/window_manager.h"
 
 class YFGuiWindow;
 class YFQmBattleData;

@@ -1,7 +1,7 @@
 #include "screens/screen_waits.h"
 
-#include "gui/state_window.h"
-#include "gui/window_manager.h"
+#include "gui/windows/state_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"

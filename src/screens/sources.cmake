@@ -1,4 +1,4 @@
-# Title, world map and system screens, and their script functions.
+# Title, world map and system screens.
 list(APPEND YF_RUNTIME_SOURCES
   screens/choice_state.cpp
   screens/difficulty_window.cpp
@@ -8,16 +8,19 @@ list(APPEND YF_RUNTIME_SOURCES
   screens/save_list_window.cpp
   screens/screen_support.cpp
   screens/screen_waits.cpp
-  screens/script_app_functions.cpp
-  screens/script_gui_registration.cpp
-  screens/script_memories_functions.cpp
-  screens/script_movie_functions.cpp
-  screens/script_screen_functions.cpp
-  screens/script_wait_click_functions.cpp
-  screens/script_world_map_functions.cpp
   screens/title_state.cpp
   screens/wait_click_window.cpp
   screens/world_map_camera.cpp
   screens/world_map_data.cpp
   screens/world_map_route.cpp
   screens/world_map_state.cpp)
+# The screen block of script functions ("gui") with its registration, and the world
+# map's block ("worldmap").
+list(APPEND YF_RUNTIME_SOURCES
+  screens/script/script_app_functions.cpp
+  screens/script/script_gui_registration.cpp
+  screens/script/script_memories_functions.cpp
+  screens/script/script_movie_functions.cpp
+  screens/script/script_screen_functions.cpp
+  screens/script/script_wait_click_functions.cpp
+  screens/script/script_world_map_functions.cpp)

@@ -1,8 +1,8 @@
 #include "screens/title_state.h"
 
-#include "gui/message_box_window.h"
-#include "gui/picture_button.h"
-#include "gui/window_manager.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
 

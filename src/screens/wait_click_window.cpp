@@ -1,6 +1,6 @@
 #include "screens/wait_click_window.h"
 
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The invisible full-screen window "wait_click_win" that catches one left press for the click
 // waits: it draws nothing, takes every press that reaches it and closes itself on the first

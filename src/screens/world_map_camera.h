@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/camera_controller.h"
+#include "engine/camera/camera_controller.h"
 #include "platform/math/vector.h"
 
 class YFCamera;

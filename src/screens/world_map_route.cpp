@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/render_mesh.h"
-#include "engine/render_model.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/render_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/model/vertex_array.h"
 #include "engine/root/engine.h"
-#include "engine/vertex_array.h"
 #include "platform/math/matrix.h"
 
 namespace {

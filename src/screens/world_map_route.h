@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/lit_vertex.h"
+#include "engine/model/lit_vertex.h"
 #include "platform/math/vector.h"
-#include "world/effect_object.h"
+#include "world/effects/effect_object.h"
 
 class YFVertexArray;
 

@@ -6,11 +6,11 @@
 #include "battle/battle_state.h"
 #include "battle/ui/lower_left_menu.h"
 #include "battle/ui/world_map_radar.h"
-#include "engine/camera.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
-#include "gui/popup_menu.h"
-#include "gui/window_manager.h"
+#include "gui/windows/popup_menu.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "runtime/input_device.h"
@@ -20,8 +20,8 @@
 #include "screens/screen_support.h"
 #include "screens/world_map_data.h"
 #include "screens/world_map_route.h"
-#include "world/billboard_effect.h"
-#include "world/character_object.h"
+#include "world/characters/billboard_effect.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

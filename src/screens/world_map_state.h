@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/state_window.h"
+#include "gui/windows/state_window.h"
 #include "platform/math/vector.h"
 #include "screens/world_map_camera.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/anim_object.h"
-#include "engine/anim_sequence.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_object.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
@@ -14,7 +14,7 @@
 #include "tools/progress_dialog.h"
 #include "tools/tool_command_queue.h"
 #include "tools/tool_host.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 using yf::platform::Sjis;
 using yf::tools::Format;

@@ -4,8 +4,8 @@
 
 #include "battle/battle_screen_state.h"
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/flag_store.h"
+#include "game/rules/battle_field.h"
+#include "game/saves/flag_store.h"
 #include "io/pack_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"

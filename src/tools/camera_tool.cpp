@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "platform/math/matrix.h"
 #include "tools/dialog_values.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 using yf::math::Vector3;
 using yf::tools::Format;

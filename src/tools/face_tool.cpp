@@ -1,9 +1,9 @@
 #include "tools/face_tool.h"
 
 #include "engine/root/engine.h"
-#include "gui/face_config.h"
-#include "gui/message_manager.h"
-#include "gui/message_window.h"
+#include "gui/message/face_config.h"
+#include "gui/message/message_manager.h"
+#include "gui/message/message_window.h"
 
 YFMessageManager* CDialogFace::Manager() {
     YF3DEngine* engine = Get3DEngine();

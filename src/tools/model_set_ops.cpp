@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/anim_object.h"
-#include "engine/model_loaders.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_object.h"
+#include "engine/model/model_loaders.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"

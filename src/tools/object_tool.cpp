@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "battle/battle_state.h"
-#include "engine/render_object.h"
+#include "engine/model/render_object.h"
 #include "engine/root/engine.h"
 #include "io/game_path.h"
 #include "platform/dialog/message_box.h"
@@ -12,7 +12,7 @@
 #include "tools/dialog_values.h"
 #include "tools/file_chooser.h"
 #include "tools/tool_host.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 using yf::platform::Sjis;
 namespace math = yf::math;

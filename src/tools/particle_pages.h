@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/particle_params.h"
+#include "world/effects/particle_params.h"
 
 namespace yf::platform {
 class ToolUi;

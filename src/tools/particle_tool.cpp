@@ -8,9 +8,9 @@
 #include "engine/root/engine.h"
 #include "io/game_path.h"
 #include "tools/particle_text_window.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
-#include "world/particle_text.h"
+#include "world/effects/particle_effect.h"
+#include "world/effects/particle_text.h"
+#include "world/map/landscape.h"
 
 namespace {
 

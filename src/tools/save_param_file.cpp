@@ -1,6 +1,6 @@
 #include "tools/save_param_file.h"
 
-#include "game/battle_files.h"
+#include "game/data/battle_files.h"
 #include "io/game_path.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "battle/battle_camera.h"
-#include "engine/camera.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 
 namespace {

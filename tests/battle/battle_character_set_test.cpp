@@ -10,11 +10,11 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_picking.h"
 #include "battle_fixture.h"
-#include "engine/anim_sequence.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

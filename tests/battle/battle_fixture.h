@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/battle_files.h"
+#include "game/data/battle_files.h"
+#include "game/rules/battle_field.h"
 #include "game_folder.h"
 #include "io/binary_archive.h"
 #include "io/file_streams.h"

@@ -7,7 +7,7 @@
 #include "battle/damage_number_window.h"
 #include "battle/screen_flash_window.h"
 #include "battle_scene_fixture.h"
-#include "game/battle_map_grid.h"
+#include "game/rules/battle_map_grid.h"
 #include "golden_image.h"
 
 namespace {

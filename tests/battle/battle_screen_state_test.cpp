@@ -13,13 +13,13 @@
 #include "battle/ui/phase_window.h"
 #include "battle/ui/stat_window.h"
 #include "battle/ui/unit_command_menus.h"
-#include "gui/gui_window.h"
+#include "gui/windows/gui_window.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
-#include "world/subdivide_curve.h"
+#include "world/characters/character_object.h"
+#include "world/effects/particle_effect.h"
+#include "world/effects/subdivide_curve.h"
+#include "world/map/landscape.h"
 
 namespace {
 

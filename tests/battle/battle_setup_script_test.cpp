@@ -6,8 +6,8 @@
 
 #include "battle/battle_screen_state.h"
 #include "battle_script_fixture.h"
-#include "game/unit_queries.h"
-#include "gui/window_manager.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "battle/battle_message_stock.h"
 #include "battle/battle_state.h"
 #include "battle_fixture.h"
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "battle_fixture.h"
 #include "datakit_runner.h"
-#include "game/battle_map_grid.h"
+#include "game/rules/battle_map_grid.h"
 #include "platform/text/sjis.h"
 
 namespace {

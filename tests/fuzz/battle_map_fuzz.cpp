@@ -1,7 +1,7 @@
 // A "QMMAP" battle map loaded into the battle field, its units placed and the map shown.
 #include "fuzz_support.h"
-#include "game/battle_data.h"
-#include "game/battle_files.h"
+#include "game/data/battle_data.h"
+#include "game/data/battle_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static YFQmBattleData* game = [] {

@@ -1,5 +1,5 @@
 // The animation game data "cfgmodel.dat" (loose copy; the pack is absent).
-#include "engine/game_data.h"
+#include "engine/anim/game_data.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

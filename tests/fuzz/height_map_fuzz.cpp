@@ -1,7 +1,7 @@
 // A height map record ("YF3DHEIGHTMAP"), then ground-height queries over the ground it gives.
 #include <cstdio>
 
-#include "engine/height_map.h"
+#include "engine/model/height_map.h"
 #include "fuzz_support.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/anim_object.h"
+#include "engine/anim/anim_object.h"
 #include "engine/root/engine.h"
 #include "fuzz_support.h"
 #include "tools/model_set_ops.h"

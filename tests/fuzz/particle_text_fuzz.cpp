@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "world/particle_emitter.h"
-#include "world/particle_text.h"
+#include "world/effects/particle_emitter.h"
+#include "world/effects/particle_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,5 @@
 // A PIC picture read by the texture loaders and turned into the TGA image the device takes.
-#include "engine/pic_texture_reader.h"
+#include "engine/render/pic_texture_reader.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,8 +2,8 @@
 // one of its animations merged into it.
 #include <filesystem>
 
-#include "engine/model_loaders.h"
-#include "engine/render_object.h"
+#include "engine/model/model_loaders.h"
+#include "engine/model/render_object.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

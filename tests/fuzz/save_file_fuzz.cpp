@@ -1,7 +1,7 @@
 // A save file: its header read for the save list, then the whole file loaded into the game.
 #include "fuzz_support.h"
-#include "game/battle_data.h"
-#include "game/save_files.h"
+#include "game/data/battle_data.h"
+#include "game/saves/save_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static YFQmBattleData* game = [] {

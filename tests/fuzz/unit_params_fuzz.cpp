@@ -1,9 +1,9 @@
 // A unit set of 36 records and a single unit record, read into the battle field.
 #include "fuzz_support.h"
-#include "game/battle_data.h"
-#include "game/battle_field.h"
-#include "game/battle_files.h"
-#include "game/unit_param.h"
+#include "game/data/battle_data.h"
+#include "game/data/battle_files.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_param.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static YFQmBattleData* game = [] {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/game_data.h"
-#include "game/unit_type_table.h"
+#include "engine/anim/game_data.h"
+#include "game/data/unit_type_table.h"
 #include "io/game_path.h"
 #include "io/pack_directory.h"
 #include "io/pack_manager.h"

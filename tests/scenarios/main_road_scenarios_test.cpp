@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_data.h"
-#include "game/battle_field.h"
-#include "game/flag_store.h"
-#include "game/params_stock.h"
-#include "game/save_files.h"
+#include "game/data/battle_data.h"
+#include "game/data/params_stock.h"
+#include "game/rules/battle_field.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "io/game_path.h"
 #include "memory_file.h"
 #include "program_runner.h"

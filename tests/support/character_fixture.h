@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim_sequence.h"
-#include "engine/height_map.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/model/height_map.h"
 #include "root_fixture.h"
-#include "world/character_object.h"
-#include "world/effect_object.h"
+#include "world/characters/character_object.h"
+#include "world/effects/effect_object.h"
 
 namespace roottest {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "back_buffer_rgb.h"
-#include "engine/anim_object.h"
+#include "engine/anim/anim_object.h"
 #include "golden_image.h"
 #include "offscreen_gl.h"
 #include "root_fixture.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace roottest {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/height_map.h"
-#include "engine/primitive_mesh.h"
-#include "engine/render_model.h"
-#include "engine/render_object.h"
+#include "engine/model/height_map.h"
+#include "engine/model/primitive_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/render_object.h"
 #include "record_bytes.h"
-#include "world/height_grid.h"
+#include "world/map/height_grid.h"
 
 namespace yf::test {
 

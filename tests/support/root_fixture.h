@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/primitive_mesh.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/model/primitive_mesh.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "game_folder.h"
 #include "io/game_path.h"

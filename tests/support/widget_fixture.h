@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "gui/font.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/input_device.h"
 
 namespace yf::test {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/anim_object.h"
-#include "engine/anim_sequence.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_object.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "memory_file.h"
 #include "root_fixture.h"
 #include "runtime/run_log.h"
@@ -15,7 +15,7 @@
 #include "tools/model_set_ops.h"
 #include "tools/progress_dialog.h"
 #include "tools/tool_command_queue.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "root_fixture.h"
 #include "tools/camera_tool.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/anim_object.h"
+#include "engine/anim/anim_object.h"
 #include "root_fixture.h"
 #include "tools/model_set_ops.h"
 

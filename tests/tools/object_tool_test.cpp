@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/battle_map_file.h"
+#include "game/data/battle_map_file.h"
+#include "game/rules/battle_field.h"
 #include "io/binary_archive.h"
 #include "io/file_streams.h"
 #include "map_fixtures.h"
@@ -17,7 +17,7 @@
 #include "root_fixture.h"
 #include "tools/object_tool.h"
 #include "tools/tool_command_queue.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace {
 

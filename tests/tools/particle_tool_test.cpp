@@ -9,8 +9,8 @@
 #include "tools/particle_text_window.h"
 #include "tools/particle_tool.h"
 #include "tools/tool_command_queue.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
+#include "world/effects/particle_effect.h"
+#include "world/map/landscape.h"
 
 namespace {
 

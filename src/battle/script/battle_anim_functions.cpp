@@ -17,7 +17,7 @@
 #include "battle/damage_number_window.h"
 #include "battle/screen_flash_window.h"
 #include "battle/script/battle_script_common.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/math/matrix.h"
 #include "runtime/lua_adapter.h"
 #include "runtime/script_args.h"

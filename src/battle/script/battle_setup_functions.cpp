@@ -6,9 +6,9 @@
 
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
-#include "game/battle_field.h"
-#include "game/game_enums.h"
-#include "game/unit_queries.h"
+#include "game/data/game_enums.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
 
 namespace yf::battle_script {
 namespace {

@@ -9,9 +9,9 @@
 #include "battle/script/battle_script_common.h"
 #include "battle/script/battle_script_functions.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
-#include "world/landscape.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "world/map/landscape.h"
 #include <cstdio>
 #include <deque>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
 #include "battle/script/battle_script_common.h"
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 
 namespace yf::battle_script {
 namespace {

@@ -3,9 +3,9 @@
 #include "battle/battle_character_set.h"
 #include "battle/battle_state.h"
 #include "battle/ui/arrange_state.h"
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"
 

@@ -10,12 +10,12 @@
 #include "battle/ui/screen_windows.h"
 #include "battle/ui/unit_detail_panel.h"
 #include "engine/root/engine.h"
-#include "engine/scene_node.h"
-#include "game/battle_field.h"
-#include "gui/picture_button.h"
-#include "gui/window_manager.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "engine/scene/scene_node.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

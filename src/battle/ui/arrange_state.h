@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/state_window.h"
+#include "gui/windows/state_window.h"
 #include "platform/math/vector.h"
 
 // "arrange_state": the pre-battle screen on which the player reviews the allied groups and

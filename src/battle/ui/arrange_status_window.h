@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
-#include "gui/popup_menu.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/popup_menu.h"
 
 // One allied group's status panel on the arrangement: a full panel for the leader (face, badge,
 // max HP, MP pips) with one member panel below it per member (icon, name, max HP, MP pips).

@@ -4,10 +4,10 @@
 
 #include "battle/battle_state.h"
 #include "battle/ui/ui_text.h"
-#include "game/battle_field.h"
-#include "game/item_database.h"
-#include "game/param_texts.h"
-#include "gui/window_manager.h"
+#include "game/data/item_database.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 

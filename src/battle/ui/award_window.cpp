@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/font.h"
-#include "gui/picture_button.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // "battle_award_win": the full-screen result card after a battle. The rank picture (0, 1 or 2)
 // spins in and grows while the large frame picture fades in; after 0.7 seconds a framed panel

@@ -2,8 +2,8 @@
 #include "battle/battle_state.h"
 #include "battle/ui/battle_info_window.h"
 #include "battle/ui/ui_text.h"
-#include "gui/font.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 

@@ -2,8 +2,8 @@
 
 #include "battle/battle_state.h"
 #include "battle/ui/ui_text.h"
-#include "gui/picture_button.h"
-#include "gui/window_manager.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 
 using yf::platform::Sjis;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/ui/info_panel.h"
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The upper right corner of the battle screen ("deco_RU"): the stage's weather, time of day and
 // terrain, with buttons that open the situation panel (how the three conditions favour units of

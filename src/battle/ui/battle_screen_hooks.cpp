@@ -10,7 +10,7 @@
 #include "battle/ui/lower_left_menu.h"
 #include "battle/ui/radar_window.h"
 #include "battle/ui/unit_detail_panel.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "battle/battle_state.h"
 #include "battle/ui/screen_windows.h"
 #include "engine/root/engine.h"
-#include "gui/window_manager.h"
-#include "world/landscape.h"
+#include "gui/windows/window_manager.h"
+#include "world/map/landscape.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 struct YFQmUnitParam;
 

@@ -10,8 +10,8 @@
 #include "battle/ui/stat_window.h"
 #include "battle/ui/ui_text.h"
 #include "battle/ui/unit_command_menus.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/run_log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The balloon beside a unit's figure on the battle screen: the unit's badge, "HP %3d/%3d", an HP
 // bar and MP pips, joined to the figure by a thin line. It opens the unit command menu beside its

@@ -1,7 +1,7 @@
 #include "battle/ui/info_panel.h"
 
-#include "gui/picture_button.h"
-#include "gui/window_manager.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
 
 namespace {
 

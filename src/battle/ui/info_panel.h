@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // The framed, draggable description panel with a close button in its lower right corner: the
 // base of the situation and victory condition panels, the unit detail panel and the attack

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "battle/ui/screen_windows.h"
-#include "gui/message_box_window.h"
-#include "gui/picture_button.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 
 namespace {

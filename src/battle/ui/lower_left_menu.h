@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
-#include "gui/popup_menu.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/popup_menu.h"
 
 // Events the system menu posts to the state window that owns it.
 constexpr int32_t kEventSystemMenuOpened = 1013;

@@ -5,8 +5,8 @@
 
 #include "battle/battle_state.h"
 #include "battle/ui/stat_window.h"
-#include "game/battle_field.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
 
 void PhaseBadgeCell(bool enemy, int32_t n, float* x, float* y) {
     *x = 16.0f * static_cast<float>(n < 8 ? n : n - 8);

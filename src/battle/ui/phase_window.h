@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <map>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // One row of the phase list: a group's badge, its commander's face strip and charge bar.
 class YFQmPhaseChildWindow : public YFPictureWindow {

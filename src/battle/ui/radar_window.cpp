@@ -4,15 +4,15 @@
 #include <string>
 
 #include "battle/ui/ui_text.h"
-#include "engine/camera_controller.h"
-#include "engine/pixel_texture.h"
+#include "engine/camera/camera_controller.h"
+#include "engine/render/pixel_texture.h"
 #include "engine/root/engine.h"
-#include "gui/picture_button.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/run_log.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace {
 

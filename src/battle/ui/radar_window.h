@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "battle/ui/world_map_radar.h"
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 class YFQmCameraController;
 

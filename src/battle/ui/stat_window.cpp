@@ -9,11 +9,11 @@
 #include "battle/battle_state.h"
 #include "battle/ui/ui_text.h"
 #include "battle/ui/unit_command_menus.h"
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
-#include "gui/picture_button.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/input_device.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/unit_type_table.h"
-#include "gui/picture_window.h"
+#include "game/data/unit_type_table.h"
+#include "gui/windows/picture_window.h"
 
 // The status card of one ally group on the battle screen: the commander's face, the group's badge,
 // HP as text and bar, MP as pips, conditions over the face and, for the first subordinate, a small

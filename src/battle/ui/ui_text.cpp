@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "battle/battle_icons.h"
-#include "game/unit_type_table.h"
-#include "gui/picture_window.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "game/data/unit_type_table.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 
 namespace yf::battle_ui {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/gui_window.h"
+#include "gui/windows/gui_window.h"
 
 class YFPictureWindow;
 

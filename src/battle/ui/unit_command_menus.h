@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/popup_menu.h"
+#include "gui/windows/popup_menu.h"
 
 // The unit command menu that a stat card ("statwin_menu") or an indicator ("indicator_menu")
 // opens for its unit: move, attack and special submenus, items, status, defend, the switch

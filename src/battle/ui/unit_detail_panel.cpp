@@ -5,12 +5,12 @@
 
 #include "battle/battle_state.h"
 #include "battle/ui/ui_text.h"
-#include "game/battle_field.h"
-#include "game/item_database.h"
-#include "game/magic_table.h"
-#include "game/param_texts.h"
-#include "game/special_table.h"
-#include "game/unit_queries.h"
+#include "game/data/item_database.h"
+#include "game/data/magic_table.h"
+#include "game/data/param_texts.h"
+#include "game/data/special_table.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 

@@ -2,23 +2,23 @@
 
 #include <utility>
 
-#include "engine/background.h"
-#include "engine/camera.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/scene_renderer.h"
-#include "engine/sky.h"
-#include "engine/texture_manager.h"
-#include "gui/font.h"
-#include "gui/window_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/texture_manager.h"
+#include "engine/scene/background.h"
+#include "engine/scene/sky.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/d3d_app_interface.h"
 #include "runtime/input_device.h"
 #include "runtime/time_source.h"
 #include "runtime/timer.h"
-#include "world/character_object.h"
-#include "world/effect_object.h"
-#include "world/landscape.h"
-#include "world/movie_player.h"
+#include "world/characters/character_object.h"
+#include "world/effects/effect_object.h"
+#include "world/map/landscape.h"
+#include "world/movie/movie_player.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 
 #include "base/engine_object.h"
 #include "base/object_registry.h"
-#include "engine/camera_advancer.h"
-#include "engine/frame_timer.h"
-#include "engine/game_data.h"
+#include "engine/anim/game_data.h"
+#include "engine/camera/camera_advancer.h"
+#include "engine/render/frame_timer.h"
 #include "engine/scene_services.h"
-#include "gui/sprite_manager.h"
+#include "gui/sprites/sprite_manager.h"
 #include "gui/window_services.h"
 #include "platform/math/matrix.h"
 #include "runtime/stopwatch.h"
 #include "runtime/timeline.h"
-#include "world/character_registry.h"
+#include "world/characters/character_registry.h"
 #include "world/world_services.h"
 
 namespace yf::gfx {

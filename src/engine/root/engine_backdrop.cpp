@@ -1,11 +1,11 @@
 // The engine's forwards to what lies behind, under and in front of the scene: the sky with its
 // lens flare, the fixed background picture, and the map with its grid.
-#include "engine/background.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
-#include "engine/sky.h"
-#include "gui/window_manager.h"
-#include "world/landscape.h"
+#include "engine/scene/background.h"
+#include "engine/scene/sky.h"
+#include "gui/windows/window_manager.h"
+#include "world/map/landscape.h"
 
 namespace {
 

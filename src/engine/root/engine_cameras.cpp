@@ -1,6 +1,6 @@
 // The engine's camera registry operations and its current camera.
-#include "engine/camera.h"
-#include "engine/camera_registry.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_registry.h"
 #include "engine/root/engine.h"
 
 int32_t YF3DEngine::CreateCamera(const std::string& name) {

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
-#include "gui/message_manager.h"
-#include "gui/window_manager.h"
+#include "gui/message/message_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/window/message_pump.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

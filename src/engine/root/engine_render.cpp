@@ -1,22 +1,22 @@
 // One frame's drawing in its fixed order of passes, and the frame pacing that ends it.
 #include <algorithm>
 
-#include "engine/background.h"
-#include "engine/camera.h"
-#include "engine/height_map.h"
-#include "engine/render_object.h"
+#include "engine/camera/camera.h"
+#include "engine/model/height_map.h"
+#include "engine/model/render_object.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/root/engine.h"
-#include "engine/scene_node.h"
-#include "engine/scene_renderer.h"
+#include "engine/scene/background.h"
+#include "engine/scene/scene_node.h"
 #include "io/text_format.h"
 #include "platform/gfx/device.h"
 #include "platform/window/clock.h"
 #include "runtime/d3d_app_interface.h"
 #include "runtime/time_source.h"
-#include "world/character_object.h"
-#include "world/effect_object.h"
-#include "world/landscape.h"
-#include "world/movie_player.h"
+#include "world/characters/character_object.h"
+#include "world/effects/effect_object.h"
+#include "world/map/landscape.h"
+#include "world/movie/movie_player.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // decoration root, the cameras, the animation game data and the frame-rate text.
 #include <memory>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
-#include "gui/deco_root_window.h"
-#include "gui/font.h"
-#include "gui/message_manager.h"
-#include "gui/window_manager.h"
+#include "gui/message/message_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/deco_root_window.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/d3d_app_interface.h"
-#include "world/movie_player.h"
+#include "world/movie/movie_player.h"
 
 namespace {
 

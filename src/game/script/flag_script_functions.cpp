@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "runtime/script_args.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // armour or accessory, with its special effects in sentences.
 #include <string>
 
-#include "game/battle_field.h"
-#include "game/param_texts.h"
-#include "gui/window_manager.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/party/equip_window.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/font.h"
+#include "gui/sprites/font.h"
 #include "screens/party/party_window.h"
 
 // What one equipment window changes and how it names it: the unit parameter, the inventory

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/param_texts.h"
-#include "game/unit_queries.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/party/party_support.h"

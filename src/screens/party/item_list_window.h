@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/font.h"
-#include "gui/picture_window.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/picture_window.h"
 
 // "status_item_list_win": the usable consumables (numbers 0..7) the party holds, with their
 // counts and effects; read-only, built once, closed by its button. Tells its owner nothing.

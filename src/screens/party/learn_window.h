@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/font.h"
+#include "gui/sprites/font.h"
 #include "screens/party/party_window.h"
 
 // A full-screen sub-window of the commander status window that teaches the commander from the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 
 namespace {
 

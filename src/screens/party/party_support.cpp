@@ -6,12 +6,12 @@
 
 #include "battle/battle_icons.h"
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/param_texts.h"
-#include "gui/message_box_window.h"
-#include "gui/picture_window.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/screen_support.h"
 

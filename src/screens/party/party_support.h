@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/font.h"
+#include "gui/sprites/font.h"
 
 class YFPictureWindow;
 struct YFWindowEvent;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 #include "screens/party/party_support.h"
 
 // What the full-size party windows (equipment, learning, secret stones) keep alike: the owner

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/party/party_support.h"
 #include "screens/party/shop_main_window.h"

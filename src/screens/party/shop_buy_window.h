@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 #include "screens/party/shop_list_entry.h"
 #include "screens/party/shop_stock.h"
 

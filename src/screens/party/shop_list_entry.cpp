@@ -5,11 +5,11 @@
 #include <string>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/item_database.h"
-#include "game/param_texts.h"
-#include "game/unit_queries.h"
-#include "gui/picture_window.h"
+#include "game/data/item_database.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/picture_window.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/party/party_support.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "gui/color_fade_window.h"
-#include "gui/picture_button.h"
-#include "gui/window_builders.h"
-#include "gui/window_manager.h"
+#include "gui/windows/color_fade_window.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_builders.h"
+#include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 #include "screens/party/shop_buy_window.h"
 #include "screens/party/shop_money_window.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/picture_window.h"
-#include "gui/popup_menu.h"
+#include "gui/windows/picture_window.h"
+#include "gui/windows/popup_menu.h"
 #include "screens/party/shop_stock.h"
 
 class YFQmShopMoneyWindow;

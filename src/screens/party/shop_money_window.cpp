@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gui/window_builders.h"
+#include "gui/windows/window_builders.h"
 #include "io/text_format.h"
 #include "platform/text/sjis.h"
 #include "screens/party/shop_stock.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // A small framed window with the party's money ("所持金 ... zt"), on the shop and the world map.
 class YFQmShopMoneyWindow : public YFPictureWindow {

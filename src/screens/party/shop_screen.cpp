@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/root/engine.h"
-#include "gui/message_manager.h"
-#include "gui/window_manager.h"
+#include "gui/message/message_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"

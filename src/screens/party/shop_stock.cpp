@@ -1,6 +1,6 @@
 #include "screens/party/shop_stock.h"
 
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "platform/text/sjis.h"
 
 namespace {

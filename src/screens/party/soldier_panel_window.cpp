@@ -4,9 +4,9 @@
 
 #include "battle/battle_state.h"
 #include "battle/ui/ui_text.h"
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/window_manager.h"
 #include "io/text_format.h"
 
 namespace ui = yf::battle_ui;

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // "status_soldier_win": a soldier of the shown commander's group in the upper right of the
 // status window: icon, name, HP as text and gauge, MP as pips, and the icons of its conditions.

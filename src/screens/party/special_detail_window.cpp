@@ -1,7 +1,7 @@
 #include "screens/party/special_detail_window.h"
 
-#include "game/param_texts.h"
-#include "gui/window_builders.h"
+#include "game/data/param_texts.h"
+#include "gui/windows/window_builders.h"
 #include "platform/text/sjis.h"
 #include "screens/party/party_support.h"
 

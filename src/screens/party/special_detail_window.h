@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // "status_special_detail_win": a draggable panel over the status page with one special
 // technique's description lines and attribute icon, closed by its button.

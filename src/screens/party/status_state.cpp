@@ -4,16 +4,16 @@
 
 #include "battle/battle_state.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "gui/deco_image_window.h"
-#include "gui/deco_root_window.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/deco_image_window.h"
+#include "gui/windows/deco_root_window.h"
+#include "gui/windows/window_manager.h"
 #include "platform/window/clock.h"
 #include "runtime/app_services.h"
 #include "runtime/script_args.h"
 #include "screens/party/status_window.h"
 #include "screens/screen_waits.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 void YFQmStatusState::Init(int32_t unit) {
     SetShown();

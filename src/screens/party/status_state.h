@@ -3,7 +3,7 @@
 
 #include <lua.hpp>
 
-#include "gui/state_window.h"
+#include "gui/windows/state_window.h"
 
 // "status_state": the world map's status screen, a state window that opens the status window of
 // a commander and finishes with the empty result when the player returns from it.

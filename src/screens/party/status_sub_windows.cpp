@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "screens/party/equip_window.h"
 #include "screens/party/item_list_window.h"
 #include "screens/party/learn_window.h"

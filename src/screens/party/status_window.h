@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/ui/screen_windows.h"
-#include "gui/picture_window.h"
+#include "gui/windows/picture_window.h"
 
 // kEventStatusReturned, OpenCommanderStatusWindow and PlaceStatusCamera: battle/ui/screen_windows.h.
 // Posted by a status sub-window to the status window after each change it made.

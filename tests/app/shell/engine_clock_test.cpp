@@ -1,7 +1,7 @@
 // The engine root's clocks, frame timer, pacing and device-state set-up.
 #include <gtest/gtest.h>
 
-#include "engine/device_setup.h"
+#include "engine/render/device_setup.h"
 #include "engine/root/engine.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/input/key.h"

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "app/device_errors.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/texture_manager.h"
-#include "game/save_files.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/render/texture_manager.h"
+#include "game/saves/save_files.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/script/sound_script_functions.h"
 #include "audio/sound_command.h"
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
-#include "audio/sound_script_functions.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
 #include "runtime/lua_adapter.h"

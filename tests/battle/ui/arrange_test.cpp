@@ -6,7 +6,7 @@
 #include "battle/ui/arrange_status_window.h"
 #include "battle/ui/deploy_window.h"
 #include "battle_ui_fixture.h"
-#include "gui/picture_button.h"
+#include "gui/windows/picture_button.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // notes on same and opposed attributes and on guarding, the forecast, and no pointed unit.
 #include "battle/ui/attack_estimate_window.h"
 #include "battle_ui_fixture.h"
-#include "game/item_database.h"
+#include "game/data/item_database.h"
 
 namespace {
 

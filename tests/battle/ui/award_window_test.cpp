@@ -4,7 +4,7 @@
 
 #include "battle/ui/award_window.h"
 #include "battle_ui_fixture.h"
-#include "gui/picture_button.h"
+#include "gui/windows/picture_button.h"
 
 namespace {
 

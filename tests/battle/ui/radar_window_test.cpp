@@ -8,9 +8,9 @@
 #include "battle/ui/battle_screen_hooks.h"
 #include "battle/ui/radar_window.h"
 #include "battle_ui_fixture.h"
-#include "engine/camera_controller.h"
-#include "engine/pixel_texture.h"
-#include "gui/picture_button.h"
+#include "engine/camera/camera_controller.h"
+#include "engine/render/pixel_texture.h"
+#include "gui/windows/picture_button.h"
 
 namespace {
 

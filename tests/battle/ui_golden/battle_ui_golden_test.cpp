@@ -15,13 +15,13 @@
 #include "battle/ui/radar_window.h"
 #include "battle/ui/unit_detail_panel.h"
 #include "battle_scene_fixture.h"
-#include "engine/scene_node.h"
+#include "engine/scene/scene_node.h"
 #include "golden_image.h"
 #include "platform/text/sjis.h"
 #include "platform/window/message_pump.h"
 #include "screens/party/status_window.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "battle/ui/award_window.h"
 #include "battle/ui/deploy_window.h"
 #include "battle_ui_fixture.h"
-#include "game/battle_field.h"
-#include "gui/window_manager.h"
+#include "game/rules/battle_field.h"
+#include "gui/windows/window_manager.h"
 #include "shell_fixture.h"
 
 namespace {

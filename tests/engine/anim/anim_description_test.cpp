@@ -6,7 +6,7 @@
 
 #include "anim_fixtures.h"
 #include "datakit_runner.h"
-#include "engine/anim_description.h"
+#include "engine/anim/anim_description.h"
 
 namespace yf::test {
 namespace {

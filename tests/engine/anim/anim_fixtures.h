@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "engine/game_data.h"
+#include "engine/anim/game_data.h"
 #include "record_bytes.h"
 
 namespace yf::test {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "anim_fixtures.h"
-#include "engine/height_map.h"
-#include "world/height_grid.h"
+#include "engine/model/height_map.h"
+#include "world/map/height_grid.h"
 
 namespace yf::test {
 namespace {

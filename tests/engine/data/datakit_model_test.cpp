@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "datakit_runner.h"
-#include "engine/height_map.h"
-#include "engine/model_loaders.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/height_map.h"
+#include "engine/model/model_loaders.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine_fixtures.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/primitive_mesh.h"
-#include "engine/render_object.h"
+#include "engine/model/primitive_mesh.h"
+#include "engine/model/render_object.h"
 #include "game_folder.h"
 #include "io/file_streams.h"
 #include "picture_files.h"

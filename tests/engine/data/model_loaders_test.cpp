@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/model_loaders.h"
-#include "engine/render_object.h"
+#include "engine/model/model_loaders.h"
+#include "engine/model/render_object.h"
 #include "engine_fixtures.h"
 #include "io/debug_log.h"
 #include "io/pack_or_loose.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
-#include "engine/height_map.h"
-#include "engine/render_object.h"
+#include "engine/model/height_map.h"
+#include "engine/model/render_object.h"
 #include "engine_fixtures.h"
 
 using namespace yf::test;

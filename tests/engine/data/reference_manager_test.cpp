@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/texture_manager.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/render/texture_manager.h"
 #include "engine_fixtures.h"
 #include "platform/dialog/message_box.h"
 #include "platform/gfx/recording_device.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render_model.h"
+#include "engine/model/render_model.h"
 
 namespace {
 

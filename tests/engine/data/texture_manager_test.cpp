@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
-#include "engine/pic_texture_reader.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/texture_manager.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/render/pic_texture_reader.h"
+#include "engine/render/texture_manager.h"
 #include "engine_fixtures.h"
 #include "io/byte_source.h"
 #include "platform/gfx/pixel_convert.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/lit_vertex.h"
-#include "engine/render_mesh.h"
-#include "engine/render_model.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/scene_renderer.h"
+#include "engine/model/lit_vertex.h"
+#include "engine/model/render_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/render/scene_renderer.h"
 #include "platform/gfx/recording_device.h"
 
 namespace yf::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene_node.h"
+#include "engine/scene/scene_node.h"
 #include "render_fixtures.h"
 
 namespace {

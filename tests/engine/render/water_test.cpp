@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/sin_table.h"
+#include "engine/render/sin_table.h"
 #include "render_fixtures.h"
 
 namespace {

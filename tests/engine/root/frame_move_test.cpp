@@ -1,8 +1,8 @@
 // The scene set-up's windows, fonts and frame-rate text, and the frame move's work for the 2D
 // layer: the message commands, the GUI time and the pointer events front-most window first.
-#include "gui/font.h"
-#include "gui/message_manager.h"
-#include "gui/window_manager.h"
+#include "gui/message/message_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/window_manager.h"
 #include "root_fixture.h"
 
 namespace roottest {

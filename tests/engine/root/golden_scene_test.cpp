@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "back_buffer_rgb.h"
-#include "engine/height_map.h"
-#include "engine/scene_node.h"
+#include "engine/model/height_map.h"
+#include "engine/scene/scene_node.h"
 #include "golden_image.h"
 #include "offscreen_gl.h"
 #include "platform/gfx/bare_gl_reference.h"
 #include "root_fixture.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace roottest {
 namespace {

@@ -2,8 +2,8 @@
 // translucent queue far to near, the near-plane rule and the failures of the render pass.
 #include <cmath>
 
-#include "engine/scene_renderer.h"
-#include "engine/sky.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/sky.h"
 #include "platform/gfx/render_states.h"
 #include "root_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <iterator>
 
-#include "engine/render_model_anim_src.h"
+#include "engine/model/render_model_anim_src.h"
 #include "root_fixture.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace roottest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/background.h"
+#include "engine/scene/background.h"
 #include "game_folder.h"
 #include "picture_files.h"
 #include "platform/gfx/pixel_convert.h"

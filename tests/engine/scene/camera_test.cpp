@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/camera_advancer.h"
-#include "engine/camera_registry.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_advancer.h"
+#include "engine/camera/camera_registry.h"
 #include "engine/root/engine.h"
 #include "platform/gfx/recording_device.h"
 #include "runtime/timeline.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/scene_node.h"
+#include "engine/scene/scene_node.h"
 
 namespace math = yf::math;
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/sky.h"
-#include "engine/texture_manager.h"
+#include "engine/camera/camera.h"
+#include "engine/render/texture_manager.h"
+#include "engine/scene/sky.h"
 #include "game_folder.h"
 #include "picture_files.h"
 #include "platform/gfx/recording_device.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_data.h"
-#include "game/battle_field.h"
+#include "game/data/battle_data.h"
+#include "game/rules/battle_field.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"

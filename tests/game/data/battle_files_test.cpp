@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_field.h"
-#include "game/battle_files.h"
-#include "game/battle_map_file.h"
+#include "game/data/battle_files.h"
+#include "game/data/battle_map_file.h"
+#include "game/rules/battle_field.h"
 #include "io/binary_archive.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "game/battle_field.h"
-#include "game/battle_map_file.h"
+#include "game/data/battle_map_file.h"
+#include "game/rules/battle_field.h"
 #include "io/binary_archive.h"
 #include "io/file_streams.h"
 #include "memory_file.h"

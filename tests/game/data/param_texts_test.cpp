@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/battle_field.h"
-#include "game/param_texts.h"
+#include "game/data/param_texts.h"
+#include "game/rules/battle_field.h"
 
 namespace {
 

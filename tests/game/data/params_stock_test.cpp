@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "game/params_stock.h"
+#include "game/data/params_stock.h"
 #include "io/file_exception.h"
 #include "record_bytes.h"
 

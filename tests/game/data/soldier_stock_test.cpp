@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "game/soldier_stock.h"
+#include "game/data/soldier_stock.h"
 #include "io/file_exception.h"
 #include "record_bytes.h"
 

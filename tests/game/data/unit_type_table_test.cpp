@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "game/battle_field.h"
-#include "game/unit_type_table.h"
-#include "game/weapon_info.h"
+#include "game/data/unit_type_table.h"
+#include "game/data/weapon_info.h"
+#include "game/rules/battle_field.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/item_database.h"
+#include "game/data/item_database.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/random.h"
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "file_size_limit.h"
-#include "game/battle_data.h"
-#include "game/battle_field.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "game/data/battle_data.h"
+#include "game/rules/battle_field.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_data.h"
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
+#include "game/data/battle_data.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
 
 namespace {
 

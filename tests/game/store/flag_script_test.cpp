@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "game/script/flag_script_functions.h"
 #include "io/game_path.h"
 #include "memory_file.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "byte_builder.h"
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "io/file_streams.h"
 #include "memory_file.h"
 

@@ -7,8 +7,8 @@
 
 #include "byte_builder.h"
 #include "file_size_limit.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/texture_manager.h"
 #include "engine/root/engine.h"
-#include "engine/texture_manager.h"
 #include "game_folder.h"
-#include "gui/deco_image_window.h"
-#include "gui/deco_root_window.h"
-#include "gui/deco_script_functions.h"
+#include "gui/script/deco_script_functions.h"
+#include "gui/windows/deco_image_window.h"
+#include "gui/windows/deco_root_window.h"
 #include "picture_files.h"
 #include "platform/dialog/message_box.h"
 #include "platform/gfx/recording_device.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/picture_button.h"
 #include "widget_fixture.h"
-#include "gui/message_box_window.h"
-#include "gui/picture_button.h"
 
 namespace yf::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/windows/text_log_window.h"
 #include "widget_fixture.h"
-#include "gui/text_log_window.h"
 
 namespace yf::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game_folder.h"
-#include "gui/face_config.h"
-#include "gui/message_manager.h"
+#include "gui/message/face_config.h"
+#include "gui/message/message_manager.h"
 #include "io/debug_log.h"
 #include "io/file_exception.h"
 #include "record_bytes.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "gui/font.h"
-#include "gui/sprite_manager.h"
-#include "gui/window_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/sprites/sprite_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/gfx/recording_device.h"
 
 namespace {

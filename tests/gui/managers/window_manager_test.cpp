@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/deco_root_window.h"
-#include "gui/window_manager.h"
+#include "gui/windows/deco_root_window.h"
+#include "gui/windows/window_manager.h"
 #include "runtime/input_device.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "datakit_runner.h"
-#include "gui/face_config.h"
-#include "gui/face_description.h"
+#include "gui/message/face_config.h"
+#include "gui/message/face_description.h"
 #include "io/binary_archive.h"
 #include "io/file_streams.h"
 #include "memory_file.h"

@@ -2,12 +2,12 @@
 // opening and replacing windows, the waits for the messages and for a choice, and quit.
 #include <functional>
 
-#include "gui/face_config.h"
-#include "gui/face_window.h"
-#include "gui/message_manager.h"
-#include "gui/message_script_functions.h"
-#include "gui/message_window.h"
-#include "gui/window_manager.h"
+#include "gui/message/face_config.h"
+#include "gui/message/face_window.h"
+#include "gui/message/message_manager.h"
+#include "gui/message/message_window.h"
+#include "gui/script/message_script_functions.h"
+#include "gui/windows/window_manager.h"
 #include "platform/input/key.h"
 #include "runtime/lua_adapter.h"
 #include "shell_fixture.h"

@@ -1,7 +1,7 @@
 // Message windows: frames of the five layout kinds, lines split at line feeds and drawn past and
 // below the frame, typing parts, colours of the current and the other windows, and the two-way
 // choice.
-#include "gui/picture_button.h"
+#include "gui/windows/picture_button.h"
 #include "message_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/texture_manager.h"
-#include "gui/font.h"
-#include "gui/sprite_manager.h"
+#include "engine/render/texture_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/sprites/sprite_manager.h"
 #include "platform/gfx/recording_device.h"
 
 namespace spritetest {

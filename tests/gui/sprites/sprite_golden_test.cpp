@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/texture_manager.h"
+#include "engine/render/texture_manager.h"
 #include "golden_image.h"
-#include "gui/font.h"
-#include "gui/sprite_manager.h"
+#include "gui/sprites/font.h"
+#include "gui/sprites/sprite_manager.h"
 #include "offscreen_gl.h"
 #include "platform/text/sjis.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "gui/gdi_text_canvas.h"
+#include "gui/sprites/gdi_text_canvas.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/text/glyph_rasterizer.h"
 

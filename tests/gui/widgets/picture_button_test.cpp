@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/picture_button.h"
+#include "gui/windows/picture_button.h"
 #include "widget_fixture.h"
 
 namespace {

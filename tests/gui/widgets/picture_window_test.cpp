@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/texture_manager.h"
+#include "engine/render/texture_manager.h"
 #include "game_folder.h"
-#include "gui/font.h"
-#include "gui/picture_window.h"
+#include "gui/sprites/font.h"
+#include "gui/windows/picture_window.h"
 #include "picture_files.h"
 #include "platform/gfx/recording_device.h"
 #include "widget_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gui/picture_button.h"
-#include "gui/popup_menu.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/popup_menu.h"
 #include "widget_fixture.h"
 
 namespace {

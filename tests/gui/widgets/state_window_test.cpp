@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/state_window.h"
+#include "gui/windows/state_window.h"
 #include "widget_fixture.h"
 
 namespace {

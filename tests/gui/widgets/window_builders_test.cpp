@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/color_fade_window.h"
-#include "gui/picture_button.h"
-#include "gui/window_builders.h"
+#include "gui/windows/color_fade_window.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/window_builders.h"
 #include "widget_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "battle/battle_state.h"
-#include "engine/camera.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "engine/camera/camera.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "golden_image.h"
-#include "gui/window_manager.h"
+#include "gui/windows/window_manager.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/window/message_pump.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "audio/movie_volume_preview.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "screen_fixture.h"
 #include "screens/difficulty_window.h"
 #include "screens/option_window.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "file_size_limit.h"
-#include "game/flag_store.h"
-#include "game/save_files.h"
+#include "game/saves/flag_store.h"
+#include "game/saves/save_files.h"
 #include "memory_file.h"
 #include "screen_fixture.h"
 #include "screens/save_list_window.h"

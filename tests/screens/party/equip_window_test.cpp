@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "platform/text/sjis.h"
 #include "screens/party/equip_window.h"
 #include "screens/party/shop_list_entry.h"

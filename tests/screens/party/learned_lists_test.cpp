@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
+#include "game/rules/battle_field.h"
 #include "screens/party/learned_lists.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The money window shows the party's money right-aligned in eight characters from its refresh.
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "platform/text/sjis.h"
 #include "screens/party/shop_money_window.h"
 #include "widget_fixture.h"

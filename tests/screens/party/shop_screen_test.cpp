@@ -3,9 +3,9 @@
 // quit from a script and the calls that find no world map.
 #include <filesystem>
 
-#include "game/battle_field.h"
-#include "game/unit_queries.h"
-#include "gui/picture_button.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/picture_button.h"
 #include "screen_fixture.h"
 #include "screens/party/shop_buy_window.h"
 #include "screens/party/shop_main_window.h"

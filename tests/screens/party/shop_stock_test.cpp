@@ -1,7 +1,7 @@
 // The shop's goods table, its category words and the party's money held in the game flag.
 #include <gtest/gtest.h>
 
-#include "game/flag_store.h"
+#include "game/saves/flag_store.h"
 #include "platform/text/sjis.h"
 #include "screens/party/shop_stock.h"
 

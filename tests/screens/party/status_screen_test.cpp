@@ -5,9 +5,9 @@
 
 #include "battle/battle_state.h"
 #include "engine/root/engine.h"
-#include "game/battle_field.h"
-#include "game/params_stock.h"
-#include "game/unit_queries.h"
+#include "game/data/params_stock.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
 #include "platform/text/sjis.h"
 #include "screen_fixture.h"
 #include "screens/party/learned_lists.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/item_database.h"
-#include "game/params_stock.h"
-#include "game/unit_queries.h"
-#include "gui/message_box_window.h"
-#include "gui/picture_window.h"
+#include "game/data/item_database.h"
+#include "game/data/params_stock.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/message_box_window.h"
+#include "gui/windows/picture_window.h"
 #include "platform/text/sjis.h"
 #include "screens/party/status_sub_windows.h"
 #include "widget_fixture.h"

@@ -1,8 +1,8 @@
 // The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
 // cycling through the commanders, the return to the owner, and the sub-windows it opens.
 #include "battle_ui_fixture.h"
-#include "game/unit_queries.h"
-#include "gui/color_fade_window.h"
+#include "game/rules/unit_queries.h"
+#include "gui/windows/color_fade_window.h"
 #include "screens/party/equip_window.h"
 #include "screens/party/item_list_window.h"
 #include "screens/party/soldier_panel_window.h"

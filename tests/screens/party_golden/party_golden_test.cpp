@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "battle/battle_state.h"
-#include "game/battle_field.h"
-#include "game/flag_store.h"
-#include "game/params_stock.h"
-#include "game/unit_queries.h"
-#include "gui/window_manager.h"
+#include "game/data/params_stock.h"
+#include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
+#include "game/saves/flag_store.h"
+#include "gui/windows/window_manager.h"
 #include "screen_golden_fixture.h"
 #include "screens/party/equip_window.h"
 #include "screens/party/shop_main_window.h"

@@ -2,8 +2,8 @@
 // second end of the wait, the error texts and quit.
 #include <functional>
 
-#include "gui/message_manager.h"
-#include "gui/window_manager.h"
+#include "gui/message/message_manager.h"
+#include "gui/windows/window_manager.h"
 #include "screens/wait_click_window.h"
 #include "shell_fixture.h"
 

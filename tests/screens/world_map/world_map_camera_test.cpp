@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
 #include "screens/world_map_camera.h"
 

@@ -5,15 +5,15 @@
 
 #include "battle/battle_picking.h"
 #include "battle/battle_state.h"
-#include "engine/camera.h"
-#include "gui/picture_button.h"
-#include "gui/popup_menu.h"
+#include "engine/camera/camera.h"
+#include "gui/windows/picture_button.h"
+#include "gui/windows/popup_menu.h"
 #include "screen_fixture.h"
 #include "screens/party/shop_stock.h"
 #include "screens/save_list_window.h"
 #include "screens/world_map_data.h"
 #include "screens/world_map_state.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 #include "world_map_reset.h"
 
 namespace {

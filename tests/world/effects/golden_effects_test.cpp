@@ -5,10 +5,10 @@
 #include "base/random.h"
 #include "gl_root_fixture.h"
 #include "memory_file.h"
-#include "world/landscape.h"
-#include "world/movie_player.h"
-#include "world/particle_effect.h"
-#include "world/zanzou_effect.h"
+#include "world/effects/particle_effect.h"
+#include "world/effects/zanzou_effect.h"
+#include "world/map/landscape.h"
+#include "world/movie/movie_player.h"
 
 namespace roottest {
 namespace {

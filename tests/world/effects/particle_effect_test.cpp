@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "engine/render_mesh.h"
-#include "engine/render_model.h"
-#include "engine/scene_renderer.h"
-#include "engine/vertex_array.h"
+#include "engine/model/render_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/vertex_array.h"
+#include "engine/render/scene_renderer.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
+#include "world/effects/particle_effect.h"
+#include "world/map/landscape.h"
 
 namespace {
 

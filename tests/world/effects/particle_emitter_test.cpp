@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/random.h"
-#include "world/particle_emitter.h"
+#include "world/effects/particle_emitter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/text/sjis.h"
-#include "world/particle_text.h"
+#include "world/effects/particle_text.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "character_fixture.h"
-#include "engine/render_mesh.h"
-#include "engine/render_model.h"
-#include "engine/vertex_array.h"
+#include "engine/model/render_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/vertex_array.h"
 #include "root_fixture.h"
-#include "world/character_object.h"
-#include "world/subdivide_curve.h"
-#include "world/zanzou_effect.h"
+#include "world/characters/character_object.h"
+#include "world/effects/subdivide_curve.h"
+#include "world/effects/zanzou_effect.h"
 
 namespace {
 

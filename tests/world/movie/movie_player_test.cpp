@@ -12,10 +12,10 @@
 #include "media_fixtures.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/sound/sound_system.h"
-#include "screens/script_gui_functions.h"
-#include "world/movie_player.h"
-#include "world/movie_soundtrack.h"
-#include "world/movie_texture_renderer.h"
+#include "screens/script/script_gui_functions.h"
+#include "world/movie/movie_player.h"
+#include "world/movie/movie_soundtrack.h"
+#include "world/movie/movie_texture_renderer.h"
 #include "world_script_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/gfx/gfx_types.h"
-#include "world/movie_player.h"
-#include "world/movie_texture_renderer.h"
+#include "world/movie/movie_player.h"
+#include "world/movie/movie_texture_renderer.h"
 
 namespace {
 

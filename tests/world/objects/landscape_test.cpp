@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/height_map.h"
-#include "engine/lit_vertex.h"
-#include "engine/primitive_mesh.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/scene_node.h"
+#include "engine/model/height_map.h"
+#include "engine/model/lit_vertex.h"
+#include "engine/model/primitive_mesh.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/scene/scene_node.h"
 #include "game_folder.h"
 #include "io/game_path.h"
 #include "io/pack_manager.h"
 #include "map_fixtures.h"
 #include "record_bytes.h"
-#include "world/height_grid.h"
-#include "world/landscape.h"
+#include "world/map/height_grid.h"
+#include "world/map/landscape.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A character's timed items: their due times and stored values, and what each kind does when
 // the engine timeline runs it.
 #include "character_fixture.h"
-#include "world/char_shadow_effect.h"
-#include "world/character_timeline_item.h"
+#include "world/characters/char_shadow_effect.h"
+#include "world/characters/character_timeline_item.h"
 
 namespace roottest {
 namespace {

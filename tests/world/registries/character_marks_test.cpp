@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "character_fixture.h"
-#include "engine/render_mesh.h"
-#include "engine/render_model.h"
-#include "engine/texture_manager.h"
-#include "engine/vertex_array.h"
-#include "world/billboard_effect.h"
-#include "world/char_cond_effect.h"
-#include "world/char_sel_effect.h"
-#include "world/char_shadow_effect.h"
+#include "engine/model/render_mesh.h"
+#include "engine/model/render_model.h"
+#include "engine/model/vertex_array.h"
+#include "engine/render/texture_manager.h"
+#include "world/characters/billboard_effect.h"
+#include "world/characters/char_cond_effect.h"
+#include "world/characters/char_sel_effect.h"
+#include "world/characters/char_shadow_effect.h"
 
 namespace roottest {
 namespace {

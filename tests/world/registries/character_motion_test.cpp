@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "character_fixture.h"
-#include "engine/game_data.h"
+#include "engine/anim/game_data.h"
 
 namespace roottest {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "engine/anim_sequence.h"
-#include "engine/game_data.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
-#include "engine/scene_node.h"
-#include "world/character_object.h"
-#include "world/character_registry.h"
-#include "world/effect_object.h"
+#include "engine/anim/anim_sequence.h"
+#include "engine/anim/game_data.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
+#include "engine/scene/scene_node.h"
+#include "world/characters/character_object.h"
+#include "world/characters/character_registry.h"
+#include "world/effects/effect_object.h"
 
 namespace {
 

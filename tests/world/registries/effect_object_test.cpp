@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene_node.h"
-#include "world/effect_object.h"
+#include "engine/scene/scene_node.h"
+#include "world/effects/effect_object.h"
 
 namespace {
 

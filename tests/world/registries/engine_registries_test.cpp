@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "root_fixture.h"
-#include "world/character_object.h"
-#include "world/effect_object.h"
+#include "world/characters/character_object.h"
+#include "world/effects/effect_object.h"
 
 namespace roottest {
 namespace {

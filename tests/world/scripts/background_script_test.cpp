@@ -5,10 +5,10 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/background.h"
-#include "engine/scene_renderer.h"
-#include "engine/sky.h"
-#include "engine/water_param.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/water_param.h"
+#include "engine/scene/background.h"
+#include "engine/scene/sky.h"
 #include "world_script_fixture.h"
 
 namespace worldscripts {

@@ -3,14 +3,14 @@
 // argument error with its exact text.
 #include <memory>
 
-#include "engine/anim_object.h"
-#include "engine/render_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_object.h"
+#include "engine/model/render_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "record_bytes.h"
-#include "world/char_shadow_effect.h"
-#include "world/character_object.h"
-#include "world/character_timeline_item.h"
-#include "world/landscape.h"
+#include "world/characters/char_shadow_effect.h"
+#include "world/characters/character_object.h"
+#include "world/characters/character_timeline_item.h"
+#include "world/map/landscape.h"
 #include "world_script_fixture.h"
 
 namespace worldscripts {

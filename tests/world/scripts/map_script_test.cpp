@@ -2,12 +2,12 @@
 // the grid, with the boxes of their argument errors and the script errors that end a script.
 #include <memory>
 
-#include "engine/height_map.h"
-#include "engine/render_model.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/model/height_map.h"
+#include "engine/model/render_model.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "map_fixtures.h"
-#include "world/height_grid.h"
-#include "world/landscape.h"
+#include "world/map/height_grid.h"
+#include "world/map/landscape.h"
 #include "world_script_fixture.h"
 
 namespace worldscripts {

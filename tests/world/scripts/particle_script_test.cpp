@@ -1,9 +1,9 @@
 // The particle script functions of the map and of characters: effects made from a text, kept by
 // their owner, dropped when finished and deleted on request, with the boxes of their bad calls.
 #include "platform/text/sjis.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
+#include "world/characters/character_object.h"
+#include "world/effects/particle_effect.h"
+#include "world/map/landscape.h"
 #include "world_script_fixture.h"
 
 namespace worldscripts {

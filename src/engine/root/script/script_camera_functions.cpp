@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/root/engine.h"
 #include "engine/root/script/script_3d_functions.h"
 #include "platform/text/sjis.h"

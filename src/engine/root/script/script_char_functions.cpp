@@ -7,11 +7,11 @@
 
 #include "engine/root/engine.h"
 #include "engine/root/script/script_3d_functions.h"
-#include "engine/scene_node.h"
+#include "engine/scene/scene_node.h"
 #include "platform/text/sjis.h"
 #include "runtime/script_args.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
+#include "world/characters/character_object.h"
+#include "world/map/landscape.h"
 
 namespace {
 

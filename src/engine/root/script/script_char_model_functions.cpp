@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim_object.h"
-#include "engine/render_object_reference_manager.h"
+#include "engine/anim/anim_object.h"
+#include "engine/model/render_object_reference_manager.h"
 #include "engine/root/engine.h"
 #include "engine/root/script/script_3d_functions.h"
 #include "platform/dialog/message_box.h"

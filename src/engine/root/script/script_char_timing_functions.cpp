@@ -8,7 +8,7 @@
 #include "engine/root/script/script_3d_functions.h"
 #include "platform/dialog/message_box.h"
 #include "runtime/script_args.h"
-#include "world/character_object.h"
+#include "world/characters/character_object.h"
 
 namespace {
 

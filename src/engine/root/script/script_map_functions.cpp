@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/height_map.h"
+#include "engine/model/height_map.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/water_param.h"
 #include "engine/root/engine.h"
 #include "engine/root/script/script_3d_functions.h"
-#include "engine/scene_renderer.h"
-#include "engine/water_param.h"
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "runtime/lua_adapter.h"
 #include "runtime/script_args.h"
-#include "world/landscape.h"
+#include "world/map/landscape.h"
 
 namespace {
 

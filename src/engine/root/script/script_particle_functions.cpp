@@ -5,9 +5,9 @@
 #include "engine/root/engine.h"
 #include "engine/root/script/script_3d_functions.h"
 #include "runtime/script_args.h"
-#include "world/character_object.h"
-#include "world/landscape.h"
-#include "world/particle_effect.h"
+#include "world/characters/character_object.h"
+#include "world/effects/particle_effect.h"
+#include "world/map/landscape.h"
 
 namespace {
 

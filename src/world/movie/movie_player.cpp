@@ -1,0 +1,318 @@
+#include "world/movie/movie_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "audio/sound_controller.h"
+#include "audio/sound_device.h"
+#include "audio/sound_manager.h"
+#include "io/game_path.h"
+#include "io/text_format.h"
+#include "platform/dialog/message_box.h"
+#include "platform/gfx/device.h"
+#include "platform/text/sjis.h"
+#include "platform/window/clock.h"
+#include "runtime/run_log.h"
+#include "world/movie/movie_soundtrack.h"
+#include "world/movie/movie_texture_renderer.h"
+
+namespace gfx = yf::gfx;
+
+namespace {
+
+// Failures of the movie graph, as its steps report them.
+constexpr uint32_t kNotFound = 0x80040216u;        // no such file
+constexpr uint32_t kUnknownFileType = 0x80040240u; // a file that is no movie
+constexpr uint32_t kCannotConnect = 0x80040217u;   // a stream that cannot be decoded
+constexpr uint32_t kFail = 0x80004005u;
+
+// The soundtrack counts as played this long after the last decoded sound at the latest, so a
+// sound device whose cursor stands still cannot keep a movie from ending.
+constexpr double kSoundtrackGrace = 1.0;
+// On a stepped clock a frame waits at most this long for the decoder.
+constexpr std::chrono::milliseconds kSteppedWait(2000);
+
+// A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
+// waited for and its end not left to the sound device's own time.
+bool SteppedClock() {
+    return dynamic_cast<yf::platform::FixedStepClock*>(&yf::platform::GetClock()) != nullptr;
+}
+
+struct QuadVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u, v;
+};
+static_assert(sizeof(QuadVertex) == 28, "the quad vertex is 28 bytes");
+
+void ShowMovieError(const char* format, uint32_t value) {
+    std::string text;
+    FormatText(text, 512, format, value);
+    yf::platform::ShowMessageBox(text, "DirectShow Error", yf::platform::MessageBoxButtons::Ok,
+                                 yf::platform::MessageBoxIcon::Error);
+}
+
+std::string ForLog(const std::string& sjis) {
+    return yf::EscapeRunLogText(yf::platform::SjisToUtf8(sjis));
+}
+
+yf::sound::Device* SoundDevice() {
+    YFSoundDevice* device = YFSoundManager::Instance().GetDevice();
+    return device ? device->GetDevice() : nullptr;
+}
+
+} // namespace
+
+YFMoviePlayer::YFMoviePlayer() = default;
+
+YFMoviePlayer::~YFMoviePlayer() {
+    Stop();
+}
+
+gfx::VertexBuffer* YFMoviePlayer::GetQuad(int32_t i) const {
+    return i >= 0 && i < 4 ? m_quads[i].get() : nullptr;
+}
+
+double YFMoviePlayer::GetClock() const {
+    yf::platform::ClockSource& clock = yf::platform::GetClock();
+    return static_cast<double>(clock.Counter()) / static_cast<double>(clock.CounterFrequency()) - m_dStart;
+}
+
+int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float width, float height) {
+    CloseGraph();
+    ReleaseQuads();
+    m_bPlaying = false;
+    m_fX = x;
+    m_fY = y;
+    m_fWidth = width;
+    m_fHeight = height;
+    if (OpenMovie(fileName) != 1 || BuildQuads() != 1) {
+        yf::WriteRunLog("movie failed " + ForLog(fileName));
+        return -1;
+    }
+    m_strFile = fileName;
+    m_nFramesShown = 0;
+    m_dStart = 0.0;
+    m_dStart = GetClock();
+    m_bPlaying = true;
+    yf::WriteRunLog("movie play " + ForLog(fileName) + " " + std::to_string(m_pDecoder->Width()) + "x" +
+                    std::to_string(m_pDecoder->Height()) + (m_pSoundtrack ? " sound" : " silent"));
+    return 1;
+}
+
+int32_t YFMoviePlayer::OpenMovie(const std::string& fileName) {
+    // A name that leaves the game's folders is not found, like a missing file.
+    const std::optional<std::string> path = yf::ResolveGamePath(fileName);
+    if (!path) {
+        ShowMovieError("Could not create source filter to graph!  hr=0x%x", kNotFound);
+        return -1;
+    }
+    m_pRenderer = std::make_unique<YFMovieTextureRenderer>();
+    if (m_pDevice)
+        m_pRenderer->SetDevice(m_pDevice);
+
+    yf::codec::MovieOpenError error = yf::codec::MovieOpenError::None;
+    m_pDecoder = yf::codec::MovieDecoder::Open(*path, &error);
+    if (!m_pDecoder) {
+        if (error == yf::codec::MovieOpenError::Source)
+            ShowMovieError("Could not create source filter to graph!  hr=0x%x", kUnknownFileType);
+        else if (error == yf::codec::MovieOpenError::Audio)
+            ShowMovieError("Could not connect audio pins!  hr=0x%x", kCannotConnect);
+        else
+            ShowMovieError("Could not connect pins!  hr=0x%x", kCannotConnect);
+        CloseGraph();
+        return -1;
+    }
+    const gfx::Result media = m_pRenderer->SetMediaType(m_pDecoder->Width(), m_pDecoder->Height());
+    if (gfx::Failed(media)) {
+        ShowMovieError("Could not connect pins!  hr=0x%x", static_cast<uint32_t>(media));
+        CloseGraph();
+        return -1;
+    }
+    if (!m_pDecoder->Start()) {
+        ShowMovieError("Could not run the DirectShow graph!  hr=0x%x", kFail);
+        CloseGraph();
+        return -1;
+    }
+    // A movie without a soundtrack, or a program without a sound device, plays silently.
+    yf::sound::Device* sound = SoundDevice();
+    if (m_pDecoder->HasAudio() && sound) {
+        m_pSoundtrack = std::make_unique<YFMovieSoundtrack>();
+        const int32_t volume = MovieVolume(YFSoundController::Instance().m_fMovieVolumeAdjust);
+        const int32_t hr = m_pSoundtrack->Start(sound, m_pDecoder.get(), volume);
+        if (hr < 0) {
+            ShowMovieError("Could not create direct sound filter object!  hr=0x%x",
+                           static_cast<uint32_t>(hr));
+            CloseGraph();
+            return -1;
+        }
+    }
+    return 1;
+}
+
+void YFMoviePlayer::Stop() {
+    const bool wasOpen = m_pDecoder != nullptr;
+    m_bPlaying = false;
+    CloseGraph();
+    ReleaseQuads();
+    if (wasOpen)
+        yf::WriteRunLog("movie stop " + ForLog(m_strFile));
+}
+
+void YFMoviePlayer::CloseGraph() {
+    // The soundtrack reads from the decoder: it goes first, each thread joined.
+    if (m_pSoundtrack)
+        m_pSoundtrack->Stop();
+    m_pSoundtrack.reset();
+    if (m_pDecoder)
+        m_pDecoder->Stop();
+    m_pDecoder.reset();
+    m_pRenderer.reset();
+}
+
+void YFMoviePlayer::ReleaseQuads() {
+    for (auto& quad : m_quads)
+        quad.reset();
+}
+
+int32_t YFMoviePlayer::BuildQuads() {
+    ReleaseQuads();
+    if (!m_pRenderer || !m_pDevice || m_pRenderer->GetVideoWidth() <= 0 || m_pRenderer->GetVideoHeight() <= 0)
+        return -1;
+    const std::vector<YFMovieQuad> quads =
+        ComputeQuads(m_fX, m_fY, m_fWidth, m_fHeight, m_nScreenWidth, m_nScreenHeight,
+                     m_pRenderer->GetVideoWidth(), m_pRenderer->GetVideoHeight());
+    for (size_t i = 0; i < quads.size() && i < 2; ++i) {
+        const YFMovieQuad& q = quads[i];
+        std::unique_ptr<gfx::VertexBuffer> buffer;
+        gfx::Result hr = m_pDevice->CreateVertexBuffer(6 * sizeof(QuadVertex), 0, gfx::kFvfScreenVertex,
+                                                       gfx::Pool::Managed, buffer);
+        if (gfx::Failed(hr)) {
+            ShowMovieError("Could not create a vertex buffer!  hr=0x%x", static_cast<uint32_t>(hr));
+            ReleaseQuads();
+            return -1;
+        }
+        void* data = nullptr;
+        hr = buffer->Lock(0, 0, data);
+        if (gfx::Failed(hr) || !data) {
+            ShowMovieError("Could not lock the vertex buffer!  hr=0x%x", static_cast<uint32_t>(hr));
+            ReleaseQuads();
+            return -1;
+        }
+        const QuadVertex strip[4] = {{q.left, q.top, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, q.vTop},
+                                     {q.left, q.bottom, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                                     {q.right, q.top, 0.0f, 1.0f, 0xFFFFFFFFu, q.uRight, q.vTop},
+                                     {q.right, q.bottom, 0.0f, 1.0f, 0xFFFFFFFFu, q.uRight, 0.0f}};
+        std::memcpy(data, strip, sizeof strip);
+        buffer->Unlock();
+        m_quads[i] = std::move(buffer);
+    }
+    return 1;
+}
+
+bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
+    if (!m_pDecoder->VideoFinished())
+        return false;
+    if (stepped)
+        return clock >= m_pDecoder->DecodedAudioSeconds();
+    if (!m_pSoundtrack || m_pSoundtrack->IsFinished())
+        return true;
+    return m_pDecoder->AudioFinished() && clock > m_pDecoder->DecodedAudioSeconds() + kSoundtrackGrace;
+}
+
+void YFMoviePlayer::Draw() {
+    if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
+        return;
+    const double clock = GetClock();
+    const bool stepped = SteppedClock();
+    if (m_pDecoder->TakeFrameAt(clock, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
+        m_pRenderer->DoRenderSample(m_frame);
+        ++m_nFramesShown;
+    }
+    gfx::Device& d = *m_pDevice;
+    d.SetRenderState(gfx::RenderState::CullMode, gfx::kCullNone);
+    d.SetRenderState(gfx::RenderState::Lighting, 0);
+    d.SetRenderState(gfx::RenderState::ZEnable, gfx::kZTrue);
+    d.SetRenderState(gfx::RenderState::ZWriteEnable, 1);
+    // The sprites before leave blending and a texture matrix behind; the movie is opaque.
+    d.SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+    d.SetTextureStageState(0, gfx::TextureStageState::TextureTransformFlags, gfx::kTtffDisable);
+    d.SetTextureStageState(0, gfx::TextureStageState::ColorOp, gfx::kTopModulate);
+    d.SetTextureStageState(0, gfx::TextureStageState::ColorArg1, gfx::kTaTexture);
+    d.SetTextureStageState(0, gfx::TextureStageState::ColorArg2, gfx::kTaDiffuse);
+    d.SetTextureStageState(0, gfx::TextureStageState::AlphaOp, gfx::kTopDisable);
+    for (int32_t i = 0; i < 2; ++i) {
+        gfx::Texture* texture = m_pRenderer->GetTexture(i);
+        if (!m_quads[i] || !texture)
+            continue;
+        d.SetTexture(0, texture);
+        d.SetStreamSource(0, m_quads[i].get(), sizeof(QuadVertex));
+        d.SetVertexFormat(gfx::kFvfScreenVertex);
+        d.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
+    }
+    d.SetTexture(0, nullptr);
+    if (HasEnded(clock, stepped)) {
+        m_bPlaying = false;
+        yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown));
+    }
+}
+
+void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {
+    m_nScreenWidth = width;
+    m_nScreenHeight = height;
+    if (m_bPlaying && m_pDevice)
+        BuildQuads();
+}
+
+void YFMoviePlayer::InvalidateDeviceObjects() {
+    ReleaseQuads();
+    m_pDevice = nullptr;
+    if (m_pRenderer)
+        m_pRenderer->InvalidateDeviceObjects();
+}
+
+void YFMoviePlayer::RestoreDeviceObjects(gfx::Device* device) {
+    m_pDevice = device;
+    BuildQuads();
+    if (m_pRenderer)
+        m_pRenderer->SetDevice(device);
+}
+
+std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(float x, float y, float width, float height,
+                                                     int32_t screenWidth, int32_t screenHeight,
+                                                     int32_t videoWidth, int32_t videoHeight) {
+    std::vector<YFMovieQuad> quads;
+    if (videoWidth <= 0 || videoHeight <= 0)
+        return quads;
+    const float sx = static_cast<float>(screenWidth) / 800.0f;
+    const float sy = static_cast<float>(screenHeight) / 600.0f;
+    const float left = x * sx;
+    const float right = left + width * sx;
+    const float top = y * sy;
+    const float bottom = top + height * sy;
+    // Decoded rows arrive bottom-up: the texture's first row belongs at the bottom.
+    const float vTop = static_cast<float>(std::min(videoHeight, 256)) / 256.0f;
+    const float vw = static_cast<float>(videoWidth);
+    if (videoWidth <= 256) {
+        quads.push_back(YFMovieQuad{left, top, right, bottom, vw / 256.0f, vTop});
+        return quads;
+    }
+    const float split = left + width * sx * 256.0f / vw;
+    quads.push_back(YFMovieQuad{left, top, split, bottom, 1.0f, vTop});
+    if (videoWidth > 512) {
+        const float end = left + width * sx * 512.0f / vw;
+        quads.push_back(YFMovieQuad{split, top, end, bottom, 1.0f, vTop});
+    } else {
+        quads.push_back(YFMovieQuad{split, top, right, bottom, vw / 256.0f - 1.0f, vTop});
+    }
+    return quads;
+}
+
+int32_t YFMoviePlayer::MovieVolume(float adjustment) {
+    const float hundredths = adjustment * 100.0f;
+    if (!(hundredths == hundredths))
+        return 0;
+    return static_cast<int32_t>(std::clamp(hundredths, -10000.0f, 0.0f));
+}

@@ -81,6 +81,7 @@ void GlApplied::Invalidate() {
     pretransformed = -1;
     matricesValid = false;
     lightsValid = false;
+    std::fill(std::begin(lightSent), std::end(lightSent), false);
     materialValid = false;
     colorMaterial = kUnset;
     specularEnable = kUnset;

@@ -56,14 +56,15 @@ struct GlApplied {
     bool depthAvailable = false;
     // Transforms.
     int pretransformed = -1;
-    yf::math::Matrix modelView, projection, lightView;
+    yf::math::Matrix modelView, projection;
     Viewport viewport{};
     bool matricesValid = false;
     // Lighting.
     Light lights[kMaxLights];
     bool lightOn[kMaxLights] = {};
-    // On, but dark for the current draw (it lies beyond the light's range).
-    bool lightDark[kMaxLights] = {};
+    // Whether each light was sent since the last invalidation, and under which view.
+    bool lightSent[kMaxLights] = {};
+    yf::math::Matrix lightView[kMaxLights];
     bool lightsValid = false;
     Material material;
     uint32_t colorMaterial = kUnset;

@@ -4,7 +4,7 @@
 #include "platform/gfx/gl_device.h"
 
 // Lights and materials to OpenGL's fixed-function lighting. Lights are in world space, as the
-// engine gives them; a point or spot light gives no light to a draw that lies wholly beyond its
+// engine gives them; a point or spot light is switched off for a draw that lies wholly beyond its
 // range, which OpenGL lights do not have.
 namespace yf::gfx {
 
@@ -107,11 +107,7 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
 
     // Lights are given in world space: their positions go through the view matrix alone.
     const Matrix& view = s.transforms[static_cast<uint32_t>(TransformType::View)];
-    const bool viewChanged = !m_applied.lightsValid || view != m_applied.lightView;
-    // A light does not reach a draw that lies wholly beyond its range. Such a light stays on and
-    // goes dark instead (no colours), which lights the draw exactly as switching it off would:
-    // switching lights on and off between draws makes the driver change its vertex program,
-    // a colour is only a constant.
+    // A light does not reach a draw that lies wholly beyond its range.
     bool needBounds = false;
     for (uint32_t i = 0; i < kMaxLights; ++i)
         needBounds |= s.lightEnabled[i] && Ranged(s.lights[i]);
@@ -119,17 +115,16 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
     float radius = 0.0f;
     const bool bounded = needBounds && WorldBounds(draw, s, center, radius);
     bool on[kMaxLights];
-    bool dark[kMaxLights];
     bool send[kMaxLights];
     bool any = false;
     for (uint32_t i = 0; i < kMaxLights; ++i) {
         const Light& l = s.lights[i];
-        on[i] = s.lightEnabled[i] && i < GetDeviceCaps().maxActiveLights;
-        dark[i] = on[i] && bounded && Ranged(l) && yf::math::Length(center - l.position) - radius > l.range;
-        // A light is sent again when it changed, when the view moved, or when it comes back on
-        // (the view may have moved while it was off).
-        send[i] =
-            on[i] && (viewChanged || !m_applied.lightOn[i] || !SameLight(m_applied.lights[i], s.lights[i]));
+        on[i] = s.lightEnabled[i] && i < GetDeviceCaps().maxActiveLights &&
+                (!bounded || !Ranged(l) || yf::math::Length(center - l.position) - radius <= l.range);
+        // A light is sent again when it changed or when the view differs from the one it was
+        // last sent under (OpenGL keeps a light's values while it is off).
+        send[i] = on[i] && (!m_applied.lightSent[i] || m_applied.lightView[i] != view ||
+                            !SameLight(m_applied.lights[i], s.lights[i]));
         any |= send[i];
     }
     if (any) {
@@ -140,6 +135,13 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
                 continue;
             const Light& l = s.lights[i];
             const GLenum id = GL_LIGHT0 + i;
+            GLfloat c[4];
+            GlColor(c, l.diffuse);
+            glLightfv(id, GL_DIFFUSE, c);
+            GlColor(c, l.specular);
+            glLightfv(id, GL_SPECULAR, c);
+            GlColor(c, l.ambient);
+            glLightfv(id, GL_AMBIENT, c);
             if (l.type == LightType::Directional) {
                 const GLfloat p[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
                 glLightfv(id, GL_POSITION, p);
@@ -166,23 +168,12 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
                 }
             }
             m_applied.lights[i] = l;
+            m_applied.lightView[i] = view;
+            m_applied.lightSent[i] = true;
         }
         glLoadMatrixf(m_applied.modelView.Data());
     }
-    m_applied.lightView = view;
     for (uint32_t i = 0; i < kMaxLights; ++i) {
-        if (on[i] && (send[i] || m_applied.lightDark[i] != dark[i])) {
-            const Light& l = s.lights[i];
-            const GLenum id = GL_LIGHT0 + i;
-            GLfloat c[4];
-            GlColor(c, dark[i] ? ColorValue{} : l.diffuse);
-            glLightfv(id, GL_DIFFUSE, c);
-            GlColor(c, dark[i] ? ColorValue{} : l.specular);
-            glLightfv(id, GL_SPECULAR, c);
-            GlColor(c, dark[i] ? ColorValue{} : l.ambient);
-            glLightfv(id, GL_AMBIENT, c);
-            m_applied.lightDark[i] = dark[i];
-        }
         if (!m_applied.lightsValid || m_applied.lightOn[i] != on[i]) {
             GlEnable(GL_LIGHT0 + i, on[i]);
             m_applied.lightOn[i] = on[i];

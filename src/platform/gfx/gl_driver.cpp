@@ -4,22 +4,25 @@
 #include <link.h>
 
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace yf::gfx {
+
+std::vector<std::string> LoadedLibraryNames() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
 
 void KeepGlDriverLoaded() {
     static std::once_flag once;
     std::call_once(once, [] {
-        std::vector<std::string> loaded;
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void* out) {
-                if (info->dlpi_name && info->dlpi_name[0] != '\0')
-                    static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-                return 0;
-            },
-            &loaded);
+        const std::vector<std::string> loaded = LoadedLibraryNames();
         // Opening a loaded library again with RTLD_NODELETE marks it so; the extra reference goes
         // again at once.
         for (const std::string& name : loaded)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "platform/gfx/gl_driver.h"
 #include "platform/gfx/recording_device.h"
 
 // The OpenGL device's lighting, fog, texture uploads, surface copies, reset and adapters.
@@ -240,22 +240,6 @@ TEST_F(GlDeviceTest, AdaptersFromSdlDisplays) {
     EXPECT_EQ(GlContextOf(recording), nullptr);
 }
 
-namespace {
-
-std::vector<std::string> LoadedLibraries() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && info->dlpi_name[0] != '\0')
-                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
-}
-
-} // namespace
-
 // The libraries a device brought in (the driver and what SDL loaded with it) stay loaded after
 // every window and device is gone and SDL has ended: unloaded, they left stale thread-local
 // blocks that the leak checker of a sanitized build read at exit and crashed on.
@@ -272,10 +256,10 @@ TEST(GlDriver, StaysLoadedAfterSdlEnds) {
                                           kCreateHardwareVertexProcessing);
                 if (!device)
                     std::_Exit(2);
-                withDevice = LoadedLibraries();
+                withDevice = yf::gfx::LoadedLibraryNames();
             }
             SDL_Quit();
-            const std::vector<std::string> now = LoadedLibraries();
+            const std::vector<std::string> now = yf::gfx::LoadedLibraryNames();
             for (const std::string& name : withDevice)
                 if (std::find(now.begin(), now.end(), name) == now.end()) {
                     std::fprintf(stderr, "%s was unloaded\n", name.c_str());

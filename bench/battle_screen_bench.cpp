@@ -119,6 +119,12 @@ void BM_BattleScreen_FullFrame_BareOpenGL(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleScreen_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Both frames in turns in one process: the ratio of this machine's moment, not of two moments.
+void BM_BattleScreen_FullFrame_Paired(benchmark::State& state) {
+    FullFramePairedOnOpenGL(state, MakeScene);
+}
+BENCHMARK(BM_BattleScreen_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+
 // From the begin of the battle (the stage already set up, the map loaded) to its first frame
 // presented on OpenGL; the battle's end between the runs is not timed.
 void BM_BattleScreen_BeginToFirstFrame_OpenGL(benchmark::State& state) {
@@ -172,5 +178,6 @@ BENCHMARK(BM_BattleScreen_BeginToFirstFrame_OpenGL)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     return RunWithSummary(argc, argv, "BM_BattleScreen_FrameMoveAndSubmit_Recording",
-                          "BM_BattleScreen_FullFrame_OpenGL", "BM_BattleScreen_FullFrame_BareOpenGL");
+                          "BM_BattleScreen_FullFrame_OpenGL", "BM_BattleScreen_FullFrame_BareOpenGL",
+                          "BM_BattleScreen_FullFrame_Paired");
 }

@@ -31,9 +31,16 @@ void BM_Characters_FullFrame_BareOpenGL(benchmark::State& state) {
 }
 BENCHMARK(BM_Characters_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Both frames in turns in one process: the ratio of this machine's moment, not of two moments.
+void BM_Characters_FullFrame_Paired(benchmark::State& state) {
+    FullFramePairedOnOpenGL(state, MakeScene);
+}
+BENCHMARK(BM_Characters_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+
 } // namespace
 
 int main(int argc, char** argv) {
     return RunWithSummary(argc, argv, "BM_Characters_FrameMoveAndSubmit_Recording",
-                          "BM_Characters_FullFrame_OpenGL", "BM_Characters_FullFrame_BareOpenGL");
+                          "BM_Characters_FullFrame_OpenGL", "BM_Characters_FullFrame_BareOpenGL",
+                          "BM_Characters_FullFrame_Paired");
 }

@@ -97,6 +97,12 @@ BENCHMARK(BM_Effects_FullFrame_BareOpenGL)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
+// Both frames in turns in one process: the ratio of this machine's moment, not of two moments.
+void BM_Effects_FullFrame_Paired(benchmark::State& state) {
+    FullFramePairedOnOpenGL(state, MakeScene);
+}
+BENCHMARK(BM_Effects_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+
 // Full frames of the scene on OpenGL while the demo movie decodes on its worker; each frame takes
 // every decoded picture and copies the newest into the movie textures, as the movie layer does,
 // and the movie starts over at its end. Counter: pictures decoded per second of wall time.
@@ -169,5 +175,6 @@ BENCHMARK(BM_Movie_DecodeWhileSceneRuns_OpenGL)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
     return RunWithSummary(argc, argv, "BM_Effects_FrameMoveAndSubmit_Recording",
-                          "BM_Effects_FullFrame_OpenGL", "BM_Effects_FullFrame_BareOpenGL");
+                          "BM_Effects_FullFrame_OpenGL", "BM_Effects_FullFrame_BareOpenGL",
+                          "BM_Effects_FullFrame_Paired");
 }

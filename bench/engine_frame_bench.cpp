@@ -70,9 +70,16 @@ void BM_FullFrame_BareOpenGL(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Both frames in turns in one process: the ratio of this machine's moment, not of two moments.
+void BM_FullFrame_Paired(benchmark::State& state) {
+    FullFramePairedOnOpenGL(state, MakeScene);
+}
+BENCHMARK(BM_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+
 } // namespace
 
 int main(int argc, char** argv) {
     return RunWithSummary(argc, argv, "BM_FrameMoveAndSubmit_Recording", "BM_FullFrame_OpenGL",
-                          "BM_FullFrame_BareOpenGL");
+                          "BM_FullFrame_BareOpenGL",
+                          "BM_FullFrame_Paired");
 }

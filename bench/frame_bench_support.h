@@ -4,6 +4,9 @@
 // console report with its summary of the three measurements.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -222,40 +225,173 @@ inline void FullFrameOnOpenGL(benchmark::State& state, const SceneMaker& make) {
     device.reset();
 }
 
+// The frame the bare loop draws: captured from the recording device after the warm-up frames.
+inline bool CaptureFrame(benchmark::State& state, const SceneMaker& make, gfx::BareFrame& frame) {
+    gfx::RecordingOptions options;
+    options.captureGeometry = true;
+    std::unique_ptr<gfx::RecordingDevice> device;
+    std::unique_ptr<BattleMapScene> scene = SceneOnRecording(state, make, device, options);
+    if (!scene)
+        return false;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        scene->FrameMoveAndRender();
+    const gfx::DeviceState before = device->State();
+    device->ClearLog();
+    scene->FrameMoveAndRender();
+    frame = gfx::CaptureBareFrame(*device, before);
+    return true;
+}
+
+// The plain OpenGL loop on its own context, or null after skipping the benchmark.
+inline std::unique_ptr<gfx::BareGlReference> BareLoop(benchmark::State& state, gfx::GlWindow& window,
+                                                      const gfx::BareFrame& frame) {
+    std::string error;
+    std::unique_ptr<gfx::BareGlReference> bare = gfx::BareGlReference::Create(window.Handle(), frame, &error);
+    if (!bare)
+        state.SkipWithError(error.c_str());
+    return bare;
+}
+
 // The same frame, captured from the recording device, drawn by a plain OpenGL loop.
 inline void FullFrameOnBareOpenGL(benchmark::State& state, const SceneMaker& make) {
     gfx::BareFrame frame;
-    {
-        gfx::RecordingOptions options;
-        options.captureGeometry = true;
-        std::unique_ptr<gfx::RecordingDevice> device;
-        std::unique_ptr<BattleMapScene> scene = SceneOnRecording(state, make, device, options);
-        if (!scene)
-            return;
-        for (int i = 0; i < kWarmUpFrames; ++i)
-            scene->FrameMoveAndRender();
-        const gfx::DeviceState before = device->State();
-        device->ClearLog();
-        scene->FrameMoveAndRender();
-        frame = gfx::CaptureBareFrame(*device, before);
-    }
+    if (!CaptureFrame(state, make, frame))
+        return;
     std::unique_ptr<gfx::System> system;
     std::unique_ptr<gfx::GlWindow> window = MakeWindow(state, system);
     if (!window)
         return;
-    std::string error;
-    std::unique_ptr<gfx::BareGlReference> bare =
-        gfx::BareGlReference::Create(window->Handle(), frame, &error);
-    if (!bare) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<gfx::BareGlReference> bare = BareLoop(state, *window, frame);
+    if (!bare)
         return;
-    }
     for (int i = 0; i < 3; ++i)
         bare->DrawFrame();
     for (auto _ : state)
         bare->DrawFrame();
     state.counters["draws"] = static_cast<double>(frame.draws.size());
     state.counters["skipped"] = static_cast<double>(frame.skippedDraws);
+}
+
+// Frames in one block of the paired measurement, and the pairs of blocks one run measures.
+constexpr int kPairBlockFrames = 20;
+constexpr int kPairs = 40;
+
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) * 0.5;
+}
+
+// The engine's full frame and the bare loop's, measured in one process in turns: each iteration
+// draws a block of frames with one and then a block with the other (which goes first turns each
+// time), so that the two times of a pair meet the same machine. On a virtual machine whose
+// speed drifts by half within seconds, two benchmarks run one after the other do not. Reported:
+// the median over the pairs of each side's time per frame and of the pair's ratio.
+inline void FullFramePairedOnOpenGL(benchmark::State& state, const SceneMaker& make) {
+    gfx::BareFrame frame;
+    if (!CaptureFrame(state, make, frame))
+        return;
+    std::unique_ptr<gfx::System> system;
+    std::unique_ptr<gfx::GlWindow> engineWindow = MakeWindow(state, system);
+    if (!engineWindow)
+        return;
+    std::string error;
+    std::unique_ptr<gfx::GlWindow> bareWindow = gfx::GlWindow::Create(kWidth, kHeight, &error);
+    if (!bareWindow) {
+        state.SkipWithError(("no second OpenGL window: " + error).c_str());
+        return;
+    }
+    gfx::PresentParameters p;
+    p.windowed = true;
+    p.deviceWindow = engineWindow->Handle();
+    p.enableAutoDepthStencil = true;
+    p.autoDepthStencilFormat = gfx::Format::D16;
+    std::unique_ptr<gfx::Device> device;
+    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
+        gfx::kOk) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    {
+        std::unique_ptr<BattleMapScene> scene = make(device.get(), DemoGameFolder());
+        if (!scene->Ready()) {
+            state.SkipWithError("the battle scene did not load");
+            return;
+        }
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            scene->FrameMoveAndRender();
+            device->Present();
+        }
+        std::unique_ptr<gfx::BareGlReference> bare = BareLoop(state, *bareWindow, frame);
+        if (!bare)
+            return;
+        for (int i = 0; i < 3; ++i)
+            bare->DrawFrame();
+        // A block's wall time per frame, and the calling thread's processor time per frame (the
+        // frame's own work and the driver's on this thread; the rasteriser's threads not).
+        struct Block {
+            double wall = 0.0, cpu = 0.0;
+        };
+        auto timeBlock = [](const std::function<void()>& frame) {
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = ThreadCpuSeconds();
+            for (int i = 0; i < kPairBlockFrames; ++i)
+                frame();
+            return Block{std::chrono::duration<double>(Clock::now() - start).count() / kPairBlockFrames,
+                         (ThreadCpuSeconds() - cpuStart) / kPairBlockFrames};
+        };
+        auto engineBlock = [&] {
+            device->ResumeAfterForeignDrawing(); // its context current again
+            return timeBlock([&] {
+                scene->FrameMoveAndRender();
+                device->Present();
+                scene->Engine()->MarkFrameStart();
+            });
+        };
+        auto bareBlock = [&] { return timeBlock([&] { bare->DrawFrame(); }); };
+        std::vector<double> engineTimes, bareTimes, ratios, engineCpu, bareCpu;
+        bool engineFirst = true;
+        for (auto _ : state) {
+            Block e, b;
+            if (engineFirst) {
+                e = engineBlock();
+                b = bareBlock();
+            } else {
+                b = bareBlock();
+                e = engineBlock();
+            }
+            engineFirst = !engineFirst;
+            state.SetIterationTime(e.wall);
+            engineTimes.push_back(e.wall);
+            bareTimes.push_back(b.wall);
+            ratios.push_back(e.wall / b.wall);
+            engineCpu.push_back(e.cpu);
+            bareCpu.push_back(b.cpu);
+        }
+        // What the machine does besides only ever adds to a block's time, and on this kind of
+        // machine it does so often and by up to several times: each side's fastest block is
+        // the best measure of its own cost, the median of the pairs' ratios a second view.
+        const double engineFastest = *std::min_element(engineTimes.begin(), engineTimes.end());
+        const double bareFastest = *std::min_element(bareTimes.begin(), bareTimes.end());
+        state.counters["engine_ms"] = engineFastest * 1e3;
+        state.counters["bare_ms"] = bareFastest * 1e3;
+        state.counters["ratio"] = engineFastest / bareFastest;
+        state.counters["pair_ratio"] = Median(ratios);
+        state.counters["engine_cpu_ms"] = *std::min_element(engineCpu.begin(), engineCpu.end()) * 1e3;
+        state.counters["bare_cpu_ms"] = *std::min_element(bareCpu.begin(), bareCpu.end()) * 1e3;
+        bare.reset();
+        device->ResumeAfterForeignDrawing(); // the scene goes down on its own context
+    }
+    device.reset();
 }
 
 // The console report, remembering each benchmark's time per iteration for the summary.
@@ -274,6 +410,8 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [name, counter] : run.counters)
+                m_counters[run.run_name.str()][name] = counter.value;
             m_real[run.run_name.str()] = run.GetAdjustedRealTime() / unit;
             m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime() / unit;
         }
@@ -283,6 +421,11 @@ public:
     // The fastest repetition, where the benchmark computes the "min" statistic.
     double MinRealSeconds(const std::string& name) const { return Find(m_realMin, name); }
     double CpuSeconds(const std::string& name) const { return Find(m_cpu, name); }
+    // A counter of a benchmark (its median with repetitions); 0 when it has none.
+    double Counter(const std::string& name, const std::string& counter) const {
+        auto it = m_counters.find(name);
+        return it == m_counters.end() ? 0.0 : Find(it->second, counter);
+    }
 
 private:
     static double Find(const std::map<std::string, double>& times, const std::string& name) {
@@ -290,6 +433,7 @@ private:
         return it == times.end() ? 0.0 : it->second;
     }
     std::map<std::string, double> m_real, m_cpu, m_realMin;
+    std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
 // The one-minute load average and the cores, as printed beside a ratio: a ratio measured while
@@ -310,10 +454,11 @@ inline std::string LoadNote() {
     return note;
 }
 
-// Runs the benchmarks and prints the CPU time of `submit` and the ratio of `engine` to `bare`
-// (the names of the registered benchmarks), with the load average beside it.
+// Runs the benchmarks and prints the CPU time of `submit`, the ratio of `engine` to `bare` and the
+// ratio `paired` measured (the names of the registered benchmarks), with the load average beside
+// each.
 inline int RunWithSummary(int argc, char** argv, const std::string& submit, const std::string& engine,
-                          const std::string& bare) {
+                          const std::string& bare, const std::string& paired) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
@@ -333,6 +478,18 @@ inline int RunWithSummary(int argc, char** argv, const std::string& submit, cons
     if (engineMin > 0.0 && bareMin > 0.0)
         std::printf("fastest repetitions: engine %.2f ms, bare OpenGL loop %.2f ms, ratio %.2f %s\n",
                     engineMin * 1e3, bareMin * 1e3, engineMin / bareMin, LoadNote().c_str());
+    const std::string pairedRun = paired + "/iterations:" + std::to_string(kPairs) + "/manual_time";
+    const double pairedRatio = reporter.Counter(pairedRun, "ratio");
+    if (pairedRatio > 0.0) {
+        std::printf("paired frames on OpenGL, fastest of %d blocks of %d frames each: engine %.2f ms, "
+                    "bare OpenGL loop %.2f ms, ratio %.2f %s\n",
+                    kPairs, kPairBlockFrames, reporter.Counter(pairedRun, "engine_ms"),
+                    reporter.Counter(pairedRun, "bare_ms"), pairedRatio, LoadNote().c_str());
+        std::printf("paired frames, median of the pairs' ratios %.2f; the drawing thread's processor time "
+                    "(fastest block): engine %.2f ms, bare OpenGL loop %.2f ms\n",
+                    reporter.Counter(pairedRun, "pair_ratio"), reporter.Counter(pairedRun, "engine_cpu_ms"),
+                    reporter.Counter(pairedRun, "bare_cpu_ms"));
+    }
     benchmark::Shutdown();
     return 0;
 }

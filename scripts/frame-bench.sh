@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the optimised preset's frame benchmarks and the demo data set, runs them one after the
 # other and prints, side by side, each one's full OpenGL frame against the plain OpenGL loop
-# drawing the same captured frame, with the load average read when that ratio was measured. A
+# drawing the same captured frame, with the load average read when that ratio was measured. The
+# figure is the paired benchmark's: both frames drawn in turns in one process, each side's
+# fastest block of frames against the other's (on a virtual machine whose speed drifts from
+# second to second, two benchmarks run one after the other measure two machines). A
 # ratio taken while the load was above the machine's core count says more about the other
 # programs than about the frame, and is marked so.
 #   usage: scripts/frame-bench.sh [--preset NAME] [--repetitions N] [--no-build] [BENCH...]
@@ -45,18 +48,24 @@ for b in "${benches[@]}"; do
     continue
   fi
   echo "== $b"
-  # Only the OpenGL frames: the recording and start-up benchmarks have no bare counterpart.
-  out=$("$program" --benchmark_filter='FullFrame_(Bare)?OpenGL(/|$)' \
+  # Only the OpenGL frames: the recording and start-up benchmarks have no bare counterpart. The
+  # paired benchmark draws both in turns in one process; its ratio is the figure, the two
+  # separate runs' ratio is printed beside it.
+  out=$("$program" --benchmark_filter='FullFrame_((Bare)?OpenGL|Paired)(/|$)' \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true --benchmark_color=false 2>&1) || true
   load=$(cut -d' ' -f1 /proc/loadavg)
   echo "$out"
-  ratio=$(sed -n 's/.*full frame on OpenGL: .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
+  separate=$(sed -n 's/.*full frame on OpenGL: .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
+  paired=$(sed -n 's/.*paired frames on OpenGL, .*ratio \([0-9.]*\).*/\1/p' <<<"$out" | tail -1)
+  pairs=$(sed -n "s/.*median of the pairs' ratios \([0-9.]*\).*/\1/p" <<<"$out" | tail -1)
   note=""
   if awk -v l="$load" -v c="$cores" 'BEGIN { exit !(l > c) }'; then
     note="  (load above $cores cores: not a figure)"
   fi
-  summary+=("$(printf '%-22s ratio %-5s load %s%s' "$b" "${ratio:-?}" "$load" "$note")")
+  summary+=("$(printf '%-22s ratio %-5s (pairs %-5s separate runs %-5s) load %s%s' "$b" "${paired:-?}" \
+    "${pairs:-?}" "${separate:-?}" "$load" "$note")")
 done
 echo
-echo "engine frame / bare OpenGL loop, $cores cores:"
+echo "engine frame / bare OpenGL loop, $cores cores (fastest blocks of the paired run; the median of"
+echo "its pairs' ratios and the ratio of the two separate runs beside it):"
 printf '%s\n' "${summary[@]}"

@@ -16,11 +16,18 @@ namespace yf::gfx {
 
 namespace {
 
-// Mesa's software rasteriser frees and re-allocates large buffers every draw; with glibc's
-// default trim threshold each frame then pays thousands of page faults.
+// Mesa's software rasteriser frees and re-allocates large buffers every draw (some hundreds of
+// kilobytes each). With glibc's default trim threshold the heap's top is given back and taken
+// again each frame; and once any threshold is set by hand glibc stops raising its mapping
+// threshold on its own, so each of those buffers would be a fresh mapping, unmapped again at
+// its free: page faults on every touch and a TLB shoot-down across the rasteriser's threads,
+// each frame. So both are set: blocks up to 4 MB come from the heap and stay there.
 void RaiseTrimThreshold() {
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024); });
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    });
 }
 
 bool VersionAtLeast(int major, int minor) {

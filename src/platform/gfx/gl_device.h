@@ -37,12 +37,17 @@ struct GlTexture : BackendResource {
     ~GlTexture() override;
 };
 
-// Bounds of a vertex buffer's positions, for the range of lights.
+// Bounds of the positions of a vertex buffer's ranges drawn, for the range of lights; kept until
+// the buffer's contents change.
 struct GlBufferBounds : BackendResource {
+    struct Range {
+        const uint8_t* base = nullptr; // the stream's start in the buffer
+        uint32_t first = 0, end = 0, stride = 0;
+        yf::math::Vector3 center;
+        float radius = 0.0f;
+    };
     uint64_t version = 0;
-    uint32_t stride = 0;
-    yf::math::Vector3 center;
-    float radius = 0.0f;
+    std::vector<Range> ranges;
 };
 
 // What the device last told OpenGL, so that unchanged state is not sent again.

@@ -25,15 +25,21 @@ void VertexRange(const DrawRequest& d, uint32_t& first, uint32_t& end) {
 
 void BoundsOf(const uint8_t* vertices, uint32_t stride, uint32_t first, uint32_t end, Vector3& center,
               float& radius) {
-    Vector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    // Plain comparisons, not std::fmin / std::fmax: those are library calls for every
+    // coordinate, and this runs over every vertex of a draw from memory each frame. A NaN
+    // coordinate is skipped by both.
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (uint32_t i = first; i < end; ++i) {
-        Vector3 p;
-        std::memcpy(&p, vertices + static_cast<size_t>(i) * stride, sizeof p);
-        lo = yf::math::Minimize(lo, p);
-        hi = yf::math::Maximize(hi, p);
+        float p[3];
+        std::memcpy(p, vertices + static_cast<size_t>(i) * stride, sizeof p);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = p[k] > hi[k] ? p[k] : hi[k];
+        }
     }
-    center = (lo + hi) * 0.5f;
-    radius = yf::math::Length(hi - lo) * 0.5f;
+    const Vector3 low(lo[0], lo[1], lo[2]), high(hi[0], hi[1], hi[2]);
+    center = (low + high) * 0.5f;
+    radius = yf::math::Length(high - low) * 0.5f;
 }
 
 } // namespace
@@ -60,26 +66,41 @@ bool GlDevice::DrawBounds(const DrawRequest& draw, const DeviceState&, Vector3& 
     VertexRange(draw, first, end);
     if (end <= first)
         return false;
-    // Whole vertex buffers keep their bounds until their contents change.
-    if (draw.buffer && draw.indices) {
-        auto* buffer = const_cast<VertexBuffer*>(draw.buffer);
-        auto* bounds = dynamic_cast<GlBufferBounds*>(buffer->GetBackend());
-        if (!bounds) {
-            auto made = std::make_unique<GlBufferBounds>();
-            bounds = made.get();
-            buffer->SetBackend(std::move(made));
-        }
-        if (bounds->version != buffer->Version() || bounds->stride != draw.stride) {
-            BoundsOf(buffer->Data(), draw.stride, 0, buffer->Length() / draw.stride, bounds->center,
-                     bounds->radius);
-            bounds->version = buffer->Version();
-            bounds->stride = draw.stride;
-        }
-        center = bounds->center;
-        radius = bounds->radius;
+    if (!draw.buffer) {
+        BoundsOf(draw.vertices, draw.stride, first, end, center, radius);
         return true;
     }
-    BoundsOf(draw.vertices, draw.stride, first, end, center, radius);
+    // A vertex buffer keeps the bounds of each range drawn from it until its contents change.
+    auto* buffer = const_cast<VertexBuffer*>(draw.buffer);
+    auto* bounds = dynamic_cast<GlBufferBounds*>(buffer->GetBackend());
+    if (!bounds) {
+        auto made = std::make_unique<GlBufferBounds>();
+        bounds = made.get();
+        buffer->SetBackend(std::move(made));
+    }
+    if (bounds->version != buffer->Version()) {
+        bounds->ranges.clear();
+        bounds->version = buffer->Version();
+    }
+    // An indexed draw is bounded by its whole buffer, a list or strip by the vertices it reads.
+    const uint8_t* base = draw.vertices;
+    if (draw.indices) {
+        base = buffer->Data();
+        first = 0;
+        end = buffer->Length() / draw.stride;
+    }
+    for (const GlBufferBounds::Range& r : bounds->ranges)
+        if (r.first == first && r.end == end && r.stride == draw.stride && r.base == base) {
+            center = r.center;
+            radius = r.radius;
+            return true;
+        }
+    BoundsOf(base, draw.stride, first, end, center, radius);
+    // A buffer drawn in more ranges than this is drawn piece by piece: the oldest range goes.
+    constexpr size_t kRangesKept = 16;
+    if (bounds->ranges.size() == kRangesKept)
+        bounds->ranges.erase(bounds->ranges.begin());
+    bounds->ranges.push_back({base, first, end, draw.stride, center, radius});
     return true;
 }
 

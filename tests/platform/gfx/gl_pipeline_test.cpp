@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,67 @@ TEST_F(GlDeviceTest, LightBeyondRangeOfOneDrawStillLightsTheNext) {
     EXPECT_GT(left.r, 150);
     ExpectPixel(right, left, "lit again after the draw beyond range");
     ExpectPixel(middle, Rgb{0, 0, 0}, "beyond range (drawn, and dark)");
+}
+
+// Two ranges of one vertex buffer, drawn as strips: the first lies near the light, the second
+// beyond its range; each range is judged by its own vertices. Then the buffer is written again
+// with the second quad moved next to the light: it is lit from then on.
+TEST_F(GlDeviceTest, LightRangeFollowsEachRangeOfABufferAndItsNewContents) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
+    Light light;
+    light.type = LightType::Point;
+    light.position = Vector3(0, 0, -100);
+    light.diffuse = ColorValue{1, 1, 1, 1};
+    light.attenuation0 = 1.0f;
+    light.range = 200.0f;
+    d.SetLight(0, light);
+    d.LightEnable(0, true);
+    d.SetRenderState(RenderState::Ambient, 0);
+    const uint32_t white = 0xFFFFFFFF;
+    // A quad facing the light, centred on (x, 0, z) and z / 5 wide: at x = -0.4 z it covers the
+    // pixels around (19, 32), at x = 0.4 z those around (45, 32), whatever its depth.
+    auto quad = [white](float x, float z, LitVertex* out) {
+        const float h = z * 0.1f;
+        const LitVertex v[4] = {{x - h, h, z, 0, 0, -1, white, 0, 0},
+                                {x + h, h, z, 0, 0, -1, white, 0, 0},
+                                {x - h, -h, z, 0, 0, -1, white, 0, 0},
+                                {x + h, -h, z, 0, 0, -1, white, 0, 0}};
+        std::copy(v, v + 4, out);
+    };
+    std::unique_ptr<VertexBuffer> vb;
+    ASSERT_EQ(d.CreateVertexBuffer(8 * sizeof(LitVertex), kUsageWriteOnly, kFvfLitVertex, Pool::Managed, vb),
+              kOk);
+    auto fill = [&](float secondZ) {
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, data), kOk);
+        quad(-20, 50, static_cast<LitVertex*>(data));                   // 151 from the light
+        quad(0.4f * secondZ, secondZ, static_cast<LitVertex*>(data) + 4); // at 250: 364 away
+        ASSERT_EQ(vb->Unlock(), kOk);
+    };
+    auto drawBoth = [&] {
+        ASSERT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+        d.SetVertexFormat(kFvfLitVertex);
+        d.SetStreamSource(0, vb.get(), sizeof(LitVertex));
+        ASSERT_EQ(d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), kOk);
+        ASSERT_EQ(d.DrawPrimitive(PrimitiveType::TriangleStrip, 4, 2), kOk);
+        d.EndScene();
+    };
+    fill(250);
+    for (int frame = 0; frame < 2; ++frame) { // the second frame from what the device kept
+        drawBoth();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<uint8_t> rgb = ReadBack();
+        EXPECT_GT(At(rgb, 19, 32).r, 100) << "frame " << frame;
+        EXPECT_LT(At(rgb, 45, 32).r, 10) << "frame " << frame << ": beyond range";
+    }
+    fill(50);
+    drawBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> rgb = ReadBack();
+    EXPECT_GT(At(rgb, 19, 32).r, 100);
+    ExpectPixel(At(rgb, 45, 32), At(rgb, 19, 32), "moved into range: lit like the first");
 }
 
 // Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,

@@ -87,6 +87,7 @@ void Device::ResetStateToDefaults() {
         m_state.lightSet[i] = false;
         m_state.lightEnabled[i] = false;
     }
+    ++m_lightsVersion;
     std::fill(std::begin(m_state.textures), std::end(m_state.textures), nullptr);
     m_state.fvf = 0;
     m_state.streamSource = nullptr;
@@ -258,6 +259,7 @@ Result Device::SetLight(uint32_t index, const Light& light) {
     if (r == kOk) {
         m_state.lights[index] = light;
         m_state.lightSet[index] = true;
+        ++m_lightsVersion;
     }
     if (m_tracing) {
         RecordedCall rc;

@@ -180,6 +180,10 @@ protected:
     // A resource goes (or the device goes first): free what the backend made for it.
     virtual void BackendResourceGone(Resource& resource);
 
+    // Counts the changes of the lights' values (SetLight, a state reset): a backend that saw the
+    // same count has seen the same lights.
+    uint64_t LightsVersion() const { return m_lightsVersion; }
+
     // Recording: when tracing is on, every call is handed to OnCall.
     void SetTracing(bool on) { m_tracing = on; }
     bool Tracing() const { return m_tracing; }
@@ -217,6 +221,7 @@ private:
     bool m_tracing = false;
     bool m_detaching = false;
     uint32_t m_resetCount = 0;
+    uint64_t m_lightsVersion = 0;
 };
 
 } // namespace yf::gfx

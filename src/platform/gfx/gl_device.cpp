@@ -89,6 +89,7 @@ void GlApplied::Invalidate() {
     matricesValid = false;
     lightsValid = false;
     std::fill(std::begin(lightSent), std::end(lightSent), false);
+    viewKnown = false;
     materialValid = false;
     colorMaterial = kUnset;
     specularEnable = kUnset;

@@ -70,6 +70,14 @@ struct GlApplied {
     // Whether each light was sent since the last invalidation, and under which view.
     bool lightSent[kMaxLights] = {};
     yf::math::Matrix lightView[kMaxLights];
+    // The view of the last lit draw, numbered each time it changes, and for each light the
+    // device's lights version and that view's number under which it was last found current:
+    // a light found current under both needs no comparison for the next draw.
+    yf::math::Matrix checkedView;
+    bool viewKnown = false;
+    uint64_t viewNumber = 0;
+    uint64_t lightCheckedVersion[kMaxLights] = {};
+    uint64_t lightCheckedView[kMaxLights] = {};
     bool lightsValid = false;
     Material material;
     uint32_t colorMaterial = kUnset;

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/gl_device.h"
 
@@ -27,9 +30,28 @@ void BoundsOf(const uint8_t* vertices, uint32_t stride, uint32_t first, uint32_t
               float& radius) {
     // Plain comparisons, not std::fmin / std::fmax: those are library calls for every
     // coordinate, and this runs over every vertex of a draw from memory each frame. A NaN
-    // coordinate is skipped by both.
+    // coordinate is skipped either way (a comparison with NaN is false).
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    for (uint32_t i = first; i < end; ++i) {
+    uint32_t i = first;
+#if defined(__SSE2__)
+    // A vertex of 16 bytes or more holds its position and one more float: all four are read at
+    // once and the fourth lane is dropped. min(p, lo) is p < lo ? p : lo, as below.
+    if (stride >= 16 && i < end) {
+        __m128 low = _mm_set1_ps(1e30f), high = _mm_set1_ps(-1e30f);
+        for (; i < end; ++i) {
+            const __m128 p =
+                _mm_loadu_ps(reinterpret_cast<const float*>(vertices + static_cast<size_t>(i) * stride));
+            low = _mm_min_ps(p, low);
+            high = _mm_max_ps(p, high);
+        }
+        float l[4], h[4];
+        _mm_storeu_ps(l, low);
+        _mm_storeu_ps(h, high);
+        std::copy(l, l + 3, lo);
+        std::copy(h, h + 3, hi);
+    }
+#endif
+    for (; i < end; ++i) {
         float p[3];
         std::memcpy(p, vertices + static_cast<size_t>(i) * stride, sizeof p);
         for (int k = 0; k < 3; ++k) {

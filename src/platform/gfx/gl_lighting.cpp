@@ -114,6 +114,13 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
     Vector3 center;
     float radius = 0.0f;
     const bool bounded = needBounds && WorldBounds(draw, s, center, radius);
+    // The view is compared once a draw, not once a light.
+    if (!m_applied.viewKnown || m_applied.checkedView != view) {
+        m_applied.checkedView = view;
+        m_applied.viewKnown = true;
+        ++m_applied.viewNumber;
+    }
+    const uint64_t lightsVersion = LightsVersion();
     bool on[kMaxLights];
     bool send[kMaxLights];
     bool any = false;
@@ -121,10 +128,18 @@ void GlDevice::ApplyLighting(const DeviceState& s, bool pretransformed, const Dr
         const Light& l = s.lights[i];
         on[i] = s.lightEnabled[i] && i < GetDeviceCaps().maxActiveLights &&
                 (!bounded || !Ranged(l) || yf::math::Length(center - l.position) - radius <= l.range);
+        send[i] = false;
+        if (!on[i])
+            continue;
+        if (m_applied.lightSent[i] && m_applied.lightCheckedVersion[i] == lightsVersion &&
+            m_applied.lightCheckedView[i] == m_applied.viewNumber)
+            continue; // found current before, and neither the lights nor the view changed since
         // A light is sent again when it changed or when the view differs from the one it was
         // last sent under (OpenGL keeps a light's values while it is off).
-        send[i] = on[i] && (!m_applied.lightSent[i] || m_applied.lightView[i] != view ||
-                            !SameLight(m_applied.lights[i], s.lights[i]));
+        send[i] = !m_applied.lightSent[i] || m_applied.lightView[i] != view ||
+                  !SameLight(m_applied.lights[i], s.lights[i]);
+        m_applied.lightCheckedVersion[i] = lightsVersion;
+        m_applied.lightCheckedView[i] = m_applied.viewNumber;
         any |= send[i];
     }
     if (any) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/model/render_object.h"
+#include "engine/model/vertex_array.h"
 #include "engine/render/sin_table.h"
 #include "engine/scene_services.h"
 #include "world/characters/mark_object.h"
@@ -46,6 +47,7 @@ void YFCharSelEffect::Build(float startTime, int32_t kind) {
     m_fStartTime = startTime;
     marks::TearDownMarkObject(m_strName);
     m_pVertexArray = nullptr;
+    m_pShapedArray = nullptr;
     if (m_pNode)
         m_pNode->m_pRenderObject = nullptr;
     marks::MarkObjectSetup setup;
@@ -69,13 +71,34 @@ void YFCharSelEffect::FillVertices(float t) {
     marks::MarkGeometry geometry;
     if (!marks::FindMarkGeometry(m_strName, geometry))
         return;
-    yf::LitVertex* v = marks::SizeMarkVertices(geometry, kSides * 6);
-    if (!v)
-        return;
     const float phase = std::fmod(t, 2.0f);
     const auto a = static_cast<int32_t>(phase < 1.0f ? phase * -128.0f : (2.0f - phase) * -128.0f);
     const uint32_t colour = (static_cast<uint32_t>(0x7F - a) << 24) | 0x00FFFFFFu;
     const float spin = t * 0.7853975f;
+    const YFVertexArray& array = *geometry.array;
+    if (m_pShapedArray == geometry.array &&
+        array.m_vertexData.size() == static_cast<size_t>(kSides) * 6 * yf::kLitVertexSize &&
+        array.m_triangleCentres.size() == static_cast<size_t>(kSides) * 2) {
+        auto* v = reinterpret_cast<yf::LitVertex*>(geometry.array->m_vertexData.data());
+        float theta0 = 0.0f;
+        for (int32_t side = 0; side < kSides; ++side) {
+            const float uA =
+                static_cast<float>(std::fmod(spin + theta0, 6.283180236816406f) * 0.15915507152579872);
+            const float uB = uA + 0.03125f;
+            const float u[6] = {uB, uA, uA, uB, uB, uA};
+            for (int k = 0; k < 6; ++k) {
+                v[k].u = u[k];
+                v[k].diffuse = colour;
+            }
+            v += 6;
+            theta0 += 0.19634938f;
+        }
+        return;
+    }
+    m_pShapedArray = nullptr;
+    yf::LitVertex* v = marks::SizeMarkVertices(geometry, kSides * 6);
+    if (!v)
+        return;
     float theta0 = 0.0f;
     for (int32_t side = 0; side < kSides; ++side) {
         const float theta1 = theta0 + 0.19634938f;
@@ -97,6 +120,7 @@ void YFCharSelEffect::FillVertices(float t) {
         theta0 = theta1;
     }
     geometry.array->m_centre = yf::math::Vector3(0.0f, 0.0f, 0.0f);
+    m_pShapedArray = geometry.array;
 }
 
 int32_t YFCharSelEffect::Update() {

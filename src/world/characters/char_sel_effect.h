@@ -31,4 +31,9 @@ public:
     std::string m_strName;
     YFVertexArray* m_pVertexArray = nullptr; // of the built object
     int32_t m_nKind = 0;
+
+private:
+    // The array whose band FillVertices last shaped whole: the band's corners never change, so
+    // while that array still holds them only the texture's turn and the colour are written.
+    const YFVertexArray* m_pShapedArray = nullptr;
 };

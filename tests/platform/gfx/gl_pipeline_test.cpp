@@ -80,7 +80,8 @@ TEST_F(GlDeviceTest, LightBeyondRangeOfOneDrawStillLightsTheNext) {
         Vector3 at;
         float scale;
     };
-    for (const Placed p : {Placed{Vector3(-25, 0, 50), 1}, Placed{Vector3(0, 0, 200), 4}, Placed{Vector3(25, 0, 50), 1}}) {
+    for (const Placed p :
+         {Placed{Vector3(-25, 0, 50), 1}, Placed{Vector3(0, 0, 200), 4}, Placed{Vector3(25, 0, 50), 1}}) {
         d.SetTransform(TransformType::World,
                        MatrixScaling(p.scale, p.scale, p.scale) * MatrixTranslation(p.at.x, p.at.y, p.at.z));
         ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
@@ -125,7 +126,7 @@ TEST_F(GlDeviceTest, LightRangeFollowsEachRangeOfABufferAndItsNewContents) {
     auto fill = [&](float secondZ) {
         void* data = nullptr;
         ASSERT_EQ(vb->Lock(0, 0, data), kOk);
-        quad(-20, 50, static_cast<LitVertex*>(data));                   // 151 from the light
+        quad(-20, 50, static_cast<LitVertex*>(data));                     // 151 from the light
         quad(0.4f * secondZ, secondZ, static_cast<LitVertex*>(data) + 4); // at 250: 364 away
         ASSERT_EQ(vb->Unlock(), kOk);
     };
@@ -152,6 +153,53 @@ TEST_F(GlDeviceTest, LightRangeFollowsEachRangeOfABufferAndItsNewContents) {
     const std::vector<uint8_t> rgb = ReadBack();
     EXPECT_GT(At(rgb, 19, 32).r, 100);
     ExpectPixel(At(rgb, 45, 32), At(rgb, 19, 32), "moved into range: lit like the first");
+}
+
+// A light's new values reach the next draw of the same frame, and a new view sends the unchanged
+// light again from where it stands in the world.
+TEST_F(GlDeviceTest, LightsFollowNewValuesWithinAFrameAndANewView) {
+    Device& d = *m_device;
+    d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
+    Light light;
+    light.type = LightType::Point;
+    light.position = Vector3(0, 0, -100);
+    light.diffuse = ColorValue{1, 1, 1, 1};
+    light.attenuation0 = 1.0f;
+    light.range = 1000.0f;
+    d.SetLight(0, light);
+    d.LightEnable(0, true);
+    d.SetRenderState(RenderState::Ambient, 0);
+    const uint32_t white = 0xFFFFFFFF;
+    const LitVertex quad[4] = {{-10, 10, 0, 0, 0, -1, white, 0, 0},
+                               {10, 10, 0, 0, 0, -1, white, 0, 0},
+                               {-10, -10, 0, 0, 0, -1, white, 0, 0},
+                               {10, -10, 0, 0, 0, -1, white, 0, 0}};
+    auto draw = [&](float x) {
+        d.SetTransform(TransformType::World, MatrixTranslation(x, 0, 50));
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(LitVertex)), kOk);
+    };
+    ASSERT_EQ(d.BeginScene(), kOk);
+    d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    d.SetVertexFormat(kFvfLitVertex);
+    draw(0); // in the middle, white
+    light.diffuse = ColorValue{0, 1, 0, 1};
+    d.SetLight(0, light);
+    draw(-20); // on the left, green
+    d.EndScene();
+    std::vector<uint8_t> rgb = ReadBack();
+    EXPECT_GT(At(rgb, 32, 32).r, 240);
+    EXPECT_LT(At(rgb, 19, 32).r, 10) << "the light's new colour";
+    EXPECT_GT(At(rgb, 19, 32).g, 240);
+
+    // The camera moves 100 to the right and the quad with it: the light, left where it stood,
+    // now falls on the quad at a slant (N.L about 0.83 instead of 1).
+    d.SetTransform(TransformType::View, MatrixTranslation(-100, 0, 0));
+    ASSERT_EQ(d.BeginScene(), kOk);
+    d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    draw(100);
+    d.EndScene();
+    rgb = ReadBack();
+    EXPECT_NEAR(At(rgb, 32, 32).g, 212, 8) << "the light sent again under the new view";
 }
 
 // Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,

@@ -62,6 +62,13 @@ TEST_F(CharacterMarksTest, SelectionRingTurnsAndPulses) {
     // Two seconds later the texture has turned by a quarter.
     ring.FillVertices(2.0f);
     EXPECT_NEAR(Vertices(ring.m_pVertexArray)[2].u, 0.25f, 1e-4f);
+    // The band is shaped once and then only turned and coloured in place: the same bytes as a
+    // band shaped whole at that time.
+    const std::vector<uint8_t> turned = ring.m_pVertexArray->m_vertexData;
+    ring.m_pVertexArray->m_vertexData.clear();
+    ring.FillVertices(2.0f);
+    EXPECT_EQ(ring.m_pVertexArray->m_vertexData, turned);
+    EXPECT_EQ(ring.m_pVertexArray->m_triangleCentres.size(), 64u);
 
     // Its own kind again changes only the start time; another kind rebuilds with its picture.
     ring.Build(3.0f, 7);

@@ -302,11 +302,43 @@ void GlDevice::ApplyTextureStages(const DeviceState& s) {
     }
 }
 
+namespace {
+
+// Whether an operation on stage 0 gives the diffuse colour (or alpha) itself when its texture is
+// white: white times diffuse, or diffuse alone.
+bool PassesDiffuseThroughWhite(uint32_t op, uint32_t arg1, uint32_t arg2) {
+    auto plain = [](uint32_t arg, uint32_t what) { return arg == what; };
+    auto diffuse = [&](uint32_t arg) { return plain(arg, kTaDiffuse) || plain(arg, kTaCurrent); };
+    switch (op) {
+    case kTopModulate:
+        return (plain(arg1, kTaTexture) && diffuse(arg2)) || (diffuse(arg1) && plain(arg2, kTaTexture));
+    case kTopSelectArg1:
+        return diffuse(arg1);
+    case kTopSelectArg2:
+        return diffuse(arg2);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 uint32_t GlDevice::ActiveUnits(const DeviceState& s) const {
     uint32_t active = 0;
     while (active < m_textureUnits &&
            s.stageStates[active][static_cast<uint32_t>(TextureStageState::ColorOp)] != kTopDisable)
         ++active;
+    // A lone first stage without a texture that would only multiply the diffuse colour by white
+    // is left off: OpenGL then draws the diffuse colour itself, without a texture to sample.
+    if (active == 1 && !s.textures[0]) {
+        const uint32_t* ss = s.stageStates[0];
+        auto v = [ss](TextureStageState t) { return ss[static_cast<uint32_t>(t)]; };
+        if (PassesDiffuseThroughWhite(v(TextureStageState::ColorOp), v(TextureStageState::ColorArg1),
+                                      v(TextureStageState::ColorArg2)) &&
+            PassesDiffuseThroughWhite(v(TextureStageState::AlphaOp), v(TextureStageState::AlphaArg1),
+                                      v(TextureStageState::AlphaArg2)))
+            active = 0;
+    }
     return active;
 }
 

@@ -202,6 +202,40 @@ TEST_F(GlDeviceTest, LightsFollowNewValuesWithinAFrameAndANewView) {
     EXPECT_NEAR(At(rgb, 32, 32).g, 212, 8) << "the light sent again under the new view";
 }
 
+// A first stage without a texture reads white: times the diffuse colour it leaves that colour
+// (drawn without sampling anything), chosen alone it is white.
+TEST_F(GlDeviceTest, StageWithoutTextureReadsWhite) {
+    Device& d = *m_device;
+    d.SetRenderState(RenderState::Lighting, 0);
+    const uint32_t colour = 0xFFC86432; // r 200, g 100, b 50
+    const gfxtest::ScreenVertex quad[4] = {{0, 0, 0.5f, 1, colour, 0, 0},
+                                           {64, 0, 0.5f, 1, colour, 1, 0},
+                                           {0, 64, 0.5f, 1, colour, 0, 1},
+                                           {64, 64, 0.5f, 1, colour, 1, 1}};
+    struct Case {
+        const char* what;
+        uint32_t op, arg1, arg2;
+        Rgb expected;
+    };
+    for (const Case& c :
+         {Case{"texture x diffuse", kTopModulate, kTaTexture, kTaDiffuse, Rgb{200, 100, 50}},
+          Case{"diffuse x texture", kTopModulate, kTaDiffuse, kTaTexture, Rgb{200, 100, 50}},
+          Case{"diffuse alone", kTopSelectArg2, kTaTexture, kTaDiffuse, Rgb{200, 100, 50}},
+          Case{"texture alone", kTopSelectArg1, kTaTexture, kTaDiffuse, Rgb{255, 255, 255}}}) {
+        d.SetTexture(0, nullptr);
+        d.SetTextureStageState(0, TextureStageState::ColorOp, c.op);
+        d.SetTextureStageState(0, TextureStageState::ColorArg1, c.arg1);
+        d.SetTextureStageState(0, TextureStageState::ColorArg2, c.arg2);
+        ASSERT_EQ(d.BeginScene(), kOk);
+        d.Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        d.SetVertexFormat(kFvfScreenVertex);
+        ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(gfxtest::ScreenVertex)),
+                  kOk);
+        d.EndScene();
+        ExpectPixel(At(ReadBack(), 32, 32), c.expected, c.what);
+    }
+}
+
 // Fog modes: table (per pixel) and vertex fog, exponential modes, and range-based vertex fog,
 // on an unlit white quad at view depth 50 whose corners lie sqrt(40^2 + 40^2 + 50^2) away.
 TEST_F(GlDeviceTest, FogModesAndRangeFog) {

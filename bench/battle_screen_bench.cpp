@@ -123,7 +123,10 @@ BENCHMARK(BM_BattleScreen_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)->
 void BM_BattleScreen_FullFrame_Paired(benchmark::State& state) {
     FullFramePairedOnOpenGL(state, MakeScene);
 }
-BENCHMARK(BM_BattleScreen_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+BENCHMARK(BM_BattleScreen_FullFrame_Paired)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPairs);
 
 // From the begin of the battle (the stage already set up, the map loaded) to its first frame
 // presented on OpenGL; the battle's end between the runs is not timed.
@@ -136,17 +139,9 @@ void BM_BattleScreen_BeginToFirstFrame_OpenGL(benchmark::State& state) {
             state.SkipWithError("the demo data set is not built (no game/data/dat.pak)");
         return;
     }
-    gfx::PresentParameters p;
-    p.windowed = true;
-    p.deviceWindow = window->Handle();
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = gfx::Format::D16;
-    std::unique_ptr<gfx::Device> device;
-    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
-        gfx::kOk) {
-        state.SkipWithError("no OpenGL device");
+    std::unique_ptr<gfx::Device> device = MakeDevice(state, *system, *window);
+    if (!device)
         return;
-    }
     {
         BattleMapScene scene(device.get(), game);
         YFQmBattleState& battle = YFQmBattleState::Instance();

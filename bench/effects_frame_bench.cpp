@@ -116,17 +116,9 @@ void BM_Movie_DecodeWhileSceneRuns_OpenGL(benchmark::State& state) {
     std::unique_ptr<gfx::GlWindow> window = MakeWindow(state, system);
     if (!window)
         return;
-    gfx::PresentParameters p;
-    p.windowed = true;
-    p.deviceWindow = window->Handle();
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = gfx::Format::D16;
-    std::unique_ptr<gfx::Device> device;
-    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
-        gfx::kOk) {
-        state.SkipWithError("no OpenGL device");
+    std::unique_ptr<gfx::Device> device = MakeDevice(state, *system, *window);
+    if (!device)
         return;
-    }
     const std::string movie = game + "/data/movie/opening.mpg";
     int64_t decoded = 0;
     double seconds = 0.0;

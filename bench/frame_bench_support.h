@@ -143,6 +143,23 @@ inline std::unique_ptr<gfx::GlWindow> MakeWindow(benchmark::State& state,
     return window;
 }
 
+// The game's OpenGL device (16-bit depth) on the window, or null after skipping the benchmark.
+inline std::unique_ptr<gfx::Device> MakeDevice(benchmark::State& state, gfx::System& system,
+                                               gfx::GlWindow& window) {
+    gfx::PresentParameters p;
+    p.windowed = true;
+    p.deviceWindow = window.Handle();
+    p.enableAutoDepthStencil = true;
+    p.autoDepthStencilFormat = gfx::Format::D16;
+    std::unique_ptr<gfx::Device> device;
+    if (system.CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
+        gfx::kOk) {
+        state.SkipWithError("no OpenGL device");
+        device.reset();
+    }
+    return device;
+}
+
 // The scene on a new recording device, or null after skipping the benchmark.
 inline std::unique_ptr<BattleMapScene> SceneOnRecording(benchmark::State& state, const SceneMaker& make,
                                                         std::unique_ptr<gfx::RecordingDevice>& device,
@@ -195,17 +212,9 @@ inline void FullFrameOnOpenGL(benchmark::State& state, const SceneMaker& make) {
     std::unique_ptr<gfx::GlWindow> window = MakeWindow(state, system);
     if (!window)
         return;
-    gfx::PresentParameters p;
-    p.windowed = true;
-    p.deviceWindow = window->Handle();
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = gfx::Format::D16;
-    std::unique_ptr<gfx::Device> device;
-    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
-        gfx::kOk) {
-        state.SkipWithError("no OpenGL device");
+    std::unique_ptr<gfx::Device> device = MakeDevice(state, *system, *window);
+    if (!device)
         return;
-    }
     {
         std::unique_ptr<BattleMapScene> scene = make(device.get(), game);
         if (!scene->Ready()) {
@@ -309,17 +318,9 @@ inline void FullFramePairedOnOpenGL(benchmark::State& state, const SceneMaker& m
         state.SkipWithError(("no second OpenGL window: " + error).c_str());
         return;
     }
-    gfx::PresentParameters p;
-    p.windowed = true;
-    p.deviceWindow = engineWindow->Handle();
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = gfx::Format::D16;
-    std::unique_ptr<gfx::Device> device;
-    if (system->CreateDevice(0, gfx::DeviceType::Hal, gfx::kCreateHardwareVertexProcessing, p, device) !=
-        gfx::kOk) {
-        state.SkipWithError("no OpenGL device");
+    std::unique_ptr<gfx::Device> device = MakeDevice(state, *system, *engineWindow);
+    if (!device)
         return;
-    }
     {
         std::unique_ptr<BattleMapScene> scene = make(device.get(), DemoGameFolder());
         if (!scene->Ready()) {

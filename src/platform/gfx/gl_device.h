@@ -139,7 +139,8 @@ private:
     void ApplyTransforms(const DeviceState& s, bool pretransformed);
     void ApplyLighting(const DeviceState& s, bool pretransformed, const DrawRequest& draw);
     void ApplyFog(const DeviceState& s, bool pretransformed);
-    void ApplyTextureStages(const DeviceState& s);
+    // `active`: ActiveUnits(s).
+    void ApplyTextureStages(const DeviceState& s, uint32_t active);
     void ApplyCombine(uint32_t unit, const uint32_t* ss, uint32_t textureFactor);
     bool WorldBounds(const DrawRequest& draw, const DeviceState& s, yf::math::Vector3& center, float& radius);
     // A sphere around the positions the draw reads (model space); false when there are none.

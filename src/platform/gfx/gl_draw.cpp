@@ -133,8 +133,9 @@ Result GlDevice::BackendDraw(const DrawRequest& draw) {
     ApplyTransforms(s, pretransformed);
     ApplyLighting(s, pretransformed, draw);
     ApplyFog(s, pretransformed);
-    ApplyTextureStages(s);
-    SetupArrays(draw, s, ActiveUnits(s));
+    const uint32_t active = ActiveUnits(s);
+    ApplyTextureStages(s, active);
+    SetupArrays(draw, s, active);
     const GLenum mode = GlPrimitiveMode(draw.type);
     if (draw.indices)
         glDrawElements(mode, static_cast<GLsizei>(draw.indexCount),

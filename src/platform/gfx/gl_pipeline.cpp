@@ -267,8 +267,7 @@ void GlDevice::ApplyFog(const DeviceState& s, bool pretransformed) {
     }
 }
 
-void GlDevice::ApplyTextureStages(const DeviceState& s) {
-    const uint32_t active = ActiveUnits(s);
+void GlDevice::ApplyTextureStages(const DeviceState& s, uint32_t active) {
     const uint32_t factor = s.renderStates[static_cast<uint32_t>(RenderState::TextureFactor)];
     for (uint32_t unit = 0; unit < m_textureUnits; ++unit) {
         const bool enabled = unit < active;

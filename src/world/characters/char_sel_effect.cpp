@@ -27,6 +27,11 @@ const char* TextureOfKind(int32_t kind) {
     }
 }
 
+// The texture's u at the band's side starting at angle theta, turned by spin.
+float BandU(float spin, float theta) {
+    return static_cast<float>(std::fmod(spin + theta, 6.283180236816406f) * 0.15915507152579872);
+}
+
 } // namespace
 
 YFCharSelEffect::YFCharSelEffect() : m_strName(MakeUniqueEffectName("charsel")) {
@@ -82,8 +87,7 @@ void YFCharSelEffect::FillVertices(float t) {
         auto* v = reinterpret_cast<yf::LitVertex*>(geometry.array->m_vertexData.data());
         float theta0 = 0.0f;
         for (int32_t side = 0; side < kSides; ++side) {
-            const float uA =
-                static_cast<float>(std::fmod(spin + theta0, 6.283180236816406f) * 0.15915507152579872);
+            const float uA = BandU(spin, theta0);
             const float uB = uA + 0.03125f;
             const float u[6] = {uB, uA, uA, uB, uB, uA};
             for (int k = 0; k < 6; ++k) {
@@ -104,8 +108,7 @@ void YFCharSelEffect::FillVertices(float t) {
         const float theta1 = theta0 + 0.19634938f;
         const float s0 = kRadius * TableSin(theta0), c0 = kRadius * TableCos(theta0);
         const float s1 = kRadius * TableSin(theta1), c1 = kRadius * TableCos(theta1);
-        const float uA =
-            static_cast<float>(std::fmod(spin + theta0, 6.283180236816406f) * 0.15915507152579872);
+        const float uA = BandU(spin, theta0);
         const float uB = uA + 0.03125f;
         const yf::math::Vector3 A(s0, 0.0f, c0), B(s1, kHeight, c1), C(s0, kHeight, c0), D(s1, 0.0f, c1);
         MakeLitVertex(v[0], B, uB, 1.0f, colour);

@@ -19,6 +19,21 @@
 // The OpenGL device's lighting, fog, texture uploads, surface copies, reset and adapters.
 using namespace gfxtest;
 
+namespace {
+
+// A white point light 100 behind the camera (at z -100), without falloff, reaching `range`.
+Light WhitePointLightBehindTheCamera(float range) {
+    Light light;
+    light.type = LightType::Point;
+    light.position = Vector3(0, 0, -100);
+    light.diffuse = ColorValue{1, 1, 1, 1};
+    light.attenuation0 = 1.0f;
+    light.range = range;
+    return light;
+}
+
+} // namespace
+
 // A point light reaches only as far as its range; inside it, attenuation and N.L as worked out.
 TEST_F(GlDeviceTest, PointLightRangeAndAttenuation) {
     Device& d = *m_device;
@@ -57,12 +72,7 @@ TEST_F(GlDeviceTest, PointLightRangeAndAttenuation) {
 TEST_F(GlDeviceTest, LightBeyondRangeOfOneDrawStillLightsTheNext) {
     Device& d = *m_device;
     d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
-    Light light;
-    light.type = LightType::Point;
-    light.position = Vector3(0, 0, -100);
-    light.diffuse = ColorValue{1, 1, 1, 1};
-    light.attenuation0 = 1.0f;
-    light.range = 200.0f;
+    Light light = WhitePointLightBehindTheCamera(200.0f);
     d.SetLight(0, light);
     d.LightEnable(0, true);
     d.SetRenderState(RenderState::Ambient, 0);
@@ -100,12 +110,7 @@ TEST_F(GlDeviceTest, LightBeyondRangeOfOneDrawStillLightsTheNext) {
 TEST_F(GlDeviceTest, LightRangeFollowsEachRangeOfABufferAndItsNewContents) {
     Device& d = *m_device;
     d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
-    Light light;
-    light.type = LightType::Point;
-    light.position = Vector3(0, 0, -100);
-    light.diffuse = ColorValue{1, 1, 1, 1};
-    light.attenuation0 = 1.0f;
-    light.range = 200.0f;
+    Light light = WhitePointLightBehindTheCamera(200.0f);
     d.SetLight(0, light);
     d.LightEnable(0, true);
     d.SetRenderState(RenderState::Ambient, 0);
@@ -160,12 +165,7 @@ TEST_F(GlDeviceTest, LightRangeFollowsEachRangeOfABufferAndItsNewContents) {
 TEST_F(GlDeviceTest, LightsFollowNewValuesWithinAFrameAndANewView) {
     Device& d = *m_device;
     d.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(3.14159265f / 2, 1.0f, 1.0f, 400.0f));
-    Light light;
-    light.type = LightType::Point;
-    light.position = Vector3(0, 0, -100);
-    light.diffuse = ColorValue{1, 1, 1, 1};
-    light.attenuation0 = 1.0f;
-    light.range = 1000.0f;
+    Light light = WhitePointLightBehindTheCamera(1000.0f);
     d.SetLight(0, light);
     d.LightEnable(0, true);
     d.SetRenderState(RenderState::Ambient, 0);

@@ -15,6 +15,12 @@ if(YF_SANITIZE)
   target_compile_options(yf_options INTERFACE ${YF_SAN_FLAGS})
   target_link_options(yf_options INTERFACE ${YF_SAN_FLAGS})
 endif()
+if(YF_SANITIZE OR YF_FUZZ)
+  # The sanitizer runtime's default options go into every executable (not into the libraries:
+  # the runtime looks the function up once, in the program).
+  target_sources(yf_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/src/base/sanitizer_defaults.cpp>)
+endif()
 if(YF_TSAN)
   if(YF_SANITIZE)
     message(FATAL_ERROR "YF_TSAN and YF_SANITIZE exclude each other")

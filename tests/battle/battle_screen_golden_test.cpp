@@ -28,6 +28,11 @@ protected:
     void SetUpStage() override {
         YFQmBattleState& state = YFQmBattleState::Instance();
         state.CreateBattleObjects(); // once for the program; later calls refuse and change nothing
+        // The party carries nothing (the item command dimmed) and the stage keeps its first
+        // codes (fine, early morning, steep), whatever an earlier test of this process left in
+        // the program's one battle state.
+        state.BattleField()->ClearInventory();
+        state.SetStageCodes(kWeatherFine, kTimeMorning, kTerrainSteep);
         ASSERT_EQ(state.InitBattleStage(), 1);
         ASSERT_EQ(state.LoadAllEnemies("btl01_units.par"), 1);
         for (const auto& [name, slot] : {std::pair{"tam", 0}, std::pair{"kor", 3}}) {

@@ -97,7 +97,7 @@ constexpr std::string_view kKnownSwitches[] = {
     "--headless",        "--fixed-step=", "--fixed-step-per-query=",
     "--input-playback=", "--game-dir=",   "--run-log=",
     "--seed=",           "--debug-log",   "--dev-tools",
-    "--capture=",        "--help"};
+    "--capture=",        "--test-probes", "--help"};
 
 bool IsKnownSwitch(std::string_view arg) {
     for (std::string_view known : kKnownSwitches) {
@@ -105,6 +105,17 @@ bool IsKnownSwitch(std::string_view arg) {
             return true;
     }
     return false;
+}
+
+// A word the game reads as a flag (a leading slash or dash) that is none of its three words and
+// none of the program's switches.
+bool IsIgnoredFlag(std::string_view arg) {
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/'))
+        return false;
+    const std::string_view word = arg.substr(1);
+    if (word == "window" || word == "fullscreen" || word == "nostartdialog")
+        return false;
+    return !IsKnownSwitch(arg);
 }
 
 // A capture file is written late in the run; a path that cannot take it is refused before the
@@ -187,8 +198,8 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {
                 options.captures.emplace_back(n, std::string(value.substr(colon + 1)));
         } else if (arg == "--help") {
             options.help = true;
-        } else if (arg.starts_with("--") && !IsKnownSwitch(arg)) {
-            options.unknown.emplace_back(arg);
+        } else if (IsIgnoredFlag(arg)) {
+            options.ignored.emplace_back(arg);
         }
     }
     return options;
@@ -198,12 +209,13 @@ int RunProgram(int argc, const char* const* argv) {
     const platform::PlatformSwitches switches = platform::ParsePlatformSwitches(argc, argv);
     ProgramOptions options = ParseProgramOptions(argc, argv);
     options.errors.insert(options.errors.end(), switches.errors.begin(), switches.errors.end());
-    if (!options.errors.empty() || !options.unknown.empty()) {
+    for (const std::string& ignored : options.ignored)
+        std::fprintf(stderr,
+                     "yrfviewer: %s is none of the program's switches and is ignored (--help lists them)\n",
+                     ignored.c_str());
+    if (!options.errors.empty()) {
         for (const std::string& bad : options.errors)
             std::fprintf(stderr, "yrfviewer: bad option %s\n", bad.c_str());
-        for (const std::string& unknown : options.unknown)
-            std::fprintf(stderr, "yrfviewer: unknown switch %s (--help lists the switches)\n",
-                         unknown.c_str());
         return 2;
     }
     if (options.help) {

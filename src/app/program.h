@@ -16,7 +16,9 @@
 //   --capture=FRAME:FILE  writes the picture of shown frame FRAME to FILE (PPM); repeatable
 //   --test-probes    registers the battle probes of the project's end-to-end tests (yfTest*)
 //   --help           prints the switches and ends without starting
-// Any other word beginning with "--" is refused; the game's own words keep their slash or dash.
+// The game's own words keep their slash or dash. Any other word written as a flag (with a leading
+// slash or dash) is ignored like every other word, and named on stderr so that a mistyped switch
+// is seen; a known switch with a bad value is refused.
 namespace yf {
 
 struct ProgramOptions {
@@ -31,7 +33,7 @@ struct ProgramOptions {
     bool help = false;                                      // --help: the switches, then end
 
     std::vector<std::string> errors;  // options with a bad value, as typed
-    std::vector<std::string> unknown; // "--" switches the program does not know, as typed
+    std::vector<std::string> ignored; // flags that are none of the program's switches, as typed
 };
 
 // The text --help prints: every switch and what it does.

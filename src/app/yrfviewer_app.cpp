@@ -66,8 +66,8 @@ bool CYrfviewerApp::FailStart(const std::string& text) {
 
 namespace {
 
-// Started in a folder that holds no game, the player learns where the program looked and what it
-// did not find, on the terminal and in a box before the start's own box.
+// Started in a folder that holds no game, the terminal says where the program looked and what it
+// did not find; the start's own box follows.
 void SayMissingGameData() {
     const auto present = [](const char* gamePath) { return yf::ResolveGamePath(gamePath).has_value(); };
     if (present("data\\ev\\preinit.lua") || present("data\\ev\\preinit.lb"))
@@ -87,8 +87,6 @@ void SayMissingGameData() {
     std::fprintf(stderr,
                  "yrfviewer: no game data in %s (missing: %s); --game-dir=DIR names the game folder\n",
                  folder.c_str(), missing.c_str());
-    yf::platform::ShowMessageBox(
-        Sjis("ゲームのデータがありません。\n探したフォルダ: " + folder + "\nないもの: " + missing));
 }
 
 } // namespace

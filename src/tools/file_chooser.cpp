@@ -26,6 +26,21 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "\\" + name;
 }
 
+// The full path of a folder: made absolute and normalised; the current directory for "".
+std::string FullFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path path =
+        folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    if (ec)
+        return "/";
+    path = std::filesystem::absolute(path, ec).lexically_normal();
+    std::string text = path.string();
+    // "/a/b/" (a path that ended in a separator) is shown and joined as "/a/b".
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 void YFFileChooser::Open(const std::string& title, const std::string& folder, std::vector<Filter> filters,
@@ -34,6 +49,22 @@ void YFFileChooser::Open(const std::string& title, const std::string& folder, st
     auto chooser = std::make_unique<YFFileChooser>();
     chooser->m_strTitle = title;
     chooser->m_strFolder = yf::ResolveGamePath(folder) ? folder : std::string();
+    chooser->m_filters = std::move(filters);
+    chooser->m_bMustExist = mustExist;
+    chooser->m_strDefaultExtension = defaultExtension;
+    chooser->m_answer = std::move(answer);
+    chooser->Refill();
+    Slot() = std::move(chooser);
+}
+
+void YFFileChooser::OpenAnywhere(const std::string& title, const std::string& folder,
+                                 std::vector<Filter> filters, bool mustExist,
+                                 const std::string& defaultExtension, Answer answer) {
+    CloseCurrent();
+    auto chooser = std::make_unique<YFFileChooser>();
+    chooser->m_strTitle = title;
+    chooser->m_bAnywhere = true;
+    chooser->m_strFolder = FullFolder(folder);
     chooser->m_filters = std::move(filters);
     chooser->m_bMustExist = mustExist;
     chooser->m_strDefaultExtension = defaultExtension;
@@ -60,7 +91,9 @@ void YFFileChooser::CollectFinished() {
 void YFFileChooser::Refill() {
     m_entries.clear();
     m_nSelection = -1;
-    const std::optional<std::string> real = yf::ResolveGamePath(m_strFolder.empty() ? "." : m_strFolder);
+    const std::optional<std::string> real =
+        m_bAnywhere ? std::optional<std::string>(m_strFolder)
+                    : yf::ResolveGamePath(m_strFolder.empty() ? "." : m_strFolder);
     if (!real)
         return;
     const std::string extension = m_nFilter >= 0 && static_cast<size_t>(m_nFilter) < m_filters.size()
@@ -77,7 +110,7 @@ void YFFileChooser::Refill() {
     }
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
-    if (!m_strFolder.empty())
+    if (m_bAnywhere ? m_strFolder != "/" : !m_strFolder.empty())
         m_entries.push_back("..\\");
     m_entries.insert(m_entries.end(), folders.begin(), folders.end());
     m_entries.insert(m_entries.end(), files.begin(), files.end());
@@ -87,7 +120,12 @@ void YFFileChooser::OnEntryChosen(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
     const std::string entry = m_entries[static_cast<size_t>(index)];
-    if (entry == "..\\") {
+    if (m_bAnywhere && !entry.empty() && entry.back() == '\\') {
+        const std::filesystem::path folder(m_strFolder);
+        m_strFolder = FullFolder(entry == "..\\" ? folder.parent_path().string()
+                                                 : (folder / entry.substr(0, entry.size() - 1)).string());
+        Refill();
+    } else if (entry == "..\\") {
         const size_t cut = m_strFolder.rfind('\\');
         m_strFolder = cut == std::string::npos ? std::string() : m_strFolder.substr(0, cut);
         Refill();
@@ -105,6 +143,21 @@ bool YFFileChooser::OnOk() {
     if (name.empty()) {
         m_strError = yf::platform::Sjis("ファイル名を入力してください");
         return false;
+    }
+    if (m_bAnywhere) {
+        // A name with a folder part keeps it; one that names a folder, a device or nothing is
+        // refused.
+        std::filesystem::path path = std::filesystem::path(m_strFolder) / name;
+        if (!m_strDefaultExtension.empty() && !path.filename().has_extension())
+            path += "." + m_strDefaultExtension;
+        std::error_code ec;
+        path = std::filesystem::absolute(path, ec).lexically_normal();
+        if (ec || (m_bMustExist && !std::filesystem::is_regular_file(path, ec))) {
+            m_strError = yf::platform::Sjis("ファイルがありません");
+            return false;
+        }
+        Finish(path.string());
+        return true;
     }
     if (!m_strDefaultExtension.empty() && name.find('.') == std::string::npos)
         name += "." + m_strDefaultExtension;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "battle/battle_state.h"
 #include "engine/model/render_object.h"
@@ -52,6 +54,26 @@ std::optional<std::string> BattleMapNameOf(const std::string& gamePath) {
         if (c == '/')
             c = '\\';
     return name;
+}
+
+std::optional<std::string> GamePathOfFile(const std::string& path) {
+    std::error_code ec;
+    const std::string root = yf::GetGameRoot();
+    const std::filesystem::path base = std::filesystem::weakly_canonical(
+        root.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(root), ec);
+    if (ec)
+        return std::nullopt;
+    const std::filesystem::path file =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec)
+        return std::nullopt;
+    const std::filesystem::path relative = file.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == ".." || relative == ".")
+        return std::nullopt;
+    std::string gamePath;
+    for (const std::filesystem::path& part : relative)
+        gamePath += (gamePath.empty() ? "" : "\\") + part.string();
+    return gamePath;
 }
 
 void CDialogObject::OnShowWindow(bool show) {
@@ -253,22 +275,23 @@ void CDialogObject::OnSetGridColor() {
 }
 
 void CDialogObject::OnTerrainLoad() {
-    YFFileChooser::Open(Sjis("障害物＆配置データ「LOAD」"), "data\\btl_map",
-                        {{"map(*.map)", "map"}, {"All files(*.*)", ""}}, true, "txt",
-                        [this, alive = AliveToken()](const std::optional<std::string>& path) {
-                            if (*alive)
-                                OnTerrainChosen(path);
-                        });
+    // The chooser starts in the current directory and reaches any file.
+    YFFileChooser::OpenAnywhere(Sjis("障害物＆配置データ「LOAD」"), "",
+                                {{"map(*.map)", "map"}, {"All files(*.*)", ""}}, true, "txt",
+                                [this, alive = AliveToken()](const std::optional<std::string>& path) {
+                                    if (*alive)
+                                        OnTerrainChosen(path);
+                                });
 }
 
-void CDialogObject::OnTerrainChosen(const std::optional<std::string>& gamePath) {
-    if (!gamePath) {
+void CDialogObject::OnTerrainChosen(const std::optional<std::string>& path) {
+    if (!path) {
         m_strStatus = Sjis("地形ロードはキャンセルされました");
         return;
     }
-    if (LoadTerrain(*gamePath) <= 0)
+    if (LoadTerrain(*path) <= 0)
         Box(Sjis("地形データロード失敗"));
-    m_strTerrainPath = *gamePath;
+    m_strTerrainPath = *path;
 }
 
 void CDialogObject::OnTerrainReload() {
@@ -288,12 +311,13 @@ void CDialogObject::TerrainReloadNow() {
     m_strStatus = Sjis("地形ロード失敗");
 }
 
-int32_t CDialogObject::LoadTerrain(const std::string& gamePath) {
-    // A file below the battle maps' folder loads by its name, as in the game (a member of the
+int32_t CDialogObject::LoadTerrain(const std::string& path) {
+    // A file below the game's battle-map folder loads by its name, as in the game (a member of the
     // battle pack of the same name comes first); a file anywhere else loads from its path.
     YFQmBattleState& state = YFQmBattleState::Instance();
-    const std::optional<std::string> name = BattleMapNameOf(gamePath);
-    if ((name ? state.LoadAndShowBattleMap(*name) : state.LoadAndShowBattleMapFile(gamePath)) <= 0)
+    const std::optional<std::string> gamePath = GamePathOfFile(path);
+    const std::optional<std::string> name = gamePath ? BattleMapNameOf(*gamePath) : std::nullopt;
+    if ((name ? state.LoadAndShowBattleMap(*name) : state.LoadAndShowBattleMapFile(path)) <= 0)
         return -1;
     m_strStatus = Sjis("地形ロード成功");
     YF3DEngine* engine = Get3DEngine();

@@ -78,9 +78,10 @@ public:
     void OnCreateGrid();
     void OnGridVisible();
     void OnSetGridColor();
-    // 1156: a file chooser, then the load; 1164: the last chosen file again.
+    // 1156: a file chooser over the whole file system, then the load; 1164: the last chosen file
+    // again.
     void OnTerrainLoad();
-    void OnTerrainChosen(const std::optional<std::string>& gamePath);
+    void OnTerrainChosen(const std::optional<std::string>& path);
     void OnTerrainReload();
     void TerrainReloadNow();
 
@@ -96,17 +97,21 @@ public:
     bool m_bGridVisible = false;
     bool m_bViewAutoRotate = false, m_bModelAnimation = false, m_bAnimSync = false, m_bAnimSpeed = false,
          m_bShowFps = false, m_bDebugClear = false, m_bVsync = false;
-    // The game path of the last terrain file chosen ("" before any).
+    // The path of the last terrain file chosen ("" before any).
     std::string m_strTerrainPath;
 
 protected:
     void OnShowWindow(bool show) override;
 
 private:
-    // Loads the terrain file and shows its grid; the status line tells the outcome. >0 loaded.
-    int32_t LoadTerrain(const std::string& gamePath);
+    // Loads the terrain file (its path) and shows its grid; the status line tells the outcome.
+    // >0 loaded.
+    int32_t LoadTerrain(const std::string& path);
 };
 
 // The folder of the battle maps' loose files ("data\\btl_map"): a chosen game path inside it
 // gives the name the battle-map loader takes; a path elsewhere gives nothing.
 std::optional<std::string> BattleMapNameOf(const std::string& gamePath);
+// The game path of a file given by its path (relative to the current directory or full) when it
+// lies below the game folder; nothing elsewhere.
+std::optional<std::string> GamePathOfFile(const std::string& path);

@@ -56,9 +56,8 @@ TEST_F(StartupScenario, MissingPreinitEndsTheStartWithItsBox) {
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 2);
     const std::string folder = std::filesystem::canonical(m_dir.Path()).string();
-    EXPECT_EQ(r.Boxes(), (Texts{"ゲームのデータがありません。\\n探したフォルダ: " + folder +
-                                    "\\nないもの: data/ev.pak and data/ev/preinit.lua",
-                                "Error: スクリプト< ev / preinit >が実行できません。"}));
+    // The start's own box only; the terminal says where the program looked and what is missing.
+    EXPECT_EQ(r.Boxes(), Texts{"Error: スクリプト< ev / preinit >が実行できません。"});
     EXPECT_NE(r.stderrText.find("yrfviewer: no game data in " + folder +
                                 " (missing: data/ev.pak and "
                                 "data/ev/preinit.lua)"),
@@ -75,8 +74,7 @@ TEST_F(StartupScenario, FolderWithoutDataSaysWhereItLookedAndWhatIsMissing) {
     const std::string said =
         "yrfviewer: no game data in " + folder + " (missing: data/ (the game's data folder))";
     EXPECT_NE(r.stderrText.find(said), std::string::npos) << r.stderrText;
-    ASSERT_EQ(r.Boxes().size(), 2u);
-    EXPECT_NE(r.Boxes()[0].find(folder), std::string::npos);
+    EXPECT_EQ(r.Boxes(), Texts{"Error: スクリプト< ev / preinit >が実行できません。"});
 
     // A pack without the start script is named as such; a preinit that fails for its own reasons
     // is not taken for missing data.
@@ -282,7 +280,25 @@ TEST_F(StartupScenario, HelpListsTheSwitchesAndStartsNothing) {
     EXPECT_TRUE(r.Lines("device").empty());
 }
 
-TEST_F(StartupScenario, UnknownSwitchesAndUnusableCapturesAreRefusedBeforeTheStart) {
+TEST_F(StartupScenario, FlagsThatAreNoneOfTheSwitchesAreIgnoredAndNamed) {
+    // The game starts; each such flag is named on stderr, other words are ignored silently, and
+    // the words the program knows keep their meaning beside them.
+    Script("preinit", "yfAlert('started') return 0");
+    const RunResult r = Run({"--windowed", "--debug-log=1", "-windowed", "/WINDOW", "save01.dat",
+                             "-nostartdialog", "/fullscreen"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: started"});
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 full screen"});
+    for (const char* flag : {"--windowed", "--debug-log=1", "-windowed", "/WINDOW"})
+        EXPECT_NE(r.stderrText.find(std::string("yrfviewer: ") + flag + " is none of the program's switches"),
+                  std::string::npos)
+            << flag << " -> " << r.stderrText;
+    for (const char* word : {"save01.dat", "-nostartdialog", "/fullscreen"})
+        EXPECT_EQ(r.stderrText.find(std::string("yrfviewer: ") + word), std::string::npos)
+            << word << " -> " << r.stderrText;
+}
+
+TEST_F(StartupScenario, UnusableCapturesAreRefusedBeforeTheStart) {
     Script("preinit", "yfAlert('started') return 0");
     m_dir.Write("taken/keep.txt", "kept");
     struct Case {
@@ -290,8 +306,6 @@ TEST_F(StartupScenario, UnknownSwitchesAndUnusableCapturesAreRefusedBeforeTheSta
         std::string said;
     };
     const Case cases[] = {
-        {"--windowed", "unknown switch --windowed"},
-        {"--debug-log=1", "unknown switch --debug-log=1"},
         {"--capture=18446744073709551616:" + m_dir.File("a.ppm"),
          "bad option --capture=18446744073709551616"},
         {"--capture=99999999999999999999999:" + m_dir.File("a.ppm"), "bad option --capture=9999"},

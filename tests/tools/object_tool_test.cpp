@@ -15,6 +15,7 @@
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
+#include "tools/file_chooser.h"
 #include "tools/object_tool.h"
 #include "tools/tool_command_queue.h"
 #include "world/map/landscape.h"
@@ -205,18 +206,19 @@ TEST_F(ObjectToolTest, TerrainLoadsFromAnyChosenFileAndReloads) {
         ASSERT_EQ(YFQmBattleMapFile::SerializeMap(archive, field), 1);
     }
     m_dir.Write("data/btl_map/t1.map", file.Bytes());
-    m_tool.OnTerrainChosen(std::string("data\\btl_map\\t1.map"));
+    const std::string t1 = m_dir.File("data/btl_map/t1.map");
+    m_tool.OnTerrainChosen(t1);
     EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
     EXPECT_TRUE(m_tool.m_bGridVisible);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(m_tool.m_strTerrainPath, "data\\btl_map\\t1.map");
+    EXPECT_EQ(m_tool.m_strTerrainPath, t1);
 
     // The file goes: the reload fails, says so and names the file.
     std::filesystem::remove(m_dir.File("data/btl_map/t1.map"));
     m_tool.OnTerrainReload();
     GetToolCommands().RunPending();
     EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード失敗"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{Sjis("地形ファイル<data\\btl_map\\t1.map>のロードに失敗")});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Sjis("地形ファイル<" + t1 + ">のロードに失敗")});
 
     // A map chosen anywhere else, with a wall at (3, 4), loads from its path and reloads from it.
     field->Grid()->SetTerrain(3, 4, 1);
@@ -229,10 +231,10 @@ TEST_F(ObjectToolTest, TerrainLoadsFromAnyChosenFileAndReloads) {
     field->Grid()->SetTerrain(3, 4, 0);
     m_dir.Write("maps/elsewhere.map", walled.Bytes());
     m_tool.m_strStatus.clear();
-    m_tool.OnTerrainChosen(std::string("maps\\elsewhere.map"));
+    m_tool.OnTerrainChosen(m_dir.File("maps/elsewhere.map"));
     EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
     EXPECT_EQ(field->Grid()->GetTerrain(3, 4), 1);
-    EXPECT_EQ(m_tool.m_strTerrainPath, "maps\\elsewhere.map");
+    EXPECT_EQ(m_tool.m_strTerrainPath, m_dir.File("maps/elsewhere.map"));
     m_tool.m_strStatus.clear();
     m_tool.OnTerrainReload();
     GetToolCommands().RunPending();
@@ -240,11 +242,68 @@ TEST_F(ObjectToolTest, TerrainLoadsFromAnyChosenFileAndReloads) {
 
     // A file that is no map fails with the box and the field keeps the map it had.
     m_dir.Write("maps/notamap.map", std::string("not a map"));
-    m_tool.OnTerrainChosen(std::string("maps\\notamap.map"));
+    m_tool.OnTerrainChosen(m_dir.File("maps/notamap.map"));
     EXPECT_EQ(Boxes().back(), Sjis("地形データロード失敗"));
-    EXPECT_EQ(m_tool.m_strTerrainPath, "maps\\notamap.map");
+    EXPECT_EQ(m_tool.m_strTerrainPath, m_dir.File("maps/notamap.map"));
     EXPECT_EQ(field->Grid()->GetTerrain(3, 4), 1);
     field->Grid()->SetTerrain(3, 4, 0);
+}
+
+TEST_F(ObjectToolTest, TheTerrainChooserStartsInTheCurrentFolderAndLoadsAFileFromAnywhere) {
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    if (!state.IsCreated()) {
+        ASSERT_EQ(state.CreateBattleObjects(), 1);
+    }
+    YFQmBattleField* field = state.BattleField();
+    ASSERT_NE(field, nullptr);
+    // A map with a wall at (5, 6), in a folder outside the game folder.
+    field->Grid()->SetTerrain(5, 6, 1);
+    yf::test::MemoryFile walled = yf::test::MemoryFile::ForWriting();
+    {
+        YFFileOutputStream stream(walled.Get());
+        YFBinaryArchive archive(stream);
+        ASSERT_EQ(YFQmBattleMapFile::SerializeMap(archive, field), 1);
+    }
+    field->Grid()->SetTerrain(5, 6, 0);
+    yf::test::TempDir outside;
+    outside.Write("walls.map", walled.Bytes());
+    outside.Write("notes.txt", std::string("no map"));
+
+    m_tool.OnTerrainLoad();
+    YFFileChooser* chooser = YFFileChooser::Current();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->m_strTitle, Sjis("障害物＆配置データ「LOAD」"));
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(chooser->m_strFolder, here.string());
+    ASSERT_FALSE(chooser->m_entries.empty());
+    ASSERT_EQ(chooser->m_entries.front(), "..\\");
+    chooser->OnEntryChosen(0);
+    EXPECT_EQ(chooser->m_strFolder, here.parent_path().string());
+    chooser->m_strFolder = outside.Path();
+    chooser->Refill();
+    EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "walls.map"}));
+    // A name without an extension gets "txt"; one that names no file is refused.
+    chooser->m_strName = "walls";
+    EXPECT_FALSE(chooser->OnOk());
+    chooser->m_strName = outside.File("nothing.map");
+    EXPECT_FALSE(chooser->OnOk());
+    EXPECT_FALSE(chooser->IsFinished());
+    chooser->OnEntryChosen(1);
+    EXPECT_TRUE(chooser->IsFinished());
+    GetToolCommands().RunPending();
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
+    EXPECT_EQ(field->Grid()->GetTerrain(5, 6), 1);
+    EXPECT_EQ(m_tool.m_strTerrainPath, outside.File("walls.map"));
+    EXPECT_TRUE(Boxes().empty());
+    // It reloads from there.
+    field->Grid()->SetTerrain(5, 6, 0);
+    m_tool.m_strStatus.clear();
+    m_tool.OnTerrainReload();
+    GetToolCommands().RunPending();
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("地形ロード成功"));
+    EXPECT_EQ(field->Grid()->GetTerrain(5, 6), 1);
+    field->Grid()->SetTerrain(5, 6, 0);
+    YFFileChooser::CloseCurrent();
 }
 
 TEST(BattleMapName, OnlyPathsBelowTheBattleMapsFolder) {

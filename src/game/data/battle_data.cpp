@@ -113,9 +113,9 @@ int32_t YFQmBattleData::LoadAndShowBattleMap(const std::string& name) {
         [this](const YFQmBattleFiles::TerrainKindMap&) { CopyTerrainToLandscape(); });
 }
 
-int32_t YFQmBattleData::LoadAndShowBattleMapFile(const std::string& gamePath) {
+int32_t YFQmBattleData::LoadAndShowBattleMapFile(const std::string& path) {
     return YFQmBattleFiles::LoadAndShowBattleMapFile(
-        m_battleField.get(), gamePath, &m_terrainMap,
+        m_battleField.get(), path, &m_terrainMap,
         [this](const YFQmBattleFiles::TerrainKindMap&) { CopyTerrainToLandscape(); });
 }
 

@@ -127,8 +127,8 @@ public:
     // Loads a map, places the on-field units, rebuilds the terrain-kind map and copies it to the
     // 3D map: 1, or -1.
     int32_t LoadAndShowBattleMap(const std::string& name);
-    // The same from the map file at a game path (a developer tool's file dialog).
-    int32_t LoadAndShowBattleMapFile(const std::string& gamePath);
+    // The same from the plain map file at that path (a developer tool's file dialog).
+    int32_t LoadAndShowBattleMapFile(const std::string& path);
     void BuildTerrainMap();
     const YFQmBattleFiles::TerrainKindMap& GetTerrainMap() const { return m_terrainMap; }
 

@@ -28,9 +28,9 @@ public:
     // Reads a map into the field and its grid, then writes all 36 units onto the grid at their
     // start cells: 1; -1 for an empty name, without a field or grid, or when nothing was read.
     static int32_t LoadBattleMap(YFQmBattleField* field, const std::string& name);
-    // As LoadBattleMap, from the file at a path of the game folder (one chosen in a developer
-    // tool's file dialog, wherever it lies); no pack member is tried.
-    static int32_t LoadBattleMapFile(YFQmBattleField* field, const std::string& gamePath);
+    // As LoadBattleMap, from the plain file at that path (one chosen in a developer tool's file
+    // dialog, wherever it lies, in the game folder or not); no pack member is tried.
+    static int32_t LoadBattleMapFile(YFQmBattleField* field, const std::string& path);
     // Reads a unit set into the 36 slots, then writes the units onto the grid at their start
     // cells: 1; -1 for an empty name, without a field, or when the loose file fails while read;
     // 0 when the member failed and there is no loose file.
@@ -64,7 +64,7 @@ public:
                                         TerrainKindMap* terrain,
                                         const std::function<void(const TerrainKindMap&)>& show);
     // As LoadAndShowBattleMap, with the map read by LoadBattleMapFile.
-    static int32_t LoadAndShowBattleMapFile(YFQmBattleField* field, const std::string& gamePath,
+    static int32_t LoadAndShowBattleMapFile(YFQmBattleField* field, const std::string& path,
                                             TerrainKindMap* terrain,
                                             const std::function<void(const TerrainKindMap&)>& show);
     // Zeroes *terrain, then fills it from the field's grid when there is one.

@@ -355,9 +355,12 @@ void YFQmBattleField::SpecialEffect(int unit, int technique, int target, int fac
         PushBattleEvent(whom, kHpRestored, gained);
         who.m_hp = static_cast<int16_t>(who.m_hp + gained);
     };
-    // Technique ailments last five turns; a target the technique has killed takes none.
+    // Technique ailments last five turns. The target was alive when it was chosen: one that the
+    // damage has just killed takes the ailment all the same (and a dead unit is never immune);
+    // its side's turns pass over the dead, and one that rises again keeps it, as it keeps any
+    // ailment it died with.
     auto ailment = [&](int state, int event, bool checkImmunity) {
-        if (!t.m_alive || (checkImmunity && IsAilmentImmune(target)))
+        if (checkImmunity && IsAilmentImmune(target))
             return;
         PushBattleEvent(target, event, 0);
         if (state < 0) {

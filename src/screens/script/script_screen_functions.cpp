@@ -55,24 +55,24 @@ int GuiQmTitle(lua_State* L) {
     return PushWord(L, "yfGuiQmTitle", RunState(state, [](YFQmTitleState& s) { s.Init(); }));
 }
 
-// yfGuiSelection(label, word, ...): the word of the clicked pair, "quit" or "error". Every
-// argument must be a string (or a number), the odd last one too, which is then left out; a call
-// without one whole pair would open a screen without buttons that no click can end, so it is
-// refused as well.
+// yfGuiSelection(label, word, ...): the word of the clicked pair, "quit" or "error". Only whole
+// pairs are read, and each of their arguments must be a string (or a number); an odd last
+// argument is left out, whatever it is. A call without one whole pair would open a screen without
+// buttons that no click can end, so it is refused.
 int GuiSelection(lua_State* L) {
-    const int count = lua_gettop(L);
-    for (int i = 1; i <= count; ++i) {
+    const int pairs = lua_gettop(L) / 2;
+    for (int i = 1; i <= 2 * pairs; ++i) {
         if (!lua_isstring(L, i)) {
             yf::ShowScriptError("qm_selection", "parameter not string");
             return PushWord(L, "yfGuiSelection", yf::screens::kWordError);
         }
     }
-    if (count < 2) {
+    if (pairs < 1) {
         yf::ShowScriptError("qm_selection", "parameter not string");
         return PushWord(L, "yfGuiSelection", yf::screens::kWordError);
     }
     std::vector<std::string> labels, words;
-    for (int i = 0; i < count / 2; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         labels.push_back(yf::ScriptString(L, 2 * i + 1));
         words.push_back(yf::ScriptString(L, 2 * i + 2));
     }

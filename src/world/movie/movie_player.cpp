@@ -54,6 +54,18 @@ void ShowMovieError(const char* format, uint32_t value) {
                                  yf::platform::MessageBoxIcon::Error);
 }
 
+// A rectangle coordinate as the player keeps it: cut toward zero; beyond the int range held at its
+// ends, NaN as 0.
+int32_t DesignUnits(float value) {
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(value);
+}
+
 std::string ForLog(const std::string& sjis) {
     return yf::EscapeRunLogText(yf::platform::SjisToUtf8(sjis));
 }
@@ -84,10 +96,10 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     CloseGraph();
     ReleaseQuads();
     m_bPlaying = false;
-    m_fX = x;
-    m_fY = y;
-    m_fWidth = width;
-    m_fHeight = height;
+    m_nX = DesignUnits(x);
+    m_nY = DesignUnits(y);
+    m_nWidth = DesignUnits(width);
+    m_nHeight = DesignUnits(height);
     if (OpenMovie(fileName) != 1 || BuildQuads() != 1) {
         yf::WriteRunLog("movie failed " + ForLog(fileName));
         return -1;
@@ -182,7 +194,7 @@ int32_t YFMoviePlayer::BuildQuads() {
     if (!m_pRenderer || !m_pDevice || m_pRenderer->GetVideoWidth() <= 0 || m_pRenderer->GetVideoHeight() <= 0)
         return -1;
     const std::vector<YFMovieQuad> quads =
-        ComputeQuads(m_fX, m_fY, m_fWidth, m_fHeight, m_nScreenWidth, m_nScreenHeight,
+        ComputeQuads(m_nX, m_nY, m_nWidth, m_nHeight, m_nScreenWidth, m_nScreenHeight,
                      m_pRenderer->GetVideoWidth(), m_pRenderer->GetVideoHeight());
     for (size_t i = 0; i < quads.size() && i < 2; ++i) {
         const YFMovieQuad& q = quads[i];
@@ -280,7 +292,7 @@ void YFMoviePlayer::RestoreDeviceObjects(gfx::Device* device) {
         m_pRenderer->SetDevice(device);
 }
 
-std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(float x, float y, float width, float height,
+std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(int32_t x, int32_t y, int32_t width, int32_t height,
                                                      int32_t screenWidth, int32_t screenHeight,
                                                      int32_t videoWidth, int32_t videoHeight) {
     std::vector<YFMovieQuad> quads;
@@ -288,10 +300,10 @@ std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(float x, float y, float wid
         return quads;
     const float sx = static_cast<float>(screenWidth) / 800.0f;
     const float sy = static_cast<float>(screenHeight) / 600.0f;
-    const float left = x * sx;
-    const float right = left + width * sx;
-    const float top = y * sy;
-    const float bottom = top + height * sy;
+    const float left = static_cast<float>(x) * sx;
+    const float right = left + static_cast<float>(width) * sx;
+    const float top = static_cast<float>(y) * sy;
+    const float bottom = top + static_cast<float>(height) * sy;
     // Decoded rows arrive bottom-up: the texture's first row belongs at the bottom.
     const float vTop = static_cast<float>(std::min(videoHeight, 256)) / 256.0f;
     const float vw = static_cast<float>(videoWidth);
@@ -299,10 +311,10 @@ std::vector<YFMovieQuad> YFMoviePlayer::ComputeQuads(float x, float y, float wid
         quads.push_back(YFMovieQuad{left, top, right, bottom, vw / 256.0f, vTop});
         return quads;
     }
-    const float split = left + width * sx * 256.0f / vw;
+    const float split = left + static_cast<float>(width) * sx * 256.0f / vw;
     quads.push_back(YFMovieQuad{left, top, split, bottom, 1.0f, vTop});
     if (videoWidth > 512) {
-        const float end = left + width * sx * 512.0f / vw;
+        const float end = left + static_cast<float>(width) * sx * 512.0f / vw;
         quads.push_back(YFMovieQuad{split, top, end, bottom, 1.0f, vTop});
     } else {
         quads.push_back(YFMovieQuad{split, top, right, bottom, vw / 256.0f - 1.0f, vTop});

@@ -36,7 +36,8 @@ public:
     YFMoviePlayer& operator=(const YFMoviePlayer&) = delete;
 
     // Plays the movie file (a game path) in the rectangle (design coordinates of an 800 x 600
-    // screen, fractions kept), stopping a movie that plays: 1, or -1 after an error box.
+    // screen, each kept as a whole number cut toward zero), stopping a movie that plays: 1, or -1
+    // after an error box.
     int32_t Play(const std::string& fileName, float x, float y, float width, float height);
     void Stop();
     bool IsPlaying() const { return m_bPlaying; }
@@ -59,7 +60,7 @@ public:
     // The quads of a video of that size in the rectangle on a screen of that size: one for a
     // video up to 256 pixels wide, two (split at column 256, shown up to column 512) otherwise;
     // none for an empty video.
-    static std::vector<YFMovieQuad> ComputeQuads(float x, float y, float width, float height,
+    static std::vector<YFMovieQuad> ComputeQuads(int32_t x, int32_t y, int32_t width, int32_t height,
                                                  int32_t screenWidth, int32_t screenHeight,
                                                  int32_t videoWidth, int32_t videoHeight);
     // The soundtrack volume for the movie volume adjustment, hundredths of a decibel.
@@ -80,7 +81,7 @@ private:
     bool m_bPlaying = false;
     std::unique_ptr<YFMovieTextureRenderer> m_pRenderer;
     std::unique_ptr<yf::gfx::VertexBuffer> m_quads[4];
-    float m_fX = 0.0f, m_fY = 0.0f, m_fWidth = 0.0f, m_fHeight = 0.0f;
+    int32_t m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0; // the rectangle in design units
     int32_t m_nScreenWidth = 800, m_nScreenHeight = 600;
     std::unique_ptr<yf::codec::MovieDecoder> m_pDecoder;
     std::unique_ptr<YFMovieSoundtrack> m_pSoundtrack;

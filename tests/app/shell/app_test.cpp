@@ -1,5 +1,6 @@
 // The application object: command-line words, the message pump after quit, the Run loop.
 #include "app/command_line.h"
+#include "app/program.h"
 #include "shell_fixture.h"
 #include "tools/tool_host.h"
 #include "tools/tool_window.h"
@@ -34,6 +35,19 @@ TEST(CommandLine, OnlyFlagWordsCountWholeAndCaseSensitive) {
         EXPECT_EQ(info.fullscreen, c.fullscreen) << c.words[0];
         EXPECT_EQ(info.nostartdialog, c.nostartdialog) << c.words[0];
     }
+}
+
+TEST(CommandLine, FlagsThatAreNoneOfTheSwitchesAreListedToBeNamed) {
+    // Words with a slash or dash that neither the game nor the program takes; plain words and bad
+    // values of known switches are not among them.
+    const char* argv[] = {"yrfviewer", "--windowed", "-window",         "/WINDOW",     "--seed",
+                          "--seed=x",  "--headless", "--fixed-step=16", "save.dat",    "-",
+                          "--help",    "/tmp/a.map", "--test-probes",   "-fullscreen2"};
+    const yf::ProgramOptions options = yf::ParseProgramOptions(static_cast<int>(std::size(argv)), argv);
+    EXPECT_EQ(options.ignored, (std::vector<std::string>{"--windowed", "/WINDOW", "--seed", "-", "/tmp/a.map",
+                                                         "-fullscreen2"}));
+    EXPECT_EQ(options.errors, std::vector<std::string>{"--seed=x"});
+    EXPECT_TRUE(options.help);
 }
 
 class PumpTest : public ShellFixture {};

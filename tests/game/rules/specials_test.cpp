@@ -148,6 +148,38 @@ TEST_F(SpecialTest, DrainAndRolledTechniques) {
     EXPECT_EQ(U(18).m_poisoned, 0);
 }
 
+TEST_F(SpecialTest, AnAilmentLandsOnATargetItsDamageHasJustKilled) {
+    // The targets are chosen alive; the damage kills them and the ailments follow all the same.
+    U(0).m_str = 50;
+    Place(0, 10, 10);
+    Place(18, 11, 10);
+    Place(19, 10, 12);
+    U(18).m_hp = 10;
+    U(19).m_hp = 5;
+    // Technique 25: damage 60, sleep below 50. Rolls: the hold rolls of 0 and 18, the drop, the
+    // sleep, the hold roll of 19.
+    Use(0, 25, 11, 10, {0, 0, 99, 0, 0});
+    EXPECT_EQ(DrainEvents(),
+              (std::vector<Event>{{18, ev::kDamage, 60}, {18, ev::kDied, 0}, {18, ev::kFellAsleep, 0}}));
+    EXPECT_EQ(U(18).m_states[YFQmUnitParam::kSleep].m_turns, 5);
+    // Technique 3: damage STR, then poison and fear below 20 (18 is gone: no hold roll for it).
+    Use(0, 3, 0, 0, {0, 0, 99, 0, 0});
+    EXPECT_EQ(
+        DrainEvents(),
+        (std::vector<Event>{
+            {19, ev::kDamage, 50}, {19, ev::kDied, 0}, {19, ev::kPoisoned, 0}, {19, ev::kFrightened, 0}}));
+    EXPECT_EQ(U(19).m_poisonTurns, 5);
+    // Their side's next turn passes over the dead: no poison damage, nothing wears off, nobody
+    // rises.
+    m_field.TickStatusCounters(18);
+    EXPECT_TRUE(DrainEvents().empty());
+    for (int t : {18, 19}) {
+        EXPECT_FALSE(m_field.IsAlive(t)) << t;
+        EXPECT_EQ(U(t).m_hp, 0) << t;
+    }
+    EXPECT_EQ(U(19).m_poisonTurns, 5);
+}
+
 TEST_F(SpecialTest, OnlyCommandersAndLargeUnitsUseTechniques) {
     Place(1, 10, 10);
     Place(18, 11, 10);

@@ -108,4 +108,24 @@ TEST_F(TitleChoiceTest, AChoiceShowsOneButtonPerPairAndAnswersWithItsWord) {
     EXPECT_TRUE(TakeSounds().empty()); // the choice plays no sound
 }
 
+TEST_F(TitleChoiceTest, AnOddLastArgumentIsLeftOutWhateverItIs) {
+    // Only whole pairs are read: a last argument without its pair opens the choice all the same,
+    // with one button per pair.
+    for (const char* odd : {"{}", "nil", "function() end", "true", "'c'"}) {
+        const std::string call = std::string("w = yfGuiSelection('a', 'x', ") + odd + ")";
+        m_sink.Clear();
+        Exec("w = nil");
+        size_t buttons = 0;
+        At(2, [&buttons] {
+            if (auto* window = dynamic_cast<YFQmChoiceWindow*>(FindNamed("selection_window")))
+                buttons = window->m_buttonIds.size();
+        });
+        ClickAt(4, 400.0f, 314.0f);
+        Exec(call.c_str());
+        EXPECT_EQ(buttons, 1u) << call;
+        EXPECT_EQ(Global("w"), "x") << call;
+        EXPECT_TRUE(Boxes().empty()) << call;
+    }
+}
+
 } // namespace

@@ -227,18 +227,24 @@ TEST_F(MoviePlayerTest, ScriptFunctionsAndTheirBadCalls) {
     EXPECT_EQ(Global("a"), 1.0);
     EXPECT_EQ(Global("b"), 0.0);
 
-    // The rectangle keeps its fractions: the first quad's corners (left, top) and (left, bottom).
-    ASSERT_EQ(Run("yfMovieInit('data\\\\movie\\\\silent.mpg', 100.5, 50.25, 256.5, 240.75)"), 1);
+    // The rectangle is kept in whole design units, each cut toward zero: the first quad's corners
+    // (left, top) and (left, bottom).
+    ASSERT_EQ(Run("yfMovieInit('data\\\\movie\\\\silent.mpg', 100.75, -0.75, 256.5, 240.75)"), 1);
     EXPECT_TRUE(TakeBoxes().empty());
     ASSERT_NE(Player().GetQuad(0), nullptr);
     float corners[2][7];
     std::memcpy(corners, Player().GetQuad(0)->Data(), sizeof(corners));
     const float sx = static_cast<float>(Player().GetScreenWidth()) / 800.0f;
     const float sy = static_cast<float>(Player().GetScreenHeight()) / 600.0f;
-    EXPECT_FLOAT_EQ(corners[0][0], 100.5f * sx);
-    EXPECT_FLOAT_EQ(corners[0][1], 50.25f * sy);
-    EXPECT_FLOAT_EQ(corners[1][0], 100.5f * sx);
-    EXPECT_FLOAT_EQ(corners[1][1], 50.25f * sy + 240.75f * sy);
+    EXPECT_FLOAT_EQ(corners[0][0], 100.0f * sx);
+    EXPECT_FLOAT_EQ(corners[0][1], 0.0f);
+    EXPECT_FLOAT_EQ(corners[1][0], 100.0f * sx);
+    EXPECT_FLOAT_EQ(corners[1][1], 240.0f * sy);
+    // Numbers beyond the int range are held at its ends: the movie still plays.
+    ASSERT_EQ(Run("yfMovieInit('data\\\\movie\\\\silent.mpg', -1e30, 0/0, 1e30, 600) a = yfMovieIsPlaying()"),
+              1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Global("a"), 1.0);
     Player().Stop();
 
     // Without the movie layer every function says so.

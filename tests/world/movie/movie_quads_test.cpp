@@ -15,7 +15,7 @@ namespace {
 // A video in a design rectangle of the 800 x 600 screen, drawn on a screen of its own size.
 struct MovieQuadsCase {
     const char* what;
-    float x, y, width, height;
+    int32_t x, y, width, height;
     int32_t screenWidth, screenHeight, videoWidth, videoHeight;
     std::vector<YFMovieQuad> quads;
 };
@@ -31,8 +31,8 @@ TEST(MovieQuadsTest, QuadsSplitWideVideosAtColumn256) {
          {{0, 0, 320, 600, 1.0f, 1.0f}, {320, 0, 640, 600, 1.0f, 1.0f}}},
         {"the design rectangle scales to the screen", 100, 50, 200, 100, 1600, 1200, 128, 128,
          {{200, 100, 600, 300, 0.5f, 0.5f}}},
-        {"fractions of the rectangle are kept", 10.5f, 20.25f, 100.5f, 50.75f, 800, 600, 128, 128,
-         {{10.5f, 20.25f, 111.0f, 71.0f, 0.5f, 0.5f}}},
+        {"a scale that leaves fractions of a pixel", 10, 20, 101, 51, 1024, 768, 128, 128,
+         {{12.8f, 25.6f, 142.08f, 90.88f, 0.5f, 0.5f}}},
         {"an empty video: none", 0, 0, 800, 600, 800, 600, 0, 0, {}},
     };
     for (const MovieQuadsCase& c : cases) {

@@ -51,8 +51,9 @@ bool YFQmParamsStockEntry::IsPictureNameInside(std::string_view name) {
 
 bool YFQmParamsStockEntry::InPlayRange() const {
     const auto within = [](const std::vector<YFArchiveInt>& kinds, int32_t low, int32_t high) {
-        return std::all_of(kinds.begin(), kinds.end(),
-                           [&](const YFArchiveInt& kind) { return kind.m_value >= low && kind.m_value <= high; });
+        return std::all_of(kinds.begin(), kinds.end(), [&](const YFArchiveInt& kind) {
+            return kind.m_value >= low && kind.m_value <= high;
+        });
     };
     return yf::UnitRecordInPlayRange(m_record) && within(m_weaponKinds, kWeaponKindSword, kWeaponKindRod) &&
            within(m_armorKinds, kArmorKindLight, kArmorKindHeavy) && IsPictureNameInside(m_faceTexture) &&

@@ -387,7 +387,12 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
          good,
          {},
          false},
-        {"an absolute face", [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "/etc/passwd"; }, 2, good, {}, false},
+        {"an absolute face",
+         [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "/etc/passwd"; },
+         2,
+         good,
+         {},
+         false},
         {"a profile on another drive",
          [&] { m_data.ParamsStock().Find("mage")->m_profileTexture = "C:\\pic\\p.pic"; },
          2,
@@ -502,14 +507,20 @@ TEST_F(SaveFile, TheFurthestValuesTheGameReachesLoadBack) {
     const Case cases[] = {
         // yfBattleSetHP: kind 1 caps at 500 whatever the maximum.
         {"HP 500 above max HP 120", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {1}, 9999); }},
-        {"max HP 500 and HP 0", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {2}, 9999), set(f, {1}, -5); }},
+        {"max HP 500 and HP 0",
+         [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {2}, 9999), set(f, {1}, -5); }},
         {"MP 5 above max MP 0", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {4}, 0), set(f, {3}, 99); }},
         {"max MP 999", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {4}, 5000); }},
         // A parameter file's "mp 999"; turns and level-ups also fill MP to max MP.
         {"MP 999", [](YFQmBattleField&, YFQmUnitParam& r) { r.m_maxMp = r.m_mp = 999; }},
         {"STR, DEF, AGL and MAG 80, MOV 20, COM-LV 30",
-         [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {5, 7, 11, 13, 17, 19}, 9999); }},
-        {"every stat 0", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {2, 1, 4, 3, 5, 7, 11, 13, 17, 19}, -9); }},
+         [&](YFQmBattleField& f, YFQmUnitParam&) {
+             set(f, {5, 7, 11, 13, 17, 19}, 9999);
+         }},
+        {"every stat 0",
+         [&](YFQmBattleField& f, YFQmUnitParam&) {
+             set(f, {2, 1, 4, 3, 5, 7, 11, 13, 17, 19}, -9);
+         }},
         {"weapon 99, armour 29, accessory 29, jewel 19 and weapon kind 5",
          [&](YFQmBattleField& f, YFQmUnitParam&) {
              f.SetParam(0, 60, 99), f.SetParam(0, 61, 29), f.SetParam(0, 62, 29), f.SetParam(0, 63, 19);
@@ -529,7 +540,8 @@ TEST_F(SaveFile, TheFurthestValuesTheGameReachesLoadBack) {
              std::memset(r.m_unitType, 0, sizeof(r.m_unitType));
              std::memset(r.m_unitType, 't', sizeof(r.m_unitType) - 1);
              r.m_maxHp = r.m_hp = 500;
-             r.m_baseStr = r.m_str = r.m_baseDef = r.m_def = r.m_baseAgl = r.m_agl = r.m_baseMag = r.m_mag = 80;
+             r.m_baseStr = r.m_str = r.m_baseDef = r.m_def = r.m_baseAgl = r.m_agl = r.m_baseMag = r.m_mag =
+                 80;
              r.m_baseMov = r.m_mov = 20;
              r.m_baseComLv = r.m_comLv = 30;
              r.m_baseAttribute = r.m_attribute = 6;

@@ -35,8 +35,8 @@ public:
     // pictures named inside the game folder (IsPictureNameInside).
     bool InPlayRange() const;
     // True for a picture name that stays inside the folder it is looked up in: relative (no
-    // leading / or \\, no drive), and no ".." that climbs above where it starts. Empty names and
-    // names that only pass through a folder ("a\\..\\b.pic") stay inside.
+    // leading slash or backslash, no drive), and no ".." that climbs above where it starts.
+    // Empty names and names that only pass through a folder ("a\\..\\b.pic") stay inside.
     static bool IsPictureNameInside(std::string_view name);
 
     YFQmUnitParam m_record;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "game/data/game_enums.h"
+#include "game/rules/unit_limits.h"
 #include "platform/text/sjis.h"
 
 namespace datakit {
@@ -77,9 +78,10 @@ std::string Rest(const Words& words) {
     return text;
 }
 
-void SetStat(int16_t& base, int16_t& current, const Words& words) {
+// Values the game can hold, so that a save of a party made from these files loads again.
+void SetStat(int16_t& base, int16_t& current, const Words& words, int32_t highest) {
     Expect(words, 2, 2);
-    base = current = static_cast<int16_t>(Number(words[1], 0, 999));
+    base = current = static_cast<int16_t>(Number(words[1], 0, highest));
 }
 
 void ParseUnitLine(const Words& words, YFQmUnitParam& u) {
@@ -92,21 +94,21 @@ void ParseUnitLine(const Words& words, YFQmUnitParam& u) {
         Expect(words, 2, 2);
         u.m_side = static_cast<uint8_t>(Word(words[1], {"enemy", "ally"}));
     } else if (key == "hp") {
-        SetStat(u.m_maxHp, u.m_hp, words);
+        SetStat(u.m_maxHp, u.m_hp, words, yf::unit_limits::kHp);
     } else if (key == "mp") {
-        SetStat(u.m_maxMp, u.m_mp, words);
+        SetStat(u.m_maxMp, u.m_mp, words, yf::unit_limits::kMaxMp);
     } else if (key == "str") {
-        SetStat(u.m_baseStr, u.m_str, words);
+        SetStat(u.m_baseStr, u.m_str, words, yf::unit_limits::kStat);
     } else if (key == "def") {
-        SetStat(u.m_baseDef, u.m_def, words);
+        SetStat(u.m_baseDef, u.m_def, words, yf::unit_limits::kStat);
     } else if (key == "agl") {
-        SetStat(u.m_baseAgl, u.m_agl, words);
+        SetStat(u.m_baseAgl, u.m_agl, words, yf::unit_limits::kStat);
     } else if (key == "mag") {
-        SetStat(u.m_baseMag, u.m_mag, words);
+        SetStat(u.m_baseMag, u.m_mag, words, yf::unit_limits::kStat);
     } else if (key == "mov") {
-        SetStat(u.m_baseMov, u.m_mov, words);
+        SetStat(u.m_baseMov, u.m_mov, words, yf::unit_limits::kMov);
     } else if (key == "comlv") {
-        SetStat(u.m_baseComLv, u.m_comLv, words);
+        SetStat(u.m_baseComLv, u.m_comLv, words, yf::unit_limits::kComLv);
     } else if (key == "attribute") {
         Expect(words, 2, 2);
         u.m_baseAttribute = u.m_attribute = static_cast<int16_t>(
@@ -120,7 +122,12 @@ void ParseUnitLine(const Words& words, YFQmUnitParam& u) {
             static_cast<int16_t>(Word(words[1], {"none", "sword", "katana", "axe", "gun", "rod"}));
     } else if (key == "weapon" || key == "armor" || key == "accessory" || key == "jewel") {
         Expect(words, 2, 2);
-        const int16_t value = static_cast<int16_t>(Number(words[1], 0, 99));
+        // A number within its table.
+        const int32_t size = key == "weapon"      ? yf::unit_limits::kWeapons
+                             : key == "armor"     ? yf::unit_limits::kArmours
+                             : key == "accessory" ? yf::unit_limits::kAccessories
+                                                  : yf::unit_limits::kJewels;
+        const int16_t value = static_cast<int16_t>(Number(words[1], 0, size - 1));
         (key == "weapon"      ? u.m_weapon
          : key == "armor"     ? u.m_armor
          : key == "accessory" ? u.m_accessory

@@ -220,6 +220,11 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
          "Script Err at btl_set_profile : get param<kor> error"},
         {"yfBattleSetProfileTextureToAllyCommander('tam', 'p', 'q')",
          "Script Err at btl_set_profile : bad arguments num = 3"},
+        // A picture named outside the game folder.
+        {"yfBattleSetFaceTextureToAllyCommander('tam', '../../../etc/passwd')",
+         "Script Err at btl_set_face : bad texture name<../../../etc/passwd>"},
+        {"yfBattleSetProfileTextureToAllyCommander('tam', '/etc/passwd')",
+         "Script Err at btl_set_profile : bad texture name</etc/passwd>"},
     };
     for (const Case& c : cases) {
         Run(c.call);
@@ -227,6 +232,8 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
     }
     // Nothing of the refused calls reached the party or the field.
     EXPECT_EQ(State().ParamsStock().GetCount(), 1);
+    EXPECT_EQ(State().ParamsStock().Find("tam")->m_faceTexture, "");
+    EXPECT_EQ(State().ParamsStock().Find("tam")->m_profileTexture, "");
     EXPECT_EQ(State().GetUnitInfo(3)->m_sourceKind, YFQmBattleUnitInfo::kNone);
     EXPECT_EQ(State().GetUnitInfo(18)->m_sourceKind, YFQmBattleUnitInfo::kNone);
 }

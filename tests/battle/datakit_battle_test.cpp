@@ -126,7 +126,14 @@ TEST_F(DatakitBattleTest, ErrorsNameTheirLineAndWriteNothing) {
     };
     const Case cases[] = {
         {"unit a.par\n  hp\n", "line 2: \"hp\" takes 1 value"},
-        {"unit a.par\n  hp 1000\n", "line 2: 1000 lies outside 0..999"},
+        // Each value within what the game holds, so that a save of the party loads again.
+        {"unit a.par\n  hp 501\n", "line 2: 501 lies outside 0..500"},
+        {"unit a.par\n  mp 1000\n", "line 2: 1000 lies outside 0..999"},
+        {"unit a.par\n  str 81\n", "line 2: 81 lies outside 0..80"},
+        {"unit a.par\n  mov 21\n", "line 2: 21 lies outside 0..20"},
+        {"unit a.par\n  comlv 31\n", "line 2: 31 lies outside 0..30"},
+        {"unit a.par\n  armor 30\n", "line 2: 30 lies outside 0..29"},
+        {"unit a.par\n  jewel 20\n", "line 2: 20 lies outside 0..19"},
         {"unit a.par\n  side middle\n", "line 2: \"middle\" is not one of the words this setting takes"},
         {"unit a.par\n  name あいうえおかきくけこ\n",
          "line 2: \"あいうえおかきくけこ\" is longer than 19 bytes in Shift-JIS"},

@@ -6,9 +6,12 @@
 
 #include "base/random.h"
 #include "game/rules/battle_field.h"
+#include "game/rules/unit_limits.h"
 #include "io/binary_archive.h"
 
 namespace {
+
+using namespace yf::unit_limits;
 
 // The 16-bit field of a parameter kind and its cap after the 0..999 clamp (-1: none).
 struct ParamKind {
@@ -20,16 +23,34 @@ struct ParamKind {
 #define YF_PARAM(kind, member, cap)                                                                          \
     { kind, offsetof(YFQmUnitParam, member), cap }
 constexpr ParamKind kParamKinds[] = {
-    YF_PARAM(1, m_hp, 500),           YF_PARAM(2, m_maxHp, 500),       YF_PARAM(3, m_mp, 5),
-    YF_PARAM(4, m_maxMp, -1),         YF_PARAM(5, m_str, 80),          YF_PARAM(7, m_def, 80),
-    YF_PARAM(11, m_agl, 80),          YF_PARAM(13, m_mag, 80),         YF_PARAM(17, m_mov, 20),
-    YF_PARAM(19, m_comLv, 30),        YF_PARAM(22, m_attribute, -1),   YF_PARAM(24, m_startX, -1),
-    YF_PARAM(25, m_startY, -1),       YF_PARAM(26, m_x, -1),           YF_PARAM(27, m_y, -1),
-    YF_PARAM(28, m_charge, -1),       YF_PARAM(29, m_commander, -1),   YF_PARAM(40, m_expValue, -1),
-    YF_PARAM(43, m_poisonDamage, -1), YF_PARAM(44, m_poisonTurns, -1), YF_PARAM(53, m_hitsTaken, -1),
-    YF_PARAM(54, m_favouredStat, -1), YF_PARAM(55, m_class, -1),       YF_PARAM(60, m_weapon, -1),
-    YF_PARAM(61, m_armor, -1),        YF_PARAM(62, m_accessory, -1),   YF_PARAM(63, m_jewel, -1),
-    YF_PARAM(68, m_weaponKind, 5),
+    YF_PARAM(1, m_hp, kHp),
+    YF_PARAM(2, m_maxHp, kHp),
+    YF_PARAM(3, m_mp, kMpSet),
+    YF_PARAM(4, m_maxMp, -1),
+    YF_PARAM(5, m_str, kStat),
+    YF_PARAM(7, m_def, kStat),
+    YF_PARAM(11, m_agl, kStat),
+    YF_PARAM(13, m_mag, kStat),
+    YF_PARAM(17, m_mov, kMov),
+    YF_PARAM(19, m_comLv, kComLv),
+    YF_PARAM(22, m_attribute, -1),
+    YF_PARAM(24, m_startX, -1),
+    YF_PARAM(25, m_startY, -1),
+    YF_PARAM(26, m_x, -1),
+    YF_PARAM(27, m_y, -1),
+    YF_PARAM(28, m_charge, -1),
+    YF_PARAM(29, m_commander, -1),
+    YF_PARAM(40, m_expValue, -1),
+    YF_PARAM(43, m_poisonDamage, -1),
+    YF_PARAM(44, m_poisonTurns, -1),
+    YF_PARAM(53, m_hitsTaken, -1),
+    YF_PARAM(54, m_favouredStat, -1),
+    YF_PARAM(55, m_class, -1),
+    YF_PARAM(60, m_weapon, -1),
+    YF_PARAM(61, m_armor, -1),
+    YF_PARAM(62, m_accessory, -1),
+    YF_PARAM(63, m_jewel, -1),
+    YF_PARAM(68, m_weaponKind, kWeaponKind),
 };
 #undef YF_PARAM
 
@@ -102,7 +123,7 @@ int YFQmBattleField::GetParam(int unit, int kind) const {
 }
 
 int YFQmBattleField::SetParam(int unit, int kind, int value) {
-    value = std::clamp(value, 0, 999);
+    value = std::clamp(value, 0, kSetParamMax);
     const ParamKind* entry = FindKind(kind);
     YFQmUnitParam* u = Unit(unit);
     if (!entry || !u)

@@ -105,8 +105,9 @@ private:
 };
 
 // The ranges the save's values have in a play-through; a value outside them is damage that the
-// format (which has no check of its own for plain integers) let through. Values are checked as
-// the game defines them, nothing more: a duplicate name or a count of 0 or less stays the
+// format (which has no check of its own for plain integers) let through. Each range holds every
+// value the running game can give (a record's ranges are yf::UnitRecordInPlayRange's), so that
+// every save the game writes loads again; a duplicate name or a count of 0 or less stays the
 // format's own business.
 bool InRange(int value, int low, int high) {
     return value >= low && value <= high;
@@ -115,19 +116,8 @@ bool InRange(int value, int low, int high) {
 bool PartyInRange(const YFQmParamsStock& party) {
     for (int32_t i = 0; i < party.GetCount(); ++i) {
         const YFQmParamsStockEntry* entry = party.GetAt(i);
-        if (!entry)
+        if (!entry || !entry->InPlayRange())
             return false;
-        const YFQmUnitParam& r = entry->m_record;
-        if (!InRange(r.m_hp, 0, r.m_maxHp) || !InRange(r.m_weapon, 0, 99) || !InRange(r.m_armor, 0, 29) ||
-            !InRange(r.m_accessory, 0, 29) || !InRange(r.m_jewel, 0, 19) || !InRange(r.m_attribute, 0, 6) ||
-            !InRange(r.m_class, 0, 4) || !InRange(r.m_weaponKind, 0, 5) || !InRange(r.m_commander, 0, 35))
-            return false;
-        for (const YFArchiveInt& kind : entry->m_weaponKinds)
-            if (!InRange(kind.m_value, 1, 5))
-                return false;
-        for (const YFArchiveInt& kind : entry->m_armorKinds)
-            if (!InRange(kind.m_value, 0, 1))
-                return false;
     }
     return true;
 }

@@ -125,8 +125,8 @@ void YFQmStatusWindow::BuildPage() {
         AddPagePart(AddImagePart("deco", "status_etc.pic", 274.0f + static_cast<float>(filled), 81.0f,
                                  static_cast<float>(total - filled), 14.0f, 0.0f, 17.0f, 17.0f, 14.0f, 14.0f,
                                  0.0f, kWhite));
-    // Five orbs fill the space before the next column.
-    for (int32_t k = 0; k < yf::battle_ui::ShownPips(record.m_mp); ++k)
+    // One orb per point of MP, each a part of its own.
+    for (int32_t k = 0; k < record.m_mp; ++k)
         AddPagePart(AddImagePart("deco", "status_etc.pic", 177.0f + 32.0f * static_cast<float>(k), 108.0f,
                                  48.0f, 48.0f, 0.0f, 0.0f, 32.0f, 48.0f, 48.0f, 0.0f, kWhite));
 

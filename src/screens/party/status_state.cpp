@@ -21,15 +21,9 @@ void YFQmStatusState::Init(int32_t unit) {
     SetDesignSize(800.0f, 600.0f);
     YFQmBattleState& state = YFQmBattleState::Instance();
     state.RebuildUnitGroups();
-    if (YFQmBattleField* field = state.BattleField()) {
+    // Every unit at full HP, MP 0 and without ailments, as at a battle's start.
+    if (YFQmBattleField* field = state.BattleField())
         field->ResetUnitsForBattle();
-        // The reset empties MP as a battle's start does; away from battle the commanders stand
-        // rested, so that the page's orbs show the MP they can gather (each battle empties it
-        // again).
-        for (int32_t i = 0; i < YFQmBattleField::kUnitCount; ++i)
-            if (YFQmUnitParam* u = field->Unit(i))
-                u->m_mp = u->m_maxMp;
-    }
     OpenStatusWindow(unit);
 }
 

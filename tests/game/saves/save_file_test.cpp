@@ -12,6 +12,7 @@
 #include "file_size_limit.h"
 #include "game/data/battle_data.h"
 #include "game/rules/battle_field.h"
+#include "game/rules/unit_queries.h"
 #include "game/saves/flag_store.h"
 #include "game/saves/save_files.h"
 #include "io/debug_log.h"
@@ -346,13 +347,64 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
     const std::vector<Soldier> good = {{"arch", 1}, {"sol1", 2}};
     const Case cases[] = {
         {"as saved", [] {}, 2, good, {}, true},
-        {"HP above max HP",
-         [&] { record().m_hp = static_cast<int16_t>(record().m_maxHp + 1); },
+        {"HP above 500", [&] { record().m_hp = 501; }, 2, good, {}, false},
+        {"HP below 0", [&] { record().m_hp = -1; }, 2, good, {}, false},
+        {"max HP 501", [&] { record().m_maxHp = record().m_hp = 501; }, 2, good, {}, false},
+        {"max HP 30000", [&] { record().m_maxHp = 30000; }, 2, good, {}, false},
+        {"MP 1000", [&] { record().m_maxMp = record().m_mp = 1000; }, 2, good, {}, false},
+        {"MP below 0", [&] { record().m_mp = -1; }, 2, good, {}, false},
+        {"STR 81", [&] { record().m_str = 81; }, 2, good, {}, false},
+        {"STR 30000", [&] { record().m_str = 30000; }, 2, good, {}, false},
+        {"STR -300", [&] { record().m_str = -300; }, 2, good, {}, false},
+        {"DEF 81", [&] { record().m_def = 81; }, 2, good, {}, false},
+        {"AGL 81", [&] { record().m_agl = 81; }, 2, good, {}, false},
+        {"MAG 81", [&] { record().m_mag = 81; }, 2, good, {}, false},
+        {"MOV 21", [&] { record().m_mov = 21; }, 2, good, {}, false},
+        {"MOV 500", [&] { record().m_mov = 500; }, 2, good, {}, false},
+        {"COM-LV 31", [&] { record().m_comLv = 31; }, 2, good, {}, false},
+        {"base STR 81", [&] { record().m_baseStr = 81; }, 2, good, {}, false},
+        {"base MOV 21", [&] { record().m_baseMov = 21; }, 2, good, {}, false},
+        {"attribute 7", [&] { record().m_attribute = 7; }, 2, good, {}, false},
+        {"class 5", [&] { record().m_class = 5; }, 2, good, {}, false},
+        {"weapon kind of the record 6", [&] { record().m_weaponKind = 6; }, 2, good, {}, false},
+        {"spell 20", [&] { record().m_spells[9] = 20; }, 2, good, {}, false},
+        {"skill 17", [&] { record().m_skills[4] = 17; }, 2, good, {}, false},
+        {"a name without its end",
+         [&] { std::memset(record().m_name, 'a', sizeof(record().m_name)); },
          2,
          good,
          {},
          false},
-        {"HP below 0", [&] { record().m_hp = -1; }, 2, good, {}, false},
+        {"a unit type without its end",
+         [&] { std::memset(record().m_unitType, 'a', sizeof(record().m_unitType)); },
+         2,
+         good,
+         {},
+         false},
+        {"a face that climbs out of the game folder",
+         [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "../../../etc/passwd"; },
+         2,
+         good,
+         {},
+         false},
+        {"an absolute face",
+         [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "/etc/passwd"; },
+         2,
+         good,
+         {},
+         false},
+        {"a profile on another drive",
+         [&] { m_data.ParamsStock().Find("mage")->m_profileTexture = "C:\\pic\\p.pic"; },
+         2,
+         good,
+         {},
+         false},
+        {"a profile that climbs out past a folder",
+         [&] { m_data.ParamsStock().Find("mage")->m_profileTexture = "pic\\..\\..\\p.pic"; },
+         2,
+         good,
+         {},
+         false},
         {"weapon number 100", [&] { record().m_weapon = 100; }, 2, good, {}, false},
         {"armour number 30", [&] { record().m_armor = 30; }, 2, good, {}, false},
         {"jewel number -1", [&] { record().m_jewel = -1; }, 2, good, {}, false},
@@ -437,6 +489,107 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
         EXPECT_EQ(StateBytes(), loaded);
     }
     EXPECT_EQ(m_data.SoldierStock()->GetCount("sol1"), 2); // the later id of the same name
+}
+
+// Each value the running game can give the party, at the furthest it reaches (through the game's
+// own setters where one exists, else as a parameter file holds it), is written and loads back to
+// the same state: the loader refuses only what the game never holds. The hero plays in slot 0 and
+// comes back into the party through the battle's write-back.
+TEST_F(SaveFile, TheFurthestValuesTheGameReachesLoadBack) {
+    struct Case {
+        const char* label;
+        std::function<void(YFQmBattleField&, YFQmUnitParam&)> reach; // the field and slot 0's record
+    };
+    const auto set = [](YFQmBattleField& field, std::initializer_list<int> kinds, int value) {
+        for (const int kind : kinds)
+            field.SetParam(0, kind, value);
+    };
+    const Case cases[] = {
+        // yfBattleSetHP: kind 1 caps at 500 whatever the maximum.
+        {"HP 500 above max HP 120", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {1}, 9999); }},
+        {"max HP 500 and HP 0",
+         [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {2}, 9999), set(f, {1}, -5); }},
+        {"MP 5 above max MP 0", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {4}, 0), set(f, {3}, 99); }},
+        {"max MP 999", [&](YFQmBattleField& f, YFQmUnitParam&) { set(f, {4}, 5000); }},
+        // A parameter file's "mp 999"; turns and level-ups also fill MP to max MP.
+        {"MP 999", [](YFQmBattleField&, YFQmUnitParam& r) { r.m_maxMp = r.m_mp = 999; }},
+        {"STR, DEF, AGL and MAG 80, MOV 20, COM-LV 30",
+         [&](YFQmBattleField& f, YFQmUnitParam&) {
+             set(f, {5, 7, 11, 13, 17, 19}, 9999);
+         }},
+        {"every stat 0",
+         [&](YFQmBattleField& f, YFQmUnitParam&) {
+             set(f, {2, 1, 4, 3, 5, 7, 11, 13, 17, 19}, -9);
+         }},
+        {"weapon 99, armour 29, accessory 29, jewel 19 and weapon kind 5",
+         [&](YFQmBattleField& f, YFQmUnitParam&) {
+             f.SetParam(0, 60, 99), f.SetParam(0, 61, 29), f.SetParam(0, 62, 29), f.SetParam(0, 63, 19);
+             f.SetParam(0, 68, 99);
+         }},
+        {"spells 19 and skills 16",
+         [](YFQmBattleField& f, YFQmUnitParam&) {
+             const int spells[10] = {19, 18, 1, 2, 3, 4, 5, 6, 7, 8}, skills[5] = {16, 15, 1, 2, 3};
+             f.SetSpellSlots(spells, 0);
+             f.SetUnitSkills(0, skills);
+         }},
+        // As datakit writes a parameter file at its limits.
+        {"a parameter file's furthest values",
+         [](YFQmBattleField&, YFQmUnitParam& r) {
+             std::memset(r.m_name, 0, sizeof(r.m_name));
+             std::memset(r.m_name, 'n', sizeof(r.m_name) - 1);
+             std::memset(r.m_unitType, 0, sizeof(r.m_unitType));
+             std::memset(r.m_unitType, 't', sizeof(r.m_unitType) - 1);
+             r.m_maxHp = r.m_hp = 500;
+             r.m_baseStr = r.m_str = r.m_baseDef = r.m_def = r.m_baseAgl = r.m_agl = r.m_baseMag = r.m_mag =
+                 80;
+             r.m_baseMov = r.m_mov = 20;
+             r.m_baseComLv = r.m_comLv = 30;
+             r.m_baseAttribute = r.m_attribute = 6;
+             r.m_class = 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_data.ParamsStock().Clear();
+        Field().ClearInventory();
+        ClearGameFlags();
+        m_data.SoldierStock()->Clear();
+        FillPlayThrough();
+        ASSERT_EQ(m_data.JoinAllyCommander("hero", 0, false, false, true), 1);
+        YFQmUnitParam& played = *Field().Unit(0);
+        c.reach(Field(), played);
+        ASSERT_EQ(m_data.WriteBackUnit("hero", 0), 1);
+        ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+        const std::vector<uint8_t> saved = StateBytes();
+        ChangePlayThrough();
+        EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), 1);
+        EXPECT_EQ(StateBytes(), saved);
+    }
+
+    // The rest of the party and the stocks at their limits: the commander of the last trio, the
+    // pictures and kinds the scripts give, full counters and a full soldier stock.
+    m_data.ParamsStock().Clear();
+    FillPlayThrough();
+    Field().ResetUnitsForBattle();
+    ASSERT_EQ(m_data.WriteBackUnit("mage", 35), 1);
+    EXPECT_EQ(m_data.ParamsStock().Find("mage")->m_record.m_commander, 33);
+    YFQmParamsStockEntry& hero = *m_data.ParamsStock().Find("hero");
+    hero.m_faceTexture = "tam_face.pic";
+    hero.m_profileTexture = "pic\\face\\..\\tam_profile.pic";
+    for (const int32_t kind : {1, 2, 3, 4, 5})
+        hero.m_weaponKinds.push_back(YFArchiveInt(kind));
+    hero.m_armorKinds = {YFArchiveInt(0), YFArchiveInt(1)};
+    for (int32_t category = kInventoryWeapons; category <= kInventoryConsumables; ++category)
+        AddInventoryCount(m_data, category, 0, 1000);
+    for (int i = 0; i < 120; ++i)
+        Field().AddItem(127); // the last jewel an item number names
+    for (int i = 0; i < 120; ++i)
+        m_data.SoldierStock()->Add("sol1");
+    ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(0)), 1);
+    const std::vector<uint8_t> saved = StateBytes();
+    ChangePlayThrough();
+    EXPECT_EQ(LoadSaveFile(m_data, yf::SaveFileName(0)), 1);
+    EXPECT_EQ(StateBytes(), saved);
 }
 
 // A write that fails part way (the file-size limit) and a game flag too long to be read back

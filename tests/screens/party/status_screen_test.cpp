@@ -132,14 +132,25 @@ TEST_F(StatusScreenTest, EquipAnAxeLearnASpellAndReturn) {
     EXPECT_EQ(Engine()->GetCurrentCamera(), Engine()->GetCamera("camera_battle"));
 }
 
-// Away from battle the screen shows a commander rested: the reset that fills HP also fills MP,
-// one orb per point on the page (a battle's start empties MP again).
-TEST_F(StatusScreenTest, TheCommanderStandsWithFullMp) {
-    Field().Unit(0)->m_maxMp = 3;
-    int32_t mp = -1;
+// The screen resets the units as for a battle: full HP, MP 0 and no ailments. The page then shows
+// the commander without orbs.
+TEST_F(StatusScreenTest, TheResetGivesFullHpNoMpAndNoAilments) {
+    YFQmUnitParam& commander = *Field().Unit(0);
+    commander.m_maxHp = 90;
+    commander.m_hp = 12;
+    commander.m_maxMp = 3;
+    commander.m_mp = 2;
+    commander.m_poisoned = 1;
+    commander.m_poisonTurns = 4;
+    commander.m_states[YFQmUnitParam::kSleep] = {1, 0, 2};
+    int32_t hp = -1, mp = -1, sleep = -1;
+    bool poisoned = true;
     std::vector<float> orbs;
     At(3, [&] {
-        mp = Field().Unit(0)->m_mp;
+        hp = Field().GetParam(0, 1);
+        mp = Field().GetParam(0, 3);
+        poisoned = Field().GetParamFlag(0, 42);
+        sleep = Field().Unit(0)->m_states[YFQmUnitParam::kSleep].m_turns;
         auto* window = dynamic_cast<YFQmStatusWindow*>(FindNamed("commander_status_win"));
         ASSERT_NE(window, nullptr);
         for (const int32_t id : window->m_pageParts) {
@@ -151,8 +162,11 @@ TEST_F(StatusScreenTest, TheCommanderStandsWithFullMp) {
     ClickAt(4, kReturnX, kReturnY);
     Exec("yfQmWorldMapEnd() r = yfQmDoStatusScreen(0)");
     EXPECT_EQ(Global("r"), "");
-    EXPECT_EQ(mp, 3);
-    EXPECT_EQ(orbs, (std::vector<float>{177.0f, 209.0f, 241.0f}));
+    EXPECT_EQ(hp, 90);
+    EXPECT_EQ(mp, 0);
+    EXPECT_FALSE(poisoned);
+    EXPECT_EQ(sleep, 0);
+    EXPECT_TRUE(orbs.empty());
 }
 
 } // namespace

@@ -98,10 +98,17 @@ TEST_F(StatusWindowTest, ThePageGaugesOrbsAndTexts) {
     EXPECT_NE(FindText(*window, "防具未装備"), nullptr);
     EXPECT_NE(FindText(*window, "アクセサリ未装備"), nullptr);
     EXPECT_NE(FindText(*window, "歩行"), nullptr);
-    // More than five MP still shows five orbs.
+    // Each point of MP has its orb, past five too: twelve from x 177 to x 529, each a 48 x 48
+    // part of its own; 0 MP shows none.
     Field().Unit(0)->m_mp = 12;
     window->BuildPage();
-    EXPECT_EQ(Row(*window, 108.0f).size(), 5u);
+    const Texts twelve = Row(*window, 108.0f);
+    ASSERT_EQ(twelve.size(), 12u);
+    EXPECT_EQ(twelve[5], "337+48");
+    EXPECT_EQ(twelve.back(), "529+48");
+    Field().Unit(0)->m_mp = 0;
+    window->BuildPage();
+    EXPECT_TRUE(Row(*window, 108.0f).empty());
     // A rebuild replaces the page rather than adding to it.
     const size_t parts = window->m_parts.size();
     window->OnNotify(YFWindowEvent{0, window->m_nId, kEventStatusChanged, 0, 0, 0, 0});

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,79 +63,83 @@ size_t PlaceThatTurnsTheSoundMono(const std::vector<uint8_t>& movie, const std::
     return 0;
 }
 
-TEST(DamagedMediaScenario, TheHeadlessRoadEndsNormally) {
-    struct Case {
-        const char* what;
-        std::function<void(yf::test::TempDir&)> damage;
-        const char* said; // once on stderr; null: nothing expected
-    };
-    const Case cases[] = {
-        {"the opening with 184 bytes zeroed",
-         [](yf::test::TempDir& dir) {
-             const std::string movie = dir.File("data/movie/opening.mpg");
-             std::vector<uint8_t> bytes = yf::test::ReadWholeFile(movie);
-             const size_t at = PlaceThatTurnsTheSoundMono(bytes, dir.File("probe.mpg"));
-             ASSERT_GT(at, 0u) << "no place in the opening where zeroed bytes turn its sound mono";
-             std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kZeroed, uint8_t{0});
-             dir.Write("data/movie/opening.mpg", bytes);
-         },
-         nullptr},
-        {"the title's music turning mono",
-         [](yf::test::TempDir& dir) {
-             ASSERT_TRUE(yf::test::MakeChangingMusic(dir.File("data/bgm/BGM01.wma"),
-                                                     {MediaPart{2, 44100, 0.5}, MediaPart{1, 44100, 4.0}}));
-         },
-         nullptr},
-        {"an opening whose sound turns mono",
-         [](yf::test::TempDir& dir) {
-             ASSERT_TRUE(yf::test::MakeChangingMovie(
-                 dir.File("data/movie/opening.mpg"),
-                 {MediaPart{2, 44100, 1.0, 512, 256}, MediaPart{1, 44100, 1.0, 256, 128}}));
-         },
-         nullptr},
-        {"the title's backdrop damaged in pic.pak",
-         [](yf::test::TempDir& dir) {
-             const std::string pack = dir.File("data/pic.pak");
-             YFPackDirectory directory;
-             FILE* f = std::fopen(pack.c_str(), "rb");
-             ASSERT_NE(f, nullptr);
-             const int32_t loaded = yf::LoadPackDirectory(f, directory);
-             std::fclose(f);
-             ASSERT_EQ(loaded, 1);
-             const int32_t index = directory.FindMember("title_bg.pic");
-             ASSERT_GE(index, 0);
-             std::vector<uint8_t> bytes = yf::test::ReadWholeFile(pack);
-             // The picture's first byte: its reader stops at the header, long before the check.
-             bytes[static_cast<size_t>(directory.m_dataStart + directory.m_entries[index]->m_offset)] ^= 0x5A;
-             dir.Write("data/pic.pak", bytes);
-         },
-         "data/pic.pak: member title_bg.pic is damaged or cut short; the game goes on without it\n"},
-    };
-    const std::string play = yf::test::EnvOr("YF_SOURCE_DIR", ".") + std::string("/demo/play/headless.txt");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        yf::test::TempDir dir; // a folder of its own: each run saves
-        CopyDemo(dir);
-        c.damage(dir);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        scenario::RunOptions options;
-        options.args = {"--input-playback=" + play};
-        options.timeout = std::chrono::seconds(300);
-        const RunResult r = scenario::RunGame(dir.Path(), options);
-        ASSERT_FALSE(r.timedOut) << r.stderrText;
-        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-        // The whole road: the opening's movie, the world map, and the title's way out.
-        EXPECT_EQ(r.Lines("movie play ").size(), 1u) << r.stderrText;
-        EXPECT_EQ(r.Lines("movie end ").size(), 1u) << r.stderrText;
-        const std::vector<std::string> screens = r.Lines("screen ");
-        ASSERT_FALSE(screens.empty());
-        EXPECT_EQ(screens.back(), "screen yfGuiQmTitle endgame");
-        EXPECT_EQ(Count(r.stderrText, " @ 0x"), 0u) << r.stderrText;
-        if (c.said) {
-            EXPECT_EQ(Count(r.stderrText, c.said), 1u) << r.stderrText;
-        }
+// One thing damaged or changed in the demo's data as built.
+struct Damage {
+    const char* name;
+    void (*apply)(yf::test::TempDir& dir);
+    const char* said; // once on stderr; null: nothing expected
+};
+
+void ZeroTheOpeningWhereItsSoundTurnsMono(yf::test::TempDir& dir) {
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(dir.File("data/movie/opening.mpg"));
+    const size_t at = PlaceThatTurnsTheSoundMono(bytes, dir.File("probe.mpg"));
+    ASSERT_GT(at, 0u) << "no place in the opening where zeroed bytes turn its sound mono";
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kZeroed, uint8_t{0});
+    dir.Write("data/movie/opening.mpg", bytes);
+}
+
+void MusicTurningMono(yf::test::TempDir& dir) {
+    ASSERT_TRUE(yf::test::MakeChangingMusic(dir.File("data/bgm/BGM01.wma"),
+                                            {MediaPart{2, 44100, 0.5}, MediaPart{1, 44100, 4.0}}));
+}
+
+void OpeningTurningMono(yf::test::TempDir& dir) {
+    ASSERT_TRUE(yf::test::MakeChangingMovie(
+        dir.File("data/movie/opening.mpg"),
+        {MediaPart{2, 44100, 1.0, 512, 256}, MediaPart{1, 44100, 1.0, 256, 128}}));
+}
+
+void DamageTheTitlesBackdrop(yf::test::TempDir& dir) {
+    const std::string pack = dir.File("data/pic.pak");
+    YFPackDirectory directory;
+    FILE* f = std::fopen(pack.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const int32_t loaded = yf::LoadPackDirectory(f, directory);
+    std::fclose(f);
+    ASSERT_EQ(loaded, 1);
+    const int32_t index = directory.FindMember("title_bg.pic");
+    ASSERT_GE(index, 0);
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(pack);
+    // The picture's first byte: its reader stops at the header, long before the check.
+    bytes[static_cast<size_t>(directory.m_dataStart + directory.m_entries[index]->m_offset)] ^= 0x5A;
+    dir.Write("data/pic.pak", bytes);
+}
+
+class DamagedMediaScenario : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedMediaScenario, TheHeadlessRoadEndsNormally) {
+    yf::test::TempDir dir; // a folder of its own: the run saves
+    CopyDemo(dir);
+    GetParam().apply(dir);
+    if (HasFatalFailure())
+        return;
+    scenario::RunOptions options;
+    options.args = {"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") +
+                    std::string("/demo/play/headless.txt")};
+    options.timeout = std::chrono::seconds(300);
+    const RunResult r = scenario::RunGame(dir.Path(), options);
+    ASSERT_FALSE(r.timedOut) << r.stderrText;
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    // The whole road: the opening's movie, the world map, and the title's way out.
+    EXPECT_EQ(r.Lines("movie play ").size(), 1u) << r.stderrText;
+    EXPECT_EQ(r.Lines("movie end ").size(), 1u) << r.stderrText;
+    const std::vector<std::string> screens = r.Lines("screen ");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back(), "screen yfGuiQmTitle endgame");
+    EXPECT_EQ(Count(r.stderrText, " @ 0x"), 0u) << r.stderrText;
+    if (GetParam().said) {
+        EXPECT_EQ(Count(r.stderrText, GetParam().said), 1u) << r.stderrText;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedMediaScenario,
+    ::testing::Values(
+        Damage{"OpeningWith184BytesZeroed", &ZeroTheOpeningWhereItsSoundTurnsMono, nullptr},
+        Damage{"TitleMusicTurningMono", &MusicTurningMono, nullptr},
+        Damage{"OpeningTurningMono", &OpeningTurningMono, nullptr},
+        Damage{"TitleBackdropDamagedInPicPak", &DamageTheTitlesBackdrop,
+               "data/pic.pak: member title_bg.pic is damaged or cut short; the game goes on without it\n"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "app/yrfviewer_app.h"
 #include "base/random.h"
 #include "io/debug_log.h"
+#include "platform/codec/library_messages.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
 #include "platform/text/sjis.h"
@@ -233,8 +234,10 @@ int RunProgram(int argc, const char* const* argv) {
     // Ctrl+C and SIGTERM end the run through its normal quit, headless too (exit status 0).
     platform::InstallStopSignalHandlers();
     // The sound libraries print their own lines on a machine without a sound card (before the
-    // program's one-line notice); they belong with the debug log.
+    // program's one-line notice), and FFmpeg its own about damaged movie and music frames; they
+    // belong with the debug log.
     sound::ShowSoundLibraryMessages(options.debugLog);
+    codec::ShowCodecLibraryMessages(options.debugLog);
     SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)

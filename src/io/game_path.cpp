@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -152,21 +153,33 @@ std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath) {
 
 bool CreateGameFolder(std::string_view gameFolder) {
     auto parts = Components(gameFolder);
-    if (!parts)
+    if (!parts) {
+        errno = EINVAL;
         return false;
+    }
     std::string path = GetGameRoot();
     for (const std::string& part : *parts) {
         bool isDir = false;
         const std::string match = MatchEntry(path, part, &isDir);
         if (!match.empty()) {
-            if (!isDir)
+            if (!isDir) {
+                // Not a failure of the system: the lookups before may have left any errno.
+                errno = 0;
                 return false;
+            }
             path = Join(path, match);
             continue;
         }
         path = Join(path, part);
-        if (::mkdir(path.c_str(), 0777) != 0 && !(Exists(path, &isDir) && isDir))
-            return false;
+        if (::mkdir(path.c_str(), 0777) != 0) {
+            // The reason is mkdir's (a read-only file system, no right to write); the stat below
+            // would put its own "no such file" in its place.
+            const int reason = errno;
+            if (!(Exists(path, &isDir) && isDir)) {
+                errno = reason;
+                return false;
+            }
+        }
     }
     return true;
 }

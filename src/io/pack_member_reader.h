@@ -29,6 +29,9 @@ public:
     // at Open or while reading), or the pack file exists and its directory cannot be read.
     bool Damaged() const { return m_damaged || (m_source && m_source->Damaged()); }
     bool HasDirectory() const { return m_directory != nullptr; }
+    // Reads the open member's rest, past where its loader stopped, to make its check: true when
+    // the member holds (or none is open). Damaged() tells the same afterwards.
+    bool CheckRest() { return !m_source || m_source->CheckRest(); }
     // The open member's plain size, or -1.
     int32_t MemberSize() const { return m_source ? m_memberSize : -1; }
 

@@ -54,3 +54,18 @@ int32_t YFPackMemberSource::Refill() {
 int64_t YFPackMemberSource::Remaining() const {
     return static_cast<int64_t>(Buffered()) + (End() ? 0 : m_notTakenIn);
 }
+
+bool YFPackMemberSource::CheckRest() {
+    uint8_t chunk[kChunkSize];
+    try {
+        while (!m_damaged && !End()) {
+            const int32_t got = TakeChunk(chunk);
+            m_notTakenIn -= got;
+            if (got < kChunkSize || m_notTakenIn <= 0)
+                SetEnd();
+        }
+    } catch (const YFFileException&) {
+        // TakeChunk has noted the damage.
+    }
+    return !m_damaged;
+}

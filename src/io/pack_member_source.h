@@ -15,6 +15,9 @@ public:
     int64_t Remaining() const override;
     // The coded block failed its check or ended before the member's size: the pack is damaged.
     bool Damaged() const { return m_damaged; }
+    // Takes in and drops the member's bytes not yet taken in, so that the check over the whole
+    // block is made even when the reader stopped early: true when the member holds.
+    bool CheckRest();
 
 protected:
     int32_t Refill() override;

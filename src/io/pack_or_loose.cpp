@@ -117,6 +117,10 @@ template <typename F> bool TryPack(const PackOrLoose& where, const F& body) {
         return false;
     }
     const bool ok = Attempt([&] { return body(*source); });
+    // A loader that gave up before the member's end has not reached its check: the rest is read
+    // so that a damaged member is said whatever made the loader stop.
+    if (!ok)
+        reader.CheckRest();
     reader.Close();
     if (!ok && reader.Damaged())
         NoteDamage(reader, where);

@@ -1,6 +1,10 @@
 // Writes fuzz seeds of the formats the demo data has no file of, each with the system's own
-// writer: `yf_fuzz_seed_writer OUTDIR` fills OUTDIR/<target>/. The seeds kept in corpus/ were
-// made by it; run it again when a format changes.
+// writer (media with the ffmpeg tool, as the demo's movie and music are made):
+// `yf_fuzz_seed_writer OUTDIR` fills OUTDIR/<target>/. The seeds kept in corpus/ were made by it;
+// run it again when a format changes.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +30,8 @@
 #include "runtime/lua_adapter.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -172,6 +178,74 @@ void BytecodeSeed() {
     Put("script_loader", "bytecode", chunk);
 }
 
+// Runs the ffmpeg tool quietly with the arguments; true when it succeeded.
+bool Ffmpeg(std::vector<std::string> args) {
+    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One seed of parts made one by one and laid end to end, so that the stream changes shape where
+// a part ends (as a spliced or damaged file does); each part's arguments end before its output.
+void Spliced(const std::string& name, const std::vector<std::vector<std::string>>& parts) {
+    std::vector<uint8_t> all;
+    for (const auto& part : parts) {
+        const fs::path scratch = fs::temp_directory_path() / "yf-seed-part";
+        std::vector<std::string> args = part;
+        args.push_back(scratch.string());
+        if (!Ffmpeg(args)) {
+            std::fprintf(stderr, "media_decoders/%s: ffmpeg failed\n", name.c_str());
+            return;
+        }
+        const std::vector<uint8_t> bytes = ReadAll(scratch);
+        fs::remove(scratch);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    Put("media_decoders", name, all);
+}
+
+// Media whose sound changes channel layout, sample format or rate part-way, and whose pictures
+// change size: every frame must be converted as what it is.
+void MediaSeeds() {
+    const auto tone = [](const char* seconds, const char* rate) {
+        return std::string("sine=f=440:d=") + seconds + ":sample_rate=" + rate;
+    };
+    const auto picture = [](const char* colour, const char* size, const char* rate, const char* seconds) {
+        return std::string("color=c=") + colour + ":s=" + size + ":r=" + rate + ":d=" + seconds;
+    };
+    // MPEG audio: stereo at 44.1 kHz, mono at 22.05 kHz, stereo at 48 kHz.
+    Spliced(
+        "change-layout-rate.mp2",
+        {{"-f", "lavfi", "-i", tone("0.1", "44100"), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"},
+         {"-f", "lavfi", "-i", tone("0.1", "22050"), "-ac", "1", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"},
+         {"-f", "lavfi", "-i", tone("0.1", "48000"), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}});
+    // An MPEG movie: 32 x 32 pictures with stereo sound at 44.1 kHz, then 16 x 16 with mono at
+    // 22.05 kHz.
+    Spliced("change-layout-rate-size.mpg", {{"-f", "lavfi", "-i", picture("red", "32x32", "30", "0.2"), "-f",
+                                             "lavfi", "-i", tone("0.2", "44100"), "-ac", "2", "-c:a", "mp2",
+                                             "-b:a", "64k", "-c:v", "mpeg1video", "-f", "mpeg"},
+                                            {"-f", "lavfi", "-i", picture("blue", "16x16", "30", "0.2"), "-f",
+                                             "lavfi", "-i", tone("0.2", "22050"), "-ac", "1", "-c:a", "mp2",
+                                             "-b:a", "64k", "-c:v", "mpeg1video", "-f", "mpeg"}});
+    // A transport stream whose SMPTE 302M sound turns from 16-bit stereo to 24-bit (32-bit
+    // samples) four-channel, its pictures from 32 x 32 to 16 x 16.
+    Spliced("change-format-layout-size.ts",
+            {{"-f", "lavfi", "-i", picture("red", "32x32", "25", "0.08"), "-f", "lavfi", "-i",
+              tone("0.04", "48000"), "-ac", "2", "-c:a", "s302m", "-strict", "-2", "-c:v", "mpeg1video", "-f",
+              "mpegts"},
+             {"-f",   "lavfi",      "-i",          picture("blue", "16x16", "25", "0.08"),
+              "-f",   "lavfi",      "-i",          tone("0.02", "48000"),
+              "-ac",  "4",          "-sample_fmt", "s32",
+              "-c:a", "s302m",      "-strict",     "-2",
+              "-c:v", "mpeg1video", "-f",          "mpegts"}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +266,7 @@ int main(int argc, char** argv) {
     FaceConfigSeed();
     StreamSeed();
     BytecodeSeed();
+    MediaSeeds();
     fs::remove_all(root);
     return 0;
 }

@@ -91,7 +91,13 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
 } // namespace yf::test
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace yf::test {
 
@@ -120,6 +126,92 @@ bool MakeMovie(const std::string& path, double seconds, bool withSound) {
     }
     args.insert(args.end(), {"-c:v", "mpeg1video", "-q:v", "2", path});
     return RunFfmpeg(args);
+}
+
+namespace {
+
+// Makes each part with ffmpeg and lays their bytes end to end at `path`.
+bool MakeChanging(const std::string& path, const std::vector<MediaPart>& parts,
+                  const std::function<std::vector<std::string>(const MediaPart&, size_t)>& args) {
+    std::vector<uint8_t> all;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string part = path + ".part" + std::to_string(i);
+        std::vector<std::string> a = args(parts[i], i);
+        a.push_back(part);
+        const bool made = RunFfmpeg(a);
+        const std::vector<uint8_t> bytes = ReadWholeFile(part);
+        std::remove(part.c_str());
+        if (!made || bytes.empty())
+            return false;
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(all.data(), 1, all.size(), out) == all.size();
+    return std::fclose(out) == 0 && written;
+}
+
+std::string Tone(const MediaPart& p) {
+    return "sine=f=440:d=" + std::to_string(p.seconds) + ":sample_rate=" + std::to_string(p.rate);
+}
+
+} // namespace
+
+bool MakeChangingMusic(const std::string& path, const std::vector<MediaPart>& parts) {
+    return MakeChanging(path, parts, [](const MediaPart& p, size_t) {
+        return std::vector<std::string>{"-f",   "lavfi", "-i", Tone(p), "-ac", std::to_string(p.channels),
+                                        "-c:a", "mp2",   "-f", "mp2"};
+    });
+}
+
+bool MakeChangingMovie(const std::string& path, const std::vector<MediaPart>& parts) {
+    static const char* const kColors[] = {"red", "blue", "green"};
+    return MakeChanging(path, parts, [](const MediaPart& p, size_t i) {
+        const std::string picture = std::string("color=c=") + kColors[i % 3] +
+                                    ":s=" + std::to_string(p.width) + "x" + std::to_string(p.height) +
+                                    ":r=30:d=" + std::to_string(p.seconds);
+        return std::vector<std::string>{"-f",    "lavfi", "-i",    picture,      "-f",
+                                        "lavfi", "-i",    Tone(p), "-ac",        std::to_string(p.channels),
+                                        "-c:a",  "mp2",   "-c:v",  "mpeg1video", "-q:v",
+                                        "2",     "-f",    "mpeg"};
+    });
+}
+
+std::vector<int> DecodedAudioChannels(const std::string& path) {
+    std::vector<int> channels;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return channels;
+    const AVCodec* codec = nullptr;
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const int stream = avformat_find_stream_info(format, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream >= 0 && codec && packet && frame && (context = avcodec_alloc_context3(codec)) &&
+        avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(context, codec, nullptr) >= 0) {
+        const auto drain = [&] {
+            while (avcodec_receive_frame(context, frame) == 0) {
+                channels.push_back(frame->ch_layout.nb_channels);
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
+                drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return channels;
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {

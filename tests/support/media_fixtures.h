@@ -33,6 +33,26 @@ bool MakeMusic(const std::string& path, double seconds, const std::string& descr
 // Makes an MPEG movie of 320 x 240 at 30 frames per second at `path`: red above blue in columns
 // 0 to 255, green in columns 256 to 319; with a 440 Hz tone (MP2) when asked.
 bool MakeMovie(const std::string& path, double seconds, bool withSound);
+
+// One part of a stream whose shape changes part-way: the parts are made one by one and laid end to
+// end, as a spliced or damaged file holds them.
+struct MediaPart {
+    int channels = 2;
+    int rate = 44100;
+    double seconds = 0.5;
+    int width = 320; // movies only
+    int height = 240;
+};
+// MP2 music, an MPEG audio stream that the music decoder reads whatever the file is named, whose
+// parts differ in channel count and sample rate (each part a 440 Hz tone).
+bool MakeChangingMusic(const std::string& path, const std::vector<MediaPart>& parts);
+// An MPEG movie (MPEG-1 video at 30 frames per second, MP2 sound) whose parts differ in picture
+// size, channel count and sample rate; the pictures of part i are plain red, blue, green, red ...
+bool MakeChangingMovie(const std::string& path, const std::vector<MediaPart>& parts);
+// The channel count of each audio frame of the file's first audio stream as FFmpeg decodes it
+// (without this system's decoders); empty when the file cannot be read.
+std::vector<int> DecodedAudioChannels(const std::string& path);
+
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
 } // namespace yf::test

@@ -23,7 +23,12 @@ bool SampleRateTaken(int rate);
 std::string SampleRateRefusal(int rate);
 
 // Resamples decoded frames into interleaved PCM of a fixed rate, channel count and 8/16 bits.
-// Frames whose rate the resampler does not take are refused (Append fails).
+// Each frame is converted as what it is: a frame whose channel layout, sample format or rate
+// differs from the frame before it (a damaged stream, or one that really changes part-way) sets
+// the conversion up again for it, after the samples still held for the old shape are put out.
+// Frames that cannot be converted (a rate the resampler does not take, no channels or more than
+// the converter handles, an unknown sample format) are refused: Append fails and puts out nothing
+// for them.
 class PcmResampler {
 public:
     PcmResampler(int rate, int channels, int bits) : m_rate(rate), m_channels(channels), m_bits(bits) {}
@@ -36,8 +41,18 @@ public:
 
 private:
     bool Setup(const AVFrame* frame);
+    // The conversion is set up for frames of this one's layout, sample format and rate.
+    bool SetUpFor(const AVFrame* frame) const;
+    // Converts `samples` samples of `in` (null: what the converter holds) onto the end of *out.
+    bool Convert(const uint8_t** in, int samples, std::vector<uint8_t>* out);
+    void Reset();
+
     int m_rate, m_channels, m_bits;
     SwrContext* m_swr = nullptr;
+    // The input shape m_swr was set up for.
+    AVChannelLayout m_inLayout{};
+    int m_inFormat = -1;
+    int m_inRate = 0;
 };
 
 } // namespace yf::codec

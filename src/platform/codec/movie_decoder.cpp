@@ -195,27 +195,33 @@ void MovieDecoder::WorkerMain() {
     Impl& m = *m_impl;
     std::vector<uint8_t> pcm;
 
-    // Converts every picture the video decoder has ready into a bottom-up BGR frame.
+    // Converts every picture the video decoder has ready into a bottom-up BGR frame of the movie's
+    // size. Each picture is scaled as what it is: one whose size or pixel format differs from the
+    // picture before (a stream that changes part-way, or a damaged header) gets a scaler of its own
+    // (sws_getCachedContext compares both), and one without a size the movie could have is dropped.
     auto drainVideo = [&]() {
         while (avcodec_receive_frame(m.video, m.frame) == 0) {
             const AVFrame* f = m.frame;
-            MovieFrame out;
-            out.width = m_width;
-            out.height = m_height;
-            out.pitch = MovieFrame::PitchFor(m_width);
-            out.time = m.FrameTime(f);
-            {
-                std::lock_guard lock(m_mutex);
-                if (!m_spare.empty()) {
-                    out.pixels = std::move(m_spare.back());
-                    m_spare.pop_back();
+            const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxDimension &&
+                                f->height <= kMaxDimension && f->format >= 0 && f->data[0];
+            if (usable)
+                m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
+                                                static_cast<AVPixelFormat>(f->format), m_width, m_height,
+                                                AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (usable && m.scaler) {
+                MovieFrame out;
+                out.width = m_width;
+                out.height = m_height;
+                out.pitch = MovieFrame::PitchFor(m_width);
+                out.time = m.FrameTime(f);
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (!m_spare.empty()) {
+                        out.pixels = std::move(m_spare.back());
+                        m_spare.pop_back();
+                    }
                 }
-            }
-            out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
-            m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
-                                            static_cast<AVPixelFormat>(f->format), m_width, m_height,
-                                            AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (m.scaler && f->width > 0 && f->height > 0) {
+                out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
                 // The last row first, stepping back: the bitmap's rows run bottom-up.
                 uint8_t* dest[4] = {out.pixels.data() + static_cast<size_t>(out.pitch) * (m_height - 1),
                                     nullptr, nullptr, nullptr};

@@ -1,7 +1,9 @@
 # Decoding through FFmpeg: compressed wave data to PCM by wave format tag, music files streamed
-# as PCM, the music files' description text, and movies decoded on a thread of their own.
+# as PCM, the music files' description text, movies decoded on a thread of their own, and whether
+# FFmpeg's own log lines are shown.
 list(APPEND YF_PLATFORM_SOURCES
   codec/ffmpeg_audio.cpp
+  codec/library_messages.cpp
   codec/media_reader.cpp
   codec/movie_decoder.cpp
   codec/music_decoder.cpp

@@ -104,3 +104,21 @@ TEST(DatakitWave, WritesALoadableRecord) {
     EXPECT_FALSE(bad.err.empty());
     EXPECT_TRUE(yf::test::ReadWholeFile(dir.File("x.wvc")).empty());
 }
+
+// A sound whose channels and rate change part-way (a spliced or damaged file) is written whole.
+TEST(DatakitWave, ASoundThatTurnsMonoPartWay) {
+    yf::test::TempDir dir;
+    const std::string in = dir.File("spliced.mp2"), wvc = dir.File("spliced.wvc");
+    ASSERT_TRUE(yf::test::MakeChangingMusic(in, {{2, 44100, 0.5}, {1, 22050, 0.5}}));
+    const yf::test::DatakitRun run =
+        yf::test::RunDatakit(dir, "wave --codec pcm " + yf::test::Quote(in) + " " + yf::test::Quote(wvc));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    YFWaveFile record;
+    ASSERT_EQ(1, yf::test::LoadRecord(yf::test::ReadWholeFile(wvc), record));
+    WaveFormat format;
+    ASSERT_TRUE(WaveFormat::FromBytes(record.m_formatBlock, &format));
+    EXPECT_EQ(2, format.channels);
+    EXPECT_EQ(44100u, format.samplesPerSec);
+    // One second of 44.1 kHz stereo, give or take the encoder's padding.
+    EXPECT_NEAR(176400.0, static_cast<double>(record.m_nCompressedLength), 12000.0);
+}

@@ -155,8 +155,8 @@ TEST_F(PackOrLooseTest, ByteSourceReadersTakeTheLooseFileAfterADamagedMember) {
 }
 
 // Damage is said once per member (once per pack with an unreadable directory), whatever the
-// debug log's state; a missing pack or member, or a member that is not what the loader wants,
-// is no damage.
+// debug log's state and wherever the loader stopped; a missing pack or member, or a member that
+// is not what the loader wants, is no damage.
 TEST_F(PackOrLooseTest, DamagedPackIsSaidOnceNamingPackAndMember) {
     static std::vector<std::string> notices;
     yf::SetNoticeWriter([](const char* text) { notices.emplace_back(text); });
@@ -170,6 +170,12 @@ TEST_F(PackOrLooseTest, DamagedPackIsSaidOnceNamingPackAndMember) {
     std::vector<uint8_t> cut =
         BuildRawPack({{"other.dat", NoteBytes("x")}, {"note.dat", NoteBytes(std::string(3000, 'n'))}});
     cut.resize(cut.size() - 700);
+    // A member that is no note from its first bytes on (its tag differs) and is damaged near its
+    // end: the loader stops at the tag, long before the check.
+    std::vector<uint8_t> wrongTag = NoteBytes(std::string(3000, 'n'));
+    wrongTag[4] ^= 0x20;
+    std::vector<uint8_t> stoppedEarly = BuildRawPack({{"note.dat", wrongTag}});
+    stoppedEarly[stoppedEarly.size() - 10] ^= 0x01;
     const Case cases[] = {
         {"check fails", flipped,
          "data/dat.pak: member note.dat is damaged or cut short; the loose file data/dat/note.dat is used "
@@ -179,6 +185,9 @@ TEST_F(PackOrLooseTest, DamagedPackIsSaidOnceNamingPackAndMember) {
          "data/dat.pak: member note.dat is damaged or cut short; the loose file data/dat/note.dat is used "
          "if "
          "there is one\n"},
+        {"loader stops before the damage", stoppedEarly,
+         "data/dat.pak: member note.dat is damaged or cut short; the loose file data/dat/note.dat is used "
+         "if there is one\n"},
         {"directory unreadable", Text("not a pack at all"),
          "data/dat.pak: the pack is damaged (its directory cannot be read), so note.dat cannot be read from "
          "it; "

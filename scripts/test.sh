@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test suite twice:
-#  1. the "ci" preset: optimised (-O2) with AddressSanitizer, UndefinedBehaviorSanitizer and the
-#     standard library's assertions, warnings as errors; each suite runs whole in one process, in
+#  1. the "ci" preset: optimised (the libraries -O2, the tests' own sources -O1) with
+#     AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's assertions, warnings
+#     as errors, no benchmarks; each suite runs whole in one process, in
 #     a shuffled order, so a test that depends on another's leftovers fails too;
 #  2. the "tsan" preset: the program and the suites that start threads under ThreadSanitizer,
 #     test by test.

@@ -117,7 +117,8 @@ TEST_F(BattleStageScenario, DemoStageSetsUpTheBattle) {
 // reads the goal it is fought for, out through the escape cells, not the default 敵の全滅.
 TEST_F(BattleStageScenario, ThePassBattleShowsItsGoal) {
     for (const char* name : {"story", "road", "battle02", "battle02_stage"}) {
-        const std::string script = battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
+        const std::string script =
+            battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
         ASSERT_FALSE(script.empty()) << name;
         m_dir.Write(std::string("data/ev/") + name + ".lua", script);
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,38 +91,40 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     // gallery replaying the village's talk. Every arrival ends the world map ("event"), which
     // starts again where the hero stands.
     EXPECT_EQ(r.Lines("screen "),
-              (Texts{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0", "screen yfGuiQmTitle newgame",
-                     "screen yfGuiChooseDifficultyWait normal", "screen yfGuiSelection opening",
-                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
-                     "screen yfQmWorldMapWait shop", "screen yfQmShopWait ", "screen yfQmWorldMapWait status",
-                     "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait event",
-                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
-                     "screen yfBattleAwardWait 0", "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait loaded",
-                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait event", "screen yfBattleAwardWait 0",
-                     "screen yfGuiQmTitle gallery", "screen yfMemoriesWait event", "screen yfMemoriesWait return",
+              (Texts{"screen yfGuiQmTitle option",     "screen yfOptionModeWait 0",
+                     "screen yfGuiQmTitle newgame",    "screen yfGuiChooseDifficultyWait normal",
+                     "screen yfGuiSelection opening",  "screen yfQmWorldMapWait event",
+                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
+                     "screen yfQmWorldMapWait shop",   "screen yfQmShopWait ",
+                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait event",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait battle",
+                     "screen yfBattleArrange ",        "screen yfBattleAwardWait 0",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait loaded",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait event",
+                     "screen yfBattleAwardWait 0",     "screen yfGuiQmTitle gallery",
+                     "screen yfMemoriesWait event",    "screen yfMemoriesWait return",
                      "screen yfGuiQmTitle endgame"}));
     EXPECT_EQ(r.Lines("worldmap walk "),
               (Texts{"worldmap walk capital -> port", "worldmap walk port -> capital",
                      "worldmap walk capital -> village", "worldmap walk village -> fort",
-                     "worldmap walk fort -> village", "worldmap walk village -> fort", "worldmap walk fort -> pass"}));
+                     "worldmap walk fort -> village", "worldmap walk village -> fort",
+                     "worldmap walk fort -> pass"}));
     // The load put the hero where the save was made, at the village (-120, 10), and the next
     // walk left from there.
     const auto loaded = std::find(r.log.begin(), r.log.end(), "screen yfQmWorldMapWait loaded");
     ASSERT_NE(loaded, r.log.end());
-    const auto hero = std::find_if(loaded, r.log.end(), [](const std::string& line) {
-        return line.rfind("char st_mainchar ", 0) == 0;
-    });
+    const auto hero = std::find_if(
+        loaded, r.log.end(), [](const std::string& line) { return line.rfind("char st_mainchar ", 0) == 0; });
     ASSERT_NE(hero, r.log.end());
     EXPECT_EQ(hero->rfind("char st_mainchar x=-120.00 y=-1.00 z=10.00 ", 0), 0u) << *hero;
     // Each award's bonus went to the money, and the line under it says what the party holds.
     const Texts awards = r.Lines("message text award ");
-    ASSERT_EQ(awards.size(), 2u);
-    EXPECT_EQ(awards[0].rfind("message text award \"報奨金 500 zt を受け取った。\\n所持金は 540 zt になった。\"", 0),
-              0u)
-        << awards[0];
-    EXPECT_EQ(awards[1].rfind("message text award \"報奨金 800 zt を受け取った。\\n所持金は 1340 zt になった。\"", 0),
-              0u)
-        << awards[1];
+    const char* const said[] = {"報奨金 500 zt を受け取った。\\n所持金は 540 zt になった。",
+                                "報奨金 800 zt を受け取った。\\n所持金は 1340 zt になった。"};
+    ASSERT_EQ(awards.size(), std::size(said));
+    for (size_t i = 0; i < awards.size(); ++i)
+        EXPECT_EQ(awards[i].rfind("message text award \"" + std::string(said[i]) + "\"", 0), 0u) << awards[i];
     Texts events;
     for (const std::string& line : r.Lines("event ev"))
         if (line.find(" end ") == std::string::npos)
@@ -173,7 +176,8 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
     // The dragon, armed, struck back at the bandit who came at it.
     EXPECT_EQ(r.Lines("battle log 反撃　　　4→20"),
-              (Texts{"battle log 反撃　　　4→20　-1p　クリティカル:Ｎ", "battle log 反撃　　　4→20　15p　クリティカル:Ｎ"}));
+              (Texts{"battle log 反撃　　　4→20　-1p　クリティカル:Ｎ",
+                     "battle log 反撃　　　4→20　15p　クリティカル:Ｎ"}));
     // The run log holds what the played input was written from: where tam's first attack could
     // find the chief, the dragon's figure that the pointer showed, the cell the breath took.
     const Texts candidates = r.Lines("battle candidates ");
@@ -182,9 +186,10 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_FALSE(r.Lines("battle indicator 4 at 308 427").empty());
     EXPECT_FALSE(r.Lines("battle hover cell 12 24").empty());
     // Each of the five enemies fell, with its death animation.
-    EXPECT_EQ(r.Lines("battle sub-state 14 "),
-              (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1", "battle sub-state 14 18 -1 -1",
-                     "battle sub-state 14 21 -1 -1", "battle sub-state 14 22 -1 -1"}));
+    EXPECT_EQ(
+        r.Lines("battle sub-state 14 "),
+        (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1", "battle sub-state 14 18 -1 -1",
+               "battle sub-state 14 21 -1 -1", "battle sub-state 14 22 -1 -1"}));
     EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 5u);
     // The pass opened after the fort, and the ending's talk played before the title came back.
     EXPECT_FALSE(r.Lines("char point:pass ").empty());

@@ -62,17 +62,17 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
                        "time 2 click left 138 410\n" // ＮＯＲＭＡＬ
                        "time 3 click left 400 346\n" // すぐに旅立つ
                        "time 4 move 400 300\n"
-                       "time 8 click left 708 72\n"   // 移動
-                       "time 9 click left 421 170\n"  // the village: its event
-                       "time 28 click left 708 212\n" // セーブ
-                       "time 29 click left 400 114\n" // slot 1
-                       "time 30 click left 540 352\n" // ＯＫ
-                       "time 31 click left 708 72\n"  // 移動
-                       "time 32 click left 359 164\n" // the fort
-                       "time 38 click left 708 240\n" // ロード
-                       "time 39 click left 400 114\n" // slot 1: "loaded"
-                       "time 43 click left 708 72\n"  // 移動
-                       "time 44 click left 359 164\n";  // the fort again
+                       "time 8 click left 708 72\n"    // 移動
+                       "time 9 click left 421 170\n"   // the village: its event
+                       "time 28 click left 708 212\n"  // セーブ
+                       "time 29 click left 400 114\n"  // slot 1
+                       "time 30 click left 540 352\n"  // ＯＫ
+                       "time 31 click left 708 72\n"   // 移動
+                       "time 32 click left 359 164\n"  // the fort
+                       "time 38 click left 708 240\n"  // ロード
+                       "time 39 click left 400 114\n"  // slot 1: "loaded"
+                       "time 43 click left 708 72\n"   // 移動
+                       "time 44 click left 359 164\n"; // the fort again
     // The lower-left menu back to the title, "つづきから" slot 1, then the way out.
     play += "time 50 click left 48 552\n"
             "time 51 click left 178 472\n"

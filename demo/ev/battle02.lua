@@ -8,6 +8,10 @@ return function()
   yfMapLoad("btl01")
   yfFogSet(150, 700, 200, 160, 140)
   yfBattleBegin("", "btl02.qm")
+  -- The goal: out through the escape cells east of his start. Set once the battle has begun,
+  -- which gives every battle the goal "敵の全滅" in the judgement panel until a script says
+  -- otherwise.
+  yfBattleSetVictoryCondition("runaway1", "東の出口へ抜ける")
   local result = ""
   for turn = 1, 16 do
     result = yfBattleOneTurn()

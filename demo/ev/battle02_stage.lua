@@ -1,7 +1,8 @@
 -- The stage of the demo's second battle: Tam alone in the pass beyond the fort, with the
 -- bandits' lookouts in the north, on the battle map btl02 (the land of btl01) at evening. He
--- wins by reaching the way out in the east of his start (the escape cells). The unit records, the
--- unit set and the map come from data\par.pak (demo/battle/battle02.txt).
+-- wins by reaching the way out in the east of his start (the escape cells): battle02.lua sets
+-- that goal once the battle has begun. The unit records, the unit set and the map come from
+-- data\par.pak (demo/battle/battle02.txt).
 return function()
   yfBattleInitStage("no_soldiers", "fine", "evening", "plain")
 
@@ -17,6 +18,5 @@ return function()
   yfBattleLoadAllEnemy("btl02_units.par")
   yfBattleJoinAllyCommander("tam", 0)
   yfBattleSetWeaponInfo(1, "sword1", "")
-  yfBattleSetVictoryCondition("runaway1", "東の出口へ抜ける")
   return 0
 end

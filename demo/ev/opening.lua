@@ -1,10 +1,10 @@
 -- The opening: first its movie, a sun rising over the hills; then the scene: the battle map under
 -- a pale fog, seen from a camera that glides along its south side for three seconds while it
--- keeps looking at the big hill, smoke rising behind the hilltop. The hero Tam (marked by his
--- selection ring) and his companion Ren walk over the hill from both sides, following the
--- ground, and turn to face each other; she wonders, he draws his sword and swings it, leaving a
--- glinting trail, sparks burst from its point at the end of the stroke, and she is startled. The
--- camera closes in on them while they walk; then the talk follows.
+-- keeps looking at the big hill, smoke rising behind the hilltop. The hero Tam and his
+-- companion Ren walk over the hill from both sides, following the ground, and turn to face each
+-- other; she wonders, he draws his sword and swings it, leaving a glinting trail, sparks burst
+-- from its point at the end of the stroke, and she is startled. The camera closes in on them
+-- while they walk; then the talk follows.
 return function()
   -- The movie plays over everything, with its own sound: the title's music fades out first. A
   -- movie that cannot play has shown its box and is skipped.

@@ -33,13 +33,35 @@ function DemoBattleOver(place, result)
 end
 
 -- A won battle's award, after yfBattleEnd: the window over the field at sunset (award_bg.pic),
--- the emptied battle map cleared away. False when the player quit from it.
+-- the emptied battle map cleared away. The bonus it shows goes to the party's money (the game
+-- int flag "money", which the money windows show and the saves keep), and a line under it says
+-- what the party holds now, until a click or four seconds. False when the player quit meanwhile.
 function DemoBattleAward(bonus, line)
   yfMapClear()
   yfBGSetFixedPicture("award_bg.pic", "")
+  if yfQmFlagIsIntExist("money") == 0 then
+    yfQmFlagInitInt("money", bonus)
+  else
+    yfQmFlagSetInt("money", yfQmFlagGetInt("money") + bonus)
+  end
   local award = yfBattleAwardWait("a", bonus, line, "", "")
+  local click = ""
+  if award == 0 then
+    yfMesOpenWinLowerNoFace("award", 560, 96)
+    yfMesAddMessageSpeed("award", 8)
+    yfMesText("award", "報奨金 " .. bonus .. " zt を受け取った。\n所持金は " .. yfQmFlagGetInt("money") ..
+      " zt になった。")
+    if yfWaitMes() ~= 0 then
+      click = "quit"
+    else
+      yfWaitClickInit(1000)
+      click = yfWaitClick(4.0)
+      yfWaitClickEnd()
+    end
+    yfMesWinClose("award")
+  end
   yfBGHideFixedPicture()
-  return award == 0
+  return award == 0 and click ~= "quit"
 end
 
 -- The pass: a place of the world map beyond the fort (worldmap.lua's Build).
@@ -50,19 +72,21 @@ function DemoRoadBuild()
 end
 
 -- The pass is there once the fort's battle is over without a defeat; its battle waits there
--- until it is won (worldmap.lua's ApplyFlags).
+-- until it is won (worldmap.lua's ApplyFlags). True when the battle waits.
 function DemoRoadApplyFlags()
   local fort = DemoBattleResult("fort")
   if fort == "" or fort == "lose" then
     yfQmWorldMapHidePoint("pass")
     yfQmWorldMapHideRoute("fort", "pass")
-    return
+    return false
   end
   yfQmWorldMapShowPoint("pass")
   yfQmWorldMapShowRoute("fort", "pass")
   if DemoBattleResult("pass") ~= "win" then
     yfQmWorldMapSetPointEvent("pass", "battle02", "ev", "oneshot")
+    return true
   end
+  return false
 end
 
 return function()

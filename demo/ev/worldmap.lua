@@ -27,28 +27,45 @@ local function Build()
   DemoWorldMapBuilt = 1
 end
 
+-- Every place of the world map, the pass's among them (road.lua).
+local kPlaces = {"capital", "village", "port", "fort", "pass"}
+
 -- What the flags say: the village's event until it has been seen, the fort after it. Events are
 -- set anew each time: those of another game (before a load or a new game) are dropped, and one
 -- left from an earlier start would hold the hero where it waits.
 local function ApplyFlags()
   yfQmWorldMapClearAllEvents()
+  local here = yfQmFlagGetStr("wm_point")
+  -- The places where a story event waits (the village's talk, the pass's battle).
+  local story = {}
   if yfQmFlagGetInt("village_done") == 0 then
     yfQmWorldMapSetPointEvent("village", "village", "ev", "oneshot")
+    story.village = 1
     yfQmWorldMapHidePoint("fort")
     yfQmWorldMapHideRoute("village", "fort")
   else
     yfQmWorldMapShowPoint("fort")
     yfQmWorldMapShowRoute("fort", "village")
   end
-  DemoRoadApplyFlags()
-  -- The shop is open where the hero stands in the port. The menu weighs its "ＳＨＯＰ" only when
-  -- the world map starts, so away from the port an event waits there: arriving ends the world
-  -- map, which starts again at the port with the shop open.
-  if yfQmFlagGetStr("wm_point") == "port" then
+  if DemoRoadApplyFlags() then
+    story.pass = 1
+  end
+  -- The world map keeps where the hero stands to itself: the place that a save keeps is the flag
+  -- "wm_point", which this script sets when the world map ends. So every other place holds an
+  -- event too: arriving there ends the world map, the flag takes the place, and the world map
+  -- starts again there (with the fort's "掃討", or the port's shop). A save made after a walk
+  -- then loads with the hero where he stood.
+  for _, place in ipairs(kPlaces) do
+    if place ~= here and not story[place] then
+      yfQmWorldMapSetPointEvent(place, "worldmap", "ev", "oneshot")
+    end
+  end
+  -- The shop is open where the hero stands in the port (the menu weighs its "ＳＨＯＰ" only when
+  -- the world map starts).
+  if here == "port" then
     yfQmWorldMapEnableShop()
   else
     yfQmWorldMapDisableShop()
-    yfQmWorldMapSetPointEvent("port", "worldmap", "ev", "oneshot")
   end
 end
 
@@ -95,16 +112,9 @@ return function()
   if word ~= "loaded" then
     yfQmFlagSetStr("wm_point", yfQmWorldMapGetCurrentPointName())
   end
-  -- The shop opens over the finished world map, which ends once the party has left it. After a
-  -- walk away from the port the menu still offers it until the world map starts again.
-  if word == "shop" and yfQmFlagGetStr("wm_point") ~= "port" then
-    yfQmWorldMapEnd()
-    if Notice("店は港町にあります。") ~= 0 then
-      return -1
-    end
-    YFSetNextEvent("worldmap", "ev")
-    return 0
-  end
+  -- The shop opens over the finished world map, which ends once the party has left it. The menu
+  -- offers it only where the world map started at the port, and every walk away from there ends
+  -- the world map on arrival (ApplyFlags).
   if word == "shop" then
     StockShop()
     local left = yfQmShopWait()

@@ -98,12 +98,13 @@ done
 
 # ---- deco_RU: the upper right corner ----
 "$IM" -size 256x256 xc:none \
-  `# the top band (0,0,256,96) and the tab on its left (48,111,80,33)` \
+  `# the top band (0,0,256,96) and the tab on its left (48,111,80,33), whose tag holds for` \
+  `# every battle: the picture is the same in each` \
   -fill "$PANEL" -stroke "$EDGE" -strokewidth 2 -draw "path 'M 0,4 L 252,4 L 252,92 L 120,92 C 80,92 60,60 0,56 Z'" \
   -stroke none -font "$SERIF" -pointsize 22 -fill "rgba(255,230,170,0.95)" -annotate +134+44 "BATTLE" \
   -font "$JP" -pointsize 13 -fill "rgba(200,214,255,1)" -annotate +150+72 "戦況" \
   -fill "$PANEL" -stroke "$EDGE" -strokewidth 2 -draw "roundrectangle 50,113 126,142 8,8" -stroke none \
-  -font "$JP" -pointsize 14 -fill "rgb(255,240,200)" -annotate +66+133 "第一戦" \
+  -font "$JP" -pointsize 14 -fill "rgb(255,240,200)" -annotate +66+133 "交戦中" \
   `# the column (128,96,128,160): label buttons on the left, values on the right` \
   -fill "$PANEL" -stroke "$EDGE" -strokewidth 2 -draw "rectangle 130,96 252,255" \
   -fill "rgba(52,64,120,0.95)" -strokewidth 1.5 \

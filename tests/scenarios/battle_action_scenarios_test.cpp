@@ -184,7 +184,8 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
     EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
     EXPECT_EQ(r.Lines("battle command 10 "), Texts{"battle command 10 3 -1 -1"});
     // The fireball's targets in ascending order, one magic animation, then both deaths in that
-    // order; the breath's target in scan order; the potion on kor himself.
+    // order; the breath's target in scan order; the potion on kor himself; after each of kor's
+    // group turns the chief's blow on the dragon and the armed dragon's counter.
     EXPECT_EQ(r.Lines("battle log 魔法"), Texts{"battle log 魔法　範囲敵　3→19 20 　ファイアボール"});
     EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
     EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
@@ -192,7 +193,9 @@ TEST_F(BattleActionScenario, AnAreaSpellKillsTwoAndATechniqueAndAnItemAreUsed) {
         r.Lines("battle animation anim_"),
         (Texts{"battle animation anim_magic02", "battle animation anim_dead", "battle animation anim_dead",
                "battle animation anim_special21", "battle animation anim_attack_normal",
-               "battle animation anim_item", "battle animation anim_attack_normal"}));
+               "battle animation anim_attack_normal", "battle animation anim_item",
+               "battle animation anim_attack_normal", "battle animation anim_attack_normal"}));
+    EXPECT_EQ(r.Lines("battle log 反撃"), Texts(2, "battle log 反撃　　　4→18　15p　クリティカル:Ｎ"));
     EXPECT_EQ(r.Lines("battle sub-state 14 "),
               (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1"}));
     EXPECT_EQ(r.Lines("battle sub-state 11 "),

@@ -113,6 +113,31 @@ TEST_F(BattleStageScenario, DemoStageSetsUpTheBattle) {
     EXPECT_EQ(r.Boxes(), expected) << r.stderrText;
 }
 
+// The pass's battle, played by the demo's own scripts up to its first turn: the judgement panel
+// reads the goal it is fought for, out through the escape cells, not the default 敵の全滅.
+TEST_F(BattleStageScenario, ThePassBattleShowsItsGoal) {
+    for (const char* name : {"story", "road", "battle02", "battle02_stage"}) {
+        const std::string script =
+            battlescenario::ReadDemoMember("data\\ev.pak", std::string("ev\\") + name + ".lua");
+        ASSERT_FALSE(script.empty()) << name;
+        m_dir.Write(std::string("data/ev/") + name + ".lua", script);
+    }
+    Script("init", R"lua(
+  yfCallEvent("story", "ev")
+  yfCallEvent("road", "ev")
+  yfBattleOneTurn = function()
+    local s = yfTestBattleState()
+    yfAlert(format("goal %d %s", s.victoryType, s.victoryText))
+    yfAppQuit()
+    return "quit"
+  end
+  yfCallEvent("battle02", "ev")
+)lua");
+    const RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: goal 2 東の出口へ抜ける"}) << r.stderrText;
+}
+
 TEST_F(BattleStageScenario, BattleMapReachesTheLandscape) {
     Script("init", R"lua(
   yfCallEvent("battle01_stage", "ev")

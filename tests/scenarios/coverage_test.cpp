@@ -268,6 +268,47 @@ TEST(Coverage, EveryScreenIsEnteredByAScenario) {
     EXPECT_TRUE(never.empty()) << "screens no scenario checks a \"screen <name> <word>\" line of:\n" << list;
 }
 
+// What README.md's account of the demo says the opening shows is what the opening's script does:
+// each mark it names comes from a script function that the program registers and that
+// demo/ev/opening.lua calls.
+TEST(Coverage, TheReadmeTellsWhatTheOpeningShows) {
+    ASSERT_FALSE(SourceDir().empty()) << "YF_SOURCE_DIR names the source tree";
+    const std::string readme = ReadText(SourceDir() / "README.md");
+    const size_t from = readme.find("\n## The demo\n");
+    ASSERT_NE(from, std::string::npos) << "README.md has its section on the demo";
+    // The section with its lines joined, so that words broken over two lines are found.
+    std::string demo;
+    for (const char c : readme.substr(from, readme.find("\n## ", from + 1) - from))
+        if (c != '\n')
+            demo += c;
+        else if (!demo.empty() && demo.back() != ' ')
+            demo += ' ';
+    const std::string opening = WithoutComments(ReadText(SourceDir() / "demo" / "ev" / "opening.lua"));
+    ASSERT_FALSE(opening.empty());
+    const std::set<std::string> functions = RegisteredScriptFunctions(false, false);
+    const struct {
+        const char* words;
+        const char* function;
+    } marks[] = {
+        {"the opening: first its movie", "yfMovieInit"},
+        {"smoke rising", "yfMapAddParticle"},
+        {"shadows", "yfCharSetShadowDir"},
+        {"selection ring", "yfCharSetSelectionMark"},
+        {"emotion icons", "yfCharTimingSetEmotion"},
+        {"sparks bursting", "yfCharEmbedParticleToWeapon"},
+    };
+    int told = 0;
+    for (const auto& mark : marks) {
+        if (demo.find(mark.words) == std::string::npos)
+            continue;
+        ++told;
+        EXPECT_TRUE(functions.count(mark.function) && Calls(opening, mark.function))
+            << "README.md says the opening shows \"" << mark.words << "\", which " << mark.function
+            << " would make, but the opening does not call it";
+    }
+    EXPECT_GE(told, 4) << "README.md tells the opening";
+}
+
 // The battle probes come only with the test switch, headless or not; a headless run alone (the
 // switch players are told of) has the players' functions and no more.
 TEST(Coverage, OnlyTheTestSwitchAddsTheProbes) {

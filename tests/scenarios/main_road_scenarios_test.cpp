@@ -3,14 +3,17 @@
 // (the movie, the scene and the talk), the walk to the port, kor learning ヒール on the status
 // screen, the port's shop (a copper axe and herbs bought), tam equipping the axe, the village's
 // talk, the fort's battle (the wind dragon deployed on the arrangement, then won with attacks,
-// spells, a potion and the dragon's breath, and its award), a save and its load, the pass's
-// battle, the ending, the title again and the memories gallery replaying the village's talk. The
-// run log tells where the player went and how each battle ended; the save and system.dat hold
-// the flags, the party, the equipment and the inventory.
+// spells, a potion, the dragon's breath and its counters, and its award with the bonus in the
+// money), the walk back to the village, a save there and its load, the walks to the fort and the
+// pass, the pass's battle and its award, the ending, the title again and the memories gallery
+// replaying the village's talk. The run log tells where the player went, what each award added to
+// the money, where the hero stood after the load and how each battle ended; the save and
+// system.dat hold the flags, the party, the equipment and the inventory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ constexpr int kCopperSword = 1;
 constexpr int16_t kCopperAxe = 3;
 // The play-through's 150 zt less the axe (100 zt) and a herb (ハーブ, 10 zt).
 constexpr int32_t kMoneyAfterTheShop = 40;
+// The awards' bonuses: 500 zt for the fort, 800 zt for the pass.
+constexpr int32_t kMoneyAfterTheFort = kMoneyAfterTheShop + 500;
 
 class MainRoadScenario : public ::testing::Test {
 protected:
@@ -78,24 +83,48 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
 
-    // Where the player went: the title's options, the opening, the arrival at the port (its event
-    // starts the world map again there, with the shop open), the status screen and the shop at
-    // the port, the status screen again, the village's event, the fort's battle with its
-    // arrangement, the load from the world map, the pass's event battle with its award, and
-    // after the ending the title again, its gallery replaying the village's talk.
+    // Where the player went: the title's options, the opening, the arrival at the port, the
+    // status screen and the shop at the port, the status screen again, the arrival at the
+    // capital, the village's event, the arrival at the fort, the fort's battle with its
+    // arrangement, the arrival at the village, the load from the world map, the arrival at the
+    // fort, the pass's event battle with its award, and after the ending the title again, its
+    // gallery replaying the village's talk. Every arrival ends the world map ("event"), which
+    // starts again where the hero stands.
     EXPECT_EQ(r.Lines("screen "),
-              (Texts{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0", "screen yfGuiQmTitle newgame",
-                     "screen yfGuiChooseDifficultyWait normal", "screen yfGuiSelection opening",
-                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ", "screen yfQmWorldMapWait shop",
-                     "screen yfQmShopWait ", "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
-                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait battle", "screen yfBattleArrange ",
-                     "screen yfBattleAwardWait 0", "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait event",
-                     "screen yfBattleAwardWait 0", "screen yfGuiQmTitle gallery", "screen yfMemoriesWait event",
-                     "screen yfMemoriesWait return", "screen yfGuiQmTitle endgame"}));
+              (Texts{"screen yfGuiQmTitle option",     "screen yfOptionModeWait 0",
+                     "screen yfGuiQmTitle newgame",    "screen yfGuiChooseDifficultyWait normal",
+                     "screen yfGuiSelection opening",  "screen yfQmWorldMapWait event",
+                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
+                     "screen yfQmWorldMapWait shop",   "screen yfQmShopWait ",
+                     "screen yfQmWorldMapWait status", "screen yfQmDoStatusScreen ",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait event",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait battle",
+                     "screen yfBattleArrange ",        "screen yfBattleAwardWait 0",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait loaded",
+                     "screen yfQmWorldMapWait event",  "screen yfQmWorldMapWait event",
+                     "screen yfBattleAwardWait 0",     "screen yfGuiQmTitle gallery",
+                     "screen yfMemoriesWait event",    "screen yfMemoriesWait return",
+                     "screen yfGuiQmTitle endgame"}));
     EXPECT_EQ(r.Lines("worldmap walk "),
               (Texts{"worldmap walk capital -> port", "worldmap walk port -> capital",
                      "worldmap walk capital -> village", "worldmap walk village -> fort",
+                     "worldmap walk fort -> village", "worldmap walk village -> fort",
                      "worldmap walk fort -> pass"}));
+    // The load put the hero where the save was made, at the village (-120, 10), and the next
+    // walk left from there.
+    const auto loaded = std::find(r.log.begin(), r.log.end(), "screen yfQmWorldMapWait loaded");
+    ASSERT_NE(loaded, r.log.end());
+    const auto hero = std::find_if(
+        loaded, r.log.end(), [](const std::string& line) { return line.rfind("char st_mainchar ", 0) == 0; });
+    ASSERT_NE(hero, r.log.end());
+    EXPECT_EQ(hero->rfind("char st_mainchar x=-120.00 y=-1.00 z=10.00 ", 0), 0u) << *hero;
+    // Each award's bonus went to the money, and the line under it says what the party holds.
+    const Texts awards = r.Lines("message text award ");
+    const char* const said[] = {"報奨金 500 zt を受け取った。\\n所持金は 540 zt になった。",
+                                "報奨金 800 zt を受け取った。\\n所持金は 1340 zt になった。"};
+    ASSERT_EQ(awards.size(), std::size(said));
+    for (size_t i = 0; i < awards.size(); ++i)
+        EXPECT_EQ(awards[i].rfind("message text award \"" + std::string(said[i]) + "\"", 0), 0u) << awards[i];
     Texts events;
     for (const std::string& line : r.Lines("event ev"))
         if (line.find(" end ") == std::string::npos)
@@ -114,11 +143,11 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(volume.size(), 1u);
     EXPECT_NE(volume[0].find("volume_down_btn"), std::string::npos) << volume[0];
 
-    // How the battles ended: the fort's won after 18 group turns, ten of them tam's and kor's
+    // How the battles ended: the fort's won after 19 group turns, eleven of them tam's and kor's
     // commanded by the player, the pass's when tam stood on the way out, each turn's word in the
     // log.
     EXPECT_EQ(r.Lines("battle end "),
-              (Texts{"battle end after 18 group turns (10 commanded by the player): \"win\"",
+              (Texts{"battle end after 19 group turns (11 commanded by the player): \"win\"",
                      "battle end after 1 group turns (1 commanded by the player): \"win\""}));
     const Texts turns = r.Lines("battle turn ");
     EXPECT_EQ(std::count(turns.begin(), turns.end(), "battle turn \"win\""), 2);
@@ -134,17 +163,21 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     // Every action kind of the fort's battle, chosen by clicks: tam's attacks, kor's spells and
     // potion, the dragon's breath; the cells chosen: the breath's line, tam's step up to the
     // gunners and, in the pass, tam's step out.
-    EXPECT_EQ(r.Lines("battle command 2 "), Texts(5, "battle command 2 0 -1 -1"));
-    EXPECT_EQ(r.Lines("battle command 7 "), Texts(4, "battle command 7 3 0 -1"));
+    EXPECT_EQ(r.Lines("battle command 2 "), Texts(6, "battle command 2 0 -1 -1"));
+    EXPECT_EQ(r.Lines("battle command 7 "), Texts(3, "battle command 7 3 0 -1"));
     EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
     EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 4 0 -1"});
     EXPECT_EQ(r.Lines("battle command 11 "),
               (Texts{"battle command 11 12 24 -1", "battle command 11 13 23 -1", "battle command 11 7 25 -1"}));
     EXPECT_EQ(r.Lines("battle log 魔法"),
               (Texts{"battle log 魔法 １敵　3→19 ファイア ", "battle log 魔法 １敵　3→20 ファイア ",
-                     "battle log 魔法 １敵　3→20 ファイア ", "battle log 魔法 １敵　3→21 ファイア "}));
+                     "battle log 魔法 １敵　3→21 ファイア "}));
     EXPECT_EQ(r.Lines("battle log 特殊技"), Texts{"battle log 特殊技　一直線　4→18 　疾風の息"});
     EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 3→3 ？ "});
+    // The dragon, armed, struck back at the bandit who came at it.
+    EXPECT_EQ(r.Lines("battle log 反撃　　　4→20"),
+              (Texts{"battle log 反撃　　　4→20　-1p　クリティカル:Ｎ",
+                     "battle log 反撃　　　4→20　15p　クリティカル:Ｎ"}));
     // The run log holds what the played input was written from: where tam's first attack could
     // find the chief, the dragon's figure that the pointer showed, the cell the breath took.
     const Texts candidates = r.Lines("battle candidates ");
@@ -153,17 +186,19 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_FALSE(r.Lines("battle indicator 4 at 308 427").empty());
     EXPECT_FALSE(r.Lines("battle hover cell 12 24").empty());
     // Each of the five enemies fell, with its death animation.
-    EXPECT_EQ(r.Lines("battle sub-state 14 "),
-              (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 18 -1 -1", "battle sub-state 14 20 -1 -1",
-                     "battle sub-state 14 22 -1 -1", "battle sub-state 14 21 -1 -1"}));
+    EXPECT_EQ(
+        r.Lines("battle sub-state 14 "),
+        (Texts{"battle sub-state 14 19 -1 -1", "battle sub-state 14 20 -1 -1", "battle sub-state 14 18 -1 -1",
+               "battle sub-state 14 21 -1 -1", "battle sub-state 14 22 -1 -1"}));
     EXPECT_EQ(r.Lines("battle animation anim_dead").size(), 5u);
     // The pass opened after the fort, and the ending's talk played before the title came back.
     EXPECT_FALSE(r.Lines("char point:pass ").empty());
     EXPECT_FALSE(r.Lines("message text ren \"峠を越えたわね").empty());
 
-    // The save, written after the fort's battle and loaded again: the fort's outcome, the
-    // village's event done, the party loaded once, kor still knowing ヒール and tam holding the
-    // axe after the battle, the money the shop took and the inventory.
+    // The save, written at the village after the fort's battle and loaded again: the fort's
+    // outcome, the village's event done, the party loaded once, the place where the hero stood,
+    // kor still knowing ヒール and tam holding the axe after the battle, the money the shop took
+    // and the fort's award gave, and the inventory.
     yf::SetGameRoot(m_dir.Path());
     YFQmBattleData data;
     ASSERT_EQ(data.CreateBattleObjects(), 1);
@@ -173,8 +208,8 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_EQ(GameInt("village_done"), 1);
     EXPECT_EQ(GameInt("party"), 1);
     EXPECT_EQ(GameInt("fort_supplies"), 1);
-    EXPECT_EQ(GameString("wm_point"), "fort");
-    EXPECT_EQ(GameInt("money"), kMoneyAfterTheShop);
+    EXPECT_EQ(GameString("wm_point"), "village");
+    EXPECT_EQ(GameInt("money"), kMoneyAfterTheFort);
     const YFQmParamsStockEntry* kor = data.ParamsStock().Find("kor");
     ASSERT_NE(kor, nullptr);
     const int16_t* spells = kor->m_record.m_spells;
@@ -184,11 +219,11 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_GT(tam->m_record.m_hp, 0);
     EXPECT_EQ(tam->m_record.m_weapon, kCopperAxe);
     // The fort's stage gave the party its potions once, the shop a herb more, kor drank one in
-    // the battle, the two bandits left one each and the chief an item of the second kind; the
+    // the battle, the first bandit to fall left one and the chief an item of the second kind; the
     // copper sword that tam put down went back to the stock with the fort's spare weapon; the
     // scroll was spent on the spell.
     YFQmBattleField& field = *data.BattleField();
-    EXPECT_EQ(field.GetConsumableCount(0), 5);
+    EXPECT_EQ(field.GetConsumableCount(0), 4);
     EXPECT_EQ(field.GetConsumableCount(1), 3);
     EXPECT_EQ(field.GetWeaponCount(kCopperSword), 1);
     EXPECT_EQ(field.GetWeaponCount(kCopperAxe), 0);

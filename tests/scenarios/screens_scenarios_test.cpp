@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
-    // Each walk changes where the hero stands, so that a load that puts him back shows.
+    // Each walk changes where the hero stands, so that a load that puts him back shows. Arriving
+    // at the fort ends the world map, which starts again there.
     std::string play = "frame 0 move 400 300\n"
                        "time 1 click left 400 391\n" // はじめから
                        "time 2 click left 138 410\n" // ＮＯＲＭＡＬ
@@ -68,19 +69,17 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
                        "time 30 click left 540 352\n"  // ＯＫ
                        "time 31 click left 708 72\n"   // 移動
                        "time 32 click left 359 164\n"  // the fort
-                       "time 35 click right 400 420\n" // back to the menu
-                       "time 36 click left 708 240\n"  // ロード
-                       "time 37 click left 400 114\n"  // slot 1: "loaded"
-                       "time 41 click left 708 72\n"   // 移動
-                       "time 42 click left 359 164\n"  // the fort again
-                       "time 45 click right 400 420\n";
+                       "time 38 click left 708 240\n"  // ロード
+                       "time 39 click left 400 114\n"  // slot 1: "loaded"
+                       "time 43 click left 708 72\n"   // 移動
+                       "time 44 click left 359 164\n"; // the fort again
     // The lower-left menu back to the title, "つづきから" slot 1, then the way out.
-    play += "time 46 click left 48 552\n"
-            "time 47 click left 178 472\n"
-            "time 48 click left 469 402\n"
-            "time 50 click left 400 431\n"
-            "time 51 click left 400 114\n";
-    play += scenario::DemoQuitFromWorldMap(55);
+    play += "time 50 click left 48 552\n"
+            "time 51 click left 178 472\n"
+            "time 52 click left 469 402\n"
+            "time 54 click left 400 431\n"
+            "time 55 click left 400 114\n";
+    play += scenario::DemoQuitFromWorldMap(59);
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
@@ -92,7 +91,8 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     EXPECT_EQ(r.Lines("screen "),
               (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
                      "screen yfGuiSelection worldmap", "screen yfQmWorldMapWait event",
-                     "screen yfQmWorldMapWait loaded", "screen yfQmWorldMapWait title",
+                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait loaded",
+                     "screen yfQmWorldMapWait event", "screen yfQmWorldMapWait title",
                      "screen yfGuiQmTitle loadgame", "screen yfGameLoadWait success",
                      "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}));
 
@@ -118,7 +118,8 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
         EXPECT_FALSE(Has(after, "char point:village x=-120.00 y=-1.00 z=10.00 dir=0.00 anim=stpoint:event"))
             << word;
     }
-    EXPECT_EQ(r.Lines("char st_mainchar x=-130.00 y=-1.00 z=80.00 ").size(), 2u); // twice at the fort
+    // Twice at the fort, where the world map started again with the hero standing there.
+    EXPECT_EQ(r.Lines("char st_mainchar x=-130.00 y=-1.00 z=80.00 dir=180.00 anim=tam:fight").size(), 2u);
     // The save list's click on slot 1 went to its row each time.
     EXPECT_EQ(r.Lines("pointer press left 400 114 -> ").size(), 3u);
     // The village's talk counts as seen: the gallery keeps it in system.dat.

@@ -45,26 +45,24 @@ std::string FullFolder(const std::string& folder) {
 
 void YFFileChooser::Open(const std::string& title, const std::string& folder, std::vector<Filter> filters,
                          bool mustExist, const std::string& defaultExtension, Answer answer) {
-    CloseCurrent();
-    auto chooser = std::make_unique<YFFileChooser>();
-    chooser->m_strTitle = title;
-    chooser->m_strFolder = yf::ResolveGamePath(folder) ? folder : std::string();
-    chooser->m_filters = std::move(filters);
-    chooser->m_bMustExist = mustExist;
-    chooser->m_strDefaultExtension = defaultExtension;
-    chooser->m_answer = std::move(answer);
-    chooser->Refill();
-    Slot() = std::move(chooser);
+    Show(title, yf::ResolveGamePath(folder) ? folder : std::string(), false, std::move(filters), mustExist,
+         defaultExtension, std::move(answer));
 }
 
 void YFFileChooser::OpenAnywhere(const std::string& title, const std::string& folder,
                                  std::vector<Filter> filters, bool mustExist,
                                  const std::string& defaultExtension, Answer answer) {
+    Show(title, FullFolder(folder), true, std::move(filters), mustExist, defaultExtension, std::move(answer));
+}
+
+void YFFileChooser::Show(const std::string& title, const std::string& folder, bool anywhere,
+                         std::vector<Filter> filters, bool mustExist, const std::string& defaultExtension,
+                         Answer answer) {
     CloseCurrent();
     auto chooser = std::make_unique<YFFileChooser>();
     chooser->m_strTitle = title;
-    chooser->m_bAnywhere = true;
-    chooser->m_strFolder = FullFolder(folder);
+    chooser->m_bAnywhere = anywhere;
+    chooser->m_strFolder = folder;
     chooser->m_filters = std::move(filters);
     chooser->m_bMustExist = mustExist;
     chooser->m_strDefaultExtension = defaultExtension;

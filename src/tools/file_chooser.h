@@ -64,6 +64,9 @@ public:
     std::string m_strError;
 
 private:
+    static void Show(const std::string& title, const std::string& folder, bool anywhere,
+                     std::vector<Filter> filters, bool mustExist, const std::string& defaultExtension,
+                     Answer answer);
     void Finish(const std::optional<std::string>& gamePath);
     Answer m_answer;
     bool m_bFinished = false;

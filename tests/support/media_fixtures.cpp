@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "memory_file.h"
+#include "platform/codec/movie_decoder.h"
 #include "platform/codec/music_decoder.h"
 
 extern char** environ;
@@ -222,6 +223,16 @@ bool WaitUntil(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     return true;
+}
+
+bool ReadMovieToItsEnd(codec::MovieDecoder& decoder, codec::MovieFrame* frame, size_t* soundBytes) {
+    std::vector<uint8_t> pcm(4096);
+    *soundBytes = 0;
+    return WaitUntil([&] {
+        *soundBytes += decoder.ReadAudio(pcm.data(), pcm.size());
+        decoder.TakeFrame(100.0, frame);
+        return decoder.VideoFinished() && decoder.AudioFinished();
+    });
 }
 
 } // namespace yf::test

@@ -1,9 +1,16 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/codec/wave_format.h"
+
+namespace yf::codec {
+class MovieDecoder;
+struct MovieFrame;
+} // namespace yf::codec
 
 namespace yf::test {
 
@@ -55,4 +62,8 @@ std::vector<int> DecodedAudioChannels(const std::string& path);
 
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
+
+// Reads a started movie to its end: its sound, counted into *soundBytes, and every picture due by
+// then, the last left in *frame. False when it has not ended within the wait.
+bool ReadMovieToItsEnd(codec::MovieDecoder& decoder, codec::MovieFrame* frame, size_t* soundBytes);
 } // namespace yf::test

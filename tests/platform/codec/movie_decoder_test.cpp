@@ -84,13 +84,8 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     EXPECT_NEAR(frame.time, 0.2, 0.034);
 
     // Everything, read to the end: one second of sound and every picture.
-    std::vector<uint8_t> pcm(4096);
     size_t sound = 0;
-    ASSERT_TRUE(yf::test::WaitUntil([&] {
-        sound += decoder->ReadAudio(pcm.data(), pcm.size());
-        decoder->TakeFrame(100.0, &frame);
-        return decoder->VideoFinished() && decoder->AudioFinished();
-    }));
+    ASSERT_TRUE(yf::test::ReadMovieToItsEnd(*decoder, &frame, &sound));
     EXPECT_NEAR(static_cast<double>(sound) / 176400.0, 1.0, 0.1);
     EXPECT_NEAR(decoder->DecodedAudioSeconds(), 1.0, 0.1);
     EXPECT_EQ(decoder->DecodedFrames(), 30);

@@ -171,13 +171,8 @@ TEST_F(ChangingStreams, MovieWhoseSoundTurnsMonoAndPictureSmallerPlaysToItsEnd) 
     ASSERT_NE(decoder, nullptr);
     ASSERT_TRUE(decoder->Start());
     yf::codec::MovieFrame frame;
-    std::vector<uint8_t> pcm(4096);
     size_t sound = 0;
-    ASSERT_TRUE(yf::test::WaitUntil([&] {
-        sound += decoder->ReadAudio(pcm.data(), pcm.size());
-        decoder->TakeFrame(100.0, &frame);
-        return decoder->VideoFinished() && decoder->AudioFinished();
-    }));
+    ASSERT_TRUE(yf::test::ReadMovieToItsEnd(*decoder, &frame, &sound));
     EXPECT_NEAR(static_cast<double>(sound) / 176400.0, 1.0, 0.1);
     EXPECT_GE(decoder->DecodedFrames(), 28);
     // The last picture, of the smaller part, fills the movie's size: blue everywhere.

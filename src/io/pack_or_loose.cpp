@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "io/buffered_file.h"
 #include "io/debug_log.h"
@@ -99,6 +101,17 @@ void LogPath(const char* format, const PackOrLoose& where) {
         DebugLog(format, where.loosePath.c_str());
 }
 
+// The loose file for reading: a game path resolved, or a plain path that names a regular file
+// (a folder or a device is no data, and a pipe could block the reader).
+FILE* OpenLoose(const PackOrLoose& where) {
+    if (!where.loosePathIsPlain)
+        return OpenGameFile(where.loosePath, "rb");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(where.loosePath, ec))
+        return nullptr;
+    return std::fopen(where.loosePath.c_str(), "rb");
+}
+
 void NoteDamage(const YFPackMemberReader& reader, const PackOrLoose& where) {
     NotePackDamage(reader.PackPath(), where.memberName, !reader.HasDirectory(), where.loosePath);
 }
@@ -186,7 +199,7 @@ int32_t LoadFromPackOrLoose(const PackOrLoose& where, const ArchiveLoad& load, L
             return load(archive);
         });
     } else {
-        FILE* file = OpenGameFile(where.loosePath, "rb");
+        FILE* file = OpenLoose(where);
         if (!file) {
             LogPath(where.log.fileOpenFailed, where);
             return -1;
@@ -216,7 +229,7 @@ int32_t ReadFromPackOrLoose(const PackOrLoose& where, const SourceLoad& read, Lo
     }
     if (where.loosePath.empty())
         return -1;
-    FILE* file = OpenGameFile(where.loosePath, "rb");
+    FILE* file = OpenLoose(where);
     if (!file) {
         LogPath(where.log.fileOpenFailed, where);
         return -1;

@@ -47,6 +47,9 @@ struct PackOrLoose {
     std::string memberName; // "testmodelfoo_base.dat"
     std::string loosePath;  // game path of the loose file; empty: no loose attempt
     LooseReader looseReader = LooseReader::File;
+    // loosePath is a plain file-system path (a file a developer tool's chooser picked, wherever it
+    // lies), opened as it stands and only when it names a regular file; File reader only.
+    bool loosePathIsPlain = false;
     PackLoadLog log;
 };
 

@@ -2,9 +2,6 @@
 // writer (media with the ffmpeg tool, as the demo's movie and music are made):
 // `yf_fuzz_seed_writer OUTDIR` fills OUTDIR/<target>/. The seeds kept in corpus/ were made by it;
 // run it again when a format changes.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,12 +23,11 @@
 #include "io/game_path.h"
 #include "io/scramble_keys.h"
 #include "io/scrambled_streams.h"
+#include "media_fixtures.h"
 #include "platform/codec/wave_encoder.h"
 #include "runtime/lua_adapter.h"
 
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -178,36 +174,16 @@ void BytecodeSeed() {
     Put("script_loader", "bytecode", chunk);
 }
 
-// Runs the ffmpeg tool quietly with the arguments; true when it succeeded.
-bool Ffmpeg(std::vector<std::string> args) {
-    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    return posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // One seed of parts made one by one and laid end to end, so that the stream changes shape where
 // a part ends (as a spliced or damaged file does); each part's arguments end before its output.
 void Spliced(const std::string& name, const std::vector<std::vector<std::string>>& parts) {
-    std::vector<uint8_t> all;
-    for (const auto& part : parts) {
-        const fs::path scratch = fs::temp_directory_path() / "yf-seed-part";
-        std::vector<std::string> args = part;
-        args.push_back(scratch.string());
-        if (!Ffmpeg(args)) {
-            std::fprintf(stderr, "media_decoders/%s: ffmpeg failed\n", name.c_str());
-            return;
-        }
-        const std::vector<uint8_t> bytes = ReadAll(scratch);
-        fs::remove(scratch);
-        all.insert(all.end(), bytes.begin(), bytes.end());
+    const fs::path scratch = fs::temp_directory_path() / "yf-seed-spliced";
+    if (!yf::test::MakeSpliced(scratch.string(), parts)) {
+        std::fprintf(stderr, "media_decoders/%s: ffmpeg failed\n", name.c_str());
+        return;
     }
-    Put("media_decoders", name, all);
+    Put("media_decoders", name, ReadAll(scratch));
+    fs::remove(scratch);
 }
 
 // Media whose sound changes channel layout, sample format or rate part-way, and whose pictures

@@ -129,15 +129,11 @@ bool MakeMovie(const std::string& path, double seconds, bool withSound) {
     return RunFfmpeg(args);
 }
 
-namespace {
-
-// Makes each part with ffmpeg and lays their bytes end to end at `path`.
-bool MakeChanging(const std::string& path, const std::vector<MediaPart>& parts,
-                  const std::function<std::vector<std::string>(const MediaPart&, size_t)>& args) {
+bool MakeSpliced(const std::string& path, const std::vector<std::vector<std::string>>& partArgs) {
     std::vector<uint8_t> all;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = 0; i < partArgs.size(); ++i) {
         const std::string part = path + ".part" + std::to_string(i);
-        std::vector<std::string> a = args(parts[i], i);
+        std::vector<std::string> a = partArgs[i];
         a.push_back(part);
         const bool made = RunFfmpeg(a);
         const std::vector<uint8_t> bytes = ReadWholeFile(part);
@@ -151,6 +147,17 @@ bool MakeChanging(const std::string& path, const std::vector<MediaPart>& parts,
         return false;
     const bool written = std::fwrite(all.data(), 1, all.size(), out) == all.size();
     return std::fclose(out) == 0 && written;
+}
+
+namespace {
+
+// The parts' ffmpeg arguments, each made by `args` from the part and its index.
+bool MakeChanging(const std::string& path, const std::vector<MediaPart>& parts,
+                  const std::function<std::vector<std::string>(const MediaPart&, size_t)>& args) {
+    std::vector<std::vector<std::string>> partArgs;
+    for (size_t i = 0; i < parts.size(); ++i)
+        partArgs.push_back(args(parts[i], i));
+    return MakeSpliced(path, partArgs);
 }
 
 std::string Tone(const MediaPart& p) {

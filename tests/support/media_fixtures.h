@@ -50,6 +50,10 @@ struct MediaPart {
     int width = 320; // movies only
     int height = 240;
 };
+// Makes each part with the ffmpeg tool (each part's arguments end before its output file) and
+// lays their bytes end to end at `path`, so that the stream changes shape where a part ends, as a
+// spliced or damaged file does; false when a part cannot be made or the file cannot be written.
+bool MakeSpliced(const std::string& path, const std::vector<std::vector<std::string>>& partArgs);
 // MP2 music, an MPEG audio stream that the music decoder reads whatever the file is named, whose
 // parts differ in channel count and sample rate (each part a 440 Hz tone).
 bool MakeChangingMusic(const std::string& path, const std::vector<MediaPart>& parts);

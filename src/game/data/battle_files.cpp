@@ -1,17 +1,12 @@
 #include "game/data/battle_files.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <new>
-#include <system_error>
 
 #include "game/data/battle_map_file.h"
 #include "game/rules/battle_field.h"
 #include "game/rules/unit_param.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
-#include "io/debug_log.h"
 #include "io/file_exception.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"
@@ -112,30 +107,12 @@ int32_t YFQmBattleFiles::LoadBattleMap(YFQmBattleField* field, const std::string
 }
 
 int32_t YFQmBattleFiles::LoadBattleMapFile(YFQmBattleField* field, const std::string& path) {
-    if (path.empty() || !field || !field->Grid())
+    if (path.empty())
         return -1;
-    // Only a regular file: a folder or a device is no map (and a pipe could block the reader).
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return -1;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        DebugLog(yf::kLogFileOpenFailed, path.c_str());
-        return -1;
-    }
-    bool loaded = false;
-    try {
-        YFFileInputStream stream(file);
-        YFBinaryArchive archive(stream);
-        loaded = YFQmBattleMapFile::SerializeMap(archive, field) > 0;
-    } catch (const YFFileException&) {
-    } catch (const std::bad_alloc&) {
-    }
-    std::fclose(file);
-    if (!loaded)
-        return -1;
-    field->PlaceAllUnits();
-    return 1;
+    yf::PackOrLoose where;
+    where.loosePath = path;
+    where.loosePathIsPlain = true;
+    return ReadBattleMap(field, where);
 }
 
 int32_t YFQmBattleFiles::LoadBattleParams(YFQmBattleField* field, const std::string& name) {

@@ -14,6 +14,7 @@
 #include "platform/gfx/device.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "runtime/lua_adapter.h"
 #include "runtime/run_log.h"
 #include "world/movie/movie_soundtrack.h"
 #include "world/movie/movie_texture_renderer.h"
@@ -54,18 +55,6 @@ void ShowMovieError(const char* format, uint32_t value) {
                                  yf::platform::MessageBoxIcon::Error);
 }
 
-// A rectangle coordinate as the player keeps it: cut toward zero; beyond the int range held at its
-// ends, NaN as 0.
-int32_t DesignUnits(float value) {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(value);
-}
-
 std::string ForLog(const std::string& sjis) {
     return yf::EscapeRunLogText(yf::platform::SjisToUtf8(sjis));
 }
@@ -96,10 +85,11 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     CloseGraph();
     ReleaseQuads();
     m_bPlaying = false;
-    m_nX = DesignUnits(x);
-    m_nY = DesignUnits(y);
-    m_nWidth = DesignUnits(width);
-    m_nHeight = DesignUnits(height);
+    // Kept as whole design units, as the script's numbers become integers.
+    m_nX = yf::lua::ToInt(x);
+    m_nY = yf::lua::ToInt(y);
+    m_nWidth = yf::lua::ToInt(width);
+    m_nHeight = yf::lua::ToInt(height);
     if (OpenMovie(fileName) != 1 || BuildQuads() != 1) {
         yf::WriteRunLog("movie failed " + ForLog(fileName));
         return -1;

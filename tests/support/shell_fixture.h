@@ -105,6 +105,10 @@ protected:
         yf::platform::GetMessagePump().Clear();
         YFQmFlagStore::Instance().ClearSystemInts();
         YFQmFlagStore::Instance().ClearSystemStrings();
+        // The process has one input device: the next test starts with no key held, as a new run
+        // of the program does (Create starts from a clean key state; a key a test held stays
+        // in the polled state through Release).
+        GetInputDevice().Create(nullptr);
         GetInputDevice().Release();
         GetInputDevice().ClearEvents();
         yf::platform::SetMessageBoxSink(nullptr);

@@ -78,7 +78,7 @@ std::string Rest(const Words& words) {
     return text;
 }
 
-// Values the game can hold, so that a save of a party made from these files loads again.
+// Values within the caps that the game's own setters keep (HP and max HP 500, stats 80 ...).
 void SetStat(int16_t& base, int16_t& current, const Words& words, int32_t highest) {
     Expect(words, 2, 2);
     base = current = static_cast<int16_t>(Number(words[1], 0, highest));

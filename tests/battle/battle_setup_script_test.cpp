@@ -163,6 +163,10 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
     ParamFile("tam.par", Record("tam", true, 0, "tam"));
     Run("yfBattleLoadAllyCommander('tam', 'tam.par')");
     ASSERT_TRUE(Boxes().empty());
+    // A record whose weapon names no entry of the table.
+    YFQmUnitParam badWeapon = Record("kor", true, 0, "kor");
+    badWeapon.m_weapon = 100;
+    ParamFile("bad.par", badWeapon);
     struct Case {
         const char* call;
         const char* box;
@@ -180,6 +184,9 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
          "Script Err at btl_add_soldier_to_stock : soldier id <ghost> is not defined."},
         {"yfBattleLoadAllyCommander('kor', 'missing.par')",
          "Script Err at btl_load_ally : param<missing.par> load error"},
+        {"yfBattleLoadAllyCommander('kor', 'bad.par')",
+         "Script Err at btl_load_ally : param<bad.par> load error"},
+        {"yfBattleJoinEnemy('bad.par', 18)", "Script Err at btl_join_enemy : param<bad.par> load error"},
         {"yfBattleClearParam(36)", "Script Err at btl_clear_param : param<36> load error"},
         {"yfBattleJoinAllyCommander('tam', 1)",
          "Script Err at btl_join_ally_cmndr : status<tam> target charno<1> error"},
@@ -220,11 +227,6 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
          "Script Err at btl_set_profile : get param<kor> error"},
         {"yfBattleSetProfileTextureToAllyCommander('tam', 'p', 'q')",
          "Script Err at btl_set_profile : bad arguments num = 3"},
-        // A picture named outside the game folder.
-        {"yfBattleSetFaceTextureToAllyCommander('tam', '../../../etc/passwd')",
-         "Script Err at btl_set_face : bad texture name<../../../etc/passwd>"},
-        {"yfBattleSetProfileTextureToAllyCommander('tam', '/etc/passwd')",
-         "Script Err at btl_set_profile : bad texture name</etc/passwd>"},
     };
     for (const Case& c : cases) {
         Run(c.call);
@@ -339,6 +341,13 @@ TEST_F(BattleScript, AcceptableKindsListEachKindOnce) {
     EXPECT_EQ(tam.m_className, "knight");
     EXPECT_EQ(tam.m_faceTexture, "tam_face.pic");
     EXPECT_EQ(tam.m_profileTexture, "tam_prof.pic");
+    // Any name is kept as given, one that leads out of the game folder too (it is looked up
+    // through the game folder's paths, which refuse it there).
+    Run("yfBattleSetFaceTextureToAllyCommander('tam', '..\\\\deco\\\\x.pic')"
+        "yfBattleSetProfileTextureToAllyCommander('tam', '../../../etc/passwd')");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(tam.m_faceTexture, "..\\deco\\x.pic");
+    EXPECT_EQ(tam.m_profileTexture, "../../../etc/passwd");
     // A record loaded again keeps the entry's lists and texts.
     Run("yfBattleLoadAllyCommander('tam', 'tam.par')");
     EXPECT_EQ(State().ParamsStock().Find("tam")->m_className, "knight");

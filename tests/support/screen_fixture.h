@@ -117,8 +117,12 @@ protected:
         const YFWindowManager& wm = YFWindowManager::Instance();
         const std::string suffix = ":" + name;
         std::vector<YFGuiWindow*> found;
-        for (int32_t id = 1; id <= 5000; ++id) {
+        // Ids run on through the process: every registered window is looked at, however high its id.
+        const int32_t count = wm.GetWindowCount();
+        int32_t seen = 0;
+        for (int32_t id = 1; id > 0 && seen < count; ++id) {
             YFGuiWindow* w = wm.FindWindow(id);
+            seen += w ? 1 : 0;
             if (w && w->m_strName.size() > suffix.size() &&
                 w->m_strName.compare(w->m_strName.size() - suffix.size(), suffix.size(), suffix) == 0)
                 found.push_back(w);

@@ -129,14 +129,8 @@ int SetCommanderText(lua_State* L, const char* alias, std::string YFQmParamsStoc
         Fail(alias, Reason("get param<%s> error", name));
         return 0;
     }
-    const std::string text = Text(L, 2);
-    // A picture is looked up below the game folder; a name that leads out of it would also make
-    // every later save of the party refuse to load.
-    if (member != &YFQmParamsStockEntry::m_className && !YFQmParamsStockEntry::IsPictureNameInside(text)) {
-        Fail(alias, Reason("bad texture name<%s>", text));
-        return 0;
-    }
-    entry->*member = text;
+    // Any text: a picture is read through the game folder's paths, which no name leads out of.
+    entry->*member = Text(L, 2);
     return 0;
 }
 

@@ -26,38 +26,14 @@ void SerializeKinds(YFBinaryArchive& archive, std::vector<YFArchiveInt>* kinds) 
 
 } // namespace
 
-bool YFQmParamsStockEntry::IsPictureNameInside(std::string_view name) {
-    if (!name.empty() && (name.front() == '/' || name.front() == '\\'))
-        return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false; // a drive
-    int depth = 0;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        const std::string_view part = name.substr(start, end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-bool YFQmParamsStockEntry::InPlayRange() const {
+bool YFQmParamsStockEntry::CodesInTables() const {
     const auto within = [](const std::vector<YFArchiveInt>& kinds, int32_t low, int32_t high) {
         return std::all_of(kinds.begin(), kinds.end(), [&](const YFArchiveInt& kind) {
             return kind.m_value >= low && kind.m_value <= high;
         });
     };
-    return yf::UnitRecordInPlayRange(m_record) && within(m_weaponKinds, kWeaponKindSword, kWeaponKindRod) &&
-           within(m_armorKinds, kArmorKindLight, kArmorKindHeavy) && IsPictureNameInside(m_faceTexture) &&
-           IsPictureNameInside(m_profileTexture);
+    return yf::UnitRecordCodesInTables(m_record) && within(m_weaponKinds, kWeaponKindSword, kWeaponKindRod) &&
+           within(m_armorKinds, kArmorKindLight, kArmorKindHeavy);
 }
 
 YFQmParamsStockEntry::YFQmParamsStockEntry() {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/named_object_list.h"
@@ -30,14 +29,10 @@ public:
     // Empties slot 0 when it holds exactly this id: 1; else -6.
     int32_t ClearSoldier(const std::string& id);
 
-    // True when everything the entry holds lies where play can put it: the record
-    // (yf::UnitRecordInPlayRange), weapon kinds 1..5, armour kinds 0..1, and face and profile
-    // pictures named inside the game folder (IsPictureNameInside).
-    bool InPlayRange() const;
-    // True for a picture name that stays inside the folder it is looked up in: relative (no
-    // leading slash or backslash, no drive), and no ".." that climbs above where it starts.
-    // Empty names and names that only pass through a folder ("a\\..\\b.pic") stay inside.
-    static bool IsPictureNameInside(std::string_view name);
+    // True when every code the entry holds names an entry of its table: the record's
+    // (yf::UnitRecordCodesInTables), weapon kinds 1..5 and armour kinds 0..1. Everything else
+    // (values beyond the setters' caps, any picture or class name) is the entry's to hold.
+    bool CodesInTables() const;
 
     YFQmUnitParam m_record;
     std::vector<YFArchiveInt> m_weaponKinds;

@@ -1,5 +1,7 @@
 // Weapon attacks, damage, death, item drops and the experience of the commanders' jewels.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/rules/battle_field.h"
 
@@ -30,6 +32,12 @@ int CriticalRate(const YFQmBattleField& field, int attacker, int defender, int w
     if (field.HasSkill(attacker, 10))
         rate *= 2;
     return rate;
+}
+
+// A jewel's experience stops at the ends of its counter: a save may hold any value there.
+int SaturatedInt(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -169,14 +177,14 @@ void YFQmBattleField::AwardJewelExperience(int victim) {
         if (j < 0 || j >= 20)
             continue;
         const int gain = HasSkill(i, 16) ? static_cast<int>(1.2 * v->m_expValue) : v->m_expValue;
-        m_jewelExp[j] += gain;
+        m_jewelExp[j] = SaturatedInt(int64_t{m_jewelExp[j]} + gain);
         if (!m_items)
             continue;
         const int needed = m_items->GetJewelField(j, kExpPerLevel);
         if (m_jewelExp[j] < needed)
             continue;
         PushBattleEvent(i, kJewelLevelUp, 0);
-        m_jewelExp[j] -= needed;
+        m_jewelExp[j] = SaturatedInt(int64_t{m_jewelExp[j]} - needed);
         auto grow = [&](int16_t& value, int field, int cap) {
             value = static_cast<int16_t>(std::min(value + m_items->GetJewelField(j, field), cap));
         };

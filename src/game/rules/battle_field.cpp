@@ -384,8 +384,9 @@ void YFQmBattleField::AddItem(int number) {
         counter = &m_consumables[number - 92];
     else if (number >= 120 && number <= 127)
         counter = &m_jewels[number - 120];
+    // One more, at most 99 (a counter at 99 or above, as a save may hold, ends at 99).
     if (counter)
-        *counter = std::min(*counter + 1, 99);
+        *counter = *counter >= 99 ? 99 : *counter + 1;
 }
 
 int YFQmBattleField::GetJewelExp(int jewel) const {

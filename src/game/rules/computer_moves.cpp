@@ -1,5 +1,6 @@
 // The computer side's moves and special techniques: where a unit goes and where it aims.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "game/rules/battle_field.h"
@@ -13,8 +14,10 @@ int Index(int x, int y) {
     return YFQmBattleMapGrid::Index(x, y);
 }
 
-int SquaredDistance(int ax, int ay, int bx, int by) {
-    return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+// In 64 bits: a unit's cell comes from its file as any 16-bit value.
+int64_t SquaredDistance(int ax, int ay, int bx, int by) {
+    const int64_t dx = ax - bx, dy = ay - by;
+    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -136,14 +139,14 @@ bool YFQmBattleField::ChooseComputerMoveTarget(int unit, int* x, int* y) {
     ComputeMoveRange(unit);
     BuildMoveCandidates(unit);
     const YFQmUnitParam& g = m_units[goal];
-    int bound = SquaredDistance(u.m_x, u.m_y, g.m_x, g.m_y);
+    int64_t bound = SquaredDistance(u.m_x, u.m_y, g.m_x, g.m_y);
     for (int cx = 0; cx < kSize; ++cx)
         for (int cy = 0; cy < kSize; ++cy) {
             if (m_candidates[Index(cx, cy)] <= 0)
                 continue;
             if ((b == 2 || b == 10) && HasAdjacentEnemyAt(unit, cx, cy))
                 continue;
-            const int distance = SquaredDistance(cx, cy, g.m_x, g.m_y);
+            const int64_t distance = SquaredDistance(cx, cy, g.m_x, g.m_y);
             if (distance <= bound) {
                 bound = distance;
                 *x = cx;

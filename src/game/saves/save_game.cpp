@@ -104,47 +104,17 @@ private:
     int m_jewelExp[20];
 };
 
-// The ranges the save's values have in a play-through; a value outside them is damage that the
-// format (which has no check of its own for plain integers) let through. Each range holds every
-// value the running game can give (a record's ranges are yf::UnitRecordInPlayRange's), so that
-// every save the game writes loads again; a duplicate name or a count of 0 or less stays the
-// format's own business.
-bool InRange(int value, int low, int high) {
-    return value >= low && value <= high;
-}
-
-bool PartyInRange(const YFQmParamsStock& party) {
+// The one thing a save's party is checked for beyond its format: every code names an entry of its
+// table (YFQmParamsStockEntry::CodesInTables), as the parameter files that bring records in are.
+// Every other value of the party, the inventory, the flags and the soldier stock loads as it was
+// saved: the game holds any of them (counters and jewel experience beyond what play reaches,
+// negative MP, stats beyond the setters' caps, any picture name).
+bool PartyCodesInTables(const YFQmParamsStock& party) {
     for (int32_t i = 0; i < party.GetCount(); ++i) {
         const YFQmParamsStockEntry* entry = party.GetAt(i);
-        if (!entry || !entry->InPlayRange())
+        if (!entry || !entry->CodesInTables())
             return false;
     }
-    return true;
-}
-
-// Every counter of the inventory holds 0..99 items.
-bool InventoryInRange(YFQmBattleField& field) {
-    int consumables[30], weapons[100], armours[30], jewels[20], accessories[30], scrolls[30];
-    field.GetConsumables(consumables);
-    field.GetWeapons(weapons);
-    field.GetArmours(armours);
-    field.GetJewels(jewels);
-    field.GetAccessories(accessories);
-    field.GetScrolls(scrolls);
-    const std::pair<const int*, int> blocks[] = {{consumables, 30}, {weapons, 100},    {armours, 30},
-                                                 {jewels, 20},      {accessories, 30}, {scrolls, 30}};
-    for (const auto& [counters, count] : blocks)
-        for (int i = 0; i < count; ++i)
-            if (!InRange(counters[i], 0, 99))
-                return false;
-    return true;
-}
-
-// An id in the soldier stock holds 1..99 soldiers.
-bool SoldiersInRange(const YFQmSoldierStock& soldiers) {
-    for (int32_t i = 0; i < soldiers.GetKindCount(); ++i)
-        if (!InRange(soldiers.GetCount(soldiers.GetIdAt(i)), 1, YFQmSoldierStock::kMaxCount))
-            return false;
     return true;
 }
 
@@ -168,8 +138,7 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     flags.SerializeGameFlags(archive);
     YFQmSoldierStock soldiers;
     soldiers.Serialize(archive);
-    if ((nothingFollows && !nothingFollows()) || !PartyInRange(party) ||
-        !InventoryInRange(*data.BattleField()) || !SoldiersInRange(soldiers))
+    if ((nothingFollows && !nothingFollows()) || !PartyCodesInTables(party))
         return -1; // the inventory goes back as it was
 
     // Everything has been read: nothing below can fail.

@@ -1,5 +1,7 @@
 #include "screens/party/secret_stone_window.h"
 
+#include <limits>
+
 #include "battle/battle_icons.h"
 #include "battle/battle_state.h"
 #include "game/data/item_database.h"
@@ -121,7 +123,10 @@ bool YFQmSecretStoneWindow::Choose(size_t row) {
     if (holder < 0) {
         int stock[kStones] = {};
         field->GetJewels(stock);
-        if (own == s || own < 0 || own >= kStones || stock[s] < 1)
+        // A stock at the top of its counter (only a save can hold one) takes no stone back: none
+        // is lost.
+        if (own == s || own < 0 || own >= kStones || stock[s] < 1 ||
+            stock[own] == std::numeric_limits<int>::max())
             return false;
         ++stock[own];
         --stock[s];

@@ -193,6 +193,66 @@ TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
     EXPECT_EQ(m_field.Grid()->GetTerrain(5, 5), 0);
 }
 
+// A record whose code names no entry of its table is refused where the file is read, as a damaged
+// one is: a member gives way to the loose file, a loose file fails, and nothing changes. Every
+// other value, beyond the setters' caps or below 0, is kept as read.
+TEST_F(BattleFilesTest, ARecordWithACodeOutsideItsTableIsRefusedAndOtherValuesAreKept) {
+    const struct {
+        const char* label;
+        void (*change)(YFQmUnitParam&);
+    } codes[] = {
+        {"weapon 100", [](YFQmUnitParam& u) { u.m_weapon = 100; }},
+        {"armour 30", [](YFQmUnitParam& u) { u.m_armor = 30; }},
+        {"accessory -1", [](YFQmUnitParam& u) { u.m_accessory = -1; }},
+        {"jewel 20", [](YFQmUnitParam& u) { u.m_jewel = 20; }},
+        {"spell 20", [](YFQmUnitParam& u) { u.m_spells[0] = 20; }},
+        {"skill -1", [](YFQmUnitParam& u) { u.m_skills[2] = -1; }},
+        {"attribute 7", [](YFQmUnitParam& u) { u.m_attribute = 7; }},
+        {"class 5", [](YFQmUnitParam& u) { u.m_class = 5; }},
+        {"weapon kind 6", [](YFQmUnitParam& u) { u.m_weaponKind = 6; }},
+    };
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code.label);
+        YFQmUnitParam bad = Named("bad", 5);
+        code.change(bad);
+        YFQmBattleField badSet;
+        code.change(*badSet.Unit(20));
+        WritePack({{"hero.par", RecordFile(bad)},
+                   {"set.par", Stored([&](YFBinaryArchive& a) { badSet.SerializeUnitSet(a); })}});
+        m_dir.Write("data/btl_param/hero.par", RecordFile(Named("loose", 8)));
+        m_dir.Write("data/btl_param/one.par", RecordFile(bad));
+        m_dir.Write("data/btl_param/set.par", UnitSet("loose set", 100));
+        m_dir.Write("data/btl_param/bad_set.par",
+                    Stored([&](YFBinaryArchive& a) { badSet.SerializeUnitSet(a); }));
+        YFQmUnitParam record = Named("kept", 3);
+        ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
+        EXPECT_STREQ(record.m_name, "loose");
+        record = Named("kept", 3);
+        EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), -1);
+        EXPECT_STREQ(record.m_name, "kept");
+        EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "bad_set.par"), -1);
+        EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "bad_set.par"), -1);
+        EXPECT_STREQ(m_field.Unit(20)->m_name, "before");
+        ASSERT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), 1);
+        EXPECT_STREQ(m_field.Unit(20)->m_name, "loose set");
+        for (int slot = 0; slot < 36; ++slot)
+            *m_field.Unit(slot) = Named("before", slot);
+    }
+
+    YFQmUnitParam strong = Named("strong", 900);
+    strong.m_maxHp = 900;
+    strong.m_str = strong.m_baseStr = 120;
+    strong.m_mp = -3;
+    strong.m_mov = 32767;
+    strong.m_commander = 500;
+    strong.m_baseAttribute = 9;
+    std::memset(strong.m_unitType, 't', sizeof(strong.m_unitType)); // no terminator
+    m_dir.Write("data/btl_param/strong.par", RecordFile(strong));
+    YFQmUnitParam record;
+    ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("strong.par", &record), 1);
+    EXPECT_EQ(std::memcmp(&record, &strong, sizeof(record)), 0);
+}
+
 TEST_F(BattleFilesTest, NamesCannotLeaveTheGameFolder) {
     m_dir.Write("secret.par", RecordFile(Named("secret", 1)));
     YFQmUnitParam record = Named("kept", 3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "field_fixture.h"
@@ -315,6 +316,20 @@ TEST_F(DamageTest, AKillRaisesEveryLivingCommandersJewelOnce) {
     U(1).m_hp = 1;
     m_field.ApplyDamage(1, 1);
     EXPECT_EQ(m_field.GetJewelExp(2), 90);
+
+    // Experience at the ends of its counter, as a save may hold it, stops there.
+    U(0).m_skills[0] = 0;
+    for (const auto& [held, worth, after] : {std::tuple{2147483647, 30000, 2147483647 - 100},
+                                             {2147483600, 30000, 2147483647 - 100},
+                                             {-2147483647 - 1, -30000, -2147483647 - 1}}) {
+        m_field.SetJewelExp(2, held);
+        U(20).m_alive = 1;
+        U(20).m_expValue = static_cast<int16_t>(worth);
+        U(20).m_hp = 1;
+        rolls.Add({99});
+        m_field.ApplyDamage(20, 1);
+        EXPECT_EQ(m_field.GetJewelExp(2), after) << held;
+    }
 }
 
 TEST_F(DamageTest, SecondAttacks) {

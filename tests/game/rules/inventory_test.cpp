@@ -50,11 +50,14 @@ TEST_F(InventoryTest, AddItemFollowsTheItemNumbersAndStopsAt99) {
         m_field.AddItem(number);
     EXPECT_EQ(snapshot(), before);
 
-    int consumables[30] = {};
-    consumables[5] = 99;
-    m_field.SetConsumables(consumables);
-    m_field.AddItem(5);
-    EXPECT_EQ(m_field.GetConsumableCount(5), 99);
+    // At 99 and beyond (as a save may hold a counter), one more ends at 99; below 0 it counts up.
+    for (const auto& [held, after] : {std::pair{99, 99}, {135, 99}, {2147483647, 99}, {-5, -4}}) {
+        int consumables[30] = {};
+        consumables[5] = held;
+        m_field.SetConsumables(consumables);
+        m_field.AddItem(5);
+        EXPECT_EQ(m_field.GetConsumableCount(5), after) << held;
+    }
 }
 
 TEST_F(InventoryTest, ItemNamesAndCategories) {

@@ -61,7 +61,7 @@ TEST_F(UnitParamTest, FlagKinds) {
         EXPECT_TRUE(m_field.GetParamFlag(7, unlisted)) << unlisted;
 }
 
-// Unchecked in the original access: a wrong slot must not reach past the 36 records.
+// The parameter access takes any slot number: a wrong one must not reach past the 36 records.
 TEST_F(UnitParamTest, OutOfRangeSlotsTouchNothing) {
     for (int slot : {-1, 36, 40}) {
         EXPECT_EQ(m_field.GetParam(slot, 1), -1);
@@ -148,16 +148,30 @@ std::vector<uint8_t> StoreSet(YFQmBattleField& field) {
     return StoreWith([&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
 }
 
-void LoadSet(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
-    LoadWith(bytes, [&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
+int32_t LoadSet(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
+    return LoadWith(bytes, [&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
+}
+
+// A record whose every byte differs from slot to slot, its codes inside their tables.
+void FillPattern(YFQmUnitParam& u, int i) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&u);
+    for (size_t b = 0; b < sizeof(YFQmUnitParam); ++b)
+        bytes[b] = static_cast<uint8_t>(i * 7 + b);
+    u.m_weapon = static_cast<int16_t>(99 - i);
+    u.m_armor = u.m_accessory = static_cast<int16_t>(29 - i % 30);
+    u.m_jewel = static_cast<int16_t>(i % 20);
+    u.m_attribute = static_cast<int16_t>(i % 7);
+    u.m_class = static_cast<int16_t>(i % 5);
+    u.m_weaponKind = static_cast<int16_t>(i % 6);
+    for (int16_t& spell : u.m_spells)
+        spell = static_cast<int16_t>((i + (&spell - u.m_spells)) % 20);
+    for (int16_t& skill : u.m_skills)
+        skill = static_cast<int16_t>((i + (&skill - u.m_skills)) % 17);
 }
 
 TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {
-    for (int i = 0; i < YFQmBattleField::kUnitCount; ++i) {
-        auto* bytes = reinterpret_cast<uint8_t*>(&U(i));
-        for (size_t b = 0; b < sizeof(YFQmUnitParam); ++b)
-            bytes[b] = static_cast<uint8_t>(i * 7 + b);
-    }
+    for (int i = 0; i < YFQmBattleField::kUnitCount; ++i)
+        FillPattern(U(i), i);
     const std::vector<uint8_t> stored = StoreSet(m_field);
     ASSERT_EQ(stored.size(), 4u + 7u + 36u * 226u);
     EXPECT_EQ(std::memcmp(stored.data(), "\x07\x00\x00\x00QMPARAM", 11), 0);
@@ -182,6 +196,40 @@ TEST_F(UnitParamTest, ABadUnitSetFailsAndChangesNoRecord) {
     std::vector<uint8_t> shortSet(stored.begin(), stored.end() - 100);
     EXPECT_THROW(LoadSet(other, shortSet), YFFileException);
     EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
+
+    // A record whose code names no entry of its table: the set is refused as a whole.
+    const struct {
+        const char* label;
+        void (*damage)(YFQmUnitParam&);
+    } codes[] = {
+        {"weapon 100", [](YFQmUnitParam& u) { u.m_weapon = 100; }},
+        {"armour -1", [](YFQmUnitParam& u) { u.m_armor = -1; }},
+        {"accessory 30", [](YFQmUnitParam& u) { u.m_accessory = 30; }},
+        {"jewel 20", [](YFQmUnitParam& u) { u.m_jewel = 20; }},
+        {"spell 20", [](YFQmUnitParam& u) { u.m_spells[9] = 20; }},
+        {"skill 17", [](YFQmUnitParam& u) { u.m_skills[4] = 17; }},
+        {"attribute 7", [](YFQmUnitParam& u) { u.m_attribute = 7; }},
+        {"class 5", [](YFQmUnitParam& u) { u.m_class = 5; }},
+        {"weapon kind 6", [](YFQmUnitParam& u) { u.m_weaponKind = 6; }},
+    };
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code.label);
+        YFQmBattleField source;
+        source.FillTestUnits();
+        code.damage(*source.Unit(35));
+        EXPECT_EQ(LoadSet(other, StoreSet(source)), -1);
+        EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
+    }
+    // Values beyond the setters' caps are the set's own.
+    YFQmBattleField source;
+    source.FillTestUnits();
+    source.Unit(35)->m_str = 120;
+    source.Unit(35)->m_maxHp = 900;
+    source.Unit(35)->m_mp = -3;
+    EXPECT_EQ(LoadSet(other, StoreSet(source)), 1);
+    EXPECT_EQ(other.Unit(35)->m_str, 120);
+    EXPECT_EQ(other.Unit(35)->m_maxHp, 900);
+    EXPECT_EQ(other.Unit(35)->m_mp, -3);
 }
 
 TEST_F(UnitParamTest, TestUnitsCanFightAtOnce) {

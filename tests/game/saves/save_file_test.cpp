@@ -326,10 +326,12 @@ TEST_F(SaveFile, TruncatedSaveChangesNothing) {
     EXPECT_NE(StateBytes(), state);
 }
 
-// A save whose blocks read but hold values the game never has: each is refused as a whole and the
-// state stays as it was. What the format itself allows (a later soldier id of the same name, a
-// count of 0 or less for an empty stock) still loads.
-TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
+// A save is refused only for what the game cannot hold: a code of the party outside its table and
+// bytes after the last block (damage that the format's own checks let through). Every other value
+// loads as it was saved and saves again the same, whether play reaches it (a secret stone stock
+// above 99, negative MP) or only a parameter file or an edited save holds it; the state stays as
+// it was after a refusal.
+TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
     // The soldier stock block as written by hand: N, then N times (key, id, count); then `tail`.
     struct Soldier {
         const char* id;
@@ -343,99 +345,73 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
         std::vector<uint8_t> tail;
         bool loads;
     };
-    const auto record = [this]() -> YFQmUnitParam& { return m_data.ParamsStock().Find("hero")->m_record; };
+    YFQmParamsStockEntry* hero = nullptr;
+    const auto record = [&]() -> YFQmUnitParam& { return hero->m_record; };
+    const auto setCounter = [this](void (YFQmBattleField::*get)(int*) const,
+                                   void (YFQmBattleField::*set)(const int*), int index, int value) {
+        int counters[100] = {};
+        (Field().*get)(counters);
+        counters[index] = value;
+        (Field().*set)(counters);
+    };
     const std::vector<Soldier> good = {{"arch", 1}, {"sol1", 2}};
+    const auto loads = [&](const char* label, std::function<void()> change) {
+        return Case{label, std::move(change), 2, good, {}, true};
+    };
+    const auto refused = [&](const char* label, std::function<void()> change) {
+        return Case{label, std::move(change), 2, good, {}, false};
+    };
     const Case cases[] = {
-        {"as saved", [] {}, 2, good, {}, true},
-        {"HP above 500", [&] { record().m_hp = 501; }, 2, good, {}, false},
-        {"HP below 0", [&] { record().m_hp = -1; }, 2, good, {}, false},
-        {"max HP 501", [&] { record().m_maxHp = record().m_hp = 501; }, 2, good, {}, false},
-        {"max HP 30000", [&] { record().m_maxHp = 30000; }, 2, good, {}, false},
-        {"MP 1000", [&] { record().m_maxMp = record().m_mp = 1000; }, 2, good, {}, false},
-        {"MP below 0", [&] { record().m_mp = -1; }, 2, good, {}, false},
-        {"STR 81", [&] { record().m_str = 81; }, 2, good, {}, false},
-        {"STR 30000", [&] { record().m_str = 30000; }, 2, good, {}, false},
-        {"STR -300", [&] { record().m_str = -300; }, 2, good, {}, false},
-        {"DEF 81", [&] { record().m_def = 81; }, 2, good, {}, false},
-        {"AGL 81", [&] { record().m_agl = 81; }, 2, good, {}, false},
-        {"MAG 81", [&] { record().m_mag = 81; }, 2, good, {}, false},
-        {"MOV 21", [&] { record().m_mov = 21; }, 2, good, {}, false},
-        {"MOV 500", [&] { record().m_mov = 500; }, 2, good, {}, false},
-        {"COM-LV 31", [&] { record().m_comLv = 31; }, 2, good, {}, false},
-        {"base STR 81", [&] { record().m_baseStr = 81; }, 2, good, {}, false},
-        {"base MOV 21", [&] { record().m_baseMov = 21; }, 2, good, {}, false},
-        {"attribute 7", [&] { record().m_attribute = 7; }, 2, good, {}, false},
-        {"class 5", [&] { record().m_class = 5; }, 2, good, {}, false},
-        {"weapon kind of the record 6", [&] { record().m_weaponKind = 6; }, 2, good, {}, false},
-        {"spell 20", [&] { record().m_spells[9] = 20; }, 2, good, {}, false},
-        {"skill 17", [&] { record().m_skills[4] = 17; }, 2, good, {}, false},
-        {"a name without its end",
-         [&] { std::memset(record().m_name, 'a', sizeof(record().m_name)); },
-         2,
-         good,
-         {},
-         false},
-        {"a unit type without its end",
-         [&] { std::memset(record().m_unitType, 'a', sizeof(record().m_unitType)); },
-         2,
-         good,
-         {},
-         false},
-        {"a face that climbs out of the game folder",
-         [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "../../../etc/passwd"; },
-         2,
-         good,
-         {},
-         false},
-        {"an absolute face",
-         [&] { m_data.ParamsStock().Find("hero")->m_faceTexture = "/etc/passwd"; },
-         2,
-         good,
-         {},
-         false},
-        {"a profile on another drive",
-         [&] { m_data.ParamsStock().Find("mage")->m_profileTexture = "C:\\pic\\p.pic"; },
-         2,
-         good,
-         {},
-         false},
-        {"a profile that climbs out past a folder",
-         [&] { m_data.ParamsStock().Find("mage")->m_profileTexture = "pic\\..\\..\\p.pic"; },
-         2,
-         good,
-         {},
-         false},
-        {"weapon number 100", [&] { record().m_weapon = 100; }, 2, good, {}, false},
-        {"armour number 30", [&] { record().m_armor = 30; }, 2, good, {}, false},
-        {"jewel number -1", [&] { record().m_jewel = -1; }, 2, good, {}, false},
-        {"commander slot 36", [&] { record().m_commander = 36; }, 2, good, {}, false},
-        {"weapon kind 6",
-         [&] { m_data.ParamsStock().Find("hero")->m_weaponKinds.push_back(YFArchiveInt(6)); },
-         2,
-         good,
-         {},
-         false},
-        {"armour kind 2",
-         [&] { m_data.ParamsStock().Find("mage")->m_armorKinds.push_back(YFArchiveInt(2)); },
-         2,
-         good,
-         {},
-         false},
-        {"inventory counter 100",
-         [&] {
-             int weapons[100];
-             Field().GetWeapons(weapons);
-             weapons[7] = 100;
-             Field().SetWeapons(weapons);
-         },
-         2,
-         good,
-         {},
-         false},
-        {"soldier count 0", [] {}, 2, {{"arch", 0}, {"sol1", 2}}, {}, false},
-        {"soldier count 100", [] {}, 2, {{"arch", 1}, {"sol1", 100}}, {}, false},
-        {"bytes after the last block", [] {}, 2, good, {0, 0, 0, 0}, false},
+        loads("as saved", [] {}),
+        // Values beyond the setters' caps and below 0.
+        loads("HP and max HP 30000", [&] { record().m_hp = record().m_maxHp = 30000; }),
+        loads("HP -1", [&] { record().m_hp = -1; }),
+        loads("MP -3, as an untested technique cost leaves it", [&] { record().m_mp = -3; }),
+        loads("MP 1000", [&] { record().m_maxMp = record().m_mp = 1000; }),
+        loads("STR 120 and max HP 900, as a parameter file holds them",
+              [&] { record().m_str = record().m_baseStr = 120, record().m_maxHp = 900; }),
+        loads("STR 32767, DEF -32768", [&] { record().m_str = 32767, record().m_def = -32768; }),
+        loads("MOV 500, COM-LV 31", [&] { record().m_mov = 500, record().m_comLv = 31; }),
+        loads("base attribute 9 (no rule reads it)", [&] { record().m_baseAttribute = 9; }),
+        loads("commander slot 36 (every placement sets it)", [&] { record().m_commander = 36; }),
+        loads("a name that fills its 20 bytes",
+              [&] { std::memset(record().m_name, 'a', sizeof(record().m_name)); }),
+        loads("a unit type that fills its 20 bytes",
+              [&] { std::memset(record().m_unitType, 'a', sizeof(record().m_unitType)); }),
+        // Any picture name: pictures are read through the game folder's paths.
+        loads("a face that climbs out of the game folder",
+              [&] { hero->m_faceTexture = "../../../etc/passwd"; }),
+        loads("an absolute face", [&] { hero->m_faceTexture = "/etc/passwd"; }),
+        loads("a profile on another drive", [&] { hero->m_profileTexture = "C:\\pic\\p.pic"; }),
+        loads("a face in a neighbouring folder", [&] { hero->m_faceTexture = "..\\deco\\x.pic"; }),
+        // Counters as play leaves them (secret stone takes) and beyond.
+        loads("a secret stone stock of 100",
+              [&] { setCounter(&YFQmBattleField::GetJewels, &YFQmBattleField::SetJewels, 3, 100); }),
+        loads("a secret stone stock of 135",
+              [&] { setCounter(&YFQmBattleField::GetJewels, &YFQmBattleField::SetJewels, 19, 135); }),
+        loads(
+            "a weapon counter of 2147483647",
+            [&] { setCounter(&YFQmBattleField::GetWeapons, &YFQmBattleField::SetWeapons, 99, 2147483647); }),
+        loads("a scroll counter of -5",
+              [&] { setCounter(&YFQmBattleField::GetScrolls, &YFQmBattleField::SetScrolls, 0, -5); }),
+        loads("jewel experience 2147483647", [&] { Field().SetJewelExp(0, 2147483647); }),
+        loads("jewel experience -2147483648", [&] { Field().SetJewelExp(19, -2147483647 - 1); }),
+        {"soldier counts 0, 100 and -5", [] {}, 3, {{"arch", 0}, {"knight", -5}, {"sol1", 100}}, {}, true},
         {"no soldiers for a count below 1", [] {}, -3, {}, {}, true},
+        // Codes that name no entry of their tables.
+        refused("weapon number 100", [&] { record().m_weapon = 100; }),
+        refused("armour number 30", [&] { record().m_armor = 30; }),
+        refused("accessory number -1", [&] { record().m_accessory = -1; }),
+        refused("jewel number 20", [&] { record().m_jewel = 20; }),
+        refused("jewel number -1", [&] { record().m_jewel = -1; }),
+        refused("spell 20", [&] { record().m_spells[9] = 20; }),
+        refused("skill 17", [&] { record().m_skills[4] = 17; }),
+        refused("attribute 7", [&] { record().m_attribute = 7; }),
+        refused("class 5", [&] { record().m_class = 5; }),
+        refused("weapon kind of the record 6", [&] { record().m_weaponKind = 6; }),
+        refused("weapon kind 6", [&] { hero->m_weaponKinds.push_back(YFArchiveInt(6)); }),
+        refused("armour kind 2", [&] { hero->m_armorKinds.push_back(YFArchiveInt(2)); }),
+        {"bytes after the last block", [] {}, 2, good, {0, 0, 0, 0}, false},
         {"a later id of the same name", [] {}, 2, {{"sol1", 5}, {"sol1", 2}}, {}, true},
     };
     for (const Case& c : cases) {
@@ -445,6 +421,7 @@ TEST_F(SaveFile, ValuesOutOfTheirRangeRefuseTheSave) {
         ClearGameFlags();
         m_data.SoldierStock()->Clear();
         FillPlayThrough();
+        hero = m_data.ParamsStock().Find("hero");
         c.damage();
         {
             FILE* file = std::fopen(SlotPath(0).c_str(), "wb");

@@ -2,7 +2,11 @@
 // cycling through the commanders, the return to the owner, and the sub-windows it opens.
 #include "battle_ui_fixture.h"
 #include "game/rules/unit_queries.h"
+#include "game/saves/save_files.h"
 #include "gui/windows/color_fade_window.h"
+#include "io/game_path.h"
+#include "picture_files.h"
+#include "platform/gfx/recording_device.h"
 #include "screens/party/equip_window.h"
 #include "screens/party/item_list_window.h"
 #include "screens/party/soldier_panel_window.h"
@@ -113,6 +117,36 @@ TEST_F(StatusWindowTest, ThePageGaugesOrbsAndTexts) {
     const size_t parts = window->m_parts.size();
     window->OnNotify(YFWindowEvent{0, window->m_nId, kEventStatusChanged, 0, 0, 0, 0});
     EXPECT_EQ(window->m_parts.size(), parts);
+}
+
+// A face named outside the game folder, as the face setter stores it, is saved and loads again;
+// the page reads nothing outside the game folder, though a picture lies there under that name.
+TEST_F(StatusWindowTest, AFaceNamedOutsideTheGameFolderLoadsWithTheSaveAndIsNeverRead) {
+    yf::gfx::RecordingDevice device;
+    textures.SetDevice(&device);
+    yf::SetGameRoot(folder.File("game")); // the test's folder holds the game folder and more
+    folder.Write("outside.pic", yf::test::SolidPicRgba(2, 2, 0xFF0000FFu));
+    folder.Write("game/modelpic/face/inside.pic", yf::test::SolidPicRgba(2, 2, 0x00FF00FFu));
+    const std::string outside = "../../../outside.pic"; // from modelpic/face to the test's folder
+    Commander("Tam", 0, "tam");
+    State().ParamsStock().Find("Tam")->m_faceTexture = outside;
+    ASSERT_EQ(WriteSaveFile(State(), yf::SaveFileName(0)), 1);
+    State().ParamsStock().Find("Tam")->m_faceTexture = "inside.pic";
+    ASSERT_EQ(LoadSaveFile(State(), yf::SaveFileName(0)), 1);
+    EXPECT_EQ(State().ParamsStock().Find("Tam")->m_faceTexture, outside);
+
+    YFQmStatusWindow* window = Open(0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(textures.FindByName(outside), 0);
+    EXPECT_EQ(textures.GetCount(), 0);
+    // The same page shows a face inside the game folder.
+    State().ParamsStock().Find("Tam")->m_faceTexture = "inside.pic";
+    window->BuildPage();
+    EXPECT_NE(textures.FindByName("inside.pic"), 0);
+    wm.DestroyWindow(window->m_nId);
+    sprites.ReleaseAll();
+    textures.SetDevice(nullptr);
+    yf::SetGameRoot(folder.Path());
 }
 
 TEST_F(StatusWindowTest, SoldierPanelsForTheGroupsMembers) {

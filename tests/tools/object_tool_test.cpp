@@ -314,6 +314,36 @@ TEST(BattleMapName, OnlyPathsBelowTheBattleMapsFolder) {
     EXPECT_EQ(BattleMapNameOf("data\\btl_map\\..\\..\\a.map"), std::nullopt);
 }
 
+TEST_F(ObjectToolTest, TheXsiChooserStartsInTheCurrentFolderAndReachesAnyFile) {
+    yf::test::TempDir outside;
+    outside.Write("scene.xsi", std::string("xsi scene"));
+    outside.Write("notes.txt", std::string("no scene"));
+
+    m_tool.OnAddXsi();
+    YFFileChooser* chooser = YFFileChooser::Current();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->m_bAnywhere);
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(chooser->m_strFolder, here.string());
+    ASSERT_FALSE(chooser->m_entries.empty());
+    ASSERT_EQ(chooser->m_entries.front(), "..\\");
+    chooser->OnEntryChosen(0);
+    EXPECT_EQ(chooser->m_strFolder, here.parent_path().string());
+    chooser->m_strFolder = outside.Path();
+    chooser->Refill();
+    EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "scene.xsi"}));
+    chooser->m_nFilter = 1; // every file
+    chooser->Refill();
+    EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "notes.txt", "scene.xsi"}));
+    chooser->OnEntryChosen(2);
+    EXPECT_TRUE(chooser->IsFinished());
+    GetToolCommands().RunPending();
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("XSIロード完了"));
+    EXPECT_TRUE(m_tool.m_objectNames.empty());
+    EXPECT_TRUE(Boxes().empty());
+    YFFileChooser::CloseCurrent();
+}
+
 TEST_F(ObjectToolTest, AnXsiImportAddsNothing) {
     m_tool.OnXsiChosen(std::string("data\\scene.xsi"));
     EXPECT_EQ(m_tool.m_strStatus, Sjis("XSIロード完了"));

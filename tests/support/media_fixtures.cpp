@@ -242,6 +242,14 @@ const std::vector<DamagedMusic>& DamagedDemoMusic() {
     return s_damages;
 }
 
+std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir) {
+    const std::vector<uint8_t> bytes = MakeDamagedMusic(damage, BuiltDemoMusicFolder());
+    if (bytes.empty())
+        return "";
+    dir.Write(damage.name, bytes);
+    return dir.File(damage.name);
+}
+
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size) {
     // The GUIDs of the data object and the file properties object, as stored.
     static const uint8_t kData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,

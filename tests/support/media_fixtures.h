@@ -15,6 +15,8 @@ struct MovieFrame;
 
 namespace yf::test {
 
+class TempDir;
+
 // 16-bit mono PCM at 44.1 kHz, the format most sound tests write.
 inline const codec::WaveFormat kMono16 = codec::WaveFormat::Pcm(1, 44100, 16);
 
@@ -101,6 +103,9 @@ std::string BuiltDemoMusicFolder();
 // The damaged piece, made from the one in `musicFolder`; empty when that cannot be read or is too
 // short for the damage.
 std::vector<uint8_t> MakeDamagedMusic(const DamagedMusic& damage, const std::string& musicFolder);
+// Writes the damaged piece, made from the demo's music as built, into the folder under its own
+// name: its path, or "" when the demo's piece cannot be read.
+std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
 // Where the fixed-size packets of an ASF (Windows Media) file lie: the offset of the first and
 // their size; false when its header does not say.
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);

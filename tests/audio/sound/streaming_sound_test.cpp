@@ -293,10 +293,8 @@ class DamagedMusicStreaming : public ::testing::TestWithParam<yf::test::DamagedM
 TEST_P(DamagedMusicStreaming, LoopsOnlyAtItsEnd) {
     const yf::test::DamagedMusic& damage = GetParam();
     yf::test::TempDir dir;
-    const std::vector<uint8_t> bytes = yf::test::MakeDamagedMusic(damage, yf::test::BuiltDemoMusicFolder());
-    ASSERT_FALSE(bytes.empty()) << "the demo's " << damage.name << " is not built";
-    dir.Write(damage.name, bytes);
-    const std::string path = dir.File(damage.name);
+    const std::string path = yf::test::WriteDamagedMusic(damage, dir);
+    ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
     const std::vector<int16_t> pcm = yf::test::Samples(yf::test::DecodeWholeMusic(path));
     ASSERT_NEAR(static_cast<double>(pcm.size()) / 88200.0, damage.seconds, 1.0);
     // Two passes: the whole piece (its loop end lies at its end), then from the loop start on.

@@ -130,10 +130,9 @@ class DatakitWaveOfDamagedMusic : public ::testing::TestWithParam<yf::test::Dama
 TEST_P(DatakitWaveOfDamagedMusic, ConvertsPastTheDamage) {
     const yf::test::DamagedMusic& damage = GetParam();
     yf::test::TempDir dir;
-    const std::vector<uint8_t> bytes = yf::test::MakeDamagedMusic(damage, yf::test::BuiltDemoMusicFolder());
-    ASSERT_FALSE(bytes.empty()) << "the demo's " << damage.name << " is not built";
-    dir.Write(damage.name, bytes);
-    const std::string in = yf::test::Quote(dir.File(damage.name));
+    const std::string path = yf::test::WriteDamagedMusic(damage, dir);
+    ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
+    const std::string in = yf::test::Quote(path);
     for (const bool debugLog : {false, true}) {
         const std::string wvc = dir.File(debugLog ? "shown.wvc" : "quiet.wvc");
         const yf::test::DatakitRun run =

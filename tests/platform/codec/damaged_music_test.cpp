@@ -26,10 +26,8 @@ protected:
 TEST_P(DamagedMusicDecoding, PlaysPastItsDamageToItsEnd) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "decoding damaged music");
     const DamagedMusic& damage = GetParam();
-    const std::vector<uint8_t> bytes = yf::test::MakeDamagedMusic(damage, yf::test::BuiltDemoMusicFolder());
-    ASSERT_FALSE(bytes.empty()) << "the demo's " << damage.name << " is not built";
-    m_dir.Write(damage.name, bytes);
-    const std::string path = m_dir.File(damage.name);
+    const std::string path = yf::test::WriteDamagedMusic(damage, m_dir);
+    ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
     // The damage is what stopped the music: FFmpeg's decoder refuses a packet seconds before the end.
     const yf::test::FfmpegDecode raw = yf::test::DecodeWithFfmpeg(path);
     ASSERT_GT(raw.refusedPackets, 0);

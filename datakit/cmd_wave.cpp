@@ -7,6 +7,7 @@
 #include "audio/wave_file.h"
 #include "command.h"
 #include "io/file_streams.h"
+#include "platform/codec/library_messages.h"
 #include "platform/codec/music_decoder.h"
 #include "platform/codec/wave_encoder.h"
 
@@ -15,16 +16,18 @@ namespace {
 
 constexpr const char* kName = "wave";
 
-const char* kUsage = "usage: datakit wave [--codec ima|ms|pcm] [--mono] IN OUT\n"
+const char* kUsage = "usage: datakit wave [--codec ima|ms|pcm] [--mono] [--debug-log] IN OUT\n"
                      "\n"
                      "Compresses the sound file IN (WAV or anything FFmpeg reads; resampled to 44,100 Hz\n"
                      "16-bit) into the wave record OUT. --codec chooses IMA ADPCM (the default), MS ADPCM\n"
                      "or plain PCM; --mono mixes stereo down to one channel, as the voice and effect\n"
-                     "buffers play them.\n";
+                     "buffers play them. A damaged stretch of IN is passed over; --debug-log shows\n"
+                     "FFmpeg's own lines about it on stderr.\n";
 
 int RunWave(const std::vector<std::string>& args) {
     uint16_t tag = yf::codec::kWaveFormatImaAdpcm;
     bool mono = false;
+    bool debugLog = false;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--codec" && i + 1 < args.size()) {
@@ -39,6 +42,8 @@ int RunWave(const std::vector<std::string>& args) {
                 return Fail(kName, "unknown codec '" + codec + "' (ima, ms or pcm)");
         } else if (args[i] == "--mono") {
             mono = true;
+        } else if (args[i] == "--debug-log") {
+            debugLog = true;
         } else {
             files.push_back(args[i]);
         }
@@ -46,6 +51,7 @@ int RunWave(const std::vector<std::string>& args) {
     if (files.size() != 2)
         return Fail(kName, "expects IN and OUT (see 'datakit wave --help')");
 
+    yf::codec::ShowCodecLibraryMessages(debugLog);
     std::string error;
     auto decoder = yf::codec::MusicDecoder::Open(files[0], &error);
     if (!decoder)

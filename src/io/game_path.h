@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Names of files from data and scripts ("data\\dat\\x.dat") are game paths: relative to the game
-// folder, with backslashes, matched without regard to case as the original file system did. This
-// is the one place where they meet the file system.
+// folder, with backslashes, matched without regard to case as the Windows file system matches
+// names. This is the one place where they meet the file system.
 namespace yf {
 
 // The game folder that game paths are relative to; "" (the default) is the current directory.

@@ -182,20 +182,22 @@ void CDialogObject::OnMove(int id) {
 }
 
 void CDialogObject::OnAddXsi() {
-    YFFileChooser::Open("", "", {{Sjis("XSIファイル(*.xsi)"), "xsi"}, {Sjis("すべてのファイル(*.*)"), ""}},
-                        true, "", [this, alive = AliveToken()](const std::optional<std::string>& path) {
-                            if (*alive)
-                                OnXsiChosen(path);
-                        });
+    // The chooser starts in the current directory and reaches any file.
+    YFFileChooser::OpenAnywhere(
+        "", "", {{Sjis("XSIファイル(*.xsi)"), "xsi"}, {Sjis("すべてのファイル(*.*)"), ""}}, true, "",
+        [this, alive = AliveToken()](const std::optional<std::string>& path) {
+            if (*alive)
+                OnXsiChosen(path);
+        });
 }
 
-void CDialogObject::OnXsiChosen(const std::optional<std::string>& gamePath) {
+void CDialogObject::OnXsiChosen(const std::optional<std::string>& path) {
     YF3DEngine* engine = Get3DEngine();
-    if (!gamePath || !engine)
+    if (!path || !engine)
         return;
     m_strStatus = Sjis("XSIのロード中...");
     // No reader of XSI scenes exists: the import fails and the list stays as it was.
-    engine->ImportXsiObject(*gamePath, "", 1.0f);
+    engine->ImportXsiObject(*path, "", 1.0f);
     m_strStatus = Sjis("XSIロード完了");
     const size_t before = m_objectNames.size();
     RefreshObjectList();

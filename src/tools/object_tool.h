@@ -66,9 +66,10 @@ public:
     // own position. Nothing without a selection, an engine or an object at the index.
     void TransformSelected(const yf::math::Matrix& m);
 
-    // 1007: a file chooser, then the import.
+    // 1007: a file chooser over the whole file system, starting in the current directory, then the
+    // import of the chosen file by its full path.
     void OnAddXsi();
-    void OnXsiChosen(const std::optional<std::string>& gamePath);
+    void OnXsiChosen(const std::optional<std::string>& path);
     void OnDeleteSelected();
     // 1026 and 1027: run between frames (their boxes wait for the answer).
     void OnSaveMap();

@@ -1,7 +1,9 @@
 // Writes fuzz seeds of the formats the demo data has no file of, each with the system's own
 // writer (media with the ffmpeg tool, as the demo's movie and music are made):
-// `yf_fuzz_seed_writer OUTDIR` fills OUTDIR/<target>/. The seeds kept in corpus/ were made by it;
-// run it again when a format changes.
+// `yf_fuzz_seed_writer OUTDIR [MUSICDIR]` fills OUTDIR/<target>/; with the demo's music folder as
+// built (build/<preset>/game/data/bgm) it adds slices of the damaged demo music the codec tests
+// play. The seeds kept in corpus/ were made by it; run it again when a format changes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -222,11 +224,34 @@ void MediaSeeds() {
               "-c:v", "mpeg1video", "-f",          "mpegts"}});
 }
 
+// The demo's music damaged part-way, as the codec tests make it: the file's header and the few
+// packets around the damage, so that a seed decodes, is refused, and decodes again.
+void DamagedMusicSeeds(const std::string& musicFolder) {
+    for (const yf::test::DamagedMusic& damage : yf::test::DamagedDemoMusic()) {
+        const std::vector<uint8_t> bytes = yf::test::MakeDamagedMusic(damage, musicFolder);
+        size_t first = 0, size = 0;
+        if (bytes.empty() || !yf::test::AsfPacketLayout(bytes, &first, &size) || damage.offset < first) {
+            std::fprintf(stderr, "media_decoders: no %s in %s\n", damage.name, musicFolder.c_str());
+            continue;
+        }
+        const size_t damaged = (damage.offset - first) / size;
+        const size_t from = first + (damaged >= 2 ? damaged - 2 : 0) * size;
+        const size_t to = std::min(bytes.size(), first + (damaged + 3) * size);
+        std::vector<uint8_t> seed(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first));
+        seed.insert(seed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        Put("media_decoders",
+            std::string("damaged-") + std::string(damage.name).substr(0, 5) +
+                (damage.flipBits ? "-flipped-" : "-zeroed-") + std::to_string(damage.count) + ".wma",
+            seed);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR [MUSICDIR]\n");
         return 2;
     }
     g_out = argv[1];
@@ -243,6 +268,8 @@ int main(int argc, char** argv) {
     StreamSeed();
     BytecodeSeed();
     MediaSeeds();
+    if (argc == 3)
+        DamagedMusicSeeds(argv[2]);
     fs::remove_all(root);
     return 0;
 }

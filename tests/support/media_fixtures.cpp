@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -186,11 +187,11 @@ bool MakeChangingMovie(const std::string& path, const std::vector<MediaPart>& pa
     });
 }
 
-std::vector<int> DecodedAudioChannels(const std::string& path) {
-    std::vector<int> channels;
+FfmpegDecode DecodeWithFfmpeg(const std::string& path) {
+    FfmpegDecode result;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return channels;
+        return result;
     const AVCodec* codec = nullptr;
     AVCodecContext* context = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -201,15 +202,21 @@ std::vector<int> DecodedAudioChannels(const std::string& path) {
     if (stream >= 0 && codec && packet && frame && (context = avcodec_alloc_context3(codec)) &&
         avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
         avcodec_open2(context, codec, nullptr) >= 0) {
+        int64_t samples = 0;
         const auto drain = [&] {
             while (avcodec_receive_frame(context, frame) == 0) {
-                channels.push_back(frame->ch_layout.nb_channels);
+                result.channels.push_back(frame->ch_layout.nb_channels);
+                samples += frame->nb_samples;
                 av_frame_unref(frame);
             }
         };
         while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
+            if (packet->stream_index == stream) {
+                if (avcodec_send_packet(context, packet) < 0 && result.refusedPackets++ == 0 &&
+                    context->sample_rate > 0)
+                    result.secondsBeforeRefusal = static_cast<double>(samples) / context->sample_rate;
                 drain();
+            }
             av_packet_unref(packet);
         }
         avcodec_send_packet(context, nullptr);
@@ -219,7 +226,64 @@ std::vector<int> DecodedAudioChannels(const std::string& path) {
     av_packet_free(&packet);
     avcodec_free_context(&context);
     avformat_close_input(&format);
-    return channels;
+    return result;
+}
+
+std::vector<int> DecodedAudioChannels(const std::string& path) {
+    return DecodeWithFfmpeg(path).channels;
+}
+
+const std::vector<DamagedMusic>& DamagedDemoMusic() {
+    // Lengths and loop points as demo/bgm/make_music.sh makes the pieces.
+    static const std::vector<DamagedMusic> s_damages = {
+        {"BGM01.wma", 64554, 184, false, 12.0, 3.0, 12.0},
+        {"BGM02.wma", 17275, 40, true, 16.0, 3.2, 16.0},
+    };
+    return s_damages;
+}
+
+std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir) {
+    const std::vector<uint8_t> bytes = MakeDamagedMusic(damage, BuiltDemoMusicFolder());
+    if (bytes.empty())
+        return "";
+    dir.Write(damage.name, bytes);
+    return dir.File(damage.name);
+}
+
+bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size) {
+    // The GUIDs of the data object and the file properties object, as stored.
+    static const uint8_t kData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+    static const uint8_t kProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                            0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+    const auto find = [&](const uint8_t* guid) {
+        return std::search(file.begin(), file.end(), guid, guid + 16) - file.begin();
+    };
+    const size_t data = static_cast<size_t>(find(kData));
+    const size_t properties = static_cast<size_t>(find(kProperties));
+    // The data object's header is 50 bytes; the packet size is the properties' minimum packet
+    // size, 92 bytes into the object (fixed-size packets).
+    if (data + 50 > file.size() || properties + 96 > file.size())
+        return false;
+    const uint8_t* p = file.data() + properties + 92;
+    *size = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<size_t>(p[3]) << 24);
+    *first = data + 50;
+    return *size > 0;
+}
+
+std::string BuiltDemoMusicFolder() {
+    return EnvOr("YF_BINARY_DIR", ".") + "/game/data/bgm";
+}
+
+std::vector<uint8_t> MakeDamagedMusic(const DamagedMusic& damage, const std::string& musicFolder) {
+    std::vector<uint8_t> bytes = ReadWholeFile(musicFolder + "/" + damage.name);
+    if (bytes.size() < damage.offset + damage.count)
+        return {};
+    for (size_t i = 0; i < damage.count; ++i) {
+        uint8_t& b = bytes[damage.offset + i];
+        b = damage.flipBits ? static_cast<uint8_t>(b ^ (1u << (i % 8))) : uint8_t{0};
+    }
+    return bytes;
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct MovieFrame;
 } // namespace yf::codec
 
 namespace yf::test {
+
+class TempDir;
 
 // 16-bit mono PCM at 44.1 kHz, the format most sound tests write.
 inline const codec::WaveFormat kMono16 = codec::WaveFormat::Pcm(1, 44100, 16);
@@ -60,9 +63,52 @@ bool MakeChangingMusic(const std::string& path, const std::vector<MediaPart>& pa
 // An MPEG movie (MPEG-1 video at 30 frames per second, MP2 sound) whose parts differ in picture
 // size, channel count and sample rate; the pictures of part i are plain red, blue, green, red ...
 bool MakeChangingMovie(const std::string& path, const std::vector<MediaPart>& parts);
-// The channel count of each audio frame of the file's first audio stream as FFmpeg decodes it
-// (without this system's decoders); empty when the file cannot be read.
+// The file's first audio stream as FFmpeg decodes it (without this system's decoders), passing
+// over the packets its decoder refuses: the channel count of each decoded frame (empty when the
+// file cannot be read), the packets refused and the seconds decoded before the first of them.
+struct FfmpegDecode {
+    std::vector<int> channels;
+    int refusedPackets = 0;
+    double secondsBeforeRefusal = 0.0;
+};
+FfmpegDecode DecodeWithFfmpeg(const std::string& path);
 std::vector<int> DecodedAudioChannels(const std::string& path);
+
+// A piece of the demo's music damaged in one place, as a player's copy was found: `count` bytes
+// zeroed from `offset`, or `count` bits flipped there (bit i % 8 of byte offset + i). Each makes
+// FFmpeg's decoder refuse a packet part-way, and the rest of the piece decodes again after it.
+struct DamagedMusic {
+    const char* name; // below the demo's data/bgm
+    size_t offset;
+    size_t count;
+    bool flipBits;
+    double seconds;            // the piece's length
+    double loopStart, loopEnd; // its loop points
+};
+// BGM01.wma (the title) with 184 bytes zeroed at 64554; BGM02.wma (the world map) with 40 bits
+// flipped from 17275.
+const std::vector<DamagedMusic>& DamagedDemoMusic();
+// Its name, where a failing test shows the piece.
+inline void PrintTo(const DamagedMusic& damage, std::ostream* out) {
+    *out << damage.name;
+}
+// The test name of a damaged piece ("BGM01"), for a test instantiated over DamagedDemoMusic().
+struct DamagedMusicName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return std::string(info.param.name).substr(0, 5);
+    }
+};
+// The demo's music folder as the build made it (data/bgm of the build's game folder).
+std::string BuiltDemoMusicFolder();
+// The damaged piece, made from the one in `musicFolder`; empty when that cannot be read or is too
+// short for the damage.
+std::vector<uint8_t> MakeDamagedMusic(const DamagedMusic& damage, const std::string& musicFolder);
+// Writes the damaged piece, made from the demo's music as built, into the folder under its own
+// name: its path, or "" when the demo's piece cannot be read.
+std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
+// Where the fixed-size packets of an ASF (Windows Media) file lie: the offset of the first and
+// their size; false when its header does not say.
+bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);
 
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);

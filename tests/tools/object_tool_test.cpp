@@ -57,6 +57,23 @@ protected:
             texts.push_back(box.text);
         return texts;
     }
+    // The chooser just opened browses the whole file system from the current directory, from which
+    // ".." goes up; it is then pointed at `folder`. Null when no such chooser is open.
+    static YFFileChooser* ChooserFromHereTo(const std::string& folder) {
+        YFFileChooser* chooser = YFFileChooser::Current();
+        if (!chooser || !chooser->m_bAnywhere || chooser->m_entries.empty() ||
+            chooser->m_entries.front() != "..\\") {
+            ADD_FAILURE() << "no chooser over the whole file system with a way up";
+            return nullptr;
+        }
+        const std::filesystem::path here = std::filesystem::current_path();
+        EXPECT_EQ(chooser->m_strFolder, here.string());
+        chooser->OnEntryChosen(0);
+        EXPECT_EQ(chooser->m_strFolder, here.parent_path().string());
+        chooser->m_strFolder = folder;
+        chooser->Refill();
+        return chooser;
+    }
     yf::platform::RecordingMessageBoxSink m_sink;
     CDialogObject m_tool;
 };
@@ -270,17 +287,9 @@ TEST_F(ObjectToolTest, TheTerrainChooserStartsInTheCurrentFolderAndLoadsAFileFro
     outside.Write("notes.txt", std::string("no map"));
 
     m_tool.OnTerrainLoad();
-    YFFileChooser* chooser = YFFileChooser::Current();
+    YFFileChooser* chooser = ChooserFromHereTo(outside.Path());
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->m_strTitle, Sjis("障害物＆配置データ「LOAD」"));
-    const std::filesystem::path here = std::filesystem::current_path();
-    EXPECT_EQ(chooser->m_strFolder, here.string());
-    ASSERT_FALSE(chooser->m_entries.empty());
-    ASSERT_EQ(chooser->m_entries.front(), "..\\");
-    chooser->OnEntryChosen(0);
-    EXPECT_EQ(chooser->m_strFolder, here.parent_path().string());
-    chooser->m_strFolder = outside.Path();
-    chooser->Refill();
     EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "walls.map"}));
     // A name without an extension gets "txt"; one that names no file is refused.
     chooser->m_strName = "walls";
@@ -312,6 +321,27 @@ TEST(BattleMapName, OnlyPathsBelowTheBattleMapsFolder) {
     EXPECT_EQ(BattleMapNameOf("data\\btl_mapx\\a.map"), std::nullopt);
     EXPECT_EQ(BattleMapNameOf("data\\btl_map"), std::nullopt);
     EXPECT_EQ(BattleMapNameOf("data\\btl_map\\..\\..\\a.map"), std::nullopt);
+}
+
+TEST_F(ObjectToolTest, TheXsiChooserStartsInTheCurrentFolderAndReachesAnyFile) {
+    yf::test::TempDir outside;
+    outside.Write("scene.xsi", std::string("xsi scene"));
+    outside.Write("notes.txt", std::string("no scene"));
+
+    m_tool.OnAddXsi();
+    YFFileChooser* chooser = ChooserFromHereTo(outside.Path());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "scene.xsi"}));
+    chooser->m_nFilter = 1; // every file
+    chooser->Refill();
+    EXPECT_EQ(chooser->m_entries, (std::vector<std::string>{"..\\", "notes.txt", "scene.xsi"}));
+    chooser->OnEntryChosen(2);
+    EXPECT_TRUE(chooser->IsFinished());
+    GetToolCommands().RunPending();
+    EXPECT_EQ(m_tool.m_strStatus, Sjis("XSIロード完了"));
+    EXPECT_TRUE(m_tool.m_objectNames.empty());
+    EXPECT_TRUE(Boxes().empty());
+    YFFileChooser::CloseCurrent();
 }
 
 TEST_F(ObjectToolTest, AnXsiImportAddsNothing) {

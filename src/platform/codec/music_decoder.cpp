@@ -14,6 +14,7 @@ struct MusicDecoder::Impl {
     AVFrame* frame = nullptr;
     int stream = -1;
     bool draining = false;
+    int refusedInARow = 0;
     std::unique_ptr<PcmResampler> resampler;
 
     ~Impl() {
@@ -23,21 +24,31 @@ struct MusicDecoder::Impl {
         av_frame_free(&frame);
     }
 
-    // Pulls every frame the decoder has ready into *pcm; -1 on failure, 0 at its end, 1 else.
-    int Drain(std::vector<uint8_t>* pcm) {
+    // Pulls every frame the decoder has ready into *pcm. False when the decoder answered with an
+    // error or a frame could not be converted: that frame is lost, the next may decode again.
+    bool Drain(std::vector<uint8_t>* pcm) {
         for (;;) {
             int rc = avcodec_receive_frame(context, frame);
-            if (rc == AVERROR(EAGAIN))
-                return 1;
-            if (rc == AVERROR_EOF)
-                return 0;
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return true;
             if (rc < 0)
-                return -1;
+                return false;
             bool ok = resampler->Append(frame, pcm);
             av_frame_unref(frame);
             if (!ok)
-                return -1;
+                return false;
         }
+    }
+
+    // The end of the stream: what the decoder and the resampler still hold. 0, or -1 when the
+    // resampler fails on it.
+    int Finish(std::vector<uint8_t>* pcm) {
+        if (!draining) {
+            draining = true;
+            avcodec_send_packet(context, nullptr);
+        }
+        Drain(pcm);
+        return resampler->Append(nullptr, pcm) ? 0 : -1;
     }
 };
 
@@ -84,31 +95,29 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
 int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
     Impl& m = *m_impl;
     pcm->clear();
-    if (m.draining) {
-        int rc = m.Drain(pcm);
-        if (rc < 0)
-            return -1;
-        return m.resampler->Append(nullptr, pcm) ? 0 : -1;
-    }
+    if (m.draining)
+        return m.Finish(pcm);
     for (;;) {
-        int rc = av_read_frame(m.format, m.packet);
-        if (rc < 0) {
-            // End of the file (or a read error, which ends it the same way): drain the decoder.
-            m.draining = true;
-            avcodec_send_packet(m.context, nullptr);
-            if (m.Drain(pcm) < 0)
-                return -1;
-            return m.resampler->Append(nullptr, pcm) ? 0 : -1;
-        }
+        // The end of the file, or a read error, which ends it the same way.
+        if (av_read_frame(m.format, m.packet) < 0)
+            return m.Finish(pcm);
         if (m.packet->stream_index != m.stream) {
             av_packet_unref(m.packet);
             continue;
         }
-        rc = avcodec_send_packet(m.context, m.packet);
+        const int rc = avcodec_send_packet(m.context, m.packet);
         av_packet_unref(m.packet);
-        if (rc < 0 && rc != AVERROR_INVALIDDATA)
-            return -1;
-        return m.Drain(pcm) < 0 ? -1 : 1;
+        // A packet the decoder refuses (a damaged superframe, flipped bits) is passed over, as is a
+        // frame that cannot be converted: the music goes on with the next. A stream that refuses
+        // packet after packet yields nothing more and ends.
+        const bool drained = m.Drain(pcm);
+        if (rc < 0 || !drained) {
+            if (++m.refusedInARow >= kMaxRefusedInARow)
+                return m.Finish(pcm);
+        } else {
+            m.refusedInARow = 0;
+        }
+        return 1;
     }
 }
 

@@ -13,6 +13,8 @@ namespace yf::codec {
 class MusicDecoder {
 public:
     static constexpr uint32_t kOutputRate = 44100;
+    // Packets in a row the decoder may refuse before the stream counts as yielding nothing more.
+    static constexpr int kMaxRefusedInARow = 64;
 
     // Null with a reason when the file cannot be opened or holds no decodable audio.
     static std::unique_ptr<MusicDecoder> Open(const std::string& path, std::string* error);
@@ -22,8 +24,10 @@ public:
 
     const WaveFormat& OutputFormat() const { return m_format; }
 
-    // Replaces *pcm with the next decoded piece (one packet's worth, possibly empty).
-    // 1 more may follow, 0 the stream has ended (*pcm holds the last samples), -1 a failure.
+    // Replaces *pcm with the next decoded piece (one packet's worth, possibly empty: a packet the
+    // decoder refuses is passed over). 1 more may follow, 0 the stream has ended (*pcm holds the
+    // last samples): at the end of the file, or after kMaxRefusedInARow refused packets in a row;
+    // -1 a failure.
     int ReadPiece(std::vector<uint8_t>* pcm);
 
     struct Impl;

@@ -285,3 +285,25 @@ TEST_F(StreamingSound, RefillsFromANotificationThreadInRealTime) {
     notifier.join();
     EXPECT_EQ(0, failures.load());
 }
+
+// The demo's looping music damaged part-way plays past its damage to the end of its first pass,
+// and only there goes back to its loop start.
+class DamagedMusicStreaming : public ::testing::TestWithParam<yf::test::DamagedMusic> {};
+
+TEST_P(DamagedMusicStreaming, LoopsOnlyAtItsEnd) {
+    const yf::test::DamagedMusic& damage = GetParam();
+    yf::test::TempDir dir;
+    const std::string path = yf::test::WriteDamagedMusic(damage, dir);
+    ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
+    const std::vector<int16_t> pcm = yf::test::Samples(yf::test::DecodeWholeMusic(path));
+    ASSERT_NEAR(static_cast<double>(pcm.size()) / 88200.0, damage.seconds, 1.0);
+    // Two passes: the whole piece (its loop end lies at its end), then from the loop start on.
+    std::vector<int16_t> expected = pcm;
+    expected.insert(expected.end(), pcm.begin() + static_cast<std::ptrdiff_t>(damage.loopStart * 44100) * 2,
+                    pcm.end());
+    ExpectMusic(PlayToEnd(path, 2, damage.loopStart, damage.loopEnd, expected.size() / 2 + 44100 * 3),
+                expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DamagedMusicStreaming, ::testing::ValuesIn(yf::test::DamagedDemoMusic()),
+                         yf::test::DamagedMusicName());

@@ -122,3 +122,32 @@ TEST(DatakitWave, ASoundThatTurnsMonoPartWay) {
     // One second of 44.1 kHz stereo, give or take the encoder's padding.
     EXPECT_NEAR(176400.0, static_cast<double>(record.m_nCompressedLength), 12000.0);
 }
+
+// The demo's music damaged part-way converts to its end: the damaged packets are passed over, and
+// FFmpeg's own lines about them show only with --debug-log.
+class DatakitWaveOfDamagedMusic : public ::testing::TestWithParam<yf::test::DamagedMusic> {};
+
+TEST_P(DatakitWaveOfDamagedMusic, ConvertsPastTheDamage) {
+    const yf::test::DamagedMusic& damage = GetParam();
+    yf::test::TempDir dir;
+    const std::string path = yf::test::WriteDamagedMusic(damage, dir);
+    ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
+    const std::string in = yf::test::Quote(path);
+    for (const bool debugLog : {false, true}) {
+        const std::string wvc = dir.File(debugLog ? "shown.wvc" : "quiet.wvc");
+        const yf::test::DatakitRun run =
+            yf::test::RunDatakit(dir, std::string("wave --codec pcm ") + (debugLog ? "--debug-log " : "") +
+                                          in + " " + yf::test::Quote(wvc));
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        if (debugLog)
+            EXPECT_NE(run.err.find(" @ 0x"), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err, "");
+        YFWaveFile record;
+        ASSERT_EQ(1, yf::test::LoadRecord(yf::test::ReadWholeFile(wvc), record));
+        EXPECT_NEAR(static_cast<double>(record.m_nCompressedLength) / 176400.0, damage.seconds, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DatakitWaveOfDamagedMusic, ::testing::ValuesIn(yf::test::DamagedDemoMusic()),
+                         yf::test::DamagedMusicName());

@@ -91,8 +91,9 @@ int YFQmBattleField::ListSpecials(YFQmSpecialInfo* out, int unit) const {
                 break;
             }
         } else if (u.m_side == 1 && unit < 18) {
-            // Record 0 is the end marker, never a technique: an attribute-0 commander has none.
-            for (int k = 1; k <= 18; ++k) {
+            // Record 0 (the empty "-----", attribute 0, no requirements) is listed for a commander
+            // whose attribute is 0; choosing it cancels, as its number names no aim.
+            for (int k = 0; k <= 18; ++k) {
                 const YFQmSpecialInfo& r = *m_specialTable.Get(k);
                 if (r.m_attribute == u.m_attribute && u.m_str >= r.m_strRequired &&
                     u.m_agl >= r.m_aglRequired && u.m_def >= r.m_defRequired && u.m_mag >= r.m_magRequired)

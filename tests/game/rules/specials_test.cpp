@@ -68,9 +68,15 @@ TEST_F(SpecialTest, ListsFollowWhatTheUnitIs) {
     EXPECT_EQ(List(0), (std::vector<int>{4, 6}));
     U(0).m_agl = 30;
     EXPECT_EQ(List(0), (std::vector<int>{4}));
-    // Attribute 0 matches only the empty record 0, which ends a list and is no technique.
+    // Attribute 0 matches the empty record 0 ("-----", no requirements): it is listed, whatever
+    // the stats.
     U(0).m_attribute = 0;
-    EXPECT_TRUE(List(0).empty());
+    EXPECT_EQ(List(0), std::vector<int>{0});
+    U(0).m_str = U(0).m_agl = U(0).m_def = U(0).m_mag = 0;
+    YFQmSpecialInfo listed[20] = {};
+    ASSERT_EQ(m_field.ListSpecials(listed, 0), 1);
+    EXPECT_STREQ(listed[0].m_name, "-----");
+    EXPECT_EQ(listed[0].m_cost, 0);
     // Neither commander nor large.
     EXPECT_TRUE(List(1).empty());
     // Dragons breathe by attribute; "jek" keeps its own technique.

@@ -20,6 +20,7 @@
 #include "io/game_path.h"
 #include "io/scrambled_streams.h"
 #include "memory_file.h"
+#include "save_state_bytes.h"
 
 namespace {
 
@@ -89,19 +90,7 @@ protected:
         return names;
     }
 
-    // Everything a save holds, as the plain stream stores it: a comparable picture of the state.
-    std::vector<uint8_t> StateBytes() {
-        MemoryFile file = MemoryFile::ForWriting();
-        {
-            YFFileOutputStream stream(file.Get());
-            YFBinaryArchive archive(stream);
-            m_data.SerializeParamsStock(archive);
-            Field().SerializeInventory(archive);
-            Flags().SerializeGameFlags(archive);
-            m_data.SoldierStock()->Serialize(archive);
-        }
-        return file.Bytes();
-    }
+    std::vector<uint8_t> StateBytes() { return yf::test::SaveStateBytes(m_data); }
 
     // A party of two, a few items, game flags of both kinds and soldiers in reserve.
     void FillPlayThrough() {

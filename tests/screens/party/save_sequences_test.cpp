@@ -18,6 +18,7 @@
 #include "game/saves/save_files.h"
 #include "game_folder.h"
 #include "record_bytes.h"
+#include "save_state_bytes.h"
 #include "screens/party/learned_lists.h"
 #include "screens/party/secret_stone_window.h"
 #include "status_sub_window_fixture.h"
@@ -75,16 +76,7 @@ protected:
         State().RebuildUnitGroups();
     }
 
-    // Everything a save holds, through the plain stream.
-    std::vector<uint8_t> StateBytes() {
-        return yf::test::StoreWith([](YFBinaryArchive& archive) {
-            State().SerializeParamsStock(archive);
-            Field().SerializeInventory(archive);
-            YFQmFlagStore::Instance().SerializeGameFlags(archive);
-            State().SoldierStock()->Serialize(archive);
-            return 1;
-        });
-    }
+    std::vector<uint8_t> StateBytes() { return yf::test::SaveStateBytes(State()); }
 
     // One way in, chosen at random; `what` names it for the failure's trace.
     void Step(std::string* what) {

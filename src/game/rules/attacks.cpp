@@ -185,8 +185,14 @@ void YFQmBattleField::AwardJewelExperience(int victim) {
             continue;
         PushBattleEvent(i, kJewelLevelUp, 0);
         m_jewelExp[j] = SaturatedInt(int64_t{m_jewelExp[j]} - needed);
+        // Each value grows by the jewel's field up to its cap. A value already above the cap (a
+        // script or a parameter file may set one) is kept as it is: a level-up never cuts it down.
+        // A negative field lowers a value at or below the cap, at most to the bottom of its field.
         auto grow = [&](int16_t& value, int field, int cap) {
-            value = static_cast<int16_t>(std::min(value + m_items->GetJewelField(j, field), cap));
+            if (value > cap)
+                return;
+            const int grown = std::min(value + m_items->GetJewelField(j, field), cap);
+            value = static_cast<int16_t>(std::max<int>(grown, std::numeric_limits<int16_t>::min()));
         };
         grow(c.m_maxHp, kHpHealed, 200);
         c.m_hp = c.m_maxHp;

@@ -332,6 +332,72 @@ TEST_F(DamageTest, AKillRaisesEveryLivingCommandersJewelOnce) {
     }
 }
 
+// A level-up grows each value up to its cap and never cuts one that a script or a parameter
+// file set above it; a negative growth field lowers a value under the cap, down to the bottom of
+// its 16-bit field and no further.
+TEST_F(DamageTest, ALevelUpNeverLowersAValueAboveItsCap) {
+    struct Grow {
+        const char* name;
+        int field;
+        int16_t YFQmUnitParam::*value;
+    };
+    const Grow stats[] = {{"max HP", 0, &YFQmUnitParam::m_maxHp}, {"STR", 2, &YFQmUnitParam::m_str},
+                          {"DEF", 3, &YFQmUnitParam::m_def},      {"AGL", 4, &YFQmUnitParam::m_agl},
+                          {"MAG", 5, &YFQmUnitParam::m_mag},      {"COM-LV", 7, &YFQmUnitParam::m_comLv}};
+    struct Case {
+        const char* what;
+        int before[6]; // max HP, STR, DEF, AGL, MAG, COM-LV
+        int growth;
+        int after[6];
+    };
+    const Case cases[] = {
+        {"above the caps: kept", {300, 60, 51, 80, 79, 28}, 5, {300, 60, 51, 80, 79, 28}},
+        {"at the top of the field: kept",
+         {32767, 32767, 32767, 32767, 32767, 32767},
+         32767,
+         {32767, 32767, 32767, 32767, 32767, 32767}},
+        {"under the caps: grows", {150, 20, 0, -40, 44, 10}, 5, {155, 25, 5, -35, 49, 15}},
+        {"near the caps: stops there", {198, 48, 49, 47, 50, 24}, 5, {200, 50, 50, 50, 50, 25}},
+        {"a large field from under the caps", {0, 0, 10, 49, 50, 25}, 32767, {200, 50, 50, 50, 50, 25}},
+        {"a negative field lowers a value under the cap",
+         {200, 50, 10, 0, -3, 25},
+         -4,
+         {196, 46, 6, -4, -7, 21}},
+        {"a negative field stops at the bottom of the field",
+         {-32768, -32767, -30000, 0, 50, 25},
+         -32768,
+         {-32768, -32768, -32768, -32768, -32718, -32743}},
+        {"a negative field leaves a value above the cap",
+         {300, 60, 51, 80, 79, 28},
+         -4,
+         {300, 60, 51, 80, 79, 28}},
+    };
+    Items().SetField(YFQmItemDatabase::kJewel, 4, 27, 10);
+    U(0).m_onField = 1;
+    U(0).m_jewel = 4;
+    U(0).m_maxMp = 60;
+    ScriptedRolls rolls;
+    for (const Case& c : cases) {
+        for (int k = 0; k < 6; ++k) {
+            Items().SetField(YFQmItemDatabase::kJewel, 4, stats[k].field, c.growth);
+            U(0).*stats[k].value = static_cast<int16_t>(c.before[k]);
+        }
+        U(0).m_hp = 1;
+        U(0).m_mp = 0;
+        m_field.SetJewelExp(4, 0);
+        U(18).m_alive = 1;
+        U(18).m_expValue = 10;
+        U(18).m_hp = 1;
+        rolls.Add({99});
+        m_field.ApplyDamage(18, 1);
+        ASSERT_EQ(m_field.GetJewelExp(4), 0) << c.what << ": no level-up";
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(U(0).*stats[k].value, c.after[k]) << c.what << ", " << stats[k].name;
+        EXPECT_EQ(U(0).m_hp, U(0).m_maxHp) << c.what;
+        EXPECT_EQ(U(0).m_mp, 60) << c.what;
+    }
+}
+
 TEST_F(DamageTest, SecondAttacks) {
     Weapon(0, 4, {{15, 1}});
     struct Case {

@@ -182,9 +182,10 @@ void CDialogObject::OnMove(int id) {
 }
 
 void CDialogObject::OnAddXsi() {
-    // The chooser starts in the current directory and reaches any file.
+    // The chooser starts in the current directory and reaches any file; a typed name goes to the
+    // import whether or not a file has it.
     YFFileChooser::OpenAnywhere(
-        "", "", {{Sjis("XSIファイル(*.xsi)"), "xsi"}, {Sjis("すべてのファイル(*.*)"), ""}}, true, "",
+        "", "", {{Sjis("XSIファイル(*.xsi)"), "xsi"}, {Sjis("すべてのファイル(*.*)"), ""}}, false, "",
         [this, alive = AliveToken()](const std::optional<std::string>& path) {
             if (*alive)
                 OnXsiChosen(path);

@@ -344,6 +344,31 @@ TEST_F(ObjectToolTest, TheXsiChooserStartsInTheCurrentFolderAndReachesAnyFile) {
     YFFileChooser::CloseCurrent();
 }
 
+// A typed name goes to the import whether or not a file has it (as a chosen file, the import
+// fails and adds nothing); only an empty name is refused.
+TEST_F(ObjectToolTest, TheXsiChooserTakesATypedNameOfNoFile) {
+    yf::test::TempDir outside;
+    for (const std::string typed : {"missing.xsi", "missing", "sub/missing.xsi"}) {
+        m_tool.m_strStatus.clear();
+        m_tool.OnAddXsi();
+        YFFileChooser* chooser = ChooserFromHereTo(outside.Path());
+        ASSERT_NE(chooser, nullptr);
+        chooser->m_strName.clear();
+        EXPECT_FALSE(chooser->OnOk());
+        EXPECT_FALSE(chooser->IsFinished());
+        chooser->m_strName = typed;
+        EXPECT_TRUE(chooser->OnOk()) << typed << ": " << chooser->m_strError;
+        EXPECT_TRUE(chooser->IsFinished()) << typed;
+        GetToolCommands().RunPending();
+        EXPECT_EQ(m_tool.m_strStatus, Sjis("XSIロード完了")) << typed;
+        EXPECT_TRUE(m_tool.m_objectNames.empty());
+        EXPECT_EQ(m_engine->m_placedObjects.GetCount(), 0);
+        EXPECT_TRUE(Boxes().empty());
+        YFFileChooser::CollectFinished();
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside.File("missing.xsi")));
+}
+
 TEST_F(ObjectToolTest, AnXsiImportAddsNothing) {
     m_tool.OnXsiChosen(std::string("data\\scene.xsi"));
     EXPECT_EQ(m_tool.m_strStatus, Sjis("XSIロード完了"));

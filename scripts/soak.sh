@@ -35,7 +35,8 @@ build=build/$preset
 program=$PWD/$build/src/yrfviewer
 work=$PWD/$build/soak
 rm -rf "$work"
-mkdir -p "$work/game/data"
+# The game folder as built: its data and the empty folder of the saves, which the game never makes.
+mkdir -p "$work/game/data" "$work/game/savedata"
 cp -r "$build"/game/data/. "$work/game/data/"
 
 # One loop is the road's input up to the title's ゲーム終了 (a click at client pixel 400 551),

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -149,39 +148,6 @@ std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
 
 std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath) {
     return Resolve(gamePath, true);
-}
-
-bool CreateGameFolder(std::string_view gameFolder) {
-    auto parts = Components(gameFolder);
-    if (!parts) {
-        errno = EINVAL;
-        return false;
-    }
-    std::string path = GetGameRoot();
-    for (const std::string& part : *parts) {
-        bool isDir = false;
-        const std::string match = MatchEntry(path, part, &isDir);
-        if (!match.empty()) {
-            if (!isDir) {
-                // Not a failure of the system: the lookups before may have left any errno.
-                errno = 0;
-                return false;
-            }
-            path = Join(path, match);
-            continue;
-        }
-        path = Join(path, part);
-        if (::mkdir(path.c_str(), 0777) != 0) {
-            // The reason is mkdir's (a read-only file system, no right to write); the stat below
-            // would put its own "no such file" in its place.
-            const int reason = errno;
-            if (!(Exists(path, &isDir) && isDir)) {
-                errno = reason;
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 FILE* OpenGameFile(std::string_view gamePath, const char* mode) {

@@ -26,12 +26,6 @@ std::optional<std::string> ResolveGamePath(std::string_view gamePath);
 // last component matches an existing file case-insensitively, else stays as given.
 std::optional<std::string> ResolveGamePathForWrite(std::string_view gamePath);
 
-// Makes sure the folder of that game path exists, creating each missing folder below the game
-// folder (an existing one matched as above): true when it exists now; false when refused, when a
-// component names a file, or when a folder cannot be made. On failure errno holds the reason: the
-// failed mkdir's for a folder that cannot be made, 0 for a file in the way, EINVAL for a refused name.
-bool CreateGameFolder(std::string_view gameFolder);
-
 // fopen of a game path: modes starting with 'r' resolve an existing file, others resolve for
 // writing. Null when refused or not openable.
 FILE* OpenGameFile(std::string_view gamePath, const char* mode);

@@ -31,13 +31,15 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// A game folder with the demo's data as built: the packs, the movie and the music.
+// A game folder with the demo's data as built: the packs, the movie and the music, and the empty
+// saves' folder (the road saves).
 void CopyDemo(yf::test::TempDir& dir) {
     const std::string built = scenario::DemoGameDir() + "/data/";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built))
         if (entry.is_regular_file())
             dir.Write("data/" + std::filesystem::relative(entry.path(), built).generic_string(),
                       yf::test::ReadWholeFile(entry.path()));
+    std::filesystem::create_directory(dir.File("savedata"));
 }
 
 // Where, from the middle of the movie on, 184 zeroed bytes make FFmpeg decode a frame of the

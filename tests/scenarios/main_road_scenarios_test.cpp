@@ -43,7 +43,8 @@ constexpr int32_t kMoneyAfterTheFort = kMoneyAfterTheShop + 500;
 
 class MainRoadScenario : public ::testing::Test {
 protected:
-    // A game folder of its own with the demo's packs, so that the saves and system.dat stay here.
+    // A game folder of its own with the demo's packs and the empty saves' folder, so that the
+    // saves and system.dat stay here.
     void SetUp() override {
         const std::string built = scenario::DemoGameDir() + "/data/";
         // The packs and the loose folders beside them: the opening's movie, the particle texts.
@@ -51,6 +52,7 @@ protected:
             if (entry.is_regular_file())
                 m_dir.Write("data/" + std::filesystem::relative(entry.path(), built).generic_string(),
                             yf::test::ReadWholeFile(entry.path()));
+        std::filesystem::create_directory(m_dir.File("savedata"));
     }
     void TearDown() override {
         yf::SetGameRoot("");

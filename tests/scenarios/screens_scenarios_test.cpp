@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,15 @@ bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
 
 class ScreensScenario : public ::testing::Test {
 protected:
-    // A game folder of its own with the demo's packs, so that the saves and system.dat stay here.
+    // A game folder of its own with the demo's packs and the empty saves' folder, so that the
+    // saves and system.dat stay here.
     void SetUp() override {
         const std::string built = scenario::DemoGameDir() + "/data/";
         for (const auto& entry : std::filesystem::directory_iterator(built))
             if (entry.path().extension() == ".pak")
                 m_dir.Write("data/" + entry.path().filename().string(),
                             yf::test::ReadWholeFile(entry.path()));
+        std::filesystem::create_directory(m_dir.File("savedata"));
     }
     yf::test::TempDir m_dir;
 };
@@ -127,9 +130,9 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
 }
 
 TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds) {
-    // A file where the saves' folder goes and a folder where system.dat's temporary file goes:
-    // nothing can be saved (as in a read-only game folder, for any user).
-    m_dir.Write("savedata", "not a folder");
+    // No saves' folder, which the game never makes, and a folder where system.dat's temporary
+    // file goes: nothing can be saved.
+    std::filesystem::remove(m_dir.File("savedata"));
     m_dir.Write("system.dat.tmp/keep", "x");
     const char* source = std::getenv("YF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -139,20 +142,27 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_FALSE(r.timedOut) << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    // Every save tried failed with its box; none claims success.
+    // Every save tried failed with its box; none claims success. Each said one line on stderr,
+    // naming the missing folder.
     const Texts notices = r.Lines("savelist notice ");
     ASSERT_FALSE(notices.empty());
     for (const std::string& notice : notices)
         EXPECT_EQ(notice, "savelist notice セーブに失敗しました。");
-    EXPECT_NE(r.stderrText.find(
-                  "ファイル<savedata\\save01.dat>のセーブに失敗しました。 (the folder savedata cannot be "
-                  "made: "),
-              std::string::npos)
-        << r.stderrText;
+    const std::string missing = " (the folder savedata does not exist in the game folder " +
+                                std::filesystem::canonical(m_dir.Path()).string() + ")";
+    size_t saveLines = 0;
+    std::istringstream lines(r.stderrText);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("savedata") != std::string::npos) {
+            EXPECT_EQ(line.rfind("ファイル<savedata\\save", 0), 0u) << line;
+            EXPECT_NE(line.find(">のセーブに失敗しました。" + missing), std::string::npos) << line;
+            ++saveLines;
+        }
+    EXPECT_EQ(saveLines, notices.size()) << r.stderrText;
     EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: "),
               std::string::npos)
         << r.stderrText;
-    EXPECT_FALSE(std::filesystem::is_directory(m_dir.File("savedata")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
 }
 

@@ -23,7 +23,7 @@ inline constexpr const char* kSaveInfoTag = "QMSAVEINFO";
 inline constexpr int32_t kSaveSlotCount = 10;
 
 // The game path of the save file of slot index 0..9: "savedata\\save01.dat" .. "savedata\\save10.dat";
-// empty for any other index. WriteSaveFile makes the folder "savedata" when it is missing.
+// empty for any other index. The folder "savedata" must exist: nothing here makes it.
 std::string SaveFileName(int32_t slotIndex);
 
 } // namespace yf
@@ -68,10 +68,10 @@ int32_t LoadSystemFileOrSetAside();
 // place only once the whole body has been read: a damaged body throws the archive's
 // YFFileException and changes nothing. The header is only read, never applied.
 int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHeader* header);
-// Saves the play-through under a game path (see SaveFileName), scrambled; a missing folder is
-// made first. The file is replaced as a whole: a failed write leaves the previous save in place.
-// 1 saved; -1 when the folder or the file cannot be created (noted in the debug log) or writing
-// failed.
+// Saves the play-through under a game path (see SaveFileName), scrambled, into a folder that must
+// exist. The file is replaced as a whole: a failed write leaves the previous save in place.
+// 1 saved; -1 when the folder is missing or the file cannot be created (noted in the debug log,
+// with the reason on stderr) or writing failed.
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName);
 // Replaces the party, inventory, game flags and soldier stock with those of a save file. 1
 // loaded; -1 when the file cannot be opened (noted in the debug log), is not a save file or is

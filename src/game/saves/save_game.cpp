@@ -1,7 +1,6 @@
 // The save files: writing, loading and reading the header for the save list.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
@@ -30,6 +29,28 @@ void NoteSaveFailed(const std::string& fileName, const std::string& reason) {
     std::string line;
     FormatText(line, 512, yf::kLogFileSaveFailed, fileName.c_str());
     yf::Notice("%s (%s)", line.c_str(), reason.c_str());
+}
+
+// Why a save's name gives no path to write to, for the player: most often the folder of the
+// saves is missing from the game folder.
+std::string WhyNoPathToWrite(const std::string& fileName) {
+    if (!yf::NormalizeGamePath(fileName))
+        return "the name leaves the game folder";
+    const size_t slash = fileName.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        const std::string folder = fileName.substr(0, slash);
+        const std::optional<std::string> found = yf::ResolveGamePath(folder);
+        std::error_code error;
+        if (!found) {
+            std::string root = yf::GetGameRoot();
+            if (root.empty())
+                root = std::filesystem::current_path(error).string();
+            return "the folder " + folder + " does not exist in the game folder " + root;
+        }
+        if (!std::filesystem::is_directory(*found, error))
+            return *found + " is not a folder";
+    }
+    return "a folder of that name is in the way";
 }
 
 // The tags and the nine header words.
@@ -178,21 +199,13 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
 }
 
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
-    // The slot's folder is made on the first save.
-    const size_t slash = fileName.find_last_of("\\/");
-    errno = 0;
-    if (slash != std::string::npos && !yf::CreateGameFolder(fileName.substr(0, slash))) {
-        LogOpenFailed(fileName);
-        NoteSaveFailed(fileName,
-                       "the folder " + fileName.substr(0, slash) + " cannot be made: " +
-                           (errno != 0 ? std::strerror(errno) : "a file of that name is in the way"));
-        return -1;
-    }
+    // The slot's folder must be there already: a save never makes it.
     const std::optional<std::string> path = yf::ResolveGamePathForWrite(fileName);
     yf::AtomicFileWriter file;
     if (!path || !file.Open(*path)) {
         LogOpenFailed(fileName);
-        NoteSaveFailed(fileName, path ? "cannot create the file: " + file.Error() : "no such folder");
+        NoteSaveFailed(fileName,
+                       path ? "cannot create the file: " + file.Error() : WhyNoPathToWrite(fileName));
         return -1;
     }
     int32_t result = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -610,10 +611,20 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     }
 }
 
-TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
+// The saves' folder must be there: a save never makes it. Without it (or with a file in its
+// place) the save fails with -1, writes nothing anywhere and says which folder is missing in one
+// line after the debug log's open line.
+TEST_F(SaveFile, ASaveIntoAMissingFolderFailsAndMakesNothing) {
     std::filesystem::remove(m_dir.File("savedata"));
     FillPlayThrough();
     const std::vector<uint8_t> state = StateBytes();
+    auto gameFolderEntries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+            names.push_back(std::filesystem::relative(entry.path(), m_dir.Path()).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
 
     // No save yet: loading and the header fail with the open line and change nothing.
     YFQmSaveHeader header;
@@ -624,22 +635,25 @@ TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
               OpenFailedLine("savedata\\save03.dat") + OpenFailedLine("savedata\\save03.dat"));
     EXPECT_EQ(StateBytes(), state);
 
-    // The first save makes the folder.
-    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), 1);
-    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save03.dat"});
+    // The save fails and makes no folder, nor anything else.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
+                  " (the folder savedata does not exist in the game folder " + m_dir.Path() + ")\n");
+    EXPECT_TRUE(gameFolderEntries().empty());
+    EXPECT_EQ(StateBytes(), state);
 
-    // A file where the folder should be: nothing can be written there.
-    std::filesystem::remove_all(m_dir.File("savedata"));
+    // A file where the folder should be: nothing can be written there, and the file stays.
     m_dir.Write("savedata", std::string("not a folder"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-    // The debug log's line, then the reason, which the player sees whether or not the log is on.
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind(OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
-                             " (the folder savedata cannot be made: ",
-                         0),
-              0u)
-        << said;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat") +
+                                                          SaveFailed("savedata\\save03.dat") + " (" +
+                                                          m_dir.File("savedata") + " is not a folder)\n");
+    EXPECT_EQ(gameFolderEntries(), std::vector<std::string>{"savedata"});
+    EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
+              std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
 
     // A folder where the save's temporary file goes (as in a folder that cannot be written):
     // the reason is the system's.
@@ -650,11 +664,14 @@ TEST_F(SaveFile, AMissingFolderIsMadeAndOneThatCannotBeFailsWithTheOpenLine) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat") +
                                                           SaveFailed("savedata\\save03.dat") +
                                                           " (cannot create the file: File exists)\n");
-    std::filesystem::remove_all(m_dir.File("savedata"));
-    m_dir.Write("savedata", std::string("not a folder"));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
-              std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save03.dat.tmp"});
     EXPECT_EQ(StateBytes(), state);
+
+    // Once the folder is there the save goes in (its name matched without regard to case).
+    std::filesystem::remove_all(m_dir.File("savedata"));
+    std::filesystem::create_directory(m_dir.File("SaveData"));
+    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), 1);
+    EXPECT_EQ(gameFolderEntries(), (std::vector<std::string>{"SaveData", "SaveData/save03.dat"}));
 }
 
 // Without its soldier stock and battle field the body is neither written nor read.

@@ -1,9 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 
 #include "io/game_path.h"
 #include "memory_file.h"
@@ -61,27 +56,6 @@ TEST_F(GamePathTest, OpenForReadingAndWriting) {
     EXPECT_TRUE(yf::ResolveGamePath("SAVEDATA\\SAVE02.DAT"));
     EXPECT_EQ(yf::OpenGameFile("nofolder\\x.dat", "wb"), nullptr);
     EXPECT_EQ(yf::OpenGameFile("..\\x.dat", "wb"), nullptr);
-}
-
-// A folder that cannot be made leaves the reason of its mkdir in errno (a read-only file system,
-// no right to write; here a link to nowhere in its place, whose mkdir fails with EEXIST while a
-// look at the name finds nothing), not the "no such file" of a lookup after it. A file in the way
-// is no failure of the system: errno 0.
-TEST_F(GamePathTest, AFolderThatCannotBeMadeKeepsItsReasonInErrno) {
-    ASSERT_EQ(::symlink("nowhere", m_dir.File("savedata").c_str()), 0);
-    errno = 0;
-    EXPECT_FALSE(yf::CreateGameFolder("savedata"));
-    EXPECT_EQ(errno, EEXIST) << std::strerror(errno);
-    errno = 0;
-    EXPECT_FALSE(yf::CreateGameFolder("savedata\\slot"));
-    EXPECT_EQ(errno, EEXIST) << std::strerror(errno);
-
-    m_dir.Write("Folder", "a file");
-    errno = ENOENT;
-    EXPECT_FALSE(yf::CreateGameFolder("folder\\inside"));
-    EXPECT_EQ(errno, 0) << std::strerror(errno);
-    EXPECT_TRUE(yf::CreateGameFolder("made\\inside"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("made/inside")));
 }
 
 TEST(GamePath, DefaultRootIsTheCurrentFolder) {

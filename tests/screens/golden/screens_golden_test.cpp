@@ -104,6 +104,7 @@ TEST_F(ScreensGoldenTest, SaveListWithAUsedAndADamagedSlot) {
         ASSERT_EQ(YFQmBattleState::Instance().CreateBattleObjects(), 1);
     }
     YFQmFlagStore::Instance().InitGameInt("scenario", 120);
+    std::filesystem::create_directory(m_dir.File("savedata"));
     ASSERT_EQ(WriteSaveFile(yf::screens::ScreenGameData(), "savedata\\save01.dat"), 1);
     m_dir.Write("savedata/save03.dat", std::string("damaged"));
     OpenSaveListWindow(0, YFQmSaveListWindow::kModeLoad);

@@ -1,7 +1,7 @@
 // The save and load list: the slot rows from the files there are (empty, damaged, foreign or
-// complete), saving into a slot (the folder made when missing), a failed save that keeps the
-// previous file, loading that resumes the game's flags, a failed load that changes nothing, and the
-// events to the owner.
+// complete), saving into a slot, a failed save that keeps the previous file, a save into a game
+// folder without its saves' folder, loading that resumes the game's flags, a failed load that
+// changes nothing, and the events to the owner.
 #include <cstdio>
 #include <filesystem>
 
@@ -33,6 +33,8 @@ class SaveListTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
+        // The game folder holds the saves' folder, which the game never makes.
+        std::filesystem::create_directory(m_dir.File("savedata"));
         YFQmFlagStore::Instance().ClearGameInts();
         yf::test::EmptyWorldMapData();
     }
@@ -68,7 +70,6 @@ protected:
 };
 
 TEST_F(SaveListTest, ASaveMadeThroughTheListLoadsBackItsFlags) {
-    ASSERT_FALSE(std::filesystem::exists(m_dir.File("savedata"))); // made by the first save
     YFQmFlagStore& flags = YFQmFlagStore::Instance();
     flags.InitGameInt("scenario", 250);
     flags.InitGameInt("seen_opening", 1);
@@ -198,6 +199,41 @@ TEST_F(SaveListTest, AFailedSaveSaysSoAndKeepsThePreviousFile) {
     Frames(2);
     EXPECT_TRUE(IsSaveListFinished());
     EXPECT_EQ(FindSaveListWindow(), nullptr);
+}
+
+// Without the saves' folder a save through the list fails with its box, makes no folder and
+// says on stderr, in one line, which folder is missing; the list stays open.
+TEST_F(SaveListTest, ASaveIntoAGameFolderWithoutItsSavesFolderSaysSo) {
+    std::filesystem::remove(m_dir.File("savedata"));
+    OpenSaveListWindow(MakeOwner(), YFQmSaveListWindow::kModeSave);
+    testing::internal::CaptureStderr();
+    At(2, [] { PostClick(400.0f, RowY(0)); });
+    Frames(6);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string missing =
+        "(the folder savedata does not exist in the game folder " + m_dir.Path() + ")\n";
+    size_t lines = 0;
+    for (size_t at = said.find(missing); at != std::string::npos; at = said.find(missing, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find(Sjis("ファイル<savedata\\save01.dat>のセーブに失敗しました。 ") + missing),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
+    const auto* box = dynamic_cast<YFPictureWindow*>(FindNamed("messagebox"));
+    ASSERT_NE(box, nullptr);
+    bool failed = false;
+    for (const YFPicturePart& part : box->m_parts)
+        failed = failed || SpriteText(part.m_nSpriteId) == Sjis("セーブに失敗しました。");
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(IsSaveListFinished());
+    EXPECT_TRUE(m_owner->events.empty());
+    EXPECT_TRUE(TakeSounds().empty());
+    ClickNamed("mbox_button");
+    Frames(3);
+    CloseSaveListWindow();
+    Frames(2);
+    EXPECT_TRUE(IsSaveListFinished());
 }
 
 TEST_F(SaveListTest, OpeningTwiceMakesOneList) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <string>
@@ -46,6 +47,8 @@ class SaveSequences : public StatusSubWindowTest {
 protected:
     void SetUp() override {
         StatusSubWindowTest::SetUp();
+        // The saves' folder, which the game never makes.
+        std::filesystem::create_directory(m_folder.File("savedata"));
         YFQmFlagStore::Instance().ClearGameInts();
         YFQmFlagStore::Instance().ClearGameStrings();
         for (const Commander& c : kCommanders) {

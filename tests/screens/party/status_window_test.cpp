@@ -1,5 +1,7 @@
 // The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
 // cycling through the commanders, the return to the owner, and the sub-windows it opens.
+#include <filesystem>
+
 #include "battle_ui_fixture.h"
 #include "game/rules/unit_queries.h"
 #include "game/saves/save_files.h"
@@ -127,6 +129,7 @@ TEST_F(StatusWindowTest, AFaceNamedOutsideTheGameFolderLoadsWithTheSaveAndIsNeve
     yf::SetGameRoot(folder.File("game")); // the test's folder holds the game folder and more
     folder.Write("outside.pic", yf::test::SolidPicRgba(2, 2, 0xFF0000FFu));
     folder.Write("game/modelpic/face/inside.pic", yf::test::SolidPicRgba(2, 2, 0x00FF00FFu));
+    std::filesystem::create_directory(folder.File("game/savedata"));
     const std::string outside = "../../../outside.pic"; // from modelpic/face to the test's folder
     Commander("Tam", 0, "tam");
     State().ParamsStock().Find("Tam")->m_faceTexture = outside;

@@ -390,7 +390,7 @@ TEST_F(DamageTest, ALevelUpNeverLowersAValueAboveItsCap) {
         U(18).m_hp = 1;
         rolls.Add({99});
         m_field.ApplyDamage(18, 1);
-        ASSERT_EQ(m_field.GetJewelExp(4), 0) << c.what << ": no level-up";
+        ASSERT_EQ(m_field.GetJewelExp(4), 0) << c.what << ": one level-up, nothing left over";
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(U(0).*stats[k].value, c.after[k]) << c.what << ", " << stats[k].name;
         EXPECT_EQ(U(0).m_hp, U(0).m_maxHp) << c.what;

@@ -35,8 +35,9 @@ constexpr int kCmdToolFog = 32774;
 constexpr int kCmdToolWork = 33100;
 
 // The main frame: the window around the view, with its short menu, the accelerators, the close
-// and the answer to a second start. Without a display (headless) it keeps its state without a
-// window, and the program runs the same way.
+// and, in a window, the answer to a second start. Without a display (headless) it keeps its state
+// without a window, and the program runs the same way (a headless run takes no part in the
+// single-instance rule).
 class CMainFrame {
 public:
     CMainFrame();

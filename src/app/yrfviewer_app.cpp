@@ -20,6 +20,7 @@
 #include "platform/dialog/message_box.h"
 #include "platform/text/sjis.h"
 #include "platform/window/clock.h"
+#include "platform/window/headless.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/single_instance.h"
 #include "runtime/event_engine.h"
@@ -92,19 +93,28 @@ void SayMissingGameData() {
 } // namespace
 
 bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
-    // 1. One running program: a second start asks the first to come forward and ends, saying so;
-    // a lock that cannot be made is a failed start with its reason.
-    yf::platform::SingleInstance::Status status = yf::platform::SingleInstance::Status::Error;
-    std::string reason;
-    m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
-    if (!m_pInstance) {
-        if (status == yf::platform::SingleInstance::Status::AlreadyRunning) {
-            std::fprintf(stderr,
-                         "yrfviewer: the game is already running; its window was asked to come forward\n");
-            return false;
+    // 1. One window of the game: a windowed second start asks the first to come forward and ends,
+    // saying so; a lock that cannot be made is a failed start with its reason. A headless run has
+    // no window to guard or to bring forward: it takes no part and plays beside any other run.
+    if (!yf::platform::IsHeadless()) {
+        using Status = yf::platform::SingleInstance::Status;
+        Status status = Status::Error;
+        std::string reason;
+        m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
+        if (!m_pInstance) {
+            if (status == Status::AlreadyRunning) {
+                std::fprintf(
+                    stderr, "yrfviewer: the game is already running; its window was asked to come forward\n");
+                return false;
+            }
+            if (status == Status::NoWindow) {
+                std::fprintf(stderr, "yrfviewer: the game is already running, but no window of it answered "
+                                     "(it may be starting or ending); this start ends\n");
+                return false;
+            }
+            std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());
+            return FailStart({});
         }
-        std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());
-        return FailStart({});
     }
 
     // 2. The start task.
@@ -171,7 +181,7 @@ bool CYrfviewerApp::CreateMainFrame(std::string* error) {
     if (m_dialogRunner)
         m_pView->SetDeviceDialogRunner(m_dialogRunner);
 
-    // 13. From now on a later start finds this one.
+    // 13. From now on, its window made, a later windowed start finds this one and asks it forward.
     if (m_pInstance)
         yf::platform::GetMessagePump().WatchInstance(m_pInstance.get());
 

@@ -5,17 +5,17 @@
 #include "io/file_streams.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace yf {
 
-namespace {
-
-std::string FolderOf(const std::string& path) {
+std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
@@ -23,6 +23,33 @@ std::string FolderOf(const std::string& path) {
         return "/";
     return path.substr(0, slash);
 }
+
+FolderWriteLock::FolderWriteLock(const std::string& folder, std::chrono::milliseconds wait) {
+    m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        if (!busy || std::chrono::steady_clock::now() >= end) {
+            // Busy past the wait: not taken. A folder without locks is written as it is.
+            m_taken = !busy;
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+FolderWriteLock::~FolderWriteLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // closing releases the lock
+}
+
+namespace {
 
 // Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
 void SyncFolder(const std::string& folder) {
@@ -42,6 +69,14 @@ AtomicFileWriter::~AtomicFileWriter() {
 bool AtomicFileWriter::Open(const std::string& targetPath) {
     Abandon();
     m_target = targetPath;
+    // Another writer's temporary file is never taken for one left by a crash.
+    m_folderLock = std::make_unique<FolderWriteLock>(FolderOfPath(targetPath));
+    if (!m_folderLock->Taken()) {
+        m_folderLock.reset();
+        m_error = "another program held the folder's write lock for " +
+                  std::to_string(FolderWriteLock::kWait.count() / 1000) + " seconds";
+        return false;
+    }
     // One fixed name beside the target: a file left by a crash is replaced, never written
     // through (O_EXCL also refuses a link planted under that name).
     const std::string temporary = targetPath + ".tmp";
@@ -49,6 +84,7 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_error = std::strerror(errno);
+        m_folderLock.reset();
         return false;
     }
     m_temporary = temporary;
@@ -75,10 +111,12 @@ bool AtomicFileWriter::Commit() {
         m_error = errno != 0 ? std::strerror(errno) : "write failed";
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
+        m_folderLock.reset();
         return false;
     }
     m_temporary.clear();
-    SyncFolder(FolderOf(m_target));
+    SyncFolder(FolderOfPath(m_target));
+    m_folderLock.reset();
     return true;
 }
 
@@ -91,6 +129,7 @@ void AtomicFileWriter::Abandon() {
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    m_folderLock.reset();
 }
 
 AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill) {

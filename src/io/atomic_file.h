@@ -1,15 +1,43 @@
 #pragma once
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 class YFBinaryArchive;
 
 namespace yf {
 
+// Whole-file writes into one folder take turns, between runs of the game as well (two headless
+// runs in one game folder): a writer holds an exclusive lock on the folder from the creation of its
+// temporary file to the rename. A folder that cannot be locked at all (no right to read it, a file
+// system without locks) is written unlocked, as a single writer always may.
+class FolderWriteLock {
+public:
+    static constexpr std::chrono::milliseconds kWait{5000};
+
+    // Waits up to `wait` for a holder to finish.
+    explicit FolderWriteLock(const std::string& folder, std::chrono::milliseconds wait = kWait);
+    ~FolderWriteLock();
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+    // False when another writer still held the folder when the wait ran out.
+    bool Taken() const { return m_taken; }
+
+private:
+    int m_fd = -1;
+    bool m_taken = true;
+};
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOfPath(const std::string& path);
+
 // Replaces a file as a whole: the new content goes to a temporary file beside it, which is flushed
 // to disk and then renamed over the target. A crash or a failed write leaves the old file as it
-// was; a file that is not committed is removed.
+// was; a file that is not committed is removed. The writer holds the folder's write lock from
+// Open to Commit or Abandon.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -31,6 +59,7 @@ public:
 
 private:
     FILE* m_file = nullptr;
+    std::unique_ptr<FolderWriteLock> m_folderLock;
     std::string m_target;
     std::string m_temporary;
     std::string m_error;

@@ -1,5 +1,5 @@
 // Start-up end to end: "preinit" and its failures, the command-line words, the remembered screen
-// mode, a second start, and bad options.
+// mode, a second start (in a window and headless), and bad options.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +17,17 @@ namespace {
 using scenario::RunGame;
 using scenario::RunResult;
 using Texts = std::vector<std::string>;
+
+// A start in a real window (SDL's offscreen driver), past the start dialog.
+scenario::RunOptions Windowed() {
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "/nostartdialog"};
+    options.env = {{"SDL_VIDEODRIVER", "offscreen"},
+                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                   {"ALSOFT_DRIVERS", "null"},
+                   {"YF_HEADLESS", "0"}};
+    return options;
+}
 
 class StartupScenario : public ::testing::Test {
 protected:
@@ -199,53 +210,136 @@ TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat.bad")));
 }
 
-TEST_F(StartupScenario, SecondStartAsksTheFirstToComeForwardAndEnds) {
-    const std::string name = scenario::UniqueInstanceName();
-    yf::platform::SingleInstance::Status status;
-    auto first = yf::platform::SingleInstance::Acquire(name, &status);
-    ASSERT_NE(first, nullptr);
+// A windowed second start while the first holds the lock: asked to come forward when the first
+// shows its window (it answers), told plainly when it does not (still starting or ending); either
+// way the second start ends, exit 0, without running a script.
+TEST_F(StartupScenario, WindowedSecondStartAsksTheFirstToComeForwardAndEnds) {
     Script("preinit", "yfAlert('must not run') return 0");
-    scenario::RunOptions options;
-    options.env = {{"YF_INSTANCE_NAME", name}};
-    const RunResult r = RunGame(m_dir.Path(), options);
-    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_TRUE(r.Boxes().empty());
-    EXPECT_NE(r.stderrText.find("yrfviewer: the game is already running"), std::string::npos) << r.stderrText;
-    bool raised = false;
-    for (int i = 0; i < 100 && !raised; ++i) {
-        raised = first->PollRaiseRequest();
-        if (!raised)
-            usleep(10000);
+    const struct {
+        bool answering;
+        const char* said;
+    } cases[] = {
+        {true, "yrfviewer: the game is already running; its window was asked to come forward\n"},
+        {false, "yrfviewer: the game is already running, but no window of it answered (it may be "
+                "starting or ending); this start ends\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = scenario::UniqueInstanceName();
+        yf::platform::SingleInstance::Status status;
+        auto first = yf::platform::SingleInstance::Acquire(name, &status);
+        ASSERT_NE(first, nullptr);
+        if (c.answering) {
+            ASSERT_TRUE(first->StartAnswering());
+        }
+        scenario::RunOptions options = Windowed();
+        options.env["YF_INSTANCE_NAME"] = name;
+        const RunResult r = RunGame(m_dir.Path(), options);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_TRUE(r.Boxes().empty());
+        EXPECT_TRUE(r.Lines("event ").empty());
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << r.stderrText;
+        if (!c.answering) {
+            EXPECT_EQ(r.stderrText.find("asked to come forward"), std::string::npos) << r.stderrText;
+        }
+        bool raised = false;
+        for (int i = 0; i < 100 && !raised && c.answering; ++i) {
+            raised = first->PollRaiseRequest();
+            if (!raised)
+                usleep(10000);
+        }
+        EXPECT_EQ(raised, c.answering);
     }
-    EXPECT_TRUE(raised);
 }
 
-TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgain) {
+// Two real instances in windows: the second start finds the first's window, asks it to come
+// forward (the first logs the raise) and ends, exit 0, having played nothing.
+TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     Script("preinit", "return 0");
-    Script("init", "yfWait(60)");
+    Script("init", "yfWait(600)");
     const std::string name = scenario::UniqueInstanceName();
-    scenario::RunOptions options;
-    options.args = {"--real-clock"};
-    options.env = {{"YF_INSTANCE_NAME", name}};
+    scenario::RunOptions options = Windowed();
+    options.args.push_back("--real-clock");
+    options.env["YF_INSTANCE_NAME"] = name;
     scenario::RunningProgram first(m_dir.Path(), options);
-    ASSERT_TRUE(first.WaitForLine("device created 800x600 window", std::chrono::seconds(30)));
+    // The window exists (and answers) before its device is made.
+    ASSERT_TRUE(first.WaitForLine("device created 800x600 window", std::chrono::seconds(60)));
 
-    options.args = {};
+    options = Windowed();
+    options.env["YF_INSTANCE_NAME"] = name;
     const RunResult second = RunGame(m_dir.Path(), options);
     EXPECT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_NE(second.stderrText.find("its window was asked to come forward"), std::string::npos)
+        << second.stderrText;
     EXPECT_TRUE(second.Lines("device").empty());
+    EXPECT_TRUE(second.Lines("event ").empty());
     EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));
-    first.Stop();
+    const RunResult r = first.Stop();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "exit 0");
 }
 
+// Headless runs take no part in the rule that guards the window: a second headless run of the same
+// name in the same game folder plays its own input to its end beside the first, and a windowed
+// start beside a headless run is a first start. Each writes system.dat whole.
+TEST(SecondStartScenario, HeadlessRunsPlayBesideAnyOtherRun) {
+    yf::test::TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(scenario::DemoGameDir() + "/data/"))
+        if (entry.path().extension() == ".pak")
+            dir.Write("data/" + entry.path().filename().string(), yf::test::ReadWholeFile(entry.path()));
+    // On the title: the options (a volume down, kept in system.dat), then "ゲーム終了" and "はい".
+    dir.Write("play.txt", "frame 0 move 400 300\n"
+                          "time 1 click left 400 511\n"
+                          "time 2 click left 278 276\n"
+                          "time 3 click left 594 472\n"
+                          "time 4 click left 400 551\n"
+                          "time 5 click left 444 402\n");
+    const std::string name = scenario::UniqueInstanceName();
+    scenario::RunOptions options;
+    options.env = {{"YF_INSTANCE_NAME", name}};
+    scenario::RunningProgram first(dir.Path(), options);
+    ASSERT_TRUE(first.WaitForLine("event ev/title", std::chrono::seconds(120)));
+
+    const Texts played{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0",
+                       "screen yfGuiQmTitle endgame"};
+    options.args = {"--input-playback=" + dir.File("play.txt")};
+    RunResult r = RunGame(dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("already running"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "), played) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+
+    options = Windowed();
+    options.args.insert(options.args.end(), {"--input-playback=" + dir.File("play.txt")});
+    options.env["YF_INSTANCE_NAME"] = name;
+    r = RunGame(dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"}) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "), played) << r.stderrText;
+
+    // The first played on, untouched, on its title.
+    r = first.Stop();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Lines("screen "), Texts{"screen yfGuiQmTitle quit"});
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "exit 0");
+    EXPECT_GT(yf::test::ReadWholeFile(dir.File("system.dat")).size(), 16u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.bad")));
+}
+
+// A lock file that cannot be used ends a windowed start with its reason (exit 2); a headless run
+// does not look at it and plays.
 TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
-    Script("preinit", "yfAlert('must not run') return 0");
+    Script("preinit", "yfAlert('started') return 0");
     const std::string name = scenario::UniqueInstanceName();
     // A folder where the lock file belongs.
     m_dir.Write("runtime/" + name + ".lock/keep.txt", "kept");
-    scenario::RunOptions options;
-    options.env = {{"YF_INSTANCE_NAME", name}, {"XDG_RUNTIME_DIR", m_dir.File("runtime")}};
-    const RunResult r = RunGame(m_dir.Path(), options);
+    scenario::RunOptions options = Windowed();
+    options.env["YF_INSTANCE_NAME"] = name;
+    options.env["XDG_RUNTIME_DIR"] = m_dir.File("runtime");
+    RunResult r = RunGame(m_dir.Path(), options);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("yrfviewer: cannot start: the lock file " +
                                 m_dir.File("runtime/" + name + ".lock") +
@@ -254,6 +348,11 @@ TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
         << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty());
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("runtime/" + name + ".lock/keep.txt")));
+
+    options.args = {};
+    r = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: started"});
 }
 
 TEST_F(StartupScenario, BadOptionValuesAreRefused) {

@@ -103,17 +103,28 @@ int32_t LoadSystemFilePlain() {
 int32_t LoadSystemFileOrSetAside() {
     if (LoadSystemFile() > 0 || LoadSystemFilePlain() > 0)
         return 1;
-    const std::optional<std::string> path = yf::ResolveGamePath(yf::kSystemFileName);
+    std::optional<std::string> path = yf::ResolveGamePath(yf::kSystemFileName);
     if (!path)
         return -1; // a first start: no file yet
-    // A file that cannot be read would fail every start and be overwritten by the first write:
-    // it is kept beside, once, and the game goes on from the defaults with a clean file.
-    const std::string aside = *path + ".bad";
-    if (std::rename(path->c_str(), aside.c_str()) != 0) {
-        yf::Notice("%s is damaged and cannot be read; it cannot be set aside either (%s); the game starts "
-                   "from the default settings",
-                   yf::kSystemFileName, std::strerror(errno));
-        return -1;
+    {
+        // Another run in the same folder may have set the damaged file aside and written a clean
+        // one since it was read: looked at again while no one writes, a file that now loads is
+        // not set aside (the damaged one, kept aside, would be lost under it).
+        const yf::FolderWriteLock lock(yf::FolderOfPath(*path));
+        if (LoadSystemFile() > 0 || LoadSystemFilePlain() > 0)
+            return 1;
+        path = yf::ResolveGamePath(yf::kSystemFileName);
+        if (!path)
+            return -1;
+        // A file that cannot be read would fail every start and be overwritten by the first write:
+        // it is kept beside, once, and the game goes on from the defaults with a clean file.
+        const std::string aside = *path + ".bad";
+        if (std::rename(path->c_str(), aside.c_str()) != 0) {
+            yf::Notice("%s is damaged and cannot be read; it cannot be set aside either (%s); the game "
+                       "starts from the default settings",
+                       yf::kSystemFileName, std::strerror(errno));
+            return -1;
+        }
     }
     yf::Notice("%s is damaged and cannot be read; it was set aside as %s.bad and the game starts from the "
                "default settings",

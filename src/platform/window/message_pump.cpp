@@ -240,7 +240,11 @@ void MessagePump::Post(const Message& message) {
 }
 
 void MessagePump::WatchInstance(SingleInstance* instance) {
+    if (m_instance && m_instance != instance)
+        m_instance->StopAnswering();
     m_instance = instance;
+    if (m_instance)
+        m_instance->StartAnswering();
 }
 
 void MessagePump::Clear() {

@@ -24,7 +24,9 @@ public:
     void PostCloseRequest() { Post(Message::Simple(MessageKind::CloseRequested)); }
     void PostCommand(int command) { Post(Message::CommandId(command)); }
 
-    // While set, a request of a second start becomes a RaiseRequested message. Not owned.
+    // While set, the instance answers a later start (it is set while there is a window to bring
+    // forward) and each request to come forward becomes a RaiseRequested message; unset, the
+    // instance answers no more. Not owned.
     void WatchInstance(SingleInstance* instance);
 
     // Drops every waiting message (the window system's too).

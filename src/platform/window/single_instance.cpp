@@ -38,23 +38,32 @@ socklen_t SocketAddress(const std::string& name, sockaddr_un& addr) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 
-void AskFirstToRaise(const std::string& name) {
+// True when the holder took the request: it listens only while it has a window to bring forward.
+bool AskFirstToRaise(const std::string& name) {
     sockaddr_un addr;
     socklen_t len = SocketAddress(name, addr);
-    // The holder may have taken the lock and not yet be listening: try for a short while.
+    // A holder that is still starting may open its window within moments: try for a short while.
     for (int attempt = 0; attempt < 20; ++attempt) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
-            return;
+            return false;
+        // A holder whose queue of requests is full would hold connect and send without end.
+        timeval timeout{0, 200 * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
-            ssize_t sent = send(fd, kRaise, sizeof(kRaise) - 1, MSG_NOSIGNAL);
-            (void)sent;
+            // An abstract name can be taken by anyone: only a listener of this user is the holder.
+            ucred cred{};
+            socklen_t credLen = sizeof(cred);
+            const bool holder =
+                getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && cred.uid == getuid();
+            const ssize_t sent = holder ? send(fd, kRaise, sizeof(kRaise) - 1, MSG_NOSIGNAL) : -1;
             close(fd);
-            return;
+            return sent == static_cast<ssize_t>(sizeof(kRaise) - 1);
         }
         close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return false;
 }
 
 } // namespace
@@ -107,32 +116,42 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& rawNa
         close(fd);
         if (err != EWOULDBLOCK)
             return fail(std::string("cannot be locked: ") + std::strerror(err));
-        AskFirstToRaise(name);
-        setStatus(Status::AlreadyRunning);
+        setStatus(AskFirstToRaise(name) ? Status::AlreadyRunning : Status::NoWindow);
         return nullptr;
     }
 
     std::unique_ptr<SingleInstance> self(new SingleInstance);
     self->m_lockFd = fd;
+    self->m_name = name;
     self->m_lockPath = path;
-    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (sock >= 0) {
-        sockaddr_un addr;
-        socklen_t len = SocketAddress(name, addr);
-        if (bind(sock, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(sock, 8) == 0) {
-            self->m_listenFd = sock;
-        } else {
-            // Without the socket the program still runs alone; it just cannot be raised.
-            close(sock);
-        }
-    }
     setStatus(Status::First);
     return self;
 }
 
-SingleInstance::~SingleInstance() {
+bool SingleInstance::StartAnswering() {
+    if (m_listenFd >= 0)
+        return true;
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return false;
+    sockaddr_un addr;
+    socklen_t len = SocketAddress(m_name, addr);
+    if (bind(sock, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(sock, 8) != 0) {
+        close(sock);
+        return false;
+    }
+    m_listenFd = sock;
+    return true;
+}
+
+void SingleInstance::StopAnswering() {
     if (m_listenFd >= 0)
         close(m_listenFd);
+    m_listenFd = -1;
+}
+
+SingleInstance::~SingleInstance() {
+    StopAnswering();
     if (m_lockFd >= 0)
         close(m_lockFd); // closing releases the lock
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +16,7 @@
 #include "file_size_limit.h"
 #include "game/saves/flag_store.h"
 #include "game/saves/save_files.h"
+#include "io/atomic_file.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"
@@ -254,6 +262,73 @@ TEST_F(SystemFile, StaleTemporaryFileIsReplaced) {
     Flags().ClearSystemInts();
     EXPECT_EQ(LoadSystemFile(), 1);
     EXPECT_TRUE(Flags().IsSystemIntExist("volume_adjust_bgm"));
+}
+
+// Two runs in one game folder meet a damaged system.dat: the first sets it aside and writes a clean
+// one while the second, having read the damaged file, waits for the folder. The second then loads
+// the clean file; it does not set it aside over the damaged one kept beside.
+TEST_F(SystemFile, CleanFileWrittenByAnotherRunMeanwhileIsLoadedNotSetAside) {
+    FillSample();
+    ASSERT_EQ(WriteSystemFile(), 1);
+    const std::vector<uint8_t> clean = ReadWholeFile(SystemPath());
+    m_dir.Write("system.dat", std::string("damaged"));
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_dir.Path().c_str(), IN_CLOSE_NOWRITE), 0);
+    // The folder is taken after the fork: a lock inherited by the child would be the child's too.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        char c = 0;
+        _exit(read(go[0], &c, 1) == 1 && LoadSystemFileOrSetAside() == 1 ? 0 : 1);
+    }
+    close(go[0]);
+    auto held = std::make_unique<yf::FolderWriteLock>(m_dir.Path());
+    EXPECT_TRUE(held->Taken());
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+
+    // Both of its readings of the damaged file are over: it is at the folder.
+    int reads = 0;
+    for (int polls = 0; reads < 2 && polls < 100; ++polls) {
+        pollfd p{watch, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = read(watch, buffer, sizeof(buffer));
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name) == "system.dat")
+                ++reads;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_EQ(reads, 2);
+    std::error_code ec;
+    std::filesystem::rename(SystemPath(), SystemPath() + ".bad", ec);
+    EXPECT_FALSE(ec) << ec.message();
+    m_dir.Write("system.dat", clean);
+    held.reset();
+
+    int status = -1;
+    pid_t ended = 0;
+    for (int polls = 0; polls < 200 && ended == 0; ++polls) {
+        ended = waitpid(second, &status, WNOHANG);
+        if (ended == 0)
+            usleep(50000);
+    }
+    if (ended == 0) {
+        kill(second, SIGKILL);
+        waitpid(second, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0); // loaded
+    EXPECT_EQ(ReadWholeFile(SystemPath() + ".bad"),
+              std::vector<uint8_t>({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
+    EXPECT_EQ(ReadWholeFile(SystemPath()), clean);
 }
 
 TEST(SaveHeader, FillTakesLocalTimeAndTwoGameFlags) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/atomic_file.h"
@@ -67,6 +70,76 @@ TEST(AtomicFileTest, ArchiveErrorLeavesTheTargetAsItWas) {
                   target, [&](YFBinaryArchive& archive) { return archive.SerializeString(&text) > 0; }),
               AtomicWrite::kWritten);
     EXPECT_GT(test::ReadWholeFile(target).size(), text.size());
+}
+
+// Several writers of one target at once, as two runs of the game in one game folder saving
+// system.dat: every write reports success and is whole, the target always holds one writer's whole
+// content (a reader never meets a mix or a cut file), and no temporary file stays behind.
+TEST(AtomicFileTest, WritersAtOnceEachReplaceTheTargetWhole) {
+    test::TempDir dir;
+    const std::string target = dir.File("system.dat");
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 30;
+    constexpr size_t kSize = 64 * 1024;
+    std::atomic<int> failedWrites{0};
+    std::atomic<int> badReads{0};
+    std::atomic<bool> writing{true};
+    std::thread reader([&] {
+        while (writing.load()) {
+            const std::vector<uint8_t> seen = test::ReadWholeFile(target);
+            if (seen.empty())
+                continue; // before the first write
+            bool whole = seen.size() == kSize;
+            for (size_t i = 1; whole && i < seen.size(); ++i)
+                whole = seen[i] == seen[0];
+            if (!whole)
+                ++badReads;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            const std::string content(kSize, static_cast<char>('a' + w));
+            for (int i = 0; i < kWrites; ++i) {
+                const AtomicWrite result = WriteFileAtomically(target, [&](FILE* file) {
+                    return std::fwrite(content.data(), 1, content.size(), file) == content.size();
+                });
+                if (result != AtomicWrite::kWritten)
+                    ++failedWrites;
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(badReads.load(), 0);
+    const std::vector<uint8_t> last = test::ReadWholeFile(target);
+    ASSERT_EQ(last.size(), kSize);
+    EXPECT_GE(last[0], 'a');
+    EXPECT_LT(last[0], 'a' + kWriters);
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+}
+
+// A writer that keeps the folder past the wait: the next write says why it could not be made and
+// leaves the target as it was; once the folder is free, writes go through again.
+TEST(AtomicFileTest, FolderHeldPastTheWaitRefusesTheWriteAndKeepsTheTarget) {
+    test::TempDir dir;
+    dir.Write("old.bin", std::string("old"));
+    const std::string target = dir.File("old.bin");
+    AtomicFileWriter writer;
+    {
+        const FolderWriteLock held(dir.Path());
+        ASSERT_TRUE(held.Taken());
+        EXPECT_FALSE(FolderWriteLock(dir.Path(), std::chrono::milliseconds(20)).Taken());
+        EXPECT_FALSE(writer.Open(target));
+        EXPECT_EQ(writer.Error(), "another program held the folder's write lock for 5 seconds");
+        EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("old"));
+    }
+    EXPECT_EQ(WriteFileAtomically(target, [](FILE* file) { return std::fputs("new", file) >= 0; }),
+              AtomicWrite::kWritten);
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("new"));
 }
 
 } // namespace

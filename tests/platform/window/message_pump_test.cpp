@@ -118,7 +118,10 @@ TEST_F(MessagePumpTest, SecondStartBecomesARaiseMessage) {
     ASSERT_TRUE(GetMessagePump().Next(m));
     EXPECT_EQ(m.kind, MessageKind::RaiseRequested);
     EXPECT_FALSE(GetMessagePump().Next(m));
+    // Unwatched (the window has gone), the holder takes no more requests.
     GetMessagePump().WatchInstance(nullptr);
+    EXPECT_EQ(SingleInstance::Acquire(name, &status), nullptr);
+    EXPECT_EQ(status, SingleInstance::Status::NoWindow);
     first.reset();
     fs::remove_all(dir);
 }

@@ -51,7 +51,14 @@ TEST_F(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheFirst) {
     EXPECT_EQ(fs::path(first->LockPath()).parent_path(), m_dir);
     EXPECT_FALSE(first->PollRaiseRequest());
 
+    // Before the holder answers (no window yet) a second start is refused without a request.
     auto second = SingleInstance::Acquire(m_name, &status);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(status, SingleInstance::Status::NoWindow);
+    ASSERT_TRUE(first->StartAnswering());
+    EXPECT_FALSE(first->PollRaiseRequest());
+
+    second = SingleInstance::Acquire(m_name, &status);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(status, SingleInstance::Status::AlreadyRunning);
     EXPECT_TRUE(first->PollRaiseRequest());
@@ -63,11 +70,18 @@ TEST_F(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheFirst) {
     EXPECT_EQ(status, SingleInstance::Status::First);
     EXPECT_FALSE(first->PollRaiseRequest());
 
+    // A holder whose window has gone still holds the name but takes no request.
+    first->StopAnswering();
+    EXPECT_EQ(SingleInstance::Acquire(m_name, &status), nullptr);
+    EXPECT_EQ(status, SingleInstance::Status::NoWindow);
+    ASSERT_TRUE(first->StartAnswering());
+
     // Once the first ends, a third start takes over.
     first.reset();
     auto third = SingleInstance::Acquire(m_name, &status);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(status, SingleInstance::Status::First);
+    ASSERT_TRUE(third->StartAnswering());
     EXPECT_EQ(SingleInstance::Acquire(m_name, &status), nullptr);
     EXPECT_EQ(status, SingleInstance::Status::AlreadyRunning);
     EXPECT_TRUE(third->PollRaiseRequest());
@@ -82,7 +96,7 @@ TEST_F(SingleInstanceTest, KilledHolderFreesTheName) {
         close(ready[0]);
         SingleInstance::Status status;
         auto held = SingleInstance::Acquire(m_name, &status);
-        char c = held ? '1' : '0';
+        char c = held && held->StartAnswering() ? '1' : '0';
         if (write(ready[1], &c, 1) != 1)
             _exit(2);
         for (;;)

@@ -93,25 +93,18 @@ void SayMissingGameData() {
 } // namespace
 
 bool CYrfviewerApp::InitInstance(const std::vector<std::string>& args) {
-    // 1. One window of the game: a windowed second start asks the first to come forward and ends,
-    // saying so; a lock that cannot be made is a failed start with its reason. A headless run has
-    // no window to guard or to bring forward: it takes no part and plays beside any other run.
+    // 1. One window of the game: a windowed second start asks the first to come forward and ends
+    // without a word; a lock that cannot be made is a failed start with its reason. A headless run
+    // has no window to guard or to bring forward: it takes no part and plays beside any other run.
     if (!yf::platform::IsHeadless()) {
         using Status = yf::platform::SingleInstance::Status;
         Status status = Status::Error;
         std::string reason;
         m_pInstance = yf::platform::SingleInstance::Acquire(ProgramInstanceName(), &status, &reason);
         if (!m_pInstance) {
-            if (status == Status::AlreadyRunning) {
-                std::fprintf(
-                    stderr, "yrfviewer: the game is already running; its window was asked to come forward\n");
+            // Already running: its window was asked to come forward when it had one.
+            if (status == Status::AlreadyRunning || status == Status::NoWindow)
                 return false;
-            }
-            if (status == Status::NoWindow) {
-                std::fprintf(stderr, "yrfviewer: the game is already running, but no window of it answered "
-                                     "(it may be starting or ending); this start ends\n");
-                return false;
-            }
             std::fprintf(stderr, "yrfviewer: cannot start: %s\n", reason.c_str());
             return FailStart({});
         }

@@ -210,25 +210,17 @@ TEST_F(StartupScenario, DamagedSystemFileIsSetAsideOnceAndACleanOneWritten) {
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat.bad")));
 }
 
-// A windowed second start while the first holds the lock: asked to come forward when the first
-// shows its window (it answers), told plainly when it does not (still starting or ending); either
-// way the second start ends, exit 0, without running a script.
+// A windowed second start while the first holds the lock: the first is asked to come forward when
+// it shows its window (it answers), and not when it does not (still starting or ending); either way
+// the second start ends without a word, exit 0, without running a script.
 TEST_F(StartupScenario, WindowedSecondStartAsksTheFirstToComeForwardAndEnds) {
     Script("preinit", "yfAlert('must not run') return 0");
-    const struct {
-        bool answering;
-        const char* said;
-    } cases[] = {
-        {true, "yrfviewer: the game is already running; its window was asked to come forward\n"},
-        {false, "yrfviewer: the game is already running, but no window of it answered (it may be "
-                "starting or ending); this start ends\n"},
-    };
-    for (const auto& c : cases) {
+    for (const bool answering : {true, false}) {
         const std::string name = scenario::UniqueInstanceName();
         yf::platform::SingleInstance::Status status;
         auto first = yf::platform::SingleInstance::Acquire(name, &status);
         ASSERT_NE(first, nullptr);
-        if (c.answering) {
+        if (answering) {
             ASSERT_TRUE(first->StartAnswering());
         }
         scenario::RunOptions options = Windowed();
@@ -237,22 +229,20 @@ TEST_F(StartupScenario, WindowedSecondStartAsksTheFirstToComeForwardAndEnds) {
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         EXPECT_TRUE(r.Boxes().empty());
         EXPECT_TRUE(r.Lines("event ").empty());
-        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << r.stderrText;
-        if (!c.answering) {
-            EXPECT_EQ(r.stderrText.find("asked to come forward"), std::string::npos) << r.stderrText;
-        }
+        EXPECT_TRUE(r.Lines("device").empty());
+        EXPECT_EQ(r.stderrText.find("yrfviewer:"), std::string::npos) << r.stderrText;
         bool raised = false;
-        for (int i = 0; i < 100 && !raised && c.answering; ++i) {
+        for (int i = 0; i < 100 && !raised && answering; ++i) {
             raised = first->PollRaiseRequest();
             if (!raised)
                 usleep(10000);
         }
-        EXPECT_EQ(raised, c.answering);
+        EXPECT_EQ(raised, answering);
     }
 }
 
 // Two real instances in windows: the second start finds the first's window, asks it to come
-// forward (the first logs the raise) and ends, exit 0, having played nothing.
+// forward (the first logs the raise) and ends without a word, exit 0, having played nothing.
 TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     Script("preinit", "return 0");
     Script("init", "yfWait(600)");
@@ -268,8 +258,7 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     options.env["YF_INSTANCE_NAME"] = name;
     const RunResult second = RunGame(m_dir.Path(), options);
     EXPECT_EQ(second.exitCode, 0) << second.stderrText;
-    EXPECT_NE(second.stderrText.find("its window was asked to come forward"), std::string::npos)
-        << second.stderrText;
+    EXPECT_EQ(second.stderrText.find("yrfviewer:"), std::string::npos) << second.stderrText;
     EXPECT_TRUE(second.Lines("device").empty());
     EXPECT_TRUE(second.Lines("event ").empty());
     EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));

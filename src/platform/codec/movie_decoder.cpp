@@ -19,9 +19,10 @@ constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 // Larger pictures are refused before anything is allocated for them.
 constexpr int kMaxDimension = 4096;
-// A picture rate the file gives is taken within this range; 30 per second otherwise. It places
-// the pictures without a time of their own, so a rate near 0 would hold each of them for hours.
-constexpr double kMinFrameRate = 1.0;
+// The frame duration places the pictures without a usable time of their own: the file's picture
+// rate gives it, but never more than a second (a rate near 0 would hold each such picture for
+// hours); a rate above 240 per second is not believed, and 30 per second taken.
+constexpr double kMaxFrameDuration = 1.0;
 constexpr double kMaxFrameRate = 240.0;
 // A picture more than this many frame durations after the one before it is a damaged stamp.
 constexpr double kLeapFrames = 4.0;
@@ -124,8 +125,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         m.videoStart = Seconds(vs->start_time, vs->time_base);
     if (vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0) {
         const double rate = av_q2d(vs->avg_frame_rate);
-        if (rate >= kMinFrameRate && rate <= kMaxFrameRate)
-            m.frameDuration = 1.0 / rate;
+        if (rate <= kMaxFrameRate)
+            m.frameDuration = std::min(1.0 / rate, kMaxFrameDuration);
     }
     // The file's end, where the container says it (not guessed from its bit rate), with a frame
     // to spare: a picture after it is damaged.

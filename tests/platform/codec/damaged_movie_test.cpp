@@ -131,22 +131,42 @@ INSTANTIATE_TEST_SUITE_P(Stamps, DamagedMovieStamp,
                              return std::string(info.param.name);
                          });
 
-// A slide show of four pictures a second apart, the last one's stamp damaged to 6 s: three frame
-// durations after the picture before it, but after the file's end (4 s, as its header says). It
-// follows the picture before it by a second, and the movie ends at its length.
-TEST(DamagedMovieStampAfterTheEnd, FollowsThePictureBefore) {
+// A slide show of four pictures a second apart (Matroska: each picture's time is the milliseconds
+// in its block, two bytes after the track number 0x81; the picture rate is the frame duration in
+// nanoseconds, four bytes after the element 0x23E383 0x84), damaged two ways.
+struct SlideDamage {
+    const char* name;
+    uint16_t from, to;   // the block time damaged
+    uint32_t frameNanos; // the frame duration the header is damaged to, or 0
+};
+
+void PrintTo(const SlideDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedSlideShow : public ::testing::TestWithParam<SlideDamage> {};
+
+TEST_P(DamagedSlideShow, EachPictureFollowsTheOneBeforeByASecond) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "playing a slide show with a damaged time stamp");
+    const SlideDamage& damage = GetParam();
     yf::test::TempDir dir;
     const std::string path = dir.File("slides.mkv");
     ASSERT_TRUE(
         yf::test::RunFfmpeg({"-f", "lavfi", "-i", "color=c=blue:s=64x48:r=1:d=4", "-c:v", "mjpeg", path}));
     std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
-    // The last block: track 1, 3000 ms after its cluster's start, a key frame.
-    const uint8_t last[4] = {0x81, 0x0B, 0xB8, 0x80};
-    const auto at = std::search(bytes.begin(), bytes.end(), last, last + 4);
+    const uint8_t block[4] = {0x81, static_cast<uint8_t>(damage.from >> 8), static_cast<uint8_t>(damage.from),
+                              0x80};
+    const auto at = std::search(bytes.begin(), bytes.end(), block, block + 4);
     ASSERT_NE(at, bytes.end());
-    at[1] = 0x17; // 6000 ms
-    at[2] = 0x70;
+    at[1] = static_cast<uint8_t>(damage.to >> 8);
+    at[2] = static_cast<uint8_t>(damage.to);
+    if (damage.frameNanos != 0) {
+        const uint8_t element[8] = {0x23, 0xE3, 0x83, 0x84, 0x3B, 0x9A, 0xCA, 0x00}; // 1 s
+        const auto rate = std::search(bytes.begin(), bytes.end(), element, element + 8);
+        ASSERT_NE(rate, bytes.end());
+        for (int k = 0; k < 4; ++k)
+            rate[4 + k] = static_cast<uint8_t>(damage.frameNanos >> (24 - 8 * k));
+    }
     dir.Write("slides.mkv", bytes);
 
     auto decoder = MovieDecoder::Open(path, nullptr);
@@ -158,12 +178,23 @@ TEST(DamagedMovieStampAfterTheEnd, FollowsThePictureBefore) {
     for (int step = 0; step < 100 && endedAt < 0.0; ++step) {
         const double clock = step * 0.1;
         if (decoder->TakeFrameAt(clock, &frame, std::chrono::milliseconds(2000)))
-            times.push_back(frame.time);
+            times.push_back(std::round(frame.time * 1000.0) / 1000.0);
         if (decoder->VideoFinished())
             endedAt = clock;
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
     EXPECT_NEAR(endedAt, 3.0, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, DamagedSlideShow,
+    ::testing::Values(
+        // The last picture at 6 s: within four frame durations of the one before it, but after the
+        // file's end (4 s, as its header says).
+        SlideDamage{"LastPictureAfterTheEnd", 3000, 6000, 0},
+        // The third at 0 s, going backwards, and the picture rate damaged to one in 4.3 s, which
+        // would place it 4.3 s after the one before it: a frame duration is a second at most.
+        SlideDamage{"ThirdPictureBackwardsAtOneIn4Seconds", 2000, 0, 0xFFFFFFFFu}),
+    [](const ::testing::TestParamInfo<SlideDamage>& info) { return std::string(info.param.name); });
 
 } // namespace

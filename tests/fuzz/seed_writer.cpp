@@ -1,8 +1,10 @@
 // Writes fuzz seeds of the formats the demo data has no file of, each with the system's own
 // writer (media with the ffmpeg tool, as the demo's movie and music are made):
-// `yf_fuzz_seed_writer OUTDIR [MUSICDIR]` fills OUTDIR/<target>/; with the demo's music folder as
-// built (build/<preset>/game/data/bgm) it adds slices of the damaged demo music the codec tests
-// play. The seeds kept in corpus/ were made by it; run it again when a format changes.
+// `yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE]]` fills OUTDIR/<target>/; with the demo's music
+// folder as built (build/<preset>/game/data/bgm) it adds slices of the damaged demo music the codec
+// tests play, and with the demo's opening movie as built (build/<preset>/game/data/movie/
+// opening.mpg) a slice of it with a damaged time stamp. The seeds kept in corpus/ were made by it;
+// run it again when a format changes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -247,11 +249,29 @@ void DamagedMusicSeeds(const std::string& musicFolder) {
     }
 }
 
+// The demo's opening with one picture's time stamp 11,930 s ahead (bit 30 flipped), as the codec
+// tests play it: its first 24 KB, the third stamped picture damaged, so that the seed decodes
+// pictures before and after the leap.
+void LeapingMovieSeed(const std::string& moviePath) {
+    constexpr size_t kDamaged = 2;
+    constexpr size_t kBytes = 24576;
+    std::vector<uint8_t> bytes = ReadAll(moviePath);
+    const std::vector<size_t> stamps = yf::test::VideoStampOffsets(bytes);
+    if (bytes.size() < kBytes || stamps.size() <= kDamaged || stamps[kDamaged] + 5 > kBytes ||
+        (yf::test::StampAt(bytes, stamps[kDamaged]) >> 30 & 1)) {
+        std::fprintf(stderr, "media_decoders: no opening movie in %s\n", moviePath.c_str());
+        return;
+    }
+    yf::test::FlipStampBit(&bytes, stamps[kDamaged], 30);
+    bytes.resize(kBytes);
+    Put("media_decoders", "leaping-opening-bit30.mpg", bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR [MUSICDIR]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE]]\n");
         return 2;
     }
     g_out = argv[1];
@@ -268,8 +288,10 @@ int main(int argc, char** argv) {
     StreamSeed();
     BytecodeSeed();
     MediaSeeds();
-    if (argc == 3)
+    if (argc >= 3)
         DamagedMusicSeeds(argv[2]);
+    if (argc == 4)
+        LeapingMovieSeed(argv[3]);
     fs::remove_all(root);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The demo's headless road (demo/play/headless.txt: the title with its music, the opening movie,
 // the world map, a save and the way out) with damaged or changing media in place: the opening
-// movie with 184 bytes zeroed where its sound then decodes as mono, music and a movie whose sound
-// turns from stereo to mono part-way, and a picture whose pic.pak member is damaged at its start.
+// movie with 184 bytes zeroed where its sound then decodes as mono or with one picture's time
+// stamp hours ahead, music and a movie whose sound turns from stereo to mono part-way, and a
+// picture whose pic.pak member is damaged at its start.
 // Each run ends normally; FFmpeg's own lines about the damaged frames stay off stderr; the damaged
 // member is said once, naming the pack and the member.
 #include <gtest/gtest.h>
@@ -80,6 +81,15 @@ void ZeroTheOpeningWhereItsSoundTurnsMono(yf::test::TempDir& dir) {
     dir.Write("data/movie/opening.mpg", bytes);
 }
 
+// One picture's time stamp in the middle of the opening 11,930 s ahead (bit 30 flipped).
+void PutTheOpeningHoursAhead(yf::test::TempDir& dir) {
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(dir.File("data/movie/opening.mpg"));
+    const std::vector<size_t> stamps = yf::test::VideoStampOffsets(bytes);
+    ASSERT_GT(stamps.size(), 20u);
+    yf::test::FlipStampBit(&bytes, stamps[stamps.size() / 2], 30);
+    dir.Write("data/movie/opening.mpg", bytes);
+}
+
 void MusicTurningMono(yf::test::TempDir& dir) {
     ASSERT_TRUE(yf::test::MakeChangingMusic(dir.File("data/bgm/BGM01.wma"),
                                             {MediaPart{2, 44100, 0.5}, MediaPart{1, 44100, 4.0}}));
@@ -138,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedMediaScenario,
     ::testing::Values(
         Damage{"OpeningWith184BytesZeroed", &ZeroTheOpeningWhereItsSoundTurnsMono, nullptr},
+        Damage{"OpeningWithAPictureHoursAhead", &PutTheOpeningHoursAhead, nullptr},
         Damage{"TitleMusicTurningMono", &MusicTurningMono, nullptr},
         Damage{"OpeningTurningMono", &OpeningTurningMono, nullptr},
         Damage{"TitleBackdropDamagedInPicPak", &DamageTheTitlesBackdrop,

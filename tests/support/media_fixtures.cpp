@@ -286,6 +286,71 @@ std::vector<uint8_t> MakeDamagedMusic(const DamagedMusic& damage, const std::str
     return bytes;
 }
 
+std::string BuiltDemoMovie() {
+    return EnvOr("YF_BINARY_DIR", ".") + "/game/data/movie/opening.mpg";
+}
+
+std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {
+    std::vector<size_t> stamps;
+    const size_t n = file.size();
+    size_t i = 0;
+    while (i + 6 <= n) {
+        if (file[i] != 0 || file[i + 1] != 0 || file[i + 2] != 1) {
+            ++i;
+            continue;
+        }
+        const uint8_t id = file[i + 3];
+        if (id == 0xBA) { // pack header: 12 bytes (MPEG-1) or 14 and its stuffing (MPEG-2)
+            const bool mpeg2 = (file[i + 4] & 0xC0) == 0x40;
+            i += mpeg2 ? (i + 14 <= n ? 14 + (file[i + 13] & 7) : n) : 12;
+            continue;
+        }
+        if (id < 0xBB) { // a start code inside a stream's data
+            i += 3;
+            continue;
+        }
+        const size_t length = (static_cast<size_t>(file[i + 4]) << 8) | file[i + 5];
+        const size_t end = std::min(n, i + 6 + length);
+        if (id >= 0xE0 && id <= 0xEF) { // a video packet: its header, then maybe a stamp
+            size_t at = i + 6;
+            if (at < end && (file[at] & 0xC0) == 0x80) { // MPEG-2: flags, header length
+                if (at + 8 <= end && (file[at + 1] & 0x80))
+                    stamps.push_back(at + 3);
+            } else { // MPEG-1: stuffing, buffer size, then the stamp
+                while (at < end && file[at] == 0xFF)
+                    ++at;
+                if (at < end && (file[at] & 0xC0) == 0x40)
+                    at += 2;
+                if (at + 5 <= end && (file[at] & 0xE0) == 0x20)
+                    stamps.push_back(at);
+            }
+        }
+        i += 6 + length;
+    }
+    return stamps;
+}
+
+int64_t StampAt(const std::vector<uint8_t>& file, size_t offset) {
+    const uint8_t* b = file.data() + offset;
+    return (static_cast<int64_t>((b[0] >> 1) & 7) << 30) | (static_cast<int64_t>(b[1]) << 22) |
+           (static_cast<int64_t>(b[2] >> 1) << 15) | (static_cast<int64_t>(b[3]) << 7) | (b[4] >> 1);
+}
+
+void FlipStampBit(std::vector<uint8_t>* file, size_t offset, int bit) {
+    // Bits 32-30 in the first byte, 29-22 in the second, 21-15 in the third, 14-7 in the fourth
+    // and 6-0 in the fifth; the first, third and fifth bytes end with a marker bit.
+    struct Part {
+        int lowest;
+        int shift;
+    };
+    static const Part kParts[5] = {{30, 1}, {22, 0}, {15, 1}, {7, 0}, {0, 1}};
+    for (size_t k = 0; k < 5; ++k)
+        if (bit >= kParts[k].lowest) {
+            (*file)[offset + k] ^= static_cast<uint8_t>(1u << (bit - kParts[k].lowest + kParts[k].shift));
+            return;
+        }
+}
+
 bool WaitUntil(const std::function<bool()>& condition) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {

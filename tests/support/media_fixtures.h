@@ -110,6 +110,18 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
 // their size; false when its header does not say.
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);
 
+// The demo's opening movie as the build made it (data/movie/opening.mpg of the build's game
+// folder): four seconds of MPEG-1 pictures at 30 per second with MP2 sound, in an MPEG program
+// stream.
+std::string BuiltDemoMovie();
+// Where the time stamps (PTS) of an MPEG program stream's video packets lie: the offset of each
+// stamp's five bytes, in file order. Empty when the bytes hold no such stream.
+std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file);
+// The 33-bit time stamp whose five bytes start at `offset` (in 90 kHz ticks), and the same with
+// one of its bits flipped, as damage leaves it.
+int64_t StampAt(const std::vector<uint8_t>& file, size_t offset);
+void FlipStampBit(std::vector<uint8_t>* file, size_t offset, int bit);
+
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
 

@@ -19,6 +19,13 @@ constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 // Larger pictures are refused before anything is allocated for them.
 constexpr int kMaxDimension = 4096;
+// The frame duration places the pictures without a usable time of their own: the file's picture
+// rate gives it, but never more than a second (a rate near 0 would hold each such picture for
+// hours); a rate above 240 per second is not believed, and 30 per second taken.
+constexpr double kMaxFrameDuration = 1.0;
+constexpr double kMaxFrameRate = 240.0;
+// A picture more than this many frame durations after the one before it is a damaged stamp.
+constexpr double kLeapFrames = 4.0;
 
 double Seconds(int64_t ts, AVRational base) {
     return static_cast<double>(ts) * av_q2d(base);
@@ -37,6 +44,7 @@ struct MovieDecoder::Impl {
     int audioStream = -1;
     AVRational videoBase{1, 1};
     double videoStart = 0.0; // the stream's first time: MPEG streams do not start at 0
+    double videoEnd = -1.0;  // the file's end after videoStart, where the container gives it
     double frameDuration = 1.0 / 30.0;
     double lastTime = -1.0;
     std::unique_ptr<PcmResampler> resampler;
@@ -62,14 +70,21 @@ struct MovieDecoder::Impl {
         return context;
     }
 
-    // The time of a decoded picture; one without a time of its own follows the one before it.
+    // The time of a decoded picture. One without a time of its own follows the one before it by a
+    // frame duration; so does one whose time is damage: earlier than the last picture's, after the
+    // file's end, or more than a few frame durations after the last picture (one flipped bit of a
+    // stamp puts a picture hours ahead, and the pictures after it would wait for that time).
     double FrameTime(const AVFrame* f) {
         int64_t ts = f->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE)
             ts = f->pts;
-        double t = ts == AV_NOPTS_VALUE ? lastTime + frameDuration : Seconds(ts, videoBase) - videoStart;
-        if (lastTime >= 0.0 && t < lastTime)
-            t = lastTime + frameDuration;
+        const double last = std::max(lastTime, 0.0);
+        const double next = lastTime < 0.0 ? 0.0 : lastTime + frameDuration;
+        double t = ts == AV_NOPTS_VALUE ? next : Seconds(ts, videoBase) - videoStart;
+        const bool backwards = lastTime >= 0.0 && t < lastTime;
+        const bool leap = t > last + kLeapFrames * frameDuration || (videoEnd >= 0.0 && t > videoEnd);
+        if (backwards || leap)
+            t = next;
         lastTime = std::max(t, 0.0);
         return lastTime;
     }
@@ -108,8 +123,18 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     m.videoBase = vs->time_base;
     if (vs->start_time != AV_NOPTS_VALUE)
         m.videoStart = Seconds(vs->start_time, vs->time_base);
-    if (vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0)
-        m.frameDuration = 1.0 / av_q2d(vs->avg_frame_rate);
+    if (vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0) {
+        const double rate = av_q2d(vs->avg_frame_rate);
+        if (rate <= kMaxFrameRate)
+            m.frameDuration = std::min(1.0 / rate, kMaxFrameDuration);
+    }
+    // The file's end, where the container says it (not guessed from its bit rate), with a frame
+    // to spare: a picture after it is damaged.
+    if (m.format->duration > 0 && m.format->start_time != AV_NOPTS_VALUE &&
+        m.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        m.videoEnd = (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) /
+                         AV_TIME_BASE -
+                     m.videoStart + m.frameDuration;
 
     const AVCodec* audioCodec = nullptr;
     m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);

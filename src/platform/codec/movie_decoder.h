@@ -19,7 +19,7 @@ struct MovieFrame {
     int32_t width = 0;
     int32_t height = 0;
     int32_t pitch = 0; // (width x 3 + 3) rounded down to a multiple of 4
-    double time = 0.0; // seconds from the movie's start
+    double time = 0.0; // seconds from the movie's start; never before the picture before it
     std::vector<uint8_t> pixels;
 
     static int32_t PitchFor(int32_t width) { return (width * 3 + 3) & ~3; }
@@ -37,8 +37,11 @@ enum class MovieOpenError {
 // Decodes a movie file on a worker thread of its own: pictures into a small queue of finished
 // frames, the soundtrack (when there is one) into PCM of 44,100 Hz, 16 bits, stereo. The owner
 // takes the newest frame that is due and reads the PCM; both calls may come from any thread, and
-// neither waits for the decoder. The worker stops at the end of the file, at a read or decode
-// failure that cannot be passed over, or when stopped; the destructor stops and joins it.
+// neither waits for the decoder. A picture whose time is missing or damaged (before the picture
+// before it, after the file's end, or more than a few frame durations after the picture before
+// it) follows the picture before it by a frame duration, so no stamp can hold the pictures after
+// it. The worker stops at the end of the file, at a read or decode failure that cannot be passed
+// over, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
     static constexpr size_t kQueuedFrames = 4;         // the decoder runs this far ahead

@@ -10,6 +10,7 @@
 
 #include "hang_guard.h"
 #include "media_fixtures.h"
+#include "memory_file.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/sound/sound_system.h"
 #include "screens/script/script_gui_functions.h"
@@ -39,10 +40,11 @@ protected:
             {"-f", "lavfi", "-i", "sine=f=440:d=0.3", "-c:a", "mp2", m_dir.File("data/movie/tone.mpg")}));
     }
     YFMoviePlayer& Player() { return *m_engine->m_pMoviePlayer; }
-    // Frames of 34 ms until the movie has ended (the decoder runs on its own meanwhile).
-    int PlayToTheEnd() {
+    // Frames of 34 ms until the movie has ended (the decoder runs on its own meanwhile), or
+    // `limit` frames have been drawn.
+    int PlayToTheEnd(int limit = 2000) {
         int frames = 0;
-        while (Player().IsPlaying() && frames < 2000) {
+        while (Player().IsPlaying() && frames < limit) {
             Frame(34);
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -161,6 +163,26 @@ TEST_F(MoviePlayerTest, SixteenBitTexturesWhereTheDeviceHasNoOther) {
     Player().Stop();
     Player().InvalidateDeviceObjects();
     Player().RestoreDeviceObjects(m_device.get());
+}
+
+// The demo's opening with one picture's time stamp damaged (bit 30: 11,930 s ahead), as the
+// opening script waits on it: it plays on past the damage and ends at its length.
+TEST_F(MoviePlayerTest, ADamagedTimeStampDoesNotHoldTheMovie) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "a movie with a damaged time stamp");
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(yf::test::BuiltDemoMovie());
+    const std::vector<size_t> stamps = yf::test::VideoStampOffsets(bytes);
+    ASSERT_GT(stamps.size(), 20u) << "the demo's opening is not built";
+    yf::test::FlipStampBit(&bytes, stamps[stamps.size() / 2], 30);
+    m_dir.Write("data/movie/opening.mpg", bytes);
+
+    ASSERT_EQ(Player().Play("data\\movie\\opening.mpg", 0, 100, 800, 400), 1);
+    // Four seconds of frames of 34 ms, and as long again at most.
+    const int frames = PlayToTheEnd(240);
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_NEAR(frames * 0.034, 4.0, 1.0);
+    // A picture for nearly every frame drawn: those after the damage too.
+    EXPECT_GE(Player().GetFramesShown(), frames - 3);
+    Player().Stop();
 }
 
 // The soundtrack follows the sound device's cursor and ends once all of it has played.

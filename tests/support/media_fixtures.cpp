@@ -253,17 +253,31 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir) {
     return dir.File(damage.name);
 }
 
+namespace {
+// The GUIDs of the ASF data object and file properties object, as stored.
+const uint8_t kAsfData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                              0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kAsfProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                    0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
+size_t FindGuid(const std::vector<uint8_t>& file, const uint8_t* guid) {
+    return static_cast<size_t>(std::search(file.begin(), file.end(), guid, guid + 16) - file.begin());
+}
+} // namespace
+
+bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds) {
+    // The play duration lies 64 bytes into the file properties object.
+    const size_t at = FindGuid(*file, kAsfProperties) + 64;
+    if (at + 8 > file->size())
+        return false;
+    for (size_t i = 0; i < 8; ++i)
+        (*file)[at + i] = static_cast<uint8_t>(hundredNanoseconds >> (8 * i));
+    return true;
+}
+
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size) {
-    // The GUIDs of the data object and the file properties object, as stored.
-    static const uint8_t kData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-    static const uint8_t kProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
-                                            0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-    const auto find = [&](const uint8_t* guid) {
-        return std::search(file.begin(), file.end(), guid, guid + 16) - file.begin();
-    };
-    const size_t data = static_cast<size_t>(find(kData));
-    const size_t properties = static_cast<size_t>(find(kProperties));
+    const size_t data = FindGuid(file, kAsfData);
+    const size_t properties = FindGuid(file, kAsfProperties);
     // The data object's header is 50 bytes; the packet size is the properties' minimum packet
     // size, 92 bytes into the object (fixed-size packets).
     if (data + 50 > file.size() || properties + 96 > file.size())

@@ -120,6 +120,8 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
 // the packet's bytes, with the packet's presentation time (milliseconds, the preroll included) in
 // the 4 bytes 6 bytes before it; 0 for a packet not found so.
 std::vector<size_t> AsfPayloadOffsets(const std::string& path);
+// Sets the play duration in an ASF file's header (100 ns units); false when it has none.
+bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds);
 // Where the fixed-size packets of an ASF (Windows Media) file lie: the offset of the first and
 // their size; false when its header does not say.
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);

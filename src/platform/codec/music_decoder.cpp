@@ -18,10 +18,11 @@ namespace {
 // stays where it is. The lengths come from the file (the packets' durations, the gap in the time
 // stamps around packets gone missing), so they are bounded: each lost packet or frame counts at
 // most as long as the longest frame decoded so far (never above a second), a run of them at most
-// kMaxRefusedInARow such lengths, and the piece never grows past the file's own duration by more
-// than a second. A time stamp going backwards gives no silence, nor one leaping ahead that the
-// next packet's stamp does not follow (a damaged stamp), nor a gap longer than a run of lost
-// packets may be (a damaged clock, not missing sound). All lengths are in output samples.
+// kMaxRefusedInARow such lengths, all the silence at most the sound decoded and one such run, and
+// the piece never grows past the file's own duration by more than a second. A time stamp going
+// backwards gives no silence, nor one leaping ahead that the next packet's stamp does not follow
+// (a damaged stamp), nor a gap longer than a run of lost packets may be (a damaged clock, not
+// missing sound). All lengths are in output samples.
 class KeptTime {
 public:
     static constexpr int64_t kSecond = MusicDecoder::kOutputRate;
@@ -88,6 +89,7 @@ public:
         }
         const int64_t silence = Owed();
         m_position += silence + std::max<int64_t>(length, 0);
+        m_sound += std::max<int64_t>(length, 0);
         return silence;
     }
 
@@ -120,15 +122,18 @@ private:
     // What was lost since the last frame, as silence: the lengths the file gives, each one it
     // does not give counted at the limit; a whole number of the stream's frames when its frames
     // all divide into one length (durations and stamps in milliseconds are a little off); within
-    // the lost part's limit and the file's duration. Then nothing is owed.
+    // the lost part's limit, the sound decoded and the file's duration. Then nothing is owed.
     int64_t Owed() {
         int64_t silence = m_lostLength + m_lostUnknown * UnitLimit();
         if (m_frameGrain > 1)
             silence = (silence + m_frameGrain / 2) / m_frameGrain * m_frameGrain;
         silence = std::clamp<int64_t>(silence, 0, LostLimit());
+        const int64_t run = MusicDecoder::kMaxRefusedInARow * UnitLimit();
+        silence = std::min(silence, std::max<int64_t>(m_sound + run - m_silence, 0));
         if (m_end > 0)
             silence = std::min(silence, std::max<int64_t>(m_end - m_position, 0));
         Forget();
+        m_silence += silence;
         return silence;
     }
 
@@ -136,6 +141,8 @@ private:
     int64_t m_nominalFrame;
     int64_t m_end = 0;      // the file's duration and a second; 0 when it gives none
     int64_t m_position = 0; // put out so far, silence included
+    int64_t m_sound = 0;    // of it, decoded sound
+    int64_t m_silence = 0;  // and silence
     bool m_clocked = false; // m_clock holds where the packets read so far end
     int64_t m_clock = 0;
     int m_lostCount = 0;      // packets and frames lost since the last frame put out

@@ -87,7 +87,8 @@ struct TitleDamage {
     int missing;       // packets that no longer reach it
     int stampsChanged; // packets whose time stamp differs
     int silentFrames;  // frames of silence (2048 samples each) where the piece first departs from the
-                       // undamaged one; 0: the piece is the undamaged one
+                       // undamaged one; 0: the piece is the undamaged one; -1: silence beyond the
+                       // file's duration, at most the sound decoded and one run of lost packets
 };
 
 void PrintTo(const TitleDamage& damage, std::ostream* out) {
@@ -128,16 +129,22 @@ TEST_P(DamagedMusicStamps, GiveSilenceOnlyForWhatWasLost) {
                                   << clean.size() / kBytesPerSample;
         return;
     }
+    constexpr size_t kFrame = 2048 * kBytesPerSample;
+    if (c.silentFrames < 0) {
+        EXPECT_GT(pcm.size(), clean.size() + 2 * 44100 * kBytesPerSample);
+        EXPECT_LE(pcm.size(), 2 * clean.size() + yf::codec::MusicDecoder::kMaxRefusedInARow * kFrame);
+        return;
+    }
     EXPECT_EQ(pcm.size(), clean.size());
-    const size_t departs = static_cast<size_t>(
+    // The first sample that differs: silence of the lost frames starts there.
+    size_t departs = static_cast<size_t>(
         std::mismatch(pcm.begin(), pcm.end(), clean.begin(), clean.end()).first - pcm.begin());
-    ASSERT_LT(departs, pcm.size());
-    const size_t silence = static_cast<size_t>(c.silentFrames) * 2048 * kBytesPerSample;
-    ASSERT_LE(departs - departs % kBytesPerSample + silence, pcm.size());
-    EXPECT_TRUE(
-        std::all_of(pcm.begin() + static_cast<std::ptrdiff_t>(departs - departs % kBytesPerSample),
-                    pcm.begin() + static_cast<std::ptrdiff_t>(departs - departs % kBytesPerSample + silence),
-                    [](uint8_t b) { return b == 0; }))
+    departs -= departs % kBytesPerSample;
+    const size_t silence = static_cast<size_t>(c.silentFrames) * kFrame;
+    ASSERT_LE(departs + silence, pcm.size());
+    EXPECT_TRUE(std::all_of(pcm.begin() + static_cast<std::ptrdiff_t>(departs),
+                            pcm.begin() + static_cast<std::ptrdiff_t>(departs + silence),
+                            [](uint8_t b) { return b == 0; }))
         << c.silentFrames << " frames of silence from sample " << departs / kBytesPerSample;
     if (departs + 44100 * kBytesPerSample < pcm.size()) {
         const DamagedMusic& title = yf::test::DamagedDemoMusic()[0];
@@ -182,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                             SetTime(f, p, i, TimeOf(f, p, i) + 3600000);
                     },
                     0, 0, 158, 0},
+        // Every other packet's stamp 60 frames (2,786 ms) ahead of the one before, the next one
+        // following on, as 60 packets missing would leave them; and the file's duration a year.
+        TitleDamage{"EveryOtherStampAheadAndTheDurationAYear",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        for (size_t i = 2; i < p.size(); ++i)
+                            SetTime(f, p, i, TimeOf(f, p, i) + static_cast<uint32_t>(i / 2) * 2786);
+                        ASSERT_TRUE(yf::test::SetAsfPlayDuration(&f, 365ull * 86400 * 10000000));
+                    },
+                    0, 0, 257, -1},
         // The data packet holding packets 100 to 104: the demuxer passes over it.
         TitleDamage{"DataPacketZeroed",
                     [](std::vector<uint8_t>& f, const Payloads& p) {

@@ -204,10 +204,12 @@ struct MusicDecoder::Impl {
         return true;
     }
 
-    // The packet's duration in output samples; 0 when the file gives none or one beyond reason.
+    // The packet's duration in output samples; 0 when the file gives none or one beyond reason (no
+    // packet of sound lasts a minute).
     int64_t PacketLength() const {
         int64_t length = 0;
-        if (packet->duration <= 0 || !time->ToSamples(packet->duration, &length))
+        if (packet->duration <= 0 || !time->ToSamples(packet->duration, &length) ||
+            length > 60 * KeptTime::kSecond)
             return 0;
         return length;
     }

@@ -21,8 +21,8 @@ const char* kUsage = "usage: datakit wave [--codec ima|ms|pcm] [--mono] [--debug
                      "Compresses the sound file IN (WAV or anything FFmpeg reads; resampled to 44,100 Hz\n"
                      "16-bit) into the wave record OUT. --codec chooses IMA ADPCM (the default), MS ADPCM\n"
                      "or plain PCM; --mono mixes stereo down to one channel, as the voice and effect\n"
-                     "buffers play them. A damaged stretch of IN is passed over; --debug-log shows\n"
-                     "FFmpeg's own lines about it on stderr.\n";
+                     "buffers play them. A damaged stretch of IN is written as silence of its length;\n"
+                     "--debug-log shows FFmpeg's own lines about it on stderr.\n";
 
 int RunWave(const std::vector<std::string>& args) {
     uint16_t tag = yf::codec::kWaveFormatImaAdpcm;

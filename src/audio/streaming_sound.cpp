@@ -15,16 +15,6 @@ constexpr int32_t kPassStartupWindow = 500;
 constexpr int32_t kAheadStartupWindow = 10;
 constexpr uint64_t kSilenceHoldMs = 1500;
 
-uint32_t BytePosition(uint32_t bytesPerSecond, double seconds) {
-    double bytes = static_cast<double>(bytesPerSecond) * seconds;
-    if (!(bytes > 0.0))
-        return 0;
-    if (bytes >= static_cast<double>(kWholeMusic))
-        return kWholeMusic;
-    uint32_t position = static_cast<uint32_t>(bytes);
-    return position - position % 4;
-}
-
 uint32_t QueuedBytes(YFWmaReaderCallback* reader) {
     std::lock_guard lock(reader->m_lock);
     return reader->m_nQueuedBytes;
@@ -36,6 +26,16 @@ int32_t KeptTotal(YFWmaReaderCallback* reader) {
 }
 
 } // namespace
+
+uint32_t LoopBytePosition(uint32_t bytesPerSecond, double seconds) {
+    double bytes = static_cast<double>(bytesPerSecond) * seconds;
+    if (!(bytes > 0.0))
+        return 0;
+    if (bytes >= static_cast<double>(kWholeMusic))
+        return kWholeMusic;
+    uint32_t position = static_cast<uint32_t>(bytes);
+    return position - position % 4;
+}
 
 uint64_t YFStreamingSound::NowMs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -52,7 +52,7 @@ YFStreamingSound::YFStreamingSound(std::unique_ptr<Buffer> buffer, uint32_t noti
     if (m_current) {
         m_format = m_current->m_outputFormat;
         uint32_t avg = m_format.avgBytesPerSec;
-        m_current->m_nWindowEnd = m_nPlayCount == 1 ? kWholeMusic : BytePosition(avg, m_dLoopEnd);
+        m_current->m_nWindowEnd = m_nPlayCount == 1 ? kWholeMusic : LoopBytePosition(avg, m_dLoopEnd);
         m_current->m_nStartupWindow = kFirstStartupWindow;
         m_current->Start();
         m_nReaderStartTime = NowMs();
@@ -68,9 +68,9 @@ YFStreamingSound::~YFStreamingSound() {
 
 void YFStreamingSound::PrepareReader(YFWmaReaderCallback* reader, int32_t pass) {
     uint32_t avg = reader->m_outputFormat.avgBytesPerSec;
-    reader->m_nWindowStart = BytePosition(avg, m_dLoopStart);
+    reader->m_nWindowStart = LoopBytePosition(avg, m_dLoopStart);
     bool last = m_nPlayCount > 0 && pass == m_nPlayCount - 1;
-    reader->m_nWindowEnd = last ? kWholeMusic : BytePosition(avg, m_dLoopEnd);
+    reader->m_nWindowEnd = last ? kWholeMusic : LoopBytePosition(avg, m_dLoopEnd);
     reader->Start();
 }
 

@@ -7,6 +7,11 @@
 
 class YFWmaReaderCallback;
 
+// Where a loop point of `seconds` lies in the decoded stream of `bytesPerSecond`, as the readers'
+// windows take it: truncated to whole 4-byte steps, 0 for a point at or before the start, the
+// largest multiple of 4 within 2^31 - 1 beyond it.
+uint32_t LoopBytePosition(uint32_t bytesPerSecond, double seconds);
+
 // The music: a ring buffer of N notification blocks of S bytes, refilled block by block from the
 // music reader whenever the device reports a block played. Plays the music `play count` times
 // (0: forever), every pass but the first from the loop start and every pass but the last to the

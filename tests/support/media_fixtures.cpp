@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/streaming_sound.h"
 #include "memory_file.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/codec/music_decoder.h"
@@ -212,6 +213,8 @@ FfmpegDecode DecodeWithFfmpeg(const std::string& path) {
         };
         while (av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == stream) {
+                result.packetSeconds.push_back(static_cast<double>(packet->pts) *
+                                               av_q2d(format->streams[stream]->time_base));
                 if (avcodec_send_packet(context, packet) < 0 && result.refusedPackets++ == 0 &&
                     context->sample_rate > 0)
                     result.secondsBeforeRefusal = static_cast<double>(samples) / context->sample_rate;
@@ -250,17 +253,31 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir) {
     return dir.File(damage.name);
 }
 
+namespace {
+// The GUIDs of the ASF data object and file properties object, as stored.
+const uint8_t kAsfData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                              0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kAsfProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                    0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
+size_t FindGuid(const std::vector<uint8_t>& file, const uint8_t* guid) {
+    return static_cast<size_t>(std::search(file.begin(), file.end(), guid, guid + 16) - file.begin());
+}
+} // namespace
+
+bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds) {
+    // The play duration lies 64 bytes into the file properties object.
+    const size_t at = FindGuid(*file, kAsfProperties) + 64;
+    if (at + 8 > file->size())
+        return false;
+    for (size_t i = 0; i < 8; ++i)
+        (*file)[at + i] = static_cast<uint8_t>(hundredNanoseconds >> (8 * i));
+    return true;
+}
+
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size) {
-    // The GUIDs of the data object and the file properties object, as stored.
-    static const uint8_t kData[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-    static const uint8_t kProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
-                                            0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-    const auto find = [&](const uint8_t* guid) {
-        return std::search(file.begin(), file.end(), guid, guid + 16) - file.begin();
-    };
-    const size_t data = static_cast<size_t>(find(kData));
-    const size_t properties = static_cast<size_t>(find(kProperties));
+    const size_t data = FindGuid(file, kAsfData);
+    const size_t properties = FindGuid(file, kAsfProperties);
     // The data object's header is 50 bytes; the packet size is the properties' minimum packet
     // size, 92 bytes into the object (fixed-size packets).
     if (data + 50 > file.size() || properties + 96 > file.size())
@@ -269,6 +286,77 @@ bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* si
     *size = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<size_t>(p[3]) << 24);
     *first = data + 50;
     return *size > 0;
+}
+
+::testing::AssertionResult KeepsItsTime(const std::vector<uint8_t>& damaged,
+                                        const std::vector<uint8_t>& clean, double loopStart, double loopEnd) {
+    constexpr uint32_t kBytesPerSecond = 176400;
+    constexpr size_t kQuarter = kBytesPerSecond / 4;
+    const auto samples = [](size_t bytes) { return std::to_string(bytes / 4) + " samples"; };
+    const size_t apart =
+        damaged.size() > clean.size() ? damaged.size() - clean.size() : clean.size() - damaged.size();
+    if (apart > 512 * 4)
+        return ::testing::AssertionFailure() << "the damaged piece decodes to " << samples(damaged.size())
+                                             << ", the undamaged to " << samples(clean.size());
+    const size_t start = LoopBytePosition(kBytesPerSecond, loopStart);
+    const size_t end = std::min<size_t>(LoopBytePosition(kBytesPerSecond, loopEnd), clean.size());
+    const size_t damagedEnd = std::min<size_t>(LoopBytePosition(kBytesPerSecond, loopEnd), damaged.size());
+    if (damagedEnd != end)
+        return ::testing::AssertionFailure()
+               << "the loop window ends at sample " << damagedEnd / 4 << " of the damaged piece, at "
+               << end / 4 << " of the undamaged";
+    if (start + kQuarter > end)
+        return ::testing::AssertionFailure() << "the loop window is shorter than half a second";
+    const auto same = [&](size_t from) {
+        return std::equal(damaged.begin() + static_cast<std::ptrdiff_t>(from),
+                          damaged.begin() + static_cast<std::ptrdiff_t>(from + kQuarter),
+                          clean.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    if (!same(start))
+        return ::testing::AssertionFailure() << "the loop window's first quarter second (from sample "
+                                             << start / 4 << ") is not the undamaged piece's";
+    if (!same(end - kQuarter))
+        return ::testing::AssertionFailure() << "the loop window's last quarter second (to sample " << end / 4
+                                             << ") is not the undamaged piece's";
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<size_t> AsfPayloadOffsets(const std::string& path) {
+    std::vector<std::vector<uint8_t>> payloads;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return {};
+    AVPacket* packet = av_packet_alloc();
+    while (packet && av_read_frame(format, packet) >= 0) {
+        payloads.emplace_back(packet->data, packet->data + packet->size);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const auto word = [&](size_t from, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | file[from + static_cast<size_t>(i)];
+        return v;
+    };
+    std::vector<size_t> offsets;
+    for (const std::vector<uint8_t>& payload : payloads) {
+        offsets.push_back(0);
+        if (payload.size() < 32)
+            continue;
+        const auto key = payload.begin() + 32;
+        const auto at = std::search(file.begin(), file.end(), payload.begin(), key);
+        if (at == file.end() || std::search(at + 1, file.end(), payload.begin(), key) != file.end())
+            continue;
+        const size_t d = static_cast<size_t>(at - file.begin());
+        // The replicated data (8 bytes: the media object's size, its presentation time), then the
+        // payload's length.
+        if (d >= 11 && file[d - 11] == 8 && word(d - 10, 4) == payload.size() &&
+            word(d - 2, 2) == payload.size())
+            offsets.back() = d;
+    }
+    return offsets;
 }
 
 std::string BuiltDemoMusicFolder() {

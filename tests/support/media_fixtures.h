@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,11 +66,13 @@ bool MakeChangingMusic(const std::string& path, const std::vector<MediaPart>& pa
 bool MakeChangingMovie(const std::string& path, const std::vector<MediaPart>& parts);
 // The file's first audio stream as FFmpeg decodes it (without this system's decoders), passing
 // over the packets its decoder refuses: the channel count of each decoded frame (empty when the
-// file cannot be read), the packets refused and the seconds decoded before the first of them.
+// file cannot be read), the packets refused and the seconds decoded before the first of them, and
+// each packet's time stamp in seconds as the file gives it.
 struct FfmpegDecode {
     std::vector<int> channels;
     int refusedPackets = 0;
     double secondsBeforeRefusal = 0.0;
+    std::vector<double> packetSeconds;
 };
 FfmpegDecode DecodeWithFfmpeg(const std::string& path);
 std::vector<int> DecodedAudioChannels(const std::string& path);
@@ -106,6 +109,19 @@ std::vector<uint8_t> MakeDamagedMusic(const DamagedMusic& damage, const std::str
 // Writes the damaged piece, made from the demo's music as built, into the folder under its own
 // name: its path, or "" when the demo's piece cannot be read.
 std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
+// Checks a damaged piece's decoded PCM (16-bit stereo at 44.1 kHz) against the undamaged piece's:
+// the same length within 512 samples, and the loop window, cut out of the decoded stream at the
+// loop points as the streaming sound cuts it, starting and ending at the same samples: it ends at
+// the same byte (the loop end, or the piece's end before it) and its first and last quarter
+// second are the undamaged piece's.
+::testing::AssertionResult KeepsItsTime(const std::vector<uint8_t>& damaged,
+                                        const std::vector<uint8_t>& clean, double loopStart, double loopEnd);
+// Where the payload of each audio packet lies in an ASF file as FFmpeg's muxer writes it, found by
+// the packet's bytes, with the packet's presentation time (milliseconds, the preroll included) in
+// the 4 bytes 6 bytes before it; 0 for a packet not found so.
+std::vector<size_t> AsfPayloadOffsets(const std::string& path);
+// Sets the play duration in an ASF file's header (100 ns units); false when it has none.
+bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds);
 // Where the fixed-size packets of an ASF (Windows Media) file lie: the offset of the first and
 // their size; false when its header does not say.
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);

@@ -1,54 +1,266 @@
 #include "platform/codec/music_decoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "platform/codec/ffmpeg_audio.h"
 
 namespace yf::codec {
+namespace {
+
+// The stream's time across what is lost of it. A packet the decoder refuses, a frame that cannot be
+// converted, and packets that damage took out of the file before the decoder saw them are
+// replaced by silence of their length, so that everything after them, the loop points included,
+// stays where it is. The lengths come from the file (the packets' durations, the gap in the time
+// stamps around packets gone missing), so they are bounded: each lost packet or frame counts at
+// most as long as the longest frame decoded so far (never above a second), a run of them at most
+// kMaxRefusedInARow such lengths, all the silence at most the sound decoded and one such run, and
+// the piece never grows past the file's own duration by more than a second. A time stamp going
+// backwards gives no silence, nor one leaping ahead that the next packet's stamp does not follow
+// (a damaged stamp), nor a gap longer than a run of lost packets may be (a damaged clock, not
+// missing sound). All lengths are in output samples.
+class KeptTime {
+public:
+    static constexpr int64_t kSecond = MusicDecoder::kOutputRate;
+
+    KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame)
+        : m_timeBase(timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{0, 1}),
+          m_nominalFrame(nominalFrame) {
+        if (fileDuration > 0 && fileDuration / AV_TIME_BASE < kLongestStamp)
+            m_end = av_rescale(fileDuration, kSecond, AV_TIME_BASE) + kSecond;
+    }
+
+    // Samples from the stream's time base; false for no stamp or one beyond reason.
+    bool ToSamples(int64_t stamp, int64_t* samples) const {
+        if (m_timeBase.num <= 0 || stamp == AV_NOPTS_VALUE ||
+            std::abs(static_cast<double>(stamp) * av_q2d(m_timeBase)) >= kLongestStamp)
+            return false;
+        *samples = av_rescale_q(stamp, m_timeBase, AVRational{1, static_cast<int>(kSecond)});
+        return true;
+    }
+
+    // A packet read from the file at `stamp` lasting `length` samples (0: the file does not say),
+    // followed by one at `next` (AV_NOPTS_VALUE: none). When its stamp lies ahead of where the
+    // packets before it end and the next packet's stamp follows on from it, the packets between
+    // are missing from the file: lost, with the gap's length.
+    void PacketRead(int64_t stamp, int64_t length, int64_t next) {
+        int64_t at = 0, after = 0;
+        if (length <= 0 || !ToSamples(stamp, &at)) {
+            m_clocked = false; // no clock to hold the next packet to
+            return;
+        }
+        const int64_t margin = length / 2;
+        const bool followed = ToSamples(next, &after) && std::abs(after - (at + length)) <= margin;
+        if (!m_clocked || std::abs(at - m_clock) <= margin) {
+            m_clock = at;
+        } else if (followed) {
+            const int64_t gap = at - m_clock;
+            const int64_t units = (gap + length / 2) / length;
+            // Ahead by no more than a run of lost packets may be: they are missing. Behind, or
+            // further ahead: the stream's clock starts anew there.
+            if (gap > 0 && units <= MusicDecoder::kMaxRefusedInARow) {
+                for (int64_t i = 0; i < units; ++i)
+                    Lost(gap / units);
+            }
+            m_clock = at;
+        } // else a damaged stamp: the clock goes on from the packets before
+        m_clocked = true;
+        m_clock += length;
+    }
+
+    // A refused packet or an unconvertible frame, with its length (0: the file does not say).
+    void Lost(int64_t length) {
+        m_lostCount = std::min(m_lostCount + 1, MusicDecoder::kMaxRefusedInARow);
+        if (length > 0)
+            m_lostLength = std::min(m_lostLength + std::min(length, UnitLimit()), LostLimit());
+        else
+            m_lostUnknown = std::min(m_lostUnknown + 1, m_lostCount);
+    }
+
+    // The silence that goes before a frame of `length` samples, which then counts as put out.
+    int64_t SilenceBefore(int64_t length) {
+        if (length > 0) {
+            m_longestFrame = std::max(m_longestFrame, length);
+            m_frameGrain = std::gcd(m_frameGrain, length);
+        }
+        const int64_t silence = Owed();
+        m_position += silence + std::max<int64_t>(length, 0);
+        m_sound += std::max<int64_t>(length, 0);
+        return silence;
+    }
+
+    // At the end of the file: the silence of what was lost after the last frame.
+    int64_t SilenceAtTheEnd() {
+        const int64_t silence = Owed();
+        m_position += silence;
+        return silence;
+    }
+
+    // The lost stretch ends the stream: nothing comes after it to keep in its place.
+    void Forget() {
+        m_lostCount = m_lostUnknown = 0;
+        m_lostLength = 0;
+    }
+
+private:
+    // Stamps further from zero than this many seconds are damage: arithmetic on them could overflow.
+    static constexpr double kLongestStamp = 1e9;
+
+    // The most one lost packet or frame may count for.
+    int64_t UnitLimit() const {
+        const int64_t unit = m_longestFrame > 0   ? m_longestFrame
+                             : m_nominalFrame > 0 ? m_nominalFrame
+                                                  : kSecond;
+        return std::min(unit, kSecond);
+    }
+    int64_t LostLimit() const { return m_lostCount * UnitLimit(); }
+
+    // What was lost since the last frame, as silence: the lengths the file gives, each one it
+    // does not give counted at the limit; a whole number of the stream's frames when its frames
+    // all divide into one length (durations and stamps in milliseconds are a little off); within
+    // the lost part's limit, the sound decoded and the file's duration. Then nothing is owed.
+    int64_t Owed() {
+        int64_t silence = m_lostLength + m_lostUnknown * UnitLimit();
+        if (m_frameGrain > 1)
+            silence = (silence + m_frameGrain / 2) / m_frameGrain * m_frameGrain;
+        silence = std::clamp<int64_t>(silence, 0, LostLimit());
+        const int64_t run = MusicDecoder::kMaxRefusedInARow * UnitLimit();
+        silence = std::min(silence, std::max<int64_t>(m_sound + run - m_silence, 0));
+        if (m_end > 0)
+            silence = std::min(silence, std::max<int64_t>(m_end - m_position, 0));
+        Forget();
+        m_silence += silence;
+        return silence;
+    }
+
+    AVRational m_timeBase;
+    int64_t m_nominalFrame;
+    int64_t m_end = 0;      // the file's duration and a second; 0 when it gives none
+    int64_t m_position = 0; // put out so far, silence included
+    int64_t m_sound = 0;    // of it, decoded sound
+    int64_t m_silence = 0;  // and silence
+    bool m_clocked = false; // m_clock holds where the packets read so far end
+    int64_t m_clock = 0;
+    int m_lostCount = 0;      // packets and frames lost since the last frame put out
+    int m_lostUnknown = 0;    // of them, those whose length the file does not give
+    int64_t m_lostLength = 0; // the lengths it does give
+    int64_t m_longestFrame = 0;
+    int64_t m_frameGrain = 0; // the greatest common divisor of the frames' lengths
+};
+
+} // namespace
 
 struct MusicDecoder::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
+    AVPacket* ahead = nullptr; // the stream's packet after `packet`, read ahead for its time stamp
+    bool aheadRead = false;
+    bool aheadHeld = false;
     AVFrame* frame = nullptr;
     int stream = -1;
     bool draining = false;
     int refusedInARow = 0;
+    uint32_t bytesPerSample = 4; // one sample of every output channel
     std::unique_ptr<PcmResampler> resampler;
+    std::unique_ptr<KeptTime> time;
 
     ~Impl() {
         avcodec_free_context(&context);
         avformat_close_input(&format);
         av_packet_free(&packet);
+        av_packet_free(&ahead);
         av_frame_free(&frame);
     }
 
-    // Pulls every frame the decoder has ready into *pcm. False when the decoder answered with an
-    // error or a frame could not be converted: that frame is lost, the next may decode again.
-    bool Drain(std::vector<uint8_t>* pcm) {
+    AVRational TimeBase() const { return format->streams[stream]->time_base; }
+
+    // The stream's next packet from the file into `into`; false at the end of the file or at a read
+    // error, which ends it the same way.
+    bool ReadOwn(AVPacket* into) {
         for (;;) {
-            int rc = avcodec_receive_frame(context, frame);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            if (av_read_frame(format, into) < 0)
+                return false;
+            if (into->stream_index == stream)
                 return true;
-            if (rc < 0)
-                return false;
-            bool ok = resampler->Append(frame, pcm);
-            av_frame_unref(frame);
-            if (!ok)
-                return false;
+            av_packet_unref(into);
         }
     }
 
-    // The end of the stream: what the decoder and the resampler still hold. 0, or -1 when the
-    // resampler fails on it.
+    // The stream's next packet into `packet`, the one after it into `ahead`; false at the end.
+    bool NextPacket() {
+        if (!aheadRead) {
+            aheadHeld = ReadOwn(ahead);
+            aheadRead = true;
+        }
+        if (!aheadHeld)
+            return false;
+        av_packet_move_ref(packet, ahead);
+        aheadHeld = ReadOwn(ahead);
+        return true;
+    }
+
+    // The packet's duration in output samples; 0 when the file gives none or one beyond reason (no
+    // packet of sound lasts a minute).
+    int64_t PacketLength() const {
+        int64_t length = 0;
+        if (packet->duration <= 0 || !time->ToSamples(packet->duration, &length) ||
+            length > 60 * KeptTime::kSecond)
+            return 0;
+        return length;
+    }
+
+    // The frame's length in output samples; 0 when its rate says nothing sane.
+    static int64_t FrameLength(const AVFrame* f) {
+        if (!SampleRateTaken(f->sample_rate) || f->nb_samples <= 0)
+            return 0;
+        return av_rescale(f->nb_samples, kOutputRate, f->sample_rate);
+    }
+
+    void AppendSilence(int64_t samples, std::vector<uint8_t>* pcm, size_t at) const {
+        if (samples > 0)
+            pcm->insert(pcm->begin() + static_cast<std::ptrdiff_t>(at),
+                        static_cast<size_t>(samples) * bytesPerSample, uint8_t{0});
+    }
+
+    // Pulls every frame the decoder has ready into *pcm, each after the silence that keeps its
+    // time. False when the decoder answered with an error or a frame could not be converted: that
+    // frame is lost and counted so, the next may decode again.
+    bool Drain(std::vector<uint8_t>* pcm) {
+        bool whole = true;
+        for (;;) {
+            int rc = avcodec_receive_frame(context, frame);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return whole;
+            if (rc < 0)
+                return false;
+            const int64_t length = FrameLength(frame);
+            const size_t start = pcm->size();
+            if (resampler->Append(frame, pcm)) {
+                AppendSilence(time->SilenceBefore(length), pcm, start);
+            } else {
+                time->Lost(length);
+                whole = false;
+            }
+            av_frame_unref(frame);
+        }
+    }
+
+    // The end of the stream: what the decoder and the resampler still hold, then the silence of
+    // what was lost after the last frame. 0, or -1 when the resampler fails on it.
     int Finish(std::vector<uint8_t>* pcm) {
         if (!draining) {
             draining = true;
             avcodec_send_packet(context, nullptr);
         }
         Drain(pcm);
-        return resampler->Append(nullptr, pcm) ? 0 : -1;
+        const bool flushed = resampler->Append(nullptr, pcm);
+        AppendSilence(time->SilenceAtTheEnd(), pcm, pcm->size());
+        return flushed ? 0 : -1;
     }
 };
 
@@ -73,8 +285,9 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
         return fail("no audio the decoder can read");
     impl->context = avcodec_alloc_context3(codec);
     impl->packet = av_packet_alloc();
+    impl->ahead = av_packet_alloc();
     impl->frame = av_frame_alloc();
-    if (!impl->context || !impl->packet || !impl->frame)
+    if (!impl->context || !impl->packet || !impl->ahead || !impl->frame)
         return fail("out of memory");
     if (avcodec_parameters_to_context(impl->context, impl->format->streams[impl->stream]->codecpar) < 0 ||
         avcodec_open2(impl->context, codec, nullptr) < 0)
@@ -88,6 +301,12 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
     int channels = impl->context->ch_layout.nb_channels;
     uint16_t outChannels = channels == 1 ? 1 : 2;
     impl->resampler = std::make_unique<PcmResampler>(static_cast<int>(kOutputRate), outChannels, 16);
+    impl->bytesPerSample = outChannels * 2u;
+    const int64_t nominalFrame =
+        impl->context->frame_size > 0
+            ? av_rescale(impl->context->frame_size, kOutputRate, impl->context->sample_rate)
+            : 0;
+    impl->time = std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame);
     return std::unique_ptr<MusicDecoder>(
         new MusicDecoder(std::move(impl), WaveFormat::Pcm(outChannels, kOutputRate, 16)));
 }
@@ -97,28 +316,27 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
     pcm->clear();
     if (m.draining)
         return m.Finish(pcm);
-    for (;;) {
-        // The end of the file, or a read error, which ends it the same way.
-        if (av_read_frame(m.format, m.packet) < 0)
+    if (!m.NextPacket())
+        return m.Finish(pcm);
+    const int64_t length = m.PacketLength();
+    m.time->PacketRead(m.packet->pts, length, m.aheadHeld ? m.ahead->pts : AV_NOPTS_VALUE);
+    const int rc = avcodec_send_packet(m.context, m.packet);
+    av_packet_unref(m.packet);
+    // A packet the decoder refuses (a damaged superframe, flipped bits) is replaced by silence of
+    // its length, as is a frame that cannot be converted: the music goes on with the next, in its
+    // time. A stream that refuses packet after packet yields nothing more and ends there.
+    if (rc < 0)
+        m.time->Lost(length);
+    const bool drained = m.Drain(pcm);
+    if (rc < 0 || !drained) {
+        if (++m.refusedInARow >= kMaxRefusedInARow) {
+            m.time->Forget();
             return m.Finish(pcm);
-        if (m.packet->stream_index != m.stream) {
-            av_packet_unref(m.packet);
-            continue;
         }
-        const int rc = avcodec_send_packet(m.context, m.packet);
-        av_packet_unref(m.packet);
-        // A packet the decoder refuses (a damaged superframe, flipped bits) is passed over, as is a
-        // frame that cannot be converted: the music goes on with the next. A stream that refuses
-        // packet after packet yields nothing more and ends.
-        const bool drained = m.Drain(pcm);
-        if (rc < 0 || !drained) {
-            if (++m.refusedInARow >= kMaxRefusedInARow)
-                return m.Finish(pcm);
-        } else {
-            m.refusedInARow = 0;
-        }
-        return 1;
+    } else {
+        m.refusedInARow = 0;
     }
+    return 1;
 }
 
 int ReadMediaDescription(const std::string& path, std::string* text) {

@@ -13,7 +13,8 @@ namespace yf::codec {
 class MusicDecoder {
 public:
     static constexpr uint32_t kOutputRate = 44100;
-    // Packets in a row the decoder may refuse before the stream counts as yielding nothing more.
+    // Packets in a row the decoder may refuse before the stream counts as yielding nothing more;
+    // also the most lost packets one stretch of silence stands for.
     static constexpr int kMaxRefusedInARow = 64;
 
     // Null with a reason when the file cannot be opened or holds no decodable audio.
@@ -24,10 +25,15 @@ public:
 
     const WaveFormat& OutputFormat() const { return m_format; }
 
-    // Replaces *pcm with the next decoded piece (one packet's worth, possibly empty: a packet the
-    // decoder refuses is passed over). 1 more may follow, 0 the stream has ended (*pcm holds the
-    // last samples): at the end of the file, or after kMaxRefusedInARow refused packets in a row;
-    // -1 a failure.
+    // Replaces *pcm with the next decoded piece (one packet's worth). A packet the decoder refuses,
+    // a frame that cannot be converted, and packets missing from the file (a gap in the time
+    // stamps that the packets after it follow on from) play as silence of their length, bounded
+    // by the stream's longest frame each: the piece that holds them is empty, and the silence
+    // comes before the next frame (or at the end of the file), so that the piece keeps its length
+    // and its loop points their place. A damaged time stamp alone gives no silence. 1 more may
+    // follow, 0 the stream has ended (*pcm holds the last samples): at the end of the file, or
+    // after kMaxRefusedInARow refused packets in a row, which give no silence, as nothing follows
+    // them; -1 a failure.
     int ReadPiece(std::vector<uint8_t>* pcm);
 
     struct Impl;

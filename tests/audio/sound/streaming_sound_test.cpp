@@ -287,7 +287,8 @@ TEST_F(StreamingSound, RefillsFromANotificationThreadInRealTime) {
 }
 
 // The demo's looping music damaged part-way plays past its damage to the end of its first pass,
-// and only there goes back to its loop start.
+// and only there goes back to its loop start; a refused packet plays as silence of its length, so
+// the pass is as long as the undamaged piece's and the loop starts at the same sample.
 class DamagedMusicStreaming : public ::testing::TestWithParam<yf::test::DamagedMusic> {};
 
 TEST_P(DamagedMusicStreaming, LoopsOnlyAtItsEnd) {
@@ -295,8 +296,11 @@ TEST_P(DamagedMusicStreaming, LoopsOnlyAtItsEnd) {
     yf::test::TempDir dir;
     const std::string path = yf::test::WriteDamagedMusic(damage, dir);
     ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
-    const std::vector<int16_t> pcm = yf::test::Samples(yf::test::DecodeWholeMusic(path));
-    ASSERT_NEAR(static_cast<double>(pcm.size()) / 88200.0, damage.seconds, 1.0);
+    const std::vector<uint8_t> bytes = yf::test::DecodeWholeMusic(path);
+    ASSERT_TRUE(yf::test::KeepsItsTime(
+        bytes, yf::test::DecodeWholeMusic(yf::test::BuiltDemoMusicFolder() + "/" + damage.name),
+        damage.loopStart, damage.loopEnd));
+    const std::vector<int16_t> pcm = yf::test::Samples(bytes);
     // Two passes: the whole piece (its loop end lies at its end), then from the loop start on.
     std::vector<int16_t> expected = pcm;
     expected.insert(expected.end(), pcm.begin() + static_cast<std::ptrdiff_t>(damage.loopStart * 44100) * 2,

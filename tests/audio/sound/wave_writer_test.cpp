@@ -123,8 +123,9 @@ TEST(DatakitWave, ASoundThatTurnsMonoPartWay) {
     EXPECT_NEAR(176400.0, static_cast<double>(record.m_nCompressedLength), 12000.0);
 }
 
-// The demo's music damaged part-way converts to its end: the damaged packets are passed over, and
-// FFmpeg's own lines about them show only with --debug-log.
+// The demo's music damaged part-way converts to its end in its time: a refused packet is written as
+// silence of its length, so the record keeps the piece's length and its loop window its place.
+// FFmpeg's own lines about the damage show only with --debug-log.
 class DatakitWaveOfDamagedMusic : public ::testing::TestWithParam<yf::test::DamagedMusic> {};
 
 TEST_P(DatakitWaveOfDamagedMusic, ConvertsPastTheDamage) {
@@ -132,6 +133,8 @@ TEST_P(DatakitWaveOfDamagedMusic, ConvertsPastTheDamage) {
     yf::test::TempDir dir;
     const std::string path = yf::test::WriteDamagedMusic(damage, dir);
     ASSERT_FALSE(path.empty()) << "the demo's " << damage.name << " is not built";
+    const std::vector<uint8_t> clean =
+        yf::test::DecodeWholeMusic(yf::test::BuiltDemoMusicFolder() + "/" + damage.name);
     const std::string in = yf::test::Quote(path);
     for (const bool debugLog : {false, true}) {
         const std::string wvc = dir.File(debugLog ? "shown.wvc" : "quiet.wvc");
@@ -145,7 +148,7 @@ TEST_P(DatakitWaveOfDamagedMusic, ConvertsPastTheDamage) {
             EXPECT_EQ(run.err, "");
         YFWaveFile record;
         ASSERT_EQ(1, yf::test::LoadRecord(yf::test::ReadWholeFile(wvc), record));
-        EXPECT_NEAR(static_cast<double>(record.m_nCompressedLength) / 176400.0, damage.seconds, 1.0);
+        EXPECT_TRUE(yf::test::KeepsItsTime(record.m_dataBlock, clean, damage.loopStart, damage.loopEnd));
     }
 }
 

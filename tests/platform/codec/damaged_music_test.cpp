@@ -1,9 +1,12 @@
-// Music damaged part-way, as a player's copy of the demo's music was found: the music decoder
-// passes over the packets FFmpeg's decoder refuses and plays on to the piece's end, and a file of
-// nothing but refused packets ends instead of being read on packet after packet.
+// Music damaged part-way, as a player's copy of the demo's music was found: a packet FFmpeg's
+// decoder refuses, or one missing from the file, plays as silence of its length, so the piece keeps
+// its length and its loop window its place; a damaged time stamp alone gives no silence; a file
+// of nothing but refused packets ends instead of being read on packet after packet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,15 @@ namespace {
 
 using yf::test::DamagedMusic;
 
-constexpr double kBytesPerSecond = 176400.0; // 44.1 kHz 16-bit stereo
+constexpr size_t kBytesPerSample = 4; // 16-bit stereo
+
+// True when the PCM holds one frame of the music's decoder (2048 samples) of silence from the byte.
+bool SilentFrameAt(const std::vector<uint8_t>& pcm, size_t at) {
+    const size_t end = at + 2048 * kBytesPerSample;
+    return end <= pcm.size() &&
+           std::all_of(pcm.begin() + static_cast<std::ptrdiff_t>(at),
+                       pcm.begin() + static_cast<std::ptrdiff_t>(end), [](uint8_t b) { return b == 0; });
+}
 
 class DamagedMusicDecoding : public ::testing::TestWithParam<DamagedMusic> {
 protected:
@@ -34,22 +45,176 @@ TEST_P(DamagedMusicDecoding, PlaysPastItsDamageToItsEnd) {
     EXPECT_LT(raw.secondsBeforeRefusal, damage.seconds - 3.0);
 
     const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
-    EXPECT_NEAR(static_cast<double>(pcm.size()) / kBytesPerSecond, damage.seconds, 1.0);
-    // After the damage the piece is its own: its last two seconds are those of the undamaged one.
     const std::vector<uint8_t> clean =
         yf::test::DecodeWholeMusic(yf::test::BuiltDemoMusicFolder() + "/" + damage.name);
-    const size_t tail = static_cast<size_t>(2 * kBytesPerSecond);
-    ASSERT_GT(pcm.size(), tail);
-    ASSERT_GT(clean.size(), tail);
-    EXPECT_TRUE(std::equal(pcm.end() - static_cast<std::ptrdiff_t>(tail), pcm.end(),
-                           clean.end() - static_cast<std::ptrdiff_t>(tail)));
+    EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, damage.loopStart, damage.loopEnd));
+    // Where the refused packet's sound was, silence of its length.
+    EXPECT_TRUE(SilentFrameAt(pcm, static_cast<size_t>(std::lround(raw.secondsBeforeRefusal * 44100)) *
+                                       kBytesPerSample));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, DamagedMusicDecoding, ::testing::ValuesIn(yf::test::DamagedDemoMusic()),
                          yf::test::DamagedMusicName());
 
+// The title piece with further damage to its time stamps and its packets. Time stamps decide no
+// silence on their own: a stamp going backwards or leaping ahead (one, or all from some packet on
+// by more than a run of lost packets may last) gives none; a refused packet next to one plays as
+// silence of its duration. Packets the damage took out of the file before the decoder saw them (a
+// data packet zeroed whole) play as silence of the gap in the stamps around them, and refused
+// packets at the end of the file as silence of their durations.
+using Payloads = std::vector<size_t>; // where each packet's payload lies in the file
+
+// The packet's payload damaged as the damaged title's is, so that the decoder refuses it: 184 bytes
+// zeroed from its second byte.
+void Refuse(std::vector<uint8_t>& file, const Payloads& payloads, size_t packet) {
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(payloads[packet] + 1), 184, uint8_t{0});
+}
+
+// The packet's presentation time (milliseconds), 6 bytes before its payload.
+uint32_t TimeOf(const std::vector<uint8_t>& file, const Payloads& payloads, size_t packet) {
+    const size_t at = payloads[packet] - 6;
+    return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+}
+void SetTime(std::vector<uint8_t>& file, const Payloads& payloads, size_t packet, uint32_t time) {
+    for (size_t i = 0; i < 4; ++i)
+        file[payloads[packet] - 6 + i] = static_cast<uint8_t>(time >> (8 * i));
+}
+
+struct TitleDamage {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>& file, const Payloads& payloads);
+    int refusals;      // packets the decoder refuses
+    int missing;       // packets that no longer reach it
+    int stampsChanged; // packets whose time stamp differs
+    int silentFrames;  // frames of silence (2048 samples each) where the piece first departs from the
+                       // undamaged one; 0: the piece is the undamaged one; -1: silence beyond the
+                       // file's duration, at most the sound decoded and one run of lost packets
+};
+
+void PrintTo(const TitleDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedMusicStamps : public ::testing::TestWithParam<TitleDamage> {};
+
+TEST_P(DamagedMusicStamps, GiveSilenceOnlyForWhatWasLost) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "decoding music with damaged time stamps");
+    const TitleDamage& c = GetParam();
+    const std::string cleanPath = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(cleanPath);
+    ASSERT_FALSE(bytes.empty()) << "the demo's BGM01.wma is not built";
+    const Payloads payloads = yf::test::AsfPayloadOffsets(cleanPath);
+    ASSERT_GT(payloads.size(), 200u);
+    ASSERT_EQ(std::count(payloads.begin(), payloads.end(), size_t{0}), 0) << "a packet's payload not found";
+    c.damage(bytes, payloads);
+    yf::test::TempDir dir;
+    dir.Write("BGM01.wma", bytes);
+    const std::string path = dir.File("BGM01.wma");
+    // The damage is what the case says.
+    const yf::test::FfmpegDecode raw = yf::test::DecodeWithFfmpeg(path);
+    const yf::test::FfmpegDecode cleanRaw = yf::test::DecodeWithFfmpeg(cleanPath);
+    ASSERT_EQ(raw.refusedPackets, c.refusals);
+    ASSERT_EQ(raw.packetSeconds.size() + static_cast<size_t>(c.missing), cleanRaw.packetSeconds.size());
+    if (c.missing == 0) {
+        int changed = 0;
+        for (size_t i = 0; i < raw.packetSeconds.size(); ++i)
+            changed += raw.packetSeconds[i] != cleanRaw.packetSeconds[i];
+        ASSERT_EQ(changed, c.stampsChanged);
+    }
+
+    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(cleanPath);
+    if (c.silentFrames == 0) {
+        EXPECT_TRUE(pcm == clean) << pcm.size() / kBytesPerSample << " samples, the undamaged piece "
+                                  << clean.size() / kBytesPerSample;
+        return;
+    }
+    constexpr size_t kFrame = 2048 * kBytesPerSample;
+    if (c.silentFrames < 0) {
+        EXPECT_GT(pcm.size(), clean.size() + 2 * 44100 * kBytesPerSample);
+        EXPECT_LE(pcm.size(), 2 * clean.size() + yf::codec::MusicDecoder::kMaxRefusedInARow * kFrame);
+        return;
+    }
+    EXPECT_EQ(pcm.size(), clean.size());
+    // The first sample that differs: silence of the lost frames starts there.
+    size_t departs = static_cast<size_t>(
+        std::mismatch(pcm.begin(), pcm.end(), clean.begin(), clean.end()).first - pcm.begin());
+    departs -= departs % kBytesPerSample;
+    const size_t silence = static_cast<size_t>(c.silentFrames) * kFrame;
+    ASSERT_LE(departs + silence, pcm.size());
+    EXPECT_TRUE(std::all_of(pcm.begin() + static_cast<std::ptrdiff_t>(departs),
+                            pcm.begin() + static_cast<std::ptrdiff_t>(departs + silence),
+                            [](uint8_t b) { return b == 0; }))
+        << c.silentFrames << " frames of silence from sample " << departs / kBytesPerSample;
+    if (departs + 44100 * kBytesPerSample < pcm.size()) {
+        const DamagedMusic& title = yf::test::DamagedDemoMusic()[0];
+        EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, title.loopStart, title.loopEnd));
+    }
+}
+
+constexpr uint32_t kDaysAhead = 1u << 30; // bit 30 of a time in milliseconds: twelve days
+
+INSTANTIATE_TEST_SUITE_P(
+    Title, DamagedMusicStamps,
+    ::testing::Values(
+        TitleDamage{"RefusedThenStampLeapingDaysAhead",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        Refuse(f, p, 100);
+                        SetTime(f, p, 101, TimeOf(f, p, 101) ^ kDaysAhead);
+                    },
+                    1, 0, 1, 1},
+        TitleDamage{"RefusedThenStampGoingBackwards",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        Refuse(f, p, 100);
+                        SetTime(f, p, 101, TimeOf(f, p, 91));
+                    },
+                    1, 0, 1, 1},
+        TitleDamage{"StampLeapingDaysAhead",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        SetTime(f, p, 101, TimeOf(f, p, 101) ^ kDaysAhead);
+                    },
+                    0, 0, 1, 0},
+        // Bit 8: a quarter of a second, a few frames.
+        TitleDamage{"StampLeapingAQuarterSecond",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        SetTime(f, p, 101, TimeOf(f, p, 101) ^ (1u << 8));
+                    },
+                    0, 0, 1, 0},
+        TitleDamage{"StampGoingBackwards",
+                    [](std::vector<uint8_t>& f, const Payloads& p) { SetTime(f, p, 101, TimeOf(f, p, 91)); },
+                    0, 0, 1, 0},
+        TitleDamage{"LaterStampsAnHourAhead",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        for (size_t i = 101; i < p.size(); ++i)
+                            SetTime(f, p, i, TimeOf(f, p, i) + 3600000);
+                    },
+                    0, 0, 158, 0},
+        // Every other packet's stamp 60 frames (2,786 ms) ahead of the one before, the next one
+        // following on, as 60 packets missing would leave them; and the file's duration a year.
+        TitleDamage{"EveryOtherStampAheadAndTheDurationAYear",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        for (size_t i = 2; i < p.size(); ++i)
+                            SetTime(f, p, i, TimeOf(f, p, i) + static_cast<uint32_t>(i / 2) * 2786);
+                        ASSERT_TRUE(yf::test::SetAsfPlayDuration(&f, 365ull * 86400 * 10000000));
+                    },
+                    0, 0, 257, -1},
+        // The data packet holding packets 100 to 104: the demuxer passes over it.
+        TitleDamage{"DataPacketZeroed",
+                    [](std::vector<uint8_t>& f, const Payloads& p) {
+                        size_t first = 0, size = 0;
+                        ASSERT_TRUE(yf::test::AsfPacketLayout(f, &first, &size));
+                        const size_t at = p[100] - (p[100] - first) % size;
+                        std::fill_n(f.begin() + static_cast<std::ptrdiff_t>(at), size, uint8_t{0});
+                    },
+                    0, 5, 0, 5},
+        TitleDamage{"LastPacketRefused",
+                    [](std::vector<uint8_t>& f, const Payloads& p) { Refuse(f, p, p.size() - 1); }, 1, 0, 0,
+                    1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Every packet's payload zeroed: the decoder refuses each one. The music ends after a bounded run
-// of refusals, long before the file's end, with nothing decoded.
+// of refusals, long before the file's end, with nothing decoded: refusals that end the stream give
+// no silence, as nothing follows them whose time they would keep.
 TEST(DamagedMusicFile, NothingButRefusedPacketsEnds) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "decoding a file of refused packets");
     yf::test::TempDir dir;

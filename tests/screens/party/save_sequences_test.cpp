@@ -229,22 +229,6 @@ protected:
             *what = "stocks as an edited save holds them";
             break;
         }
-        case 12: { // an edited save: codes and equipable kinds at and beyond their tables, loaded
-            // and joined to the next battle
-            YFQmParamsStockEntry* entry = State().ParamsStock().Find(c.name);
-            ASSERT_NE(entry, nullptr);
-            SetCodes(entry->m_record);
-            for (auto* kinds : {&entry->m_weaponKinds, &entry->m_armorKinds}) {
-                const int size = kinds == &entry->m_weaponKinds ? 6 : 2; // weapon kinds are 1..5
-                kinds->clear();
-                for (int n = Between(0, 3); n > 0; --n)
-                    kinds->emplace_back(Code(size));
-            }
-            ASSERT_GT(State().JoinAllyCommander(c.name, c.slot, false, false, true), 0);
-            State().RebuildUnitGroups();
-            *what = "an edited save's codes";
-            break;
-        }
         case 9: { // the class, face and profile setters: any text
             static const char* texts[] = {"",
                                           "tam_face.pic",
@@ -268,6 +252,22 @@ protected:
                     State().SoldierStock()->Take(ids[Pick(3)]);
             }
             *what = "soldiers added and taken";
+            break;
+        }
+        case 12: { // an edited save: codes and equipable kinds at and beyond their tables, loaded
+            // and joined to the next battle
+            YFQmParamsStockEntry* entry = State().ParamsStock().Find(c.name);
+            ASSERT_NE(entry, nullptr);
+            SetCodes(entry->m_record);
+            for (auto* kinds : {&entry->m_weaponKinds, &entry->m_armorKinds}) {
+                const int size = kinds == &entry->m_weaponKinds ? 6 : 2; // weapon kinds are 1..5
+                kinds->clear();
+                for (int n = Between(0, 3); n > 0; --n)
+                    kinds->emplace_back(Code(size));
+            }
+            ASSERT_GT(State().JoinAllyCommander(c.name, c.slot, false, false, true), 0);
+            State().RebuildUnitGroups();
+            *what = "an edited save's codes";
             break;
         }
         default: { // the game's flags
@@ -336,8 +336,11 @@ TEST_F(SaveSequences, EverySaveThePlayWritesLoadsBackTheSameState) {
             << "sequence " << sequence << ", " << ::testing::PrintToString(steps);
         ASSERT_EQ(StateBytes(), saved) << "sequence " << sequence;
     }
-    for (size_t k = 0; k < kCodeCount; ++k)
-        EXPECT_GT(codesBeyond[k], 0) << "code " << k;
+    for (size_t k = 0; k < kCodeCount; ++k) {
+        const char* const lists[] = {"spells", "skills", "weapon kinds", "armour kinds"};
+        EXPECT_GT(codesBeyond[k], 0) << (k < std::size(kCodeFields) ? kCodeFields[k].name
+                                                                    : lists[k - std::size(kCodeFields)]);
+    }
     EXPECT_GT(stocksAbove99, 0);
     EXPECT_GT(negativeMp, 0);
     EXPECT_GT(statsBeyondCaps, 0);

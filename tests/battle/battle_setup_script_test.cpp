@@ -1,6 +1,7 @@
 // The battle block's registration, the battle's course and the stage set-up from scripts:
 // stage words, soldiers, commanders, enemies, items, equipment and the commanders' kinds and
 // texts, with the exact texts of their error boxes.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 
 using battletest::BattleScript;
 using battletest::Record;
+using battletest::RecordFile;
 using battletest::Texts;
 
 // Records the names of new globals in the order they are set.
@@ -163,10 +165,10 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
     ParamFile("tam.par", Record("tam", true, 0, "tam"));
     Run("yfBattleLoadAllyCommander('tam', 'tam.par')");
     ASSERT_TRUE(Boxes().empty());
-    // A record whose weapon names no entry of the table.
-    YFQmUnitParam badWeapon = Record("kor", true, 0, "kor");
-    badWeapon.m_weapon = 100;
-    ParamFile("bad.par", badWeapon);
+    // A record file cut short: damage, as a file missing its last byte.
+    std::vector<uint8_t> cut = RecordFile(Record("kor", true, 0, "kor"));
+    cut.pop_back();
+    m_folder.Write("data/btl_param/bad.par", cut);
     struct Case {
         const char* call;
         const char* box;
@@ -238,6 +240,22 @@ TEST_F(BattleScript, BadSetUpCallsShowTheirReasons) {
     EXPECT_EQ(State().ParamsStock().Find("tam")->m_profileTexture, "");
     EXPECT_EQ(State().GetUnitInfo(3)->m_sourceKind, YFQmBattleUnitInfo::kNone);
     EXPECT_EQ(State().GetUnitInfo(18)->m_sourceKind, YFQmBattleUnitInfo::kNone);
+
+    // A record whose codes lie beyond their tables is no damage: it loads and plays.
+    YFQmUnitParam coded = Record("kor", true, 0, "kor");
+    coded.m_weapon = 150;
+    coded.m_class = 7;
+    coded.m_jewel = -1;
+    coded.m_spells[0] = 32767;
+    ParamFile("coded.par", coded);
+    Run("yfBattleLoadAllyCommander('kor', 'coded.par')"
+        "yfBattleJoinEnemy('coded.par', 18)");
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_NE(State().ParamsStock().Find("kor"), nullptr);
+    EXPECT_EQ(std::memcmp(&State().ParamsStock().Find("kor")->m_record, &coded, sizeof(coded)), 0);
+    EXPECT_EQ(Field().Unit(18)->m_weapon, 150);
+    EXPECT_EQ(Field().Unit(18)->m_class, 7);
+    EXPECT_EQ(State().GetUnitInfo(18)->m_sourceKind, YFQmBattleUnitInfo::kPlacedByScript);
 }
 
 TEST_F(BattleScript, CommandersJoinWithTheirSoldiers) {

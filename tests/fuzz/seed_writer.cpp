@@ -90,6 +90,40 @@ void SaveSeeds(YFQmBattleData& game) {
     Put("system_file", "system", ReadAll(yf::GetGameRoot() + "/system.dat"));
 }
 
+// Codes at and beyond the ends of their tables, as files and saves may hold them: a unit set whose
+// slots hold them one table at a time, and a save whose party holds them with kinds outside the
+// kind tables.
+void CodeSeeds(YFQmBattleData& game) {
+    YFQmBattleField* field = game.BattleField();
+    const int16_t codes[] = {-1, 150, 32767, -32768};
+    for (int slot = 0; slot < YFQmBattleField::kUnitCount; ++slot) {
+        YFQmUnitParam& u = *field->Unit(slot);
+        const int16_t code = codes[slot % 4];
+        u.m_weapon = slot % 4 == 0 ? 100 : code;
+        u.m_armor = slot % 4 == 0 ? 30 : code;
+        u.m_accessory = code;
+        u.m_jewel = slot % 4 == 0 ? 20 : code;
+        u.m_attribute = slot % 4 == 0 ? 7 : code;
+        u.m_class = slot % 4 == 0 ? 5 : code;
+        u.m_weaponKind = slot % 4 == 0 ? 6 : code;
+        u.m_magicCapable = 1;
+        for (int16_t& spell : u.m_spells)
+            spell = slot % 4 == 0 ? 20 : code;
+        for (int16_t& skill : u.m_skills)
+            skill = slot % 4 == 0 ? 17 : code;
+    }
+    Put("unit_params", "unit-set-codes",
+        Archived(false, 0, [&](YFBinaryArchive& a) { field->SerializeUnitSet(a); }));
+    game.StoreParamsStockEntry("coded", field->Unit(3));
+    YFQmParamsStockEntry* entry = game.ParamsStock().Find("coded");
+    for (const int32_t kind : {0, 6, -1, 150})
+        entry->m_weaponKinds.emplace_back(kind);
+    for (const int32_t kind : {2, -1, 32767})
+        entry->m_armorKinds.emplace_back(kind);
+    WriteSaveFile(game, yf::SaveFileName(1));
+    Put("save_file", "save02-codes", ReadAll(yf::GetGameRoot() + "/savedata/save02.dat"));
+}
+
 void WaveSeeds() {
     using namespace yf::codec;
     const WaveFormat pcmFormat = WaveFormat::Pcm(1, 22050, 16);
@@ -282,6 +316,7 @@ int main(int argc, char** argv) {
     game.CreateBattleObjects();
     BattleSeeds(game);
     SaveSeeds(game);
+    CodeSeeds(game);
     WaveSeeds();
     HeightMapSeed();
     FaceConfigSeed();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "battle_scenario_fixture.h"
 #include "datakit_runner.h"
+#include "game/rules/unit_param.h"
 #include "golden_image.h"
 
 namespace {
@@ -221,7 +223,8 @@ TEST_F(BattleActionScenario, ClosingTheWindowMidMotionEndsTheActionThere) {
     const std::string closeQuarters = std::string(kCloseQuarters) + kWeakBandits;
     const Case cases[] = {
         {"tam's blow", closeQuarters, "close_quarters_attack.txt", 5.6, "battle sub-state 10 0 18 0"},
-        {"the chief's death", closeQuarters, "close_quarters_attack.txt", 7.5, "battle sub-state 14 18 -1 -1"},
+        {"the chief's death", closeQuarters, "close_quarters_attack.txt", 7.5,
+         "battle sub-state 14 18 -1 -1"},
         {"the fireball", kFireball, "fireball.txt", 6.5, "battle sub-state 11 3 19 0"},
         {"the first death by the fireball", kFireball, "fireball.txt", 9.0, "battle sub-state 14 19 -1 -1"},
     };
@@ -247,6 +250,134 @@ TEST_F(BattleActionScenario, ClosingTheWindowMidMotionEndsTheActionThere) {
         ASSERT_FALSE(switches.empty());
         EXPECT_EQ(switches.back(), c.subState);
     }
+}
+
+// tam as a parameter file or an edited save can hold him: every code outside its table (weapon,
+// armour, accessory, secret stone, attribute, class, weapon kind, the ten spells and the five
+// skills), a spell user to the computer side. First his status screen, clicked through
+// (playback/coded_status.txt): the page, the weapon, armour and accessory windows with their
+// details, a weapon put on over his and taken off, his armour taken off, a secret stone swap, the
+// learning windows. Then, as his file holds him again, the close-quarters battle against the
+// bandits, a spell caster and a witch: his status in the battle, magic and a technique (he has
+// none to offer), a blow (no cell in his weapon's range: it has none), a potion on himself, the
+// bandits' blows and his counter, the caster's fire and the witch's technique on him, turns of
+// confusion in which the computer side chooses for him; then the write-back. The program's
+// sanitizers watch it all: any report ends it at once.
+TEST_F(BattleActionScenario, ACommanderWithEveryCodeOutsideItsTableFightsAndIsShown) {
+    // A record of the demo's parameter pack, changed, as a loose parameter file.
+    const auto writeRecord = [this](const char* from, const char* to, auto change) {
+        const std::string file = battlescenario::ReadDemoMember("data\\par.pak", from);
+        YFQmUnitParam record;
+        ASSERT_EQ(file.size(), 11u + sizeof(record)) << from;
+        std::memcpy(&record, file.data() + 11, sizeof(record));
+        change(record);
+        std::string changed = file.substr(0, 11);
+        changed.append(reinterpret_cast<const char*>(&record), sizeof(record));
+        m_dir.Write(std::string("data/btl_param/") + to, changed);
+    };
+    writeRecord("tam.par", "coded.par", [](YFQmUnitParam& tam) {
+        tam.m_weapon = 150;
+        tam.m_armor = 30;
+        tam.m_accessory = -1;
+        tam.m_jewel = 20;
+        tam.m_attribute = 150;
+        tam.m_class = -32768;
+        tam.m_weaponKind = 6;
+        const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
+        const int16_t skills[5] = {17, -1, 150, 32767, -32768};
+        std::memcpy(tam.m_spells, spells, sizeof(spells));
+        std::memcpy(tam.m_skills, skills, sizeof(skills));
+        tam.m_magicCapable = 1;
+        tam.m_behaviour = 6; // a spell user when the computer side chooses for him
+    });
+    // A bandit who casts fire and wind, and a witch whose technique is her own.
+    writeRecord("bandit.par", "caster.par", [](YFQmUnitParam& caster) {
+        caster.m_commander = 21;
+        caster.m_magicCapable = 1;
+        caster.m_behaviour = 6;
+        caster.m_maxMp = 5;
+        for (int16_t& spell : caster.m_spells)
+            spell = static_cast<int16_t>(&spell - caster.m_spells < 5 ? 1 : 4);
+    });
+    writeRecord("bandit.par", "witch.par", [](YFQmUnitParam& witch) {
+        std::memset(witch.m_unitType, 0, sizeof(witch.m_unitType));
+        std::strncpy(witch.m_unitType, "wic", sizeof(witch.m_unitType) - 1);
+        witch.m_commander = 24;
+        witch.m_maxMp = 5;
+    });
+
+    Script("init", R"lua(
+  function DemoLoadParty()
+    yfBattleLoadAllyCommander("tam", "coded.par")
+    yfBattleLoadAllyCommander("kor", "kor.par")
+    yfBattleSetAcceptableWeaponTypesToAllyCommander("tam", "sword", "katana")
+    yfBattleSetAcceptableArmorTypesToAllyCommander("tam", "heavy", "light")
+    yfBattleSetFaceTextureToAllyCommander("tam", "tam_face.pic")
+  end
+  yfCallEvent("battle01_stage", "ev")
+  -- The status screen first (playback/coded_status.txt), then the battle with tam as his file
+  -- holds him again.
+  yfAlert("status [" .. yfQmDoStatusScreen(0) .. "]")
+  yfBattleLoadAllyCommander("tam", "coded.par")
+  yfBattleJoinAllyCommander("tam", 0)
+  yfBattleClearParam(3)
+  yfBattleClearParam(21)
+  yfBattleClearParam(22)
+  yfBattleJoinEnemy("caster.par", 21)
+  yfBattleJoinEnemy("witch.par", 24)
+  yfMapLoad("btl01")
+  yfBattleBegin("", "codes.qm")
+  yfBattleSetMP(21, 5)
+  yfBattleSetMP(24, 5)
+  -- His status, magic and a technique (none to offer), a blow (no cell in his weapon's range: it
+  -- has none), a potion on himself; later turns of his end at once.
+  yfTestBattlePlay("3 9 0 -1 -1; 8 0 -1 -1 -1; 3 7 0 0 -1; 3 6 0 0 -1; 3 2 0 -1 -1; 3 8 0 0 -1;"
+    .. " 9 13 0 -1 -1; 3 10 0 -1 -1; 3 10 0 -1 -1; 3 10 0 -1 -1; 3 10 0 -1 -1")
+  local result = ""
+  local confused = false
+  for i = 1, 8 do
+    if not confused and yfBattleGetActionNum(0) > 0 then
+      -- The computer side chooses for him from now on.
+      yfBattleSetCharCondition(0, "confusion", 3)
+      confused = true
+    end
+    result = yfBattleOneTurn()
+    if result ~= "" then break end
+  end
+  yfAlert("result [" .. result .. "]")
+  yfBattleWriteBackParamsToParamsStock()
+  yfBattleEnd()
+  yfAppQuit()
+)lua");
+    const RunResult r = Run({"--seed=1"}, Playback("coded_status.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("runtime error"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("Sanitizer"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), (Texts{"LUA Alert: status []", "LUA Alert: result []"}));
+    // Each click of the status screen reached its button.
+    Texts pressed;
+    for (const std::string& line : r.Lines("pointer press left "))
+        pressed.push_back(line.substr(line.rfind(':') + 1));
+    EXPECT_EQ(pressed, (Texts{"status_weapon_btn",      "mydetail_btn",         "weapon_wear_btn",
+                              "mydetail_btn",           "weapon_sel_close_btn", "status_armor_btn",
+                              "mydetail_btn",           "mydetail_btn",         "status_armor_close_btn",
+                              "status_accessory_btn",   "mydetail_btn",         "Accessory_sel_close_btn",
+                              "status_secret_btn",      "secret_wear_btn",      "deploy_close_btn",
+                              "status_learn_magic_btn", "weapon_sel_close_btn", "status_learn_skill_btn",
+                              "weapon_sel_close_btn",   "return_button"}));
+    // The battle: his commands, the blow without a target, the potion; what the enemies did to him.
+    EXPECT_EQ(r.Lines("battle command 9 "), Texts{"battle command 9 0 -1 -1"});
+    EXPECT_EQ(r.Lines("battle sub-state 8 "), Texts{"battle sub-state 8 0 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 7 "), Texts{"battle command 7 0 0 -1"});
+    EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 0 0 -1"});
+    EXPECT_EQ(r.Lines("battle notice "), Texts{"battle notice 攻撃対象ユニットがありません"});
+    EXPECT_EQ(r.Lines("battle log アイテム"), Texts{"battle log アイテム 0→0 ？ "});
+    EXPECT_FALSE(r.Lines("battle log 反撃　　　0→").empty());
+    EXPECT_FALSE(r.Lines("battle log 一斉攻撃　18→0").empty());
+    EXPECT_FALSE(r.Lines("battle log 魔法 １敵　21→0 ").empty());
+    EXPECT_EQ(r.Lines("battle log 特殊技　一直線　24→0 ").size(), 1u);
+    EXPECT_EQ(r.Lines("battle end after "),
+              Texts{"battle end after 8 group turns (1 commanded by the player): undecided"});
 }
 
 // The battle won in a window (the offscreen driver and OpenGL, no test functions): the bandits'

@@ -4,7 +4,6 @@
 
 #include "game/data/battle_map_file.h"
 #include "game/rules/battle_field.h"
-#include "game/rules/unit_limits.h"
 #include "game/rules/unit_param.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
@@ -60,7 +59,7 @@ int32_t YFQmBattleFiles::ReadUnitParamRecord(YFBinaryArchive& archive, YFQmUnitP
     std::memset(record, 0, sizeof(*record));
     archive.SerializeTag(kUnitTag);
     archive.SerializeBytes(record, static_cast<int32_t>(sizeof(*record)));
-    return yf::UnitRecordCodesInTables(*record) ? 1 : -1;
+    return 1;
 }
 
 int32_t YFQmBattleFiles::WriteUnitParamRecord(YFBinaryArchive& archive, const YFQmUnitParam* record) {

@@ -42,9 +42,9 @@ public:
     static int32_t LoadUnitParamFile(const std::string& name, YFQmUnitParam* record);
 
     // The single-record file body: tag "QMPARAM", then the 226-byte record. Reading zeroes
-    // *record first: 1, or -1 on a storing archive or without a record, and -1 after reading a
-    // record with a code outside its table (yf::UnitRecordCodesInTables); a wrong tag or a short
-    // file throws the archive's YFFileException.
+    // *record first: 1 with the record as read, whatever its values (codes outside their tables
+    // included), or -1 on a storing archive or without a record; a wrong tag or a short file
+    // throws the archive's YFFileException.
     static int32_t ReadUnitParamRecord(YFBinaryArchive& archive, YFQmUnitParam* record);
     // Writes the same body (tools and tests): 1, or -1 on a loading archive or without a record.
     static int32_t WriteUnitParamRecord(YFBinaryArchive& archive, const YFQmUnitParam* record);

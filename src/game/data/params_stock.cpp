@@ -1,10 +1,6 @@
 #include "game/data/params_stock.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "game/data/game_enums.h"
-#include "game/rules/unit_limits.h"
 
 namespace {
 
@@ -25,16 +21,6 @@ void SerializeKinds(YFBinaryArchive& archive, std::vector<YFArchiveInt>* kinds) 
 }
 
 } // namespace
-
-bool YFQmParamsStockEntry::CodesInTables() const {
-    const auto within = [](const std::vector<YFArchiveInt>& kinds, int32_t low, int32_t high) {
-        return std::all_of(kinds.begin(), kinds.end(), [&](const YFArchiveInt& kind) {
-            return kind.m_value >= low && kind.m_value <= high;
-        });
-    };
-    return yf::UnitRecordCodesInTables(m_record) && within(m_weaponKinds, kWeaponKindSword, kWeaponKindRod) &&
-           within(m_armorKinds, kArmorKindLight, kArmorKindHeavy);
-}
 
 YFQmParamsStockEntry::YFQmParamsStockEntry() {
     std::memset(&m_record, 0, sizeof(m_record));

@@ -29,11 +29,6 @@ public:
     // Empties slot 0 when it holds exactly this id: 1; else -6.
     int32_t ClearSoldier(const std::string& id);
 
-    // True when every code the entry holds names an entry of its table: the record's
-    // (yf::UnitRecordCodesInTables), weapon kinds 1..5 and armour kinds 0..1. Everything else
-    // (values beyond the setters' caps, any picture or class name) is the entry's to hold.
-    bool CodesInTables() const;
-
     YFQmUnitParam m_record;
     std::vector<YFArchiveInt> m_weaponKinds;
     std::vector<YFArchiveInt> m_armorKinds;

@@ -98,9 +98,9 @@ public:
     bool IsAlly(int unit) const;
     bool GetUnitParam(int unit, YFQmUnitParam* record) const;
     bool SetUnitParam(int unit, const YFQmUnitParam& record);
-    // The "QMPARAM" set of 36 records: 1; loading gives -1 and changes nothing when a record has a
-    // code outside its table (yf::UnitRecordCodesInTables). The archive's file exception passes
-    // to the caller.
+    // The "QMPARAM" set of 36 records: 1. Loading reads all 36 before any slot changes, so that
+    // the archive's file exception (a wrong tag, a short set), which passes to the caller, leaves
+    // every slot as it was; the records are kept as read, codes outside their tables included.
     int32_t SerializeUnitSet(YFBinaryArchive& archive);
     int GetActionCount(int unit) const;
     int GetWaitTurns(int unit) const;

@@ -199,14 +199,10 @@ int32_t YFQmBattleField::SerializeUnitSet(YFBinaryArchive& archive) {
             archive.SerializeBytes(&unit, static_cast<int32_t>(sizeof(YFQmUnitParam)));
         return 1;
     }
-    // Loading goes through a copy, so that a short set, or one with a code outside its table,
-    // leaves the units as they were.
+    // Loading goes through a copy, so that a short set leaves the units as they were.
     std::vector<YFQmUnitParam> loaded(kUnitCount);
     for (YFQmUnitParam& unit : loaded)
         archive.SerializeBytes(&unit, static_cast<int32_t>(sizeof(YFQmUnitParam)));
-    for (const YFQmUnitParam& unit : loaded)
-        if (!yf::UnitRecordCodesInTables(unit))
-            return -1;
     std::memcpy(m_units, loaded.data(), sizeof(m_units));
     return 1;
 }

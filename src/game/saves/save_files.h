@@ -75,9 +75,9 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName);
 // Replaces the party, inventory, game flags and soldier stock with those of a save file. 1
 // loaded; -1 when the file cannot be opened (noted in the debug log), is not a save file or is
-// damaged (a block cut short or failing its check, a wrong tag, bytes after the soldier stock, a
-// code of the party outside its table); nothing changes then. Every other value loads as it was
-// saved, so that every save the game writes loads again.
+// damaged (a block cut short or failing its check, a wrong tag, bytes after the soldier stock);
+// nothing changes then. Every value loads as it was saved, codes outside their tables included
+// (their readers answer for them), so that every save the game writes loads again.
 int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName);
 // Reads only the header of a save file, for the save list. 1 with *header filled; -1 when the
 // file cannot be opened (noted in the debug log) or is not a save file, *header untouched.

@@ -125,20 +125,6 @@ private:
     int m_jewelExp[20];
 };
 
-// The one thing a save's party is checked for beyond its format: every code names an entry of its
-// table (YFQmParamsStockEntry::CodesInTables), as the parameter files that bring records in are.
-// Every other value of the party, the inventory, the flags and the soldier stock loads as it was
-// saved: the game holds any of them (counters and jewel experience beyond what play reaches,
-// negative MP, stats beyond the setters' caps, any picture name).
-bool PartyCodesInTables(const YFQmParamsStock& party) {
-    for (int32_t i = 0; i < party.GetCount(); ++i) {
-        const YFQmParamsStockEntry* entry = party.GetAt(i);
-        if (!entry || !entry->CodesInTables())
-            return false;
-    }
-    return true;
-}
-
 // Loading: every block is read into a copy first; the live state changes only after the last
 // block has been read. The inventory is read in place by its own all-or-nothing loader and put
 // back if a later block fails.
@@ -159,7 +145,10 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     flags.SerializeGameFlags(archive);
     YFQmSoldierStock soldiers;
     soldiers.Serialize(archive);
-    if ((nothingFollows && !nothingFollows()) || !PartyCodesInTables(party))
+    // Beyond the format's own checks a save is refused only for bytes after its end. Every value
+    // of the party loads as saved, codes outside their tables included: their readers answer for
+    // them (0, null, an empty name).
+    if (nothingFollows && !nothingFollows())
         return -1; // the inventory goes back as it was
 
     // Everything has been read: nothing below can fail.

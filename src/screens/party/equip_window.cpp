@@ -156,9 +156,10 @@ void YFQmEquipWindow::RebuildList() {
     const YFTextMetrics main = yf::party::LargeText();
     const YFTextMetrics small = yf::party::SmallText();
     AddListPart(yf::party::AddText(*this, Sjis(m_kind.header), 16.0f, 32.0f, main));
+    // A carried number outside the table shows as a row without name, as any other piece does.
     const int32_t carried = field->GetParam(m_nUnit, m_kind.unitParam);
-    AddItemRow(carried > 0 ? carried : 0, 0, 0.0f, 50.0f, main, small);
-    if (carried > 0) {
+    AddItemRow(carried, 0, 0.0f, 50.0f, main, small);
+    if (carried != 0) {
         m_nUnequipButton = yf::party::AddTextButton(*this, "解除", 48.0f, "mydetail_btn", 336.0f, 74.0f);
         m_nEquippedDetailButton =
             yf::party::AddTextButton(*this, "詳細", 48.0f, "mydetail_btn", 272.0f, 74.0f);
@@ -251,21 +252,18 @@ bool YFQmEquipWindow::Unequip() {
     if (!field)
         return false;
     const int32_t carried = field->GetParam(m_nUnit, m_kind.unitParam);
-    if (carried > 0) {
-        // The counter it goes back to must have room, else the piece would be lost.
-        const int32_t count = Counter(m_kind.category, carried);
-        if (count < 0)
-            return false;
-        if (count >= kMaxCount) {
-            yf::party::ShowNotice(Sjis("装備を外せませんでした。"), Sjis("これ以上は持てません。"));
-            yf::party::PlayRefusalSound();
-            return false;
-        }
+    // The counter it goes back to must have room, else the piece would be lost.
+    if (carried != 0 && Counter(m_kind.category, carried) >= kMaxCount) {
+        yf::party::ShowNotice(Sjis("装備を外せませんでした。"), Sjis("これ以上は持てません。"));
+        yf::party::PlayRefusalSound();
+        return false;
     }
     if (field->SetParam(m_nUnit, m_kind.unitParam, 0) < 0)
         return false;
-    if (carried > 0)
-        AddInventoryCount(yf::party::State(), m_kind.category, carried, 1);
+    // A number outside the table has no counter to go back to: the inventory refuses it and the
+    // change ends there, the list as it was until the next change.
+    if (carried != 0 && AddInventoryCount(yf::party::State(), m_kind.category, carried, 1) < 1)
+        return false;
     // The detail panel keeps what it shows.
     RebuildList();
     Changed();
@@ -280,10 +278,14 @@ bool YFQmEquipWindow::Wear(int32_t item) {
     if (count <= 0)
         return false;
     const int32_t carried = field->GetParam(m_nUnit, m_kind.unitParam);
-    if (carried > 0 && carried != item) {
+    // The piece taken off goes back to its counter. A number outside the table has none: nothing
+    // goes back and the exchange goes on, so that the piece put on still leaves the inventory.
+    const bool returned = carried != 0 && IsInventoryIndexValid(m_kind.category, carried);
+    if (returned && carried != item) {
         const int32_t back = Counter(m_kind.category, carried);
         if (back < 0)
             return false;
+        // A full counter would lose the piece.
         if (back >= kMaxCount) {
             yf::party::ShowNotice(Sjis("装備を変更できませんでした。"), Sjis("これ以上は持てません。"));
             yf::party::PlayRefusalSound();
@@ -294,7 +296,7 @@ bool YFQmEquipWindow::Wear(int32_t item) {
         return false;
     // Taken before the old piece goes back, so that a counter at 99 of the same item stays right.
     RemoveInventoryCount(yf::party::State(), m_kind.category, item, 1);
-    if (carried > 0)
+    if (returned)
         AddInventoryCount(yf::party::State(), m_kind.category, carried, 1);
     RebuildList();
     ShowDetail(item);
@@ -310,7 +312,7 @@ bool YFQmEquipWindow::OnNotify(const YFWindowEvent& event) {
         return true;
     if (sender == m_nEquippedDetailButton) {
         if (const YFQmBattleField* field = yf::party::State().BattleField())
-            ShowDetail(std::max(field->GetParam(m_nUnit, m_kind.unitParam), 0));
+            ShowDetail(field->GetParam(m_nUnit, m_kind.unitParam));
         return true;
     }
     if (sender == m_nUnequipButton) {

@@ -107,6 +107,31 @@ TEST_F(EstimateTest, NotesOnAttributesAndGuarding) {
     EXPECT_EQ(Shown(window, window->m_nAttributeNotePart), "－");
 }
 
+// An attacker and a target whose codes lie outside their tables: the weapon's fields read 0 (no
+// attribute, no rates, no damage from a weapon without range 1), the target's defence attribute
+// is its own, which names no attribute: "？", the grey square, no note.
+TEST_F(EstimateTest, CodesOutsideTheirTablesReadAsNothing) {
+    YFQmUnitParam tam = Unit("Tam", true, 0, "tam");
+    tam.m_weapon = 150;
+    tam.m_weaponKind = 6;
+    Place(0, tam, 0, "tam");
+    YFQmUnitParam kor = Unit("Kor", true, 3, "kor");
+    kor.m_armor = -1;
+    kor.m_attribute = 32767;
+    Place(3, kor, 0, "kor");
+    YFQmAttackEstimateWindow* window = Estimate(0);
+    EXPECT_NE(FindText(*window, "攻撃側属性：無"), nullptr);
+    EXPECT_EQ(Shown(window, window->m_nCriticalPart), "  0%");
+    window->SetTarget(3);
+    EXPECT_EQ(Shown(window, window->m_nTargetAttributePart), "？");
+    EXPECT_FALSE(window->FindPart(window->m_nTargetIconPart)->m_bVisible);
+    EXPECT_TRUE(window->FindPart(window->m_nTargetSquarePart)->m_bVisible);
+    EXPECT_EQ(Shown(window, window->m_nAttributeNotePart), "－");
+    EXPECT_EQ(Shown(window, window->m_nDamagePart), "   0");
+    EXPECT_EQ(Shown(window, window->m_nHitPart), "  0%");
+    EXPECT_EQ(Shown(window, window->m_nCriticalPart), "  0%");
+}
+
 TEST_F(EstimateTest, TheSameUnitTwiceChangesNothingAndNoUnitHidesTheValues) {
     YFQmAttackEstimateWindow* window = Estimate(0);
     window->SetTarget(18);

@@ -1,5 +1,8 @@
 // The unit detail panel: who the unit is and whom it serves, its lists and how they grow the
 // panel, the value lines with their bonuses, and the last line for allies and enemies.
+#include <algorithm>
+#include <cstring>
+
 #include "battle/ui/unit_detail_panel.h"
 #include "battle_ui_fixture.h"
 
@@ -98,6 +101,40 @@ TEST_F(DetailPanelTest, AnEnemyShowsWhatItCarries) {
     char name[100] = {};
     Field().GetItemName(1, name);
     EXPECT_NE(FindText(*Panel(18), "所持アイテム：" + yf::platform::SjisToUtf8(name)), nullptr);
+}
+
+// Every code outside its table: the skills above 0 with the names GetSkillName does not copy, no
+// spell (slots outside the spells are empty), no technique, the weapon's attack attribute and
+// rates read as 0, no defence attribute (the armour has none, the unit's own is no attribute).
+TEST_F(DetailPanelTest, EveryCodeOutsideItsTableReadsAsNothing) {
+    YFQmUnitParam tam = Unit("Tam", true, 0, "tam");
+    tam.m_weapon = 150;
+    tam.m_armor = 30;
+    tam.m_accessory = -1;
+    tam.m_jewel = 20;
+    tam.m_attribute = 7;
+    tam.m_class = 5;
+    tam.m_weaponKind = 6;
+    tam.m_magicCapable = 1;
+    const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
+    const int16_t skills[5] = {17, -1, 150, 32767, -32768};
+    std::memcpy(tam.m_spells, spells, sizeof(spells));
+    std::memcpy(tam.m_skills, skills, sizeof(skills));
+    Place(0, tam, 0, "tam");
+    YFQmUnitDetailPanel* panel = Panel(0);
+    EXPECT_FLOAT_EQ(panel->m_fHeight, 460.0f + 13.0f * 2.0f);
+    const std::vector<std::string> lines = TextLines(*panel);
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("80,188:"));
+    EXPECT_TRUE(has("80,201:"));
+    EXPECT_TRUE(has("80,214:"));
+    EXPECT_TRUE(has("80,235:なし")); // spells
+    EXPECT_TRUE(has("80,256:なし")); // techniques
+    EXPECT_NE(FindText(*panel, "攻撃属性：無"), nullptr);
+    EXPECT_NE(FindText(*panel, "防御属性：？"), nullptr);
+    EXPECT_NE(FindText(*panel, "  0%"), nullptr);
 }
 
 TEST_F(DetailPanelTest, EveryConditionGivesAnIconOnOneRow) {

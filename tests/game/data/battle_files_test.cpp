@@ -193,50 +193,52 @@ TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
     EXPECT_EQ(m_field.Grid()->GetTerrain(5, 5), 0);
 }
 
-// A record whose code names no entry of its table is refused where the file is read, as a damaged
-// one is: a member gives way to the loose file, a loose file fails, and nothing changes. Every
-// other value, beyond the setters' caps or below 0, is kept as read.
-TEST_F(BattleFilesTest, ARecordWithACodeOutsideItsTableIsRefusedAndOtherValuesAreKept) {
+// A record is kept as read, whatever its values: codes at and beyond the ends of their tables load
+// from a pack member (before the loose file of the same name), from a loose single record and in
+// a unit set, byte for byte, as do values beyond the setters' caps or below 0. Only damage is
+// refused (DamagedLooseFilesFailAndChangeNothing, MemberWithAnotherTagGivesWayToTheLooseFile).
+TEST_F(BattleFilesTest, RecordsLoadAsReadWithCodesBeyondTheirTablesAndEveryOtherValue) {
     const struct {
-        const char* label;
-        void (*change)(YFQmUnitParam&);
+        const char* name;
+        int size;
+        void (*set)(YFQmUnitParam&, int16_t);
     } codes[] = {
-        {"weapon 100", [](YFQmUnitParam& u) { u.m_weapon = 100; }},
-        {"armour 30", [](YFQmUnitParam& u) { u.m_armor = 30; }},
-        {"accessory -1", [](YFQmUnitParam& u) { u.m_accessory = -1; }},
-        {"jewel 20", [](YFQmUnitParam& u) { u.m_jewel = 20; }},
-        {"spell 20", [](YFQmUnitParam& u) { u.m_spells[0] = 20; }},
-        {"skill -1", [](YFQmUnitParam& u) { u.m_skills[2] = -1; }},
-        {"attribute 7", [](YFQmUnitParam& u) { u.m_attribute = 7; }},
-        {"class 5", [](YFQmUnitParam& u) { u.m_class = 5; }},
-        {"weapon kind 6", [](YFQmUnitParam& u) { u.m_weaponKind = 6; }},
+        {"weapon", 100, [](YFQmUnitParam& u, int16_t v) { u.m_weapon = v; }},
+        {"armour", 30, [](YFQmUnitParam& u, int16_t v) { u.m_armor = v; }},
+        {"accessory", 30, [](YFQmUnitParam& u, int16_t v) { u.m_accessory = v; }},
+        {"secret stone", 20, [](YFQmUnitParam& u, int16_t v) { u.m_jewel = v; }},
+        {"spell", 20, [](YFQmUnitParam& u, int16_t v) { u.m_spells[0] = v; }},
+        {"skill", 17, [](YFQmUnitParam& u, int16_t v) { u.m_skills[2] = v; }},
+        {"attribute", 7, [](YFQmUnitParam& u, int16_t v) { u.m_attribute = v; }},
+        {"class", 5, [](YFQmUnitParam& u, int16_t v) { u.m_class = v; }},
+        {"weapon kind", 6, [](YFQmUnitParam& u, int16_t v) { u.m_weaponKind = v; }},
     };
     for (const auto& code : codes) {
-        SCOPED_TRACE(code.label);
-        YFQmUnitParam bad = Named("bad", 5);
-        code.change(bad);
-        YFQmBattleField badSet;
-        code.change(*badSet.Unit(20));
-        WritePack({{"hero.par", RecordFile(bad)},
-                   {"set.par", Stored([&](YFBinaryArchive& a) { badSet.SerializeUnitSet(a); })}});
-        m_dir.Write("data/btl_param/hero.par", RecordFile(Named("loose", 8)));
-        m_dir.Write("data/btl_param/one.par", RecordFile(bad));
-        m_dir.Write("data/btl_param/set.par", UnitSet("loose set", 100));
-        m_dir.Write("data/btl_param/bad_set.par",
-                    Stored([&](YFBinaryArchive& a) { badSet.SerializeUnitSet(a); }));
-        YFQmUnitParam record = Named("kept", 3);
-        ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
-        EXPECT_STREQ(record.m_name, "loose");
-        record = Named("kept", 3);
-        EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), -1);
-        EXPECT_STREQ(record.m_name, "kept");
-        EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "bad_set.par"), -1);
-        EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "bad_set.par"), -1);
-        EXPECT_STREQ(m_field.Unit(20)->m_name, "before");
-        ASSERT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), 1);
-        EXPECT_STREQ(m_field.Unit(20)->m_name, "loose set");
-        for (int slot = 0; slot < 36; ++slot)
-            *m_field.Unit(slot) = Named("before", slot);
+        for (const int value : {-1, code.size, 150, 32767, -32768}) {
+            SCOPED_TRACE(std::string(code.name) + " " + std::to_string(value));
+            YFQmUnitParam coded = Named("coded", 5);
+            code.set(coded, static_cast<int16_t>(value));
+            YFQmBattleField codedSet;
+            *codedSet.Unit(20) = coded;
+            WritePack({{"hero.par", RecordFile(coded)}});
+            m_dir.Write("data/btl_param/hero.par", RecordFile(Named("loose", 8)));
+            m_dir.Write("data/btl_param/one.par", RecordFile(coded));
+            m_dir.Write("data/btl_param/set.par",
+                        Stored([&](YFBinaryArchive& a) { codedSet.SerializeUnitSet(a); }));
+            YFQmUnitParam record = Named("kept", 3);
+            ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("hero.par", &record), 1);
+            EXPECT_EQ(std::memcmp(&record, &coded, sizeof(record)), 0);
+            record = Named("kept", 3);
+            ASSERT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), 1);
+            EXPECT_EQ(std::memcmp(&record, &coded, sizeof(record)), 0);
+            ASSERT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "set.par"), 1);
+            EXPECT_EQ(std::memcmp(m_field.Unit(20), &coded, sizeof(coded)), 0);
+            EXPECT_STREQ(m_field.Unit(0)->m_name, "before");
+            ASSERT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), 1);
+            EXPECT_EQ(std::memcmp(m_field.Unit(20), &coded, sizeof(coded)), 0);
+            for (int slot = 0; slot < 36; ++slot)
+                *m_field.Unit(slot) = Named("before", slot);
+        }
     }
 
     YFQmUnitParam strong = Named("strong", 900);

@@ -152,21 +152,12 @@ int32_t LoadSet(YFQmBattleField& field, const std::vector<uint8_t>& bytes) {
     return LoadWith(bytes, [&](YFBinaryArchive& archive) { return field.SerializeUnitSet(archive); });
 }
 
-// A record whose every byte differs from slot to slot, its codes inside their tables.
+// A record whose every byte differs from slot to slot (its codes anywhere in or beyond their
+// tables).
 void FillPattern(YFQmUnitParam& u, int i) {
     auto* bytes = reinterpret_cast<uint8_t*>(&u);
     for (size_t b = 0; b < sizeof(YFQmUnitParam); ++b)
         bytes[b] = static_cast<uint8_t>(i * 7 + b);
-    u.m_weapon = static_cast<int16_t>(99 - i);
-    u.m_armor = u.m_accessory = static_cast<int16_t>(29 - i % 30);
-    u.m_jewel = static_cast<int16_t>(i % 20);
-    u.m_attribute = static_cast<int16_t>(i % 7);
-    u.m_class = static_cast<int16_t>(i % 5);
-    u.m_weaponKind = static_cast<int16_t>(i % 6);
-    for (int16_t& spell : u.m_spells)
-        spell = static_cast<int16_t>((i + (&spell - u.m_spells)) % 20);
-    for (int16_t& skill : u.m_skills)
-        skill = static_cast<int16_t>((i + (&skill - u.m_skills)) % 17);
 }
 
 TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {
@@ -183,7 +174,9 @@ TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {
         EXPECT_EQ(std::memcmp(other.Unit(i), &U(i), sizeof(YFQmUnitParam)), 0) << i;
 }
 
-TEST_F(UnitParamTest, ABadUnitSetFailsAndChangesNoRecord) {
+// A damaged set (a wrong tag, cut short) changes no record; any record loads as it was stored,
+// codes at and beyond the ends of their tables and values beyond the setters' caps included.
+TEST_F(UnitParamTest, ADamagedUnitSetChangesNoRecordAndAnyRecordLoadsAsStored) {
     std::vector<uint8_t> stored = StoreSet(m_field);
     YFQmBattleField other;
     other.FillTestUnits();
@@ -197,39 +190,29 @@ TEST_F(UnitParamTest, ABadUnitSetFailsAndChangesNoRecord) {
     EXPECT_THROW(LoadSet(other, shortSet), YFFileException);
     EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
 
-    // A record whose code names no entry of its table: the set is refused as a whole.
     const struct {
         const char* label;
-        void (*damage)(YFQmUnitParam&);
-    } codes[] = {
+        void (*change)(YFQmUnitParam&);
+    } records[] = {
         {"weapon 100", [](YFQmUnitParam& u) { u.m_weapon = 100; }},
         {"armour -1", [](YFQmUnitParam& u) { u.m_armor = -1; }},
-        {"accessory 30", [](YFQmUnitParam& u) { u.m_accessory = 30; }},
-        {"jewel 20", [](YFQmUnitParam& u) { u.m_jewel = 20; }},
-        {"spell 20", [](YFQmUnitParam& u) { u.m_spells[9] = 20; }},
+        {"accessory 150", [](YFQmUnitParam& u) { u.m_accessory = 150; }},
+        {"secret stone 20", [](YFQmUnitParam& u) { u.m_jewel = 20; }},
+        {"spell 32767", [](YFQmUnitParam& u) { u.m_spells[9] = 32767; }},
         {"skill 17", [](YFQmUnitParam& u) { u.m_skills[4] = 17; }},
-        {"attribute 7", [](YFQmUnitParam& u) { u.m_attribute = 7; }},
+        {"attribute -32768", [](YFQmUnitParam& u) { u.m_attribute = -32768; }},
         {"class 5", [](YFQmUnitParam& u) { u.m_class = 5; }},
         {"weapon kind 6", [](YFQmUnitParam& u) { u.m_weaponKind = 6; }},
+        {"STR 120, max HP 900, MP -3", [](YFQmUnitParam& u) { u.m_str = 120, u.m_maxHp = 900, u.m_mp = -3; }},
     };
-    for (const auto& code : codes) {
-        SCOPED_TRACE(code.label);
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.label);
         YFQmBattleField source;
         source.FillTestUnits();
-        code.damage(*source.Unit(35));
-        EXPECT_EQ(LoadSet(other, StoreSet(source)), -1);
-        EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
+        record.change(*source.Unit(35));
+        EXPECT_EQ(LoadSet(other, StoreSet(source)), 1);
+        EXPECT_EQ(std::memcmp(source.Unit(0), other.Unit(0), 36 * sizeof(YFQmUnitParam)), 0);
     }
-    // Values beyond the setters' caps are the set's own.
-    YFQmBattleField source;
-    source.FillTestUnits();
-    source.Unit(35)->m_str = 120;
-    source.Unit(35)->m_maxHp = 900;
-    source.Unit(35)->m_mp = -3;
-    EXPECT_EQ(LoadSet(other, StoreSet(source)), 1);
-    EXPECT_EQ(other.Unit(35)->m_str, 120);
-    EXPECT_EQ(other.Unit(35)->m_maxHp, 900);
-    EXPECT_EQ(other.Unit(35)->m_mp, -3);
 }
 
 TEST_F(UnitParamTest, TestUnitsCanFightAtOnce) {

@@ -316,19 +316,19 @@ TEST_F(SaveFile, TruncatedSaveChangesNothing) {
     EXPECT_NE(StateBytes(), state);
 }
 
-// A save is refused only for what the game cannot hold: a code of the party outside its table and
-// bytes after the last block (damage that the format's own checks let through). Every other value
-// loads as it was saved and saves again the same, whether play reaches it (a secret stone stock
-// above 99, negative MP) or only a parameter file or an edited save holds it; the state stays as
-// it was after a refusal.
-TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
+// Beyond the damage its format's checks catch (TruncatedSaveChangesNothing), a save is refused
+// only for bytes after the last block; the state stays as it was then. Every value loads as it was
+// saved and saves again the same, whether play reaches it (a secret stone stock above 99, negative
+// MP) or only a parameter file or an edited save holds it: codes at and beyond the ends of their
+// tables included.
+TEST_F(SaveFile, OnlyBytesAfterTheEndRefuseTheSaveAndCodesBeyondTheirTablesLoad) {
     // The soldier stock block as written by hand: N, then N times (key, id, count); then `tail`.
     struct Soldier {
         const char* id;
         int32_t count;
     };
     struct Case {
-        const char* label;
+        std::string label;
         std::function<void()> damage; // on the state before it is written
         int32_t soldierCount;         // N as written
         std::vector<Soldier> soldiers;
@@ -345,13 +345,10 @@ TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
         (Field().*set)(counters);
     };
     const std::vector<Soldier> good = {{"arch", 1}, {"sol1", 2}};
-    const auto loads = [&](const char* label, std::function<void()> change) {
-        return Case{label, std::move(change), 2, good, {}, true};
+    const auto loads = [&](std::string label, std::function<void()> change) {
+        return Case{std::move(label), std::move(change), 2, good, {}, true};
     };
-    const auto refused = [&](const char* label, std::function<void()> change) {
-        return Case{label, std::move(change), 2, good, {}, false};
-    };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         loads("as saved", [] {}),
         // Values beyond the setters' caps and below 0.
         loads("HP and max HP 30000", [&] { record().m_hp = record().m_maxHp = 30000; }),
@@ -388,22 +385,39 @@ TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
         loads("jewel experience -2147483648", [&] { Field().SetJewelExp(19, -2147483647 - 1); }),
         {"soldier counts 0, 100 and -5", [] {}, 3, {{"arch", 0}, {"knight", -5}, {"sol1", 100}}, {}, true},
         {"no soldiers for a count below 1", [] {}, -3, {}, {}, true},
-        // Codes that name no entry of their tables.
-        refused("weapon number 100", [&] { record().m_weapon = 100; }),
-        refused("armour number 30", [&] { record().m_armor = 30; }),
-        refused("accessory number -1", [&] { record().m_accessory = -1; }),
-        refused("jewel number 20", [&] { record().m_jewel = 20; }),
-        refused("jewel number -1", [&] { record().m_jewel = -1; }),
-        refused("spell 20", [&] { record().m_spells[9] = 20; }),
-        refused("skill 17", [&] { record().m_skills[4] = 17; }),
-        refused("attribute 7", [&] { record().m_attribute = 7; }),
-        refused("class 5", [&] { record().m_class = 5; }),
-        refused("weapon kind of the record 6", [&] { record().m_weaponKind = 6; }),
-        refused("weapon kind 6", [&] { hero->m_weaponKinds.push_back(YFArchiveInt(6)); }),
-        refused("armour kind 2", [&] { hero->m_armorKinds.push_back(YFArchiveInt(2)); }),
         {"bytes after the last block", [] {}, 2, good, {0, 0, 0, 0}, false},
         {"a later id of the same name", [] {}, 2, {{"sol1", 5}, {"sol1", 2}}, {}, true},
     };
+    // Codes at and beyond the ends of their tables: each code of the record, one spell and one
+    // skill slot, and the weapon and armour kinds a commander may equip (1..5 and 0..1).
+    const struct {
+        const char* name;
+        int size;
+        std::function<void(int)> set;
+    } codes[] = {
+        {"weapon", 100, [&](int v) { record().m_weapon = static_cast<int16_t>(v); }},
+        {"armour", 30, [&](int v) { record().m_armor = static_cast<int16_t>(v); }},
+        {"accessory", 30, [&](int v) { record().m_accessory = static_cast<int16_t>(v); }},
+        {"secret stone", 20, [&](int v) { record().m_jewel = static_cast<int16_t>(v); }},
+        {"spell in slot 9", 20, [&](int v) { record().m_spells[9] = static_cast<int16_t>(v); }},
+        {"skill in slot 4", 17, [&](int v) { record().m_skills[4] = static_cast<int16_t>(v); }},
+        {"attribute", 7, [&](int v) { record().m_attribute = static_cast<int16_t>(v); }},
+        {"class", 5, [&](int v) { record().m_class = static_cast<int16_t>(v); }},
+        {"weapon kind of the record", 6, [&](int v) { record().m_weaponKind = static_cast<int16_t>(v); }},
+        {"equipable weapon kind", 6, [&](int v) { hero->m_weaponKinds.emplace_back(v); }},
+        {"equipable armour kind", 2, [&](int v) { hero->m_armorKinds.emplace_back(v); }},
+    };
+    for (const auto& code : codes)
+        for (const int value : {-1, code.size, 150, 32767, -32768})
+            cases.push_back(loads(std::string(code.name) + " " + std::to_string(value),
+                                  [&code, value] { code.set(value); }));
+    cases.push_back(loads("equipable weapon kind 0", [&] { hero->m_weaponKinds.emplace_back(0); }));
+    cases.push_back(loads("every code beyond its table", [&] {
+        for (const auto& code : codes)
+            code.set(code.size);
+        std::fill(std::begin(record().m_spells), std::end(record().m_spells), int16_t{-1});
+        std::fill(std::begin(record().m_skills), std::end(record().m_skills), int16_t{32767});
+    }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         m_data.ParamsStock().Clear();
@@ -413,6 +427,8 @@ TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
         FillPlayThrough();
         hero = m_data.ParamsStock().Find("hero");
         c.damage();
+        const YFQmUnitParam heroRecord = hero->m_record;
+        const std::vector<YFArchiveInt> weaponKinds = hero->m_weaponKinds, armourKinds = hero->m_armorKinds;
         {
             FILE* file = std::fopen(SlotPath(0).c_str(), "wb");
             ASSERT_NE(file, nullptr);
@@ -448,7 +464,18 @@ TEST_F(SaveFile, OnlyCodesOutsideTheirTablesAndBytesAfterTheEndRefuseTheSave) {
             EXPECT_EQ(StateBytes(), state);
             continue;
         }
-        // A loaded state saves and loads again as it was.
+        // The hero as written, codes and all; a loaded state saves and loads again as it was.
+        const YFQmParamsStockEntry* loadedHero = m_data.ParamsStock().Find("hero");
+        ASSERT_NE(loadedHero, nullptr);
+        EXPECT_EQ(std::memcmp(&loadedHero->m_record, &heroRecord, sizeof(heroRecord)), 0);
+        const auto values = [](const std::vector<YFArchiveInt>& kinds) {
+            std::vector<int32_t> out;
+            for (const YFArchiveInt& kind : kinds)
+                out.push_back(kind.m_value);
+            return out;
+        };
+        EXPECT_EQ(values(loadedHero->m_weaponKinds), values(weaponKinds));
+        EXPECT_EQ(values(loadedHero->m_armorKinds), values(armourKinds));
         const std::vector<uint8_t> loaded = StateBytes();
         ASSERT_EQ(WriteSaveFile(m_data, yf::SaveFileName(1)), 1);
         ChangePlayThrough();

@@ -145,6 +145,54 @@ TEST_F(EquipWindowTest, NothingCarriedAndNothingHeld) {
     EXPECT_TRUE(window->m_detailParts.empty());
 }
 
+// A carried number outside its table, as a parameter file or a save may hold it: a row without
+// name whose fields read 0, with its buttons. Putting a piece on over it takes the piece from the
+// inventory and gives nothing back (the number names no counter); taking it off writes 0 and ends
+// where the inventory refuses the number, the list as it was. Kinds outside the kind tables accept
+// nothing.
+TEST_F(EquipWindowTest, ACarriedNumberOutsideItsTableShowsNoNameAndGivesNothingBack) {
+    Field().SetParam(kHero, 60, 150);
+    Field().Unit(kHero)->m_armor = -1;
+    SetCount(kInventoryWeapons, 3, 1);
+    auto* weapons = Open<YFQmWeaponEquipWindow>(YFQmStatusSubWindow::kWeapon);
+    ASSERT_NE(weapons, nullptr);
+    const Texts list = List(*weapons);
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[1], "80,52:");
+    EXPECT_EQ(list[2], "80,76:STR0/R0/H0%/C0%");
+    ASSERT_NE(weapons->m_nEquippedDetailButton, 0);
+    Press(*weapons, weapons->m_nEquippedDetailButton);
+    const Texts detail = Detail(*weapons);
+    ASSERT_GE(detail.size(), 4u);
+    EXPECT_EQ(detail[1], "512,48:"); // the name
+    EXPECT_EQ(detail[3], "512,72:"); // the brand
+    Press(*weapons, weapons->m_wearButtons[0]);
+    EXPECT_EQ(Weapon(), 3);
+    EXPECT_EQ(Count(kInventoryWeapons, 3), 0);
+    EXPECT_EQ(TakeChanges(), 1);
+
+    auto* armour = Open<YFQmArmorEquipWindow>(YFQmStatusSubWindow::kArmor);
+    ASSERT_NE(armour, nullptr);
+    EXPECT_EQ(List(*armour)[1], "80,52:");
+    const int32_t unequip = armour->m_nUnequipButton;
+    ASSERT_NE(unequip, 0);
+    const Texts before = List(*armour);
+    Press(*armour, unequip);
+    EXPECT_EQ(Field().GetParam(kHero, 61), 0);
+    EXPECT_EQ(TakeChanges(), 0);
+    EXPECT_EQ(armour->m_nUnequipButton, unequip);
+    EXPECT_EQ(List(*armour), before);
+    EXPECT_TRUE(TakeNotices().empty());
+
+    YFQmParamsStockEntry* entry = State().ParamsStock().Find("hero");
+    ASSERT_NE(entry, nullptr);
+    entry->m_weaponKinds = {YFArchiveInt(0), YFArchiveInt(6), YFArchiveInt(-1), YFArchiveInt(150)};
+    SetCount(kInventoryWeapons, 1, 1);
+    weapons->RebuildList();
+    ASSERT_EQ(weapons->m_rowItems, std::vector<int32_t>{1});
+    EXPECT_EQ(weapons->m_wearButtons, std::vector<int32_t>{0});
+}
+
 // The detail panels: rows by the item's fields.
 TEST_F(EquipWindowTest, DetailPanelsListTheFieldsThatAreSet) {
     struct Case {

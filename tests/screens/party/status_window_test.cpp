@@ -1,5 +1,7 @@
 // The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
 // cycling through the commanders, the return to the owner, and the sub-windows it opens.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "battle_ui_fixture.h"
@@ -150,6 +152,71 @@ TEST_F(StatusWindowTest, AFaceNamedOutsideTheGameFolderLoadsWithTheSaveAndIsNeve
     sprites.ReleaseAll();
     textures.SetDevice(nullptr);
     yf::SetGameRoot(folder.Path());
+}
+
+// A commander whose every code lies outside its table, as a parameter file or a save may hold
+// it: the page reads each as its readers answer, an empty name, fields of 0, no icon of its own.
+TEST_F(StatusWindowTest, EveryCodeOutsideItsTableReadsAsNothing) {
+    Commander("Tam", 0, "tam");
+    YFQmUnitParam& tam = *Field().Unit(0);
+    tam.m_weapon = 150;
+    tam.m_armor = 30;
+    tam.m_accessory = -1;
+    tam.m_jewel = 20;
+    tam.m_attribute = 7;
+    tam.m_class = 5;
+    tam.m_weaponKind = 6;
+    tam.m_magicCapable = 1;
+    const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
+    const int16_t skills[5] = {17, -1, 150, 32767, -32768};
+    std::memcpy(tam.m_spells, spells, sizeof(spells));
+    std::memcpy(tam.m_skills, skills, sizeof(skills));
+    YFQmStatusWindow* window = Open(0);
+    ASSERT_NE(window, nullptr);
+    const Texts lines = TextLines(*window);
+    const auto has = [&](const char* line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // No technique for an attribute outside the table; spells outside the table are empty slots.
+    EXPECT_TRUE(has("456,180:なし"));
+    EXPECT_TRUE(has("672,250:なし"));
+    // The skills above 0 (17, 150, 32767) with the name that GetSkillName does not copy.
+    EXPECT_TRUE(has("32,484:"));
+    EXPECT_TRUE(has("32,503:"));
+    EXPECT_TRUE(has("32,522:"));
+    EXPECT_FALSE(has("32,541:"));
+    // The secret stone: no name, no experience, no growth.
+    EXPECT_TRUE(has("424,344:"));
+    EXPECT_TRUE(has("424,366:Exp   0/  0"));
+    EXPECT_TRUE(has("536,296:HPmax +0"));
+    // Weapon, armour and accessory: carried (not 0), without names, every field 0.
+    EXPECT_TRUE(has("436,416:"));
+    EXPECT_TRUE(has("436,432:STR0/R0/H0%/C0%"));
+    EXPECT_TRUE(has("436,482:"));
+    EXPECT_TRUE(has("436,498:DEF0"));
+    EXPECT_TRUE(has("424,548:"));
+    EXPECT_FALSE(has("436,424:武器未装備"));
+    // Icons: none for the own attribute (7), the defence attribute (7 again: the armour has none),
+    // the class, the weapon kind and the stone; field 8 of the weapon and armour reads 0, "none";
+    // field 22 of the armour reads 0, light armour.
+    const auto icon = [&](float x, float y) {
+        for (const int32_t id : window->m_pageParts) {
+            const YFPicturePart* part = window->FindPart(id);
+            if (part && part->m_nKind == YFPicturePart::kImage && part->m_fX == x && part->m_fY == y)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [x, y] : {std::pair{500.0f, 20.0f},
+                               {500.0f, 84.0f},
+                               {375.0f, 15.0f},
+                               {375.0f, 45.0f},
+                               {392.0f, 416.0f},
+                               {420.0f, 276.0f}})
+        EXPECT_FALSE(icon(x, y)) << x << "," << y;
+    for (const auto& [x, y] :
+         {std::pair{500.0f, 52.0f}, {416.0f, 424.0f}, {392.0f, 482.0f}, {416.0f, 490.0f}, {392.0f, 548.0f}})
+        EXPECT_TRUE(icon(x, y)) << x << "," << y;
 }
 
 TEST_F(StatusWindowTest, SoldierPanelsForTheGroupsMembers) {

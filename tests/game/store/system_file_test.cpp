@@ -274,7 +274,8 @@ TEST_F(SystemFile, CleanFileWrittenByAnotherRunMeanwhileIsLoadedNotSetAside) {
     m_dir.Write("system.dat", std::string("damaged"));
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, m_dir.Path().c_str(), IN_CLOSE_NOWRITE), 0);
+    // Opens are watched too: two closes in a row not yet read would be merged into one event.
+    ASSERT_GE(inotify_add_watch(watch, m_dir.Path().c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
     // The folder is taken after the fork: a lock inherited by the child would be the child's too.
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -300,7 +301,8 @@ TEST_F(SystemFile, CleanFileWrittenByAnotherRunMeanwhileIsLoadedNotSetAside) {
         const ssize_t n = read(watch, buffer, sizeof(buffer));
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && std::string(event->name) == "system.dat")
+            if ((event->mask & IN_CLOSE_NOWRITE) && event->len > 0 &&
+                std::string(event->name) == "system.dat")
                 ++reads;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/sound_controller.h"
 #include "audio/sound_manager.h"
 
 namespace {
 constexpr double kBGMStartDelay = 1.1; // the reader has decoded ahead by then
-constexpr double kFadeStep = 0.05;
+constexpr float kFadeStep = 0.05f;
+constexpr double kLateFadeStep = 0.05;
 constexpr float kLongestFade = 3600.0f;
 } // namespace
 
@@ -143,24 +145,41 @@ void YFSoundCommand::ScheduleFade(bool stop) {
     else if (m_nChannel == kSoundChannelLoopSE)
         offset = m.m_fLoopSEFade;
 
-    // Steps every twentieth of a second, counted in whole steps so that a late clock still
-    // ends the loop; the last step lands on the target itself. A fade time beyond the longest
-    // (or not a number) is taken as the longest (or none).
-    const double start = controller->ClockNow();
+    // A fade time beyond the longest (or not a number) is taken as the longest (or none), so that
+    // the step count stays an int and the steps stay few enough to post.
     const float fade = std::isfinite(m_fFadeTime) ? std::clamp(m_fFadeTime, 0.0f, kLongestFade)
                                                   : (m_fFadeTime > 0 ? kLongestFade : 0.0f);
     const int32_t n = 1 + static_cast<int32_t>(fade * 20.0f);
     const float step = (m_fValue - offset) / static_cast<float>(n);
-    const auto steps = static_cast<int32_t>(std::ceil(static_cast<double>(fade) / kFadeStep - 1e-6));
-    double time = start;
-    for (int32_t i = 1; i <= steps; ++i) {
-        time = start + kFadeStep * i;
-        offset = i == steps ? m_fValue : offset + step;
-        if (YFSoundCommand* c = controller->NewCommand(time, m_nChannel, kSoundOpFadeOffset)) {
+
+    // A step every twentieth of a second on the single-precision clock while it is below the end
+    // (at times once more, by the rounding of the sums). Far into a long run a twentieth of a
+    // second no longer moves a single-precision time: from there the steps are counted on in
+    // double precision, so that the loop still ends.
+    float start = static_cast<float>(controller->ClockNow());
+    const float end = start + fade;
+    std::vector<double> times;
+    double due = start;
+    int32_t lateSteps = 0;
+    while (due < end) {
+        const float next = start + kFadeStep;
+        if (lateSteps == 0 && next > start) {
+            start = next;
+            due = start;
+        } else {
+            ++lateSteps;
+            due = static_cast<double>(start) + kLateFadeStep * lateSteps;
+        }
+        times.push_back(due);
+    }
+    // The last step sets the target itself, where the sums would stop one step short of it.
+    for (size_t i = 0; i < times.size(); ++i) {
+        offset = i + 1 == times.size() ? m_fValue : offset + step;
+        if (YFSoundCommand* c = controller->NewCommand(times[i], m_nChannel, kSoundOpFadeOffset)) {
             c->m_fValue = offset;
             controller->Post(c);
         }
     }
     if (stop)
-        controller->Post(controller->NewCommand(time, m_nChannel, kSoundOpStop));
+        controller->Post(controller->NewCommand(due, m_nChannel, kSoundOpStop));
 }

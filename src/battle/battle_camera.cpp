@@ -14,8 +14,6 @@ using yf::math::Vector3;
 namespace {
 
 constexpr float kQuarterTurn = 1.570795f;
-// Steps one frame may run; a longer gap (a paused clock resumed) jumps instead of replaying.
-constexpr int32_t kMaxStepsPerFrame = 250;
 
 float Distance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -104,15 +102,11 @@ void YFQmBattleCamera::CameraAdvance() {
         m_fLastStepTime = now;
         return;
     }
-    // Steps at last + 0.04 k, counted as integers so that a large clock still advances.
+    // Steps at last + 0.04 k for every such time before now, k counted as an integer so that a
+    // large clock still advances; then one at now.
     const double start = m_fLastStepTime;
-    int32_t k = 1;
-    while (start + kStep * k < now && k <= kMaxStepsPerFrame) {
-        CameraStep(static_cast<float>(start + kStep * k));
-        ++k;
-    }
-    if (k > kMaxStepsPerFrame)
-        m_fLastStepTime = now - kStep;
+    for (int64_t k = 1; start + kStep * static_cast<float>(k) < now; ++k)
+        CameraStep(static_cast<float>(start + kStep * static_cast<float>(k)));
     CameraStep(now);
     m_fLastStepTime = now;
     OnCameraAdvanced();

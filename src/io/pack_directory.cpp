@@ -27,8 +27,7 @@ int32_t YFPackDirectory::Serialize(YFBinaryArchive& archive) {
     m_entries.clear();
     int32_t count = 0;
     archive.SerializeInt(&count);
-    if (count < 0)
-        archive.Fail("negative member count in a pack directory");
+    // A negative count reads no entry.
     for (int32_t i = 0; i < count; ++i) {
         auto entry = std::make_unique<YFQmPackFileInfo>();
         entry->Serialize(archive);
@@ -69,9 +68,6 @@ int32_t LoadPackDirectory(FILE* file, YFPackDirectory& dir, std::string* error) 
             archive.SerializeTag("QMPACKHEAD");
             dir.Serialize(archive);
             archive.SerializeTag("QMPACKHEADEND");
-            for (const auto& entry : dir.m_entries)
-                if (entry->m_size < 0 || entry->m_offset < 0)
-                    archive.Fail("member \"" + entry->m_name + "\" has a negative size or offset");
             const int64_t position = ftello(file);
             if (position < 0)
                 archive.Fail("cannot tell the position of the pack data");
@@ -139,6 +135,12 @@ int32_t ReadPackMember(FILE* file, const YFPackDirectory& dir, int32_t index, st
         return -1;
     }
     const YFQmPackFileInfo& entry = *dir.m_entries[static_cast<size_t>(index)];
+    // A negative size fails as the streams fail a negative length, before anything is allocated.
+    if (entry.m_size < 0) {
+        if (error)
+            *error = "member \"" + entry.m_name + "\" has a negative size";
+        return -1;
+    }
     if (!SeekMember(file, dir, entry, error))
         return -1;
     try {

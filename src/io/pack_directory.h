@@ -39,7 +39,8 @@ namespace yf {
 std::string LowerAscii(const std::string& text);
 
 // Reads a pack header from the start of an open pack file into dir: 1, or -1 with dir emptied
-// (and the reason in *error when given). Refuses entries with a negative size or offset.
+// (and the reason in *error when given). Entries are kept as they stand: a member with a negative
+// size or offset fails only when it is read.
 int32_t LoadPackDirectory(FILE* file, YFPackDirectory& dir, std::string* error = nullptr);
 
 // Reads the whole member entry of dir from the open pack file into buffer (room for the member's

@@ -185,6 +185,20 @@ TEST_F(BattleCameraTest, HeldInputMovesAtFullSpeedAndIsolatedInputFades) {
     EXPECT_LT(m_control->m_fYaw, 0.0f); // direction 6 turns toward smaller yaw
 }
 
+// A long gap since the last step (the screen was hidden) is stepped through whole, 0.04 s at a
+// time: every step up to 0.1 s after an input takes it at full rate.
+TEST_F(BattleCameraTest, ALongGapIsSteppedThroughWhole) {
+    Settle();
+    const double now = m_engine->now + 12.0;
+    m_control->m_fLastStepTime = static_cast<float>(m_engine->now);
+    At(now);
+    m_control->Move(6); // an input at the end of the gap: every step of the gap lies before it
+    const float yaw0 = m_control->m_fYaw;
+    m_control->CameraAdvance();
+    EXPECT_NEAR(yaw0 - m_control->m_fYaw, 12.0f * 1.256636f, 0.05f);
+    EXPECT_FLOAT_EQ(m_control->m_fLastStepTime, static_cast<float>(now));
+}
+
 TEST_F(BattleCameraTest, TargetAndHeightStayWithinTheirLimits) {
     Settle();
     double t = m_engine->now;

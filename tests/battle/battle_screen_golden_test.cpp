@@ -2,13 +2,15 @@
 // rasteriser) against a golden image: the demo's battle map with its grid, the battle figures of
 // both sides on their cells, the hero's move range while the player chooses where to go, the
 // phase list, the stat cards and the hero's indicator with its command menu. The picture is
-// also written where the test runs; YF_UPDATE_GOLDEN=1 rewrites the golden image.
+// also written where the test runs; YF_UPDATE_GOLDEN=1 rewrites the golden image. Last, a battle
+// begun over a map file cut short.
 #include "battle/battle_screen_state.h"
 #include "battle/damage_number_window.h"
 #include "battle/screen_flash_window.h"
 #include "battle_scene_fixture.h"
 #include "game/rules/battle_map_grid.h"
 #include "golden_image.h"
+#include "io/pack_manager.h"
 
 namespace {
 
@@ -104,6 +106,45 @@ TEST_F(BattleScreenGoldenTest, AnAttackFrameWithItsDamageNumberAndFlash) {
     const std::vector<uint8_t> rgb = RenderFrames(4);
     EXPECT_TRUE(flash->IsShown());
     yf::test::ExpectMatchesGolden("battle", "battle_attack_frame", kWidth, kHeight, rgb);
+}
+
+// A battle whose map file is cut short goes on: the cells read before the damage are set, the
+// others keep what the grid held, and the battle draws, finds its acting commander and marks the
+// hero's move range over that grid (the sanitizers watch every read).
+TEST_F(BattleScreenGoldenTest, ABattleGoesOnOverAMapCutShort) {
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    const auto pack = YFPackManager::Instance().GetDirectory("data\\par.pak");
+    ASSERT_NE(pack, nullptr);
+    const int32_t index = pack->FindMember("btl01.qm");
+    ASSERT_GE(index, 0);
+    std::vector<char> map(static_cast<size_t>(pack->m_entries[static_cast<size_t>(index)]->m_size));
+    int32_t size = static_cast<int32_t>(map.size());
+    ASSERT_EQ(YFPackManager::ReadMember("data\\par.pak", *pack, "btl01.qm", map.data(), &size), 1);
+    map.resize(map.size() / 2); // inside the cells: about the last half of them is not read
+    m_dir.Write("data/btl_map/cut.qm", std::vector<uint8_t>(map.begin(), map.end()));
+    YFQmBattleMapGrid& grid = *state.MapGrid();
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+            grid.SetTerrain(x, y, 9);
+
+    yf::SeedGameRandom(7);
+    ASSERT_EQ(state.BeginBattleState("", "cut.qm"), 1);
+    YFQmBattleScreenState* screen = state.FindBattleScreenState();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(grid.GetTerrain(0, 0), 9);
+    EXPECT_EQ(grid.GetTerrain(31, 31), 9);
+    YFQmBattleField* field = state.BattleField();
+    int32_t commander = -1;
+    for (int pass = 0; pass < 100 && commander < 0; ++pass)
+        commander = field->NextActingCommander();
+    EXPECT_GE(commander, 0);
+    RenderFrames(5);
+    grid.ClearRangeMarks();
+    field->ComputeMoveRange(0);
+    field->MarkMoveRange(0);
+    screen->SwitchSubState(kSubStatePositionSelect, 0, -1, -1);
+    RenderFrames(3);
+    EXPECT_EQ(screen->m_nActiveKey, kSubStatePositionSelect);
 }
 
 } // namespace

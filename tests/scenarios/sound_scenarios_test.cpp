@@ -103,10 +103,11 @@ TEST(SoundScenario, HeadlessMusicKeepsTheGameClock) {
     ASSERT_EQ(boxes.size(), 3u) << r.stderrText;
     EXPECT_EQ(boxes[0], "LUA Alert: bgm 0");
     EXPECT_EQ(boxes[1], "LUA Alert: bgm 1");
-    // The stop runs in the first frame past the fade's second (frames are about 21 ms apart).
+    // The stop runs in the first frame past the fade's last step (frames are about 21 ms apart):
+    // twenty steps of 0.05 s, or one more where the single-precision sums fall short of the end.
     const double stopped = std::atof(boxes[2].c_str() + std::string("LUA Alert: stopped after ").size());
     EXPECT_GE(stopped, 1.0 - 1e-3) << boxes[2];
-    EXPECT_LT(stopped, 1.0 + 0.045) << boxes[2];
+    EXPECT_LT(stopped, 1.05 + 0.045) << boxes[2];
 }
 
 // Without a sound card (here: an ALSA configuration whose default device names a card that is not

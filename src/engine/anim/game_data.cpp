@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
@@ -36,17 +35,6 @@ template <typename T> void SerializeNamedList(YFBinaryArchive& archive, YFNamedO
     }
 }
 
-// Moves every element of from to the end of to, in order.
-template <typename T> void MoveNamedList(YFNamedObjectList<T>& from, YFNamedObjectList<T>& to) {
-    std::vector<std::pair<T*, std::string>> elements;
-    for (int32_t i = 0; i < from.GetCount(); ++i)
-        elements.emplace_back(from.GetAt(i), from.GetNameAt(i));
-    for (auto& [element, name] : elements) {
-        from.Remove(element);
-        to.Add(element, name);
-    }
-}
-
 // Calls the data's spare operation when a load attempt ends, however it ends.
 class AttemptEnd {
 public:
@@ -73,14 +61,6 @@ void YFGameData::Clear() {
     m_sequences.Clear();
 }
 
-void YFGameData::TakeFrom(YFGameData& other) {
-    if (&other == this)
-        return;
-    Clear();
-    MoveNamedList(other.m_objects, m_objects);
-    MoveNamedList(other.m_sequences, m_sequences);
-}
-
 namespace yf {
 
 const char* const kGameDataPackPath = "data\\cfg.pak";
@@ -95,18 +75,15 @@ int32_t LoadGameData(YFGameData& data, LoadedFrom* from) {
     where.log.memberOpenFailed = nullptr; // this loader says nothing about a missing member
     where.log.fileOpenFailed = kLogFileOpenFailed;
 
-    // Each attempt reads into a fresh table; only a complete one replaces the data.
-    YFGameData loaded;
-    const int32_t result = LoadFromPackOrLoose(
+    // Each attempt reads into the data itself: one that fails leaves what it read, every element
+    // of it read whole.
+    return LoadFromPackOrLoose(
         where,
         [&](YFBinaryArchive& archive) {
             AttemptEnd end(data);
-            return loaded.Serialize(archive);
+            return data.Serialize(archive);
         },
         from);
-    if (result > 0)
-        data.TakeFrom(loaded);
-    return result;
 }
 
 bool SaveGameData(YFGameData& data, const std::string& path, std::string* error) {

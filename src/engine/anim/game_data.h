@@ -31,9 +31,6 @@ public:
 
     // Deletes every object and sequence.
     void Clear();
-    // Replaces this data's contents with other's, which is left empty; the elements themselves
-    // move, so pointers to them stay valid.
-    void TakeFrom(YFGameData& other);
 
     YFNamedObjectList<YFAnimObject> m_objects;
     YFNamedObjectList<YFAnimSequence> m_sequences;
@@ -48,8 +45,9 @@ extern const char* const kGameDataLoosePath;  // "data\\dat\\cfgmodel.dat"
 
 // Loads the game data of the scene set-up into data: the pack member, else the loose file
 // ("ファイル<%s>をオープンできません" to the debug log when that cannot be opened). 1 when either
-// attempt loaded, else -1. A failed load changes nothing: data keeps what it held, never part of
-// a damaged file. *from tells where the data came from.
+// attempt loaded, else -1. An attempt that fails leaves what it read: each list is emptied when
+// its part of the file begins, and holds the objects or sequences read whole before the damage
+// (a record cut short is never listed). *from tells where the data came from.
 int32_t LoadGameData(YFGameData& data, LoadedFrom* from = nullptr);
 
 // Writes data as a file of the file system (the tools' "cfgmodel.dat"), through a temporary file

@@ -23,29 +23,13 @@ int32_t SetCurrentCamera(const CameraRegistry& cameras, int32_t& currentId, cons
     return 1;
 }
 
-int32_t DeleteCamera(CameraRegistry& cameras, int32_t& currentId, const std::string& name) {
+int32_t DeleteCamera(CameraRegistry& cameras, const std::string& name) {
     const int32_t id = cameras.FindIdByName(name);
     if (id == 0)
         return kResultNotFound;
     YFCamera* camera = cameras.FindById(id);
     if (!camera)
         return -1;
-    if (id == currentId) {
-        // The frame move, the render pass and the lens flare all work from the current camera:
-        // hand that role on before the camera goes.
-        int32_t next = cameras.FindIdByName("default");
-        if (next == id || !cameras.FindById(next)) {
-            next = 0;
-            for (int32_t i = 0; i < cameras.GetCount() && next == 0; ++i) {
-                YFCamera* other = cameras.GetAt(i);
-                if (other && other != camera)
-                    next = cameras.FindIdOf(other);
-            }
-        }
-        if (next == 0)
-            return -1;
-        currentId = next;
-    }
     cameras.Delete(camera);
     return 1;
 }

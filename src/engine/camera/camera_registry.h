@@ -8,8 +8,7 @@
 class YFCamera;
 class YFTimeline;
 
-// The engine's camera operations over its camera registry and current-camera id. They keep the
-// engine from ever losing its current camera to a deletion.
+// The engine's camera operations over its camera registry and current-camera id.
 namespace yf {
 
 using CameraRegistry = YFObjectRegistry<YFCamera>;
@@ -20,11 +19,11 @@ using CameraRegistry = YFObjectRegistry<YFCamera>;
 int32_t CreateCamera(CameraRegistry& cameras, const std::string& name, YFTimeline* timeline);
 // 1, or -6 when no camera has the name.
 int32_t SetCurrentCamera(const CameraRegistry& cameras, int32_t& currentId, const std::string& name);
-// Deletes the camera (its pending items go with it). Deleting the current camera makes "default"
-// current, else the first other camera in registration order; the last camera is not deleted
-// while it is current. 1; -6 when no camera has the name; -1 when its id has no object or it is
-// the current and only camera.
-int32_t DeleteCamera(CameraRegistry& cameras, int32_t& currentId, const std::string& name);
+// Deletes the camera (its pending items go with it). The current-camera id is not touched: after
+// the current camera is deleted it names no camera until another is made current, and every
+// reader of the current camera then goes without one. 1; -6 when no camera has the name; -1 when
+// its id has no object.
+int32_t DeleteCamera(CameraRegistry& cameras, const std::string& name);
 // The current camera, or null when the id names none.
 YFCamera* GetCurrentCamera(const CameraRegistry& cameras, int32_t currentId);
 

@@ -121,11 +121,12 @@ public:
     int32_t CreateCamera(const std::string& name);
     // 1, or -6 when no camera has the name.
     int32_t SetCurrentCamera(const std::string& name);
-    // 1; -6 no camera of that name; -1 when it has no object or is the last camera. Deleting the
-    // current camera makes "default" (else another camera) current first.
+    // 1; -6 no camera of that name; -1 when it has no object. The current-camera id stays as it
+    // is, so deleting the current camera leaves none current until another is set.
     int32_t DeleteCamera(const std::string& name);
     YFCamera* GetCamera(const std::string& name) const;
-    // Null only while there is no camera at all (before the scene set-up, after the clean-up).
+    // Null when the current id names no camera: before the scene set-up, after the clean-up, and
+    // after the current camera was deleted. Every reader goes on without one.
     YFCamera* GetCurrentCamera() const override;
 
     // ---- Sky and lens flare (angles of SetBGSky in degrees, of SetLenzFlareAngles in radians) ----

@@ -12,7 +12,7 @@ int32_t YF3DEngine::SetCurrentCamera(const std::string& name) {
 }
 
 int32_t YF3DEngine::DeleteCamera(const std::string& name) {
-    return yf::DeleteCamera(m_cameras, m_nCurrentCamera, name);
+    return yf::DeleteCamera(m_cameras, name);
 }
 
 YFCamera* YF3DEngine::GetCamera(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include "engine/root/engine.h"
 #include "gui/message/message_manager.h"
 #include "gui/windows/window_manager.h"
+#include "platform/gfx/device.h"
 #include "platform/window/message_pump.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
@@ -173,6 +174,10 @@ int32_t YF3DEngine::FrameMove() {
         camera->m_fNow = static_cast<float>(t);
         if (m_pDevice)
             camera->ApplyView(*m_pDevice);
+    } else if (m_pDevice) {
+        // Without a current camera (the current one was deleted) the scene keeps the view it was
+        // last drawn with, not whatever the 2D layer left on the device.
+        m_pDevice->SetTransform(yf::gfx::TransformType::View, m_matView);
     }
     return 0;
 }

@@ -26,7 +26,7 @@ yf::PackOrLoose Where(const char* folder, const std::string& name) {
     return where;
 }
 
-// The map reader applies a file only once it has read all of it.
+// The map reader sets what it reads as it goes; only a whole file places the units.
 int32_t ReadBattleMap(YFQmBattleField* field, const yf::PackOrLoose& where) {
     if (!field || !field->Grid())
         return -1;

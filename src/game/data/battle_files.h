@@ -14,7 +14,8 @@ struct YFQmUnitParam;
 // records, and single unit records. Each is looked for as a member of "data\par.pak" under its
 // name unchanged, then as a loose file ("data\btl_map\<name>" for maps, "data\btl_param\<name>"
 // for the rest). A member that does not open writes one debug-log line; a member that fails
-// while read is passed over for the loose file. A failed read changes nothing.
+// while read is passed over for the loose file. A failed read of a unit set or record changes
+// nothing; a failed map read leaves the values it read before the damage set.
 class YFQmBattleFiles {
 public:
     static constexpr const char* kPackPath = "data\\par.pak";
@@ -26,7 +27,8 @@ public:
     using TerrainKindMap = std::array<uint8_t, YFQmBattleMapGrid::kCells>;
 
     // Reads a map into the field and its grid, then writes all 36 units onto the grid at their
-    // start cells: 1; -1 for an empty name, without a field or grid, or when nothing was read.
+    // start cells: 1; -1 for an empty name, without a field or grid, or when neither the member
+    // nor the loose file read whole (the units are then not written onto the grid).
     static int32_t LoadBattleMap(YFQmBattleField* field, const std::string& name);
     // As LoadBattleMap, from the plain file at that path (one chosen in a developer tool's file
     // dialog, wherever it lies, in the game folder or not); no pack member is tried.

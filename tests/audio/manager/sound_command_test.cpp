@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "audio/sound_command.h"
@@ -132,6 +133,30 @@ TEST_F(SoundCommands, FadeLateInALongRunReachesItsTarget) {
     EXPECT_FLOAT_EQ(-60.0f, m_manager->m_fBGMFade);
     EXPECT_EQ(0u, m_controller.PendingCommandCount());
     EXPECT_TRUE(m_controller.IsBGMPlaying());
+}
+
+// A fade time no fade could use is held: beyond an hour it lasts an hour (a script's 1e30 or an
+// infinity would post steps without end, and overflow the step count), and one that is not a
+// number, like one below 0, posts no step.
+TEST_F(SoundCommands, FadeTimesBeyondAnHourOrNotANumberAreHeld) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "fades of huge times");
+    struct Case {
+        float time;
+        size_t least, most; // steps posted, about twenty a second
+    };
+    const Case cases[] = {{1e30f, 71000, 73000},
+                          {std::numeric_limits<float>::infinity(), 71000, 73000},
+                          {std::nanf(""), 0, 0},
+                          {-5.0f, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        YFSoundController controller(m_manager.get(), &m_time);
+        controller.StartClock();
+        controller.FadeBGM(0.0f, 40.0f, c.time);
+        controller.RunPass(); // schedules the steps
+        EXPECT_GE(controller.PendingCommandCount(), c.least);
+        EXPECT_LE(controller.PendingCommandCount(), c.most);
+    }
 }
 
 TEST_F(SoundCommands, FadeWithoutTimeStopsAtOnce) {

@@ -108,26 +108,34 @@ TEST_F(GameDataLoader, DamagedMemberFallsBackToTheLooseFile) {
     EXPECT_EQ(data.m_spareCalls, 2); // after each attempt
 }
 
-TEST_F(GameDataLoader, DamagedEverywhereFailsAndKeepsWhatTheDataHeld) {
+// A failed load leaves what it read: every object and sequence read whole before the damage, not
+// the one cut short, and nothing the data held before. Lookups of the rest answer null.
+TEST_F(GameDataLoader, DamagedEverywhereFailsAndKeepsTheWholeRecordsRead) {
     YFGameData sample;
     FillSampleData(sample);
     auto bytes = StoreRecord(sample);
-    bytes.resize(bytes.size() - 5); // cut in the last marker: the objects before it read whole
+    bytes.resize(bytes.size() - 5); // cut in the last marker: everything before it reads whole
     WritePack("cfgmodel.dat", bytes);
-    WriteLoose(bytes);
-
-    CountingGameData data;
-    auto* kept = new YFAnimObject;
-    data.m_objects.Add(kept, "kept");
-    LoadedFrom from;
-    std::string log;
-    EXPECT_EQ(Load(data, &from, &log), -1);
-    EXPECT_EQ(from, LoadedFrom::Nothing);
-    EXPECT_EQ(data.m_spareCalls, 2);
-    ASSERT_EQ(data.m_objects.GetCount(), 1);
-    EXPECT_EQ(data.FindObject("kept"), kept);
-    EXPECT_EQ(data.FindObject("tam"), nullptr) << "nothing of the damaged file is kept";
-    EXPECT_EQ(data.m_sequences.GetCount(), 0);
+    for (const bool looseToo : {false, true}) {
+        SCOPED_TRACE(looseToo ? "the loose file damaged too" : "no loose file");
+        if (looseToo)
+            WriteLoose(bytes);
+        CountingGameData data;
+        data.m_objects.Add(new YFAnimObject, "held");
+        LoadedFrom from;
+        std::string log;
+        EXPECT_EQ(Load(data, &from, &log), -1);
+        EXPECT_EQ(from, LoadedFrom::Nothing);
+        EXPECT_EQ(data.m_spareCalls, looseToo ? 2 : 1);
+        EXPECT_EQ(data.FindObject("held"), nullptr);
+        ASSERT_EQ(data.m_objects.GetCount(), 2);
+        ASSERT_NE(data.FindObject("tam"), nullptr);
+        EXPECT_EQ(data.FindObject("tam")->m_anims.size(), 2u);
+        EXPECT_NE(data.FindObject("prop_key"), nullptr);
+        ASSERT_EQ(data.m_sequences.GetCount(), 1);
+        EXPECT_NE(data.FindSequence("walk"), nullptr);
+        EXPECT_EQ(data.FindSequence("attack"), nullptr) << "the sequence cut short is not listed";
+    }
 }
 
 TEST_F(GameDataLoader, NothingToReadLogsTheLoosePath) {

@@ -141,21 +141,6 @@ TEST(GameDataRecord, WrongTagsFail) {
     EXPECT_EQ(data.m_objects.GetCount(), 0);
 }
 
-TEST(GameDataRecord, TakeFromMovesTheElementsThemselves) {
-    YFGameData source;
-    FillSampleData(source);
-    YFAnimObject* hero = source.FindObject("tam");
-    YFGameData target;
-    target.m_objects.Add(new YFAnimObject, "stale");
-    target.TakeFrom(source);
-    EXPECT_EQ(source.m_objects.GetCount(), 0);
-    EXPECT_EQ(source.m_sequences.GetCount(), 0);
-    EXPECT_EQ(target.FindObject("stale"), nullptr);
-    EXPECT_EQ(target.FindObject("tam"), hero);
-    EXPECT_EQ(target.m_objects.GetNameAt(1), "prop_key");
-    EXPECT_EQ(target.m_sequences.GetNameAt(0), "walk");
-}
-
 TEST(AnimObject, GetAnimEntry) {
     YFAnimObject object;
     YFAnimEntry out = Entry("untouched");

@@ -86,24 +86,30 @@ TEST_F(EngineCameraTest, FrameMoveRunsCameraItemsAndSetsTheView) {
     EXPECT_EQ(m_engine->m_matView, camera->GetViewMatrix());
 }
 
-TEST_F(EngineCameraTest, DeletingTheCurrentCameraHandsOverAndFramesGoOn) {
+// Deleting the current camera leaves no camera current: frames go on with the view last set, the
+// engine's own field of view and no fog offset, until a script makes another camera current.
+TEST_F(EngineCameraTest, DeletingTheCurrentCameraLeavesNoneCurrentAndFramesGoOn) {
     ASSERT_EQ(m_engine->SetCurrentCamera("camera_battle"), 1);
     ASSERT_EQ(Frame(), 0);
+    const math::Matrix lastView = m_engine->GetCamera("camera_battle")->GetViewMatrix();
+    EXPECT_EQ(View(), lastView);
     ASSERT_EQ(m_engine->DeleteCamera("camera_battle"), 1);
-    EXPECT_EQ(m_engine->GetCurrentCamera(), m_engine->GetCamera("default"));
+    EXPECT_EQ(m_engine->GetCurrentCamera(), nullptr);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(View(), lastView);
+    EXPECT_TRUE(Finite(m_engine->m_matProjection));
+    m_engine->ApplyFogStates();
+    EXPECT_FLOAT_EQ(RenderStateFloat(*m_device, gfx::RenderState::FogStart), m_engine->m_fog.m_fStart);
+
+    ASSERT_EQ(m_engine->SetCurrentCamera("default"), 1);
     ASSERT_EQ(Frame(), 0);
     EXPECT_EQ(View(), m_engine->GetCamera("default")->GetViewMatrix());
 
-    // "default" itself goes: the first other camera takes over.
-    ASSERT_EQ(m_engine->DeleteCamera("default"), 1);
-    EXPECT_EQ(m_engine->GetCurrentCamera(), m_engine->GetCamera("camera_etc"));
-    ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(View(), m_engine->GetCamera("camera_etc")->GetViewMatrix());
-
-    // The last camera stays while it is current.
-    ASSERT_EQ(m_engine->DeleteCamera("camera_arrange"), 1);
-    EXPECT_EQ(m_engine->DeleteCamera("camera_etc"), -1);
-    EXPECT_EQ(m_engine->GetCurrentCamera(), m_engine->GetCamera("camera_etc"));
+    // The last camera goes too; the frames still go on.
+    for (const char* name : {"default", "camera_etc", "camera_arrange"})
+        EXPECT_EQ(m_engine->DeleteCamera(name), 1) << name;
+    EXPECT_EQ(m_engine->m_cameras.GetCount(), 0);
+    EXPECT_EQ(m_engine->GetCurrentCamera(), nullptr);
     ASSERT_EQ(Frame(), 0);
 }
 

@@ -46,10 +46,13 @@ TEST_F(ScriptCameraTest, CreateChooseAndDeleteCameras) {
                                "Script Err at camera_set_current : bad arguments num = 2",
                            }));
 
-    // Deleting the current camera leaves "default" current; the frames go on.
+    // Deleting the current camera leaves none current; the frames go on until a script sets one.
     Exec("yfCameraDelete('close')");
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(Camera("close"), nullptr);
+    EXPECT_EQ(m_engine->GetCurrentCamera(), nullptr);
+    EXPECT_EQ(Frame(), 0);
+    Exec("yfCameraSetCurrent('default')");
     EXPECT_EQ(m_engine->GetCurrentCamera(), Camera("default"));
     EXPECT_EQ(Frame(), 0);
 }

@@ -157,28 +157,33 @@ TEST_F(CameraTimelineTest, RegistryResultsAndTheCurrentCamera) {
     int32_t current = 0;
     EXPECT_EQ(yf::CreateCamera(m_cameras, "default", &m_timeline), -8);
     EXPECT_EQ(yf::SetCurrentCamera(m_cameras, current, "nothing"), -6);
-    EXPECT_EQ(yf::DeleteCamera(m_cameras, current, "nothing"), -6);
+    EXPECT_EQ(yf::DeleteCamera(m_cameras, "nothing"), -6);
     ASSERT_EQ(yf::CreateCamera(m_cameras, "camera_battle", &m_timeline), 1);
     ASSERT_EQ(yf::CreateCamera(m_cameras, "camera_etc", &m_timeline), 1);
     EXPECT_EQ(m_cameras.GetCount(), 3);
 
-    // Deleting the current camera hands the role to "default".
+    // Deleting the current camera leaves the current id as it was, naming no camera now.
     ASSERT_EQ(yf::SetCurrentCamera(m_cameras, current, "camera_battle"), 1);
+    const int32_t battleId = current;
     YFCamera* battle = m_cameras.FindByName("camera_battle");
     battle->TimingSetPos(1.0f, math::Vector3(1, 1, 1));
     m_camera->TimingSetPos(1.0f, math::Vector3(2, 2, 2));
-    EXPECT_EQ(yf::DeleteCamera(m_cameras, current, "camera_battle"), 1);
-    EXPECT_EQ(yf::GetCurrentCamera(m_cameras, current), m_camera);
+    EXPECT_EQ(yf::DeleteCamera(m_cameras, "camera_battle"), 1);
+    EXPECT_EQ(current, battleId);
+    EXPECT_EQ(yf::GetCurrentCamera(m_cameras, current), nullptr);
     EXPECT_EQ(m_timeline.Size(), 1u); // its pending item went with it
     RunTo(1.0);
     ExpectVec(m_camera->m_vPosition, 2, 2, 2, 0);
 
-    // Without "default" the first other camera takes over; the last one stays while current.
-    ASSERT_EQ(yf::DeleteCamera(m_cameras, current, "default"), 1);
-    EXPECT_EQ(yf::GetCurrentCamera(m_cameras, current), m_cameras.FindByName("camera_etc"));
-    EXPECT_EQ(yf::DeleteCamera(m_cameras, current, "camera_etc"), -1);
-    EXPECT_EQ(m_cameras.GetCount(), 1);
-    EXPECT_NE(yf::GetCurrentCamera(m_cameras, current), nullptr);
+    // Every camera can go, the last one included; a name made again gets a new id.
+    ASSERT_EQ(yf::SetCurrentCamera(m_cameras, current, "camera_etc"), 1);
+    EXPECT_EQ(yf::DeleteCamera(m_cameras, "default"), 1);
+    EXPECT_EQ(yf::DeleteCamera(m_cameras, "camera_etc"), 1);
+    EXPECT_EQ(m_cameras.GetCount(), 0);
+    EXPECT_EQ(yf::DeleteCamera(m_cameras, "camera_etc"), -6);
+    EXPECT_EQ(yf::GetCurrentCamera(m_cameras, current), nullptr);
+    ASSERT_EQ(yf::CreateCamera(m_cameras, "camera_etc", &m_timeline), 1);
+    EXPECT_EQ(yf::GetCurrentCamera(m_cameras, current), nullptr);
     m_camera = nullptr;
 }
 
@@ -209,7 +214,7 @@ TEST(CameraRegistry, DeletingAnotherCameraKeepsTheCurrentOne) {
     ASSERT_EQ(yf::CreateCamera(cameras, "b", nullptr), 1);
     ASSERT_EQ(yf::SetCurrentCamera(cameras, current, "a"), 1);
     const int32_t id = current;
-    EXPECT_EQ(yf::DeleteCamera(cameras, current, "b"), 1);
+    EXPECT_EQ(yf::DeleteCamera(cameras, "b"), 1);
     EXPECT_EQ(current, id);
     EXPECT_EQ(yf::GetCurrentCamera(cameras, 999), nullptr);
 }

@@ -175,22 +175,36 @@ TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
     std::vector<uint8_t> set = UnitSet("new", 50);
     set.resize(set.size() - 100);
     m_dir.Write("data/btl_param/set.par", set);
-    std::vector<uint8_t> map = Map([](int, int) { return 2; });
-    map.resize(map.size() - 1);
-    m_dir.Write("data/btl_map/a.map", map);
     std::vector<uint8_t> single = RecordFile(Named("cut", 1));
     single.resize(single.size() - 1);
     m_dir.Write("data/btl_param/one.par", single);
 
     EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), -1);
     EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "set.par"), -1);
-    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, "a.map"), -1);
     YFQmUnitParam record = Named("kept", 3);
     EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), -1);
     EXPECT_STREQ(record.m_name, "kept");
     for (int slot = 0; slot < 36; ++slot)
         ASSERT_STREQ(m_field.Unit(slot)->m_name, "before");
-    EXPECT_EQ(m_field.Grid()->GetTerrain(5, 5), 0);
+}
+
+// A map cut short fails: the cells and unit cells read before the damage stay set, and no unit is
+// written onto the grid. Showing such a map fails before anything is shown.
+TEST_F(BattleFilesTest, DamagedMapFailsLeavesWhatItReadAndPlacesNoUnit) {
+    std::vector<uint8_t> map = Map([](int, int) { return 2; });
+    map.resize(map.size() - 1); // inside the last slot's cells
+    m_dir.Write("data/btl_map/a.map", map);
+    EXPECT_EQ(YFQmBattleFiles::LoadBattleMap(&m_field, "a.map"), -1);
+    EXPECT_EQ(m_field.Grid()->GetTerrain(5, 5), 2);
+    EXPECT_EQ(m_field.Unit(34)->m_startY, 2);
+    EXPECT_EQ(m_field.Unit(35)->m_startY, 0); // its four cells were not all read
+    for (int x = 0; x < 32; ++x)
+        ASSERT_EQ(m_field.Grid()->GetUnitAt(x, 2), 40) << x;
+    int shown = 0;
+    EXPECT_EQ(YFQmBattleFiles::LoadAndShowBattleMap(&m_field, "a.map", nullptr,
+                                                    [&](const YFQmBattleFiles::TerrainKindMap&) { ++shown; }),
+              -1);
+    EXPECT_EQ(shown, 0);
 }
 
 // A record is kept as read, whatever its values: codes at and beyond the ends of their tables load

@@ -130,37 +130,62 @@ TEST_F(BattleMapFileTest, UnitCountDecidesWhichSlotsChange) {
     ExpectCells(10, 10, 11, 12, 13);
 }
 
-TEST_F(BattleMapFileTest, NoRowsNameNoCellsAndNegativeCountsAreDamage) {
+TEST_F(BattleMapFileTest, NoRowsNameNoCellsAndNegativeCountsReadNothing) {
     // Columns without rows name nothing however many they are: the unit read follows at once.
     ByteBuilder noRows;
     noRows.Str("QMMAP").I32(0x7FFFFFFF).I32(0).I32(1).I32(4).I32(5).I32(6).I32(7);
     ASSERT_EQ(Read(noRows.Bytes()), 1);
     ExpectCells(0, 4, 5, 6, 7);
 
+    // A negative count reads nothing where it stands; the file goes on with the next field.
     Grid().SetTerrain(0, 0, 2);
     for (auto [columns, rows, count] : {std::tuple{0x7FFFFFFF, -1, 0}, {-1, 5, 0}, {0, 0, -1}}) {
         ByteBuilder b;
         b.Str("QMMAP").I32(columns).I32(rows).I32(count);
-        EXPECT_EQ(Read(b.Bytes()), 0) << columns << " " << rows << " " << count;
+        EXPECT_EQ(Read(b.Bytes()), 1) << columns << " " << rows << " " << count;
     }
     EXPECT_EQ(Grid().GetTerrain(0, 0), 2);
     ExpectCells(0, 4, 5, 6, 7);
+    ByteBuilder negativeColumns;
+    negativeColumns.Str("QMMAP").I32(-3).I32(32).I32(1).I32(8).I32(9).I32(10).I32(11);
+    ASSERT_EQ(Read(negativeColumns.Bytes()), 1);
+    EXPECT_EQ(Grid().GetTerrain(0, 0), 2);
+    ExpectCells(0, 8, 9, 10, 11);
 }
 
-TEST_F(BattleMapFileTest, DamagedFileFailsAndChangesNothing) {
+// A file cut short fails and leaves applied what was read before the damage: the grid keeps its
+// 32 x 32 cells, each one from the file or as it was, and a unit whose four cells were not all
+// read keeps its own.
+TEST_F(BattleMapFileTest, DamagedFileFailsAndLeavesWhatItRead) {
     Grid().SetTerrain(0, 0, 2);
     SetCells(0, 5, 5, 5, 5);
+    SetCells(35, 6, 6, 6, 6);
     std::vector<uint8_t> bytes = MapBytes(32, 32, 36).Bytes();
     bytes.resize(bytes.size() - 3); // cut inside the last unit
     EXPECT_EQ(Read(bytes), 0);
-    EXPECT_EQ(Grid().GetTerrain(0, 0), 2);
-    EXPECT_EQ(Grid().GetTerrain(1, 1), 0);
+    EXPECT_EQ(Grid().GetTerrain(0, 0), 0);
+    EXPECT_EQ(Grid().GetTerrain(1, 1), 101);
+    EXPECT_EQ(Grid().GetEscapeValue(31, 31), 62);
+    ExpectCells(0, 0, 1, 2, 3);
+    ExpectCells(34, 34, 35, 36, 37);
+    ExpectCells(35, 6, 6, 6, 6);
+
+    // Cut inside the cells: those before the cut are set, the rest and the units stay.
+    Grid().SetTerrain(31, 31, 7);
+    std::vector<uint8_t> early = MapBytes(32, 32, 36).Bytes();
+    early.resize(early.size() - 36 * 16 - 4 - 4 - 2); // inside the last cell's terrain
+    SetCells(0, 5, 5, 5, 5);
+    Grid().SetTerrain(0, 0, 2);
+    EXPECT_EQ(Read(early), 0);
+    EXPECT_EQ(Grid().GetTerrain(0, 0), 0);
+    EXPECT_EQ(Grid().GetTerrain(31, 30), 3130);
+    EXPECT_EQ(Grid().GetTerrain(31, 31), 7);
     ExpectCells(0, 5, 5, 5, 5);
 
     ByteBuilder wrongTag;
     wrongTag.Str("QMPARAM").I32(1).I32(1).I32(3).I32(0).I32(0);
     EXPECT_EQ(Read(wrongTag.Bytes()), 0);
-    EXPECT_EQ(Grid().GetTerrain(0, 0), 2);
+    EXPECT_EQ(Grid().GetTerrain(0, 0), 0);
 }
 
 TEST_F(BattleMapFileTest, FieldWithoutGridThrowsInBothDirections) {

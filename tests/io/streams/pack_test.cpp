@@ -155,17 +155,85 @@ TEST_F(PackTest, DamagedHeadersAreNotRemembered) {
     EXPECT_EQ(YFPackManager::Instance().GetCount(), 1);
 }
 
-TEST_F(PackTest, NegativeSizesAndOffsetsAreRefused) {
-    for (const RawMember& bad :
-         {RawMember{"a", Text("aaaa"), -4, -1000}, RawMember{"a", Text("aaaa"), -1000, -8}}) {
+// Entries load as they stand: a member whose size or offset is negative fails when it is read
+// (the streams refuse a negative length, a seek before the file's start fails, and the header's
+// bytes fail a member's check), while every other member of the pack reads as ever.
+TEST_F(PackTest, NegativeSizeOrOffsetFailsThatMemberOnly) {
+    struct Case {
+        const char* what;
+        RawMember bad;
+        bool opens; // Open gives a source, and reading it fails its check
+    };
+    const Case cases[] = {
+        {"negative size", RawMember{"a", Text("aaaa"), -4, -1000}, false},
+        {"offset into the header", RawMember{"a", Text("aaaa"), -1000, -8}, true},
+        {"offset before the file", RawMember{"a", Text("aaaa"), -1000, -1000000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         YFPackManager::Instance().Clear();
-        WritePack({{"ok", Text("fine")}, bad});
-        YFPackDirectory dir;
-        EXPECT_EQ(YFPackManager::LoadDirectory("data\\t.pak", dir), -1);
-        EXPECT_TRUE(dir.m_entries.empty());
+        WritePack({{"ok", Text("fine")}, c.bad});
+        const auto dir = YFPackManager::Instance().GetDirectory("data\\t.pak");
+        ASSERT_NE(dir, nullptr);
+        ASSERT_EQ(dir->m_entries.size(), 2u);
+
         YFPackMemberReader reader("data\\t.pak");
-        EXPECT_EQ(reader.Open("ok"), nullptr);
+        YFByteSource* ok = reader.Open("ok");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ReadAll(*ok), Text("fine"));
+        reader.Close();
+        YFByteSource* bad = reader.Open("a");
+        if (c.opens) {
+            ASSERT_NE(bad, nullptr);
+            EXPECT_THROW(ReadAll(*bad), YFFileException);
+        } else {
+            EXPECT_EQ(bad, nullptr);
+        }
+        EXPECT_TRUE(reader.Damaged());
+        reader.Close();
+
+        char buffer[16] = {};
+        int32_t size = sizeof buffer;
+        EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "a", buffer, &size), -1);
+        size = sizeof buffer;
+        ASSERT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "ok", buffer, &size), 1);
+        EXPECT_EQ(std::string(buffer, 4), "fine");
+
+        FILE* f = std::fopen(m_dir.File("data/t.pak").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> member;
+        std::string error;
+        EXPECT_EQ(yf::ReadPackMember(f, *dir, 1, member, &error), -1);
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(member.empty());
+        EXPECT_EQ(yf::ReadPackMember(f, *dir, 0, member, &error), 1);
+        EXPECT_EQ(member, Text("fine"));
+        std::fclose(f);
     }
+}
+
+// A negative member count reads no entry: the pack is there, with no members, and is remembered.
+TEST_F(PackTest, NegativeMemberCountIsAnEmptyDirectory) {
+    MemoryFile out = MemoryFile::ForWriting();
+    {
+        YFScrambledFileOutputStream stream(out.Get(), yf::kPackDirectoryStartKey);
+        YFBinaryArchive ar(stream);
+        ar.SerializeTag("QMPACKHEAD");
+        int32_t count = -3;
+        ar.SerializeInt(&count);
+        ar.SerializeTag("QMPACKHEADEND");
+    }
+    m_dir.Write("data/t.pak", out.Bytes());
+    const auto dir = YFPackManager::Instance().GetDirectory("data\\t.pak");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_TRUE(dir->m_entries.empty());
+    EXPECT_EQ(YFPackManager::Instance().GetCount(), 1);
+    YFPackMemberReader reader("data\\t.pak");
+    EXPECT_EQ(reader.Open("a"), nullptr);
+    EXPECT_FALSE(reader.Damaged()); // no such member: the loader takes the loose file quietly
+    char buffer[4];
+    int32_t size = sizeof buffer;
+    EXPECT_EQ(YFPackManager::ReadMember("data\\t.pak", *dir, "a", buffer, &size), kResultNotFound);
 }
 
 TEST_F(PackTest, ForeignFileIsNoPack) {

@@ -8,6 +8,7 @@
 #include "engine/model/render_model.h"
 #include "engine/model/vertex_array.h"
 #include "engine/render/scene_renderer.h"
+#include "hang_guard.h"
 #include "platform/text/sjis.h"
 #include "root_fixture.h"
 #include "world/effects/particle_effect.h"
@@ -91,6 +92,17 @@ TEST_F(ParticleEffectTest, FixedStepsCatchUp) {
     ASSERT_GE(particles.size(), 3u);
     EXPECT_LT(particles[0]->m_fBirthTime, particles[1]->m_fBirthTime);
     EXPECT_NEAR(std::fmod(particles[1]->m_fBirthTime - start, 0.03f), 0.0f, 2e-3f);
+}
+
+// Far into a run a step of 0.03 s no longer moves the emitter's time: the steps end there and the
+// update still reaches the motion time.
+TEST_F(ParticleEffectTest, FarIntoARunTheStepsStillEnd) {
+    yf::test::HangGuard guard(std::chrono::seconds(30), "particle steps on a large clock");
+    m_engine->m_motionClock.m_dElapsed = 1e15;
+    YFFixedStepParticleEffect effect;
+    effect.Start(static_cast<float>(m_engine->GetMotionTime())); // 13,008,896 s behind, as a float
+    EXPECT_EQ(effect.Update(), 1);
+    EXPECT_DOUBLE_EQ(effect.m_emitter.GetTime(), 1e15);
 }
 
 // Drawn from the rewritten room: at most 700 squares, the farthest; none behind the camera.

@@ -90,14 +90,11 @@ int32_t YFQmBattleFiles::SaveUnitSetFile(YFQmBattleField* field, const std::stri
 int32_t YFQmBattleFiles::LoadUnitParamFile(const std::string& name, YFQmUnitParam* record) {
     if (!record)
         return -1;
-    YFQmUnitParam loaded;
+    // A failed read leaves the record zeroed or partly filled.
     const int32_t result = yf::LoadFromPackOrLoose(Where(kParamFolder, name), [&](YFBinaryArchive& archive) {
-        return ReadUnitParamRecord(archive, &loaded);
+        return ReadUnitParamRecord(archive, record);
     });
-    if (result <= 0)
-        return -1;
-    *record = loaded;
-    return 1;
+    return result > 0 ? 1 : -1;
 }
 
 int32_t YFQmBattleFiles::LoadBattleMap(YFQmBattleField* field, const std::string& name) {
@@ -119,7 +116,7 @@ int32_t YFQmBattleFiles::LoadBattleParams(YFQmBattleField* field, const std::str
     if (name.empty() || !field)
         return -1;
     const yf::PackOrLoose where = Where(kParamFolder, name);
-    // The unit set reader applies a set only once it has read all of it.
+    // A set that fails part-way leaves the records read before the damage.
     const int32_t result = yf::LoadFromPackOrLoose(
         where, [&](YFBinaryArchive& archive) { return field->SerializeUnitSet(archive); });
     if (result <= 0)
@@ -135,12 +132,13 @@ int32_t YFQmBattleFiles::LoadAllEnemies(YFQmBattleField* field, const std::strin
     for (int slot = 0; slot < kPlayerSlots; ++slot)
         if (!field->GetUnitParam(slot, &kept[slot]))
             return -1;
-    if (LoadBattleParams(field, name) < 1)
-        return -1;
+    // The player's slots come back whatever the load gave: a set that fails part-way must not
+    // leave its records in them, where the write-back would carry them into the party.
+    const bool loaded = LoadBattleParams(field, name) >= 1;
     for (int slot = 0; slot < kPlayerSlots; ++slot)
         if (!field->SetUnitParam(slot, kept[slot]))
             return -1;
-    return 1;
+    return loaded ? 1 : -1;
 }
 
 void YFQmBattleFiles::BuildTerrainMap(const YFQmBattleField* field, TerrainKindMap* terrain) {

@@ -14,8 +14,8 @@ struct YFQmUnitParam;
 // records, and single unit records. Each is looked for as a member of "data\par.pak" under its
 // name unchanged, then as a loose file ("data\btl_map\<name>" for maps, "data\btl_param\<name>"
 // for the rest). A member that does not open writes one debug-log line; a member that fails
-// while read is passed over for the loose file. A failed read of a unit set or record changes
-// nothing; a failed map read leaves the values it read before the damage set.
+// while read is passed over for the loose file. A failed read leaves what it read before the
+// damage: the records of a unit set, a record partly filled, the values of a map.
 class YFQmBattleFiles {
 public:
     static constexpr const char* kPackPath = "data\\par.pak";
@@ -35,12 +35,13 @@ public:
     static int32_t LoadBattleMapFile(YFQmBattleField* field, const std::string& path);
     // Reads a unit set into the 36 slots, then writes the units onto the grid at their start
     // cells: 1; -1 for an empty name, without a field, or when the loose file fails while read;
-    // 0 when the member failed and there is no loose file.
+    // 0 when the member failed and there is no loose file. A failed read leaves the records read
+    // before the damage in their slots.
     static int32_t LoadBattleParams(YFQmBattleField* field, const std::string& name);
     // As LoadBattleParams, but slots 0..17 keep their records, taking only the cells of the set:
-    // 1 or -1 (a failed read changes no slot).
+    // 1 or -1. After a failed read too, slots 0..17 hold their own records again.
     static int32_t LoadAllEnemies(YFQmBattleField* field, const std::string& name);
-    // Reads a single-record file into *record: 1, or -1 with *record unchanged.
+    // Reads a single-record file into *record: 1, or -1 with *record zeroed or partly filled.
     static int32_t LoadUnitParamFile(const std::string& name, YFQmUnitParam* record);
 
     // The single-record file body: tag "QMPARAM", then the 226-byte record. Reading zeroes

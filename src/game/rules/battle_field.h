@@ -98,9 +98,9 @@ public:
     bool IsAlly(int unit) const;
     bool GetUnitParam(int unit, YFQmUnitParam* record) const;
     bool SetUnitParam(int unit, const YFQmUnitParam& record);
-    // The "QMPARAM" set of 36 records: 1. Loading reads all 36 before any slot changes, so that
-    // the archive's file exception (a wrong tag, a short set), which passes to the caller, leaves
-    // every slot as it was; the records are kept as read, codes outside their tables included.
+    // The "QMPARAM" set of 36 records: 1. The archive's file exception (a wrong tag, a short set)
+    // passes to the caller; a wrong tag changes no slot, a short set leaves the records read before
+    // the damage. The records are kept as read, codes outside their tables included.
     int32_t SerializeUnitSet(YFBinaryArchive& archive);
     int GetActionCount(int unit) const;
     int GetWaitTurns(int unit) const;

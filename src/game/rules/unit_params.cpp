@@ -199,11 +199,9 @@ int32_t YFQmBattleField::SerializeUnitSet(YFBinaryArchive& archive) {
             archive.SerializeBytes(&unit, static_cast<int32_t>(sizeof(YFQmUnitParam)));
         return 1;
     }
-    // Loading goes through a copy, so that a short set leaves the units as they were.
-    std::vector<YFQmUnitParam> loaded(kUnitCount);
-    for (YFQmUnitParam& unit : loaded)
+    // A set cut short throws with the records read before the damage changed.
+    for (YFQmUnitParam& unit : m_units)
         archive.SerializeBytes(&unit, static_cast<int32_t>(sizeof(YFQmUnitParam)));
-    std::memcpy(m_units, loaded.data(), sizeof(m_units));
     return 1;
 }
 

@@ -171,7 +171,11 @@ TEST_F(BattleFilesTest, LoadersNeedAFieldAndTheMapLoaderItsGrid) {
     EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(nullptr, "a.map"), -1);
 }
 
-TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
+// Damaged files fail and leave what they read: the records of a set read before the damage stay
+// in their slots (the record cut short is partly filled: its name is read), except that the enemy
+// loader gives the player's slots 0..17 their own records back; a single record is zeroed, then
+// partly filled.
+TEST_F(BattleFilesTest, DamagedLooseFilesFailAndLeaveWhatTheyRead) {
     std::vector<uint8_t> set = UnitSet("new", 50);
     set.resize(set.size() - 100);
     m_dir.Write("data/btl_param/set.par", set);
@@ -180,12 +184,21 @@ TEST_F(BattleFilesTest, DamagedLooseFilesFailAndChangeNothing) {
     m_dir.Write("data/btl_param/one.par", single);
 
     EXPECT_EQ(YFQmBattleFiles::LoadBattleParams(&m_field, "set.par"), -1);
+    for (int slot = 0; slot < 36; ++slot)
+        ASSERT_STREQ(m_field.Unit(slot)->m_name, "new") << slot;
+
+    for (int slot = 0; slot < 36; ++slot)
+        *m_field.Unit(slot) = Named("before", slot);
     EXPECT_EQ(YFQmBattleFiles::LoadAllEnemies(&m_field, "set.par"), -1);
+    for (int slot = 0; slot < 35; ++slot) {
+        ASSERT_STREQ(m_field.Unit(slot)->m_name, slot < 18 ? "before" : "new") << slot;
+        ASSERT_EQ(m_field.Unit(slot)->m_hp, slot < 18 ? slot : 50 + slot) << slot;
+    }
+
     YFQmUnitParam record = Named("kept", 3);
     EXPECT_EQ(YFQmBattleFiles::LoadUnitParamFile("one.par", &record), -1);
-    EXPECT_STREQ(record.m_name, "kept");
-    for (int slot = 0; slot < 36; ++slot)
-        ASSERT_STREQ(m_field.Unit(slot)->m_name, "before");
+    const YFQmUnitParam cut = Named("cut", 1); // all of it read but its last byte, which stays 0
+    EXPECT_EQ(std::memcmp(&record, &cut, sizeof(record)), 0);
 }
 
 // A map cut short fails: the cells and unit cells read before the damage stay set, and no unit is
@@ -210,7 +223,7 @@ TEST_F(BattleFilesTest, DamagedMapFailsLeavesWhatItReadAndPlacesNoUnit) {
 // A record is kept as read, whatever its values: codes at and beyond the ends of their tables load
 // from a pack member (before the loose file of the same name), from a loose single record and in
 // a unit set, byte for byte, as do values beyond the setters' caps or below 0. Only damage is
-// refused (DamagedLooseFilesFailAndChangeNothing, MemberWithAnotherTagGivesWayToTheLooseFile).
+// refused (DamagedLooseFilesFailAndLeaveWhatTheyRead, MemberWithAnotherTagGivesWayToTheLooseFile).
 TEST_F(BattleFilesTest, RecordsLoadAsReadWithCodesBeyondTheirTablesAndEveryOtherValue) {
     const struct {
         const char* name;

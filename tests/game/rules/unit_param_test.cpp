@@ -174,21 +174,30 @@ TEST_F(UnitParamTest, UnitSetRoundTripsEveryByte) {
         EXPECT_EQ(std::memcmp(other.Unit(i), &U(i), sizeof(YFQmUnitParam)), 0) << i;
 }
 
-// A damaged set (a wrong tag, cut short) changes no record; any record loads as it was stored,
-// codes at and beyond the ends of their tables and values beyond the setters' caps included.
-TEST_F(UnitParamTest, ADamagedUnitSetChangesNoRecordAndAnyRecordLoadsAsStored) {
+// A set with a wrong tag changes no record; one cut short keeps the records read before the
+// damage; any record loads as it was stored, codes at and beyond the ends of their tables and
+// values beyond the setters' caps included.
+TEST_F(UnitParamTest, ADamagedUnitSetFailsWithWhatItReadAndAnyRecordLoadsAsStored) {
     std::vector<uint8_t> stored = StoreSet(m_field);
     YFQmBattleField other;
     other.FillTestUnits();
+    for (int i = 0; i < 36; ++i)
+        other.Unit(i)->m_hp = static_cast<int16_t>(1000 + i);
     YFQmUnitParam before[36];
     std::memcpy(before, other.Unit(0), sizeof(before));
 
     std::vector<uint8_t> wrongTag = stored;
     wrongTag[4 + 6] = 'X'; // "QMPARAX"
     EXPECT_THROW(LoadSet(other, wrongTag), YFFileException);
+    EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
     std::vector<uint8_t> shortSet(stored.begin(), stored.end() - 100);
     EXPECT_THROW(LoadSet(other, shortSet), YFFileException);
-    EXPECT_EQ(std::memcmp(before, other.Unit(0), sizeof(before)), 0);
+    // The last record is cut short: it holds the bytes read before the end, its old ones after.
+    constexpr size_t read = sizeof(YFQmUnitParam) - 100;
+    EXPECT_EQ(std::memcmp(m_field.Unit(0), other.Unit(0), 35 * sizeof(YFQmUnitParam) + read), 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&before[35]) + read,
+                          reinterpret_cast<const uint8_t*>(other.Unit(35)) + read, 100),
+              0);
 
     const struct {
         const char* label;

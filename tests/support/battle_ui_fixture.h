@@ -45,6 +45,24 @@ inline YFQmUnitParam Unit(const char* name, bool ally, int16_t commander, const 
     return u;
 }
 
+// Every code of a record outside its table, below, at and beyond the tables' ends: weapon,
+// armour, accessory, secret stone, attribute, class, weapon kind, the ten spells and five skills;
+// the record may use magic, so that its spell slots are read.
+inline void PutEveryCodeOutsideItsTable(YFQmUnitParam& u) {
+    u.m_weapon = 150;
+    u.m_armor = 30;
+    u.m_accessory = -1;
+    u.m_jewel = 20;
+    u.m_attribute = 7;
+    u.m_class = 5;
+    u.m_weaponKind = 6;
+    u.m_magicCapable = 1;
+    const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
+    const int16_t skills[5] = {17, -1, 150, 32767, -32768};
+    std::memcpy(u.m_spells, spells, sizeof(spells));
+    std::memcpy(u.m_skills, skills, sizeof(skills));
+}
+
 // The single-record parameter file of a record, as datakit writes it.
 inline std::vector<uint8_t> RecordFile(const YFQmUnitParam& u) {
     yf::test::MemoryFile file = yf::test::MemoryFile::ForWriting();

@@ -22,7 +22,7 @@ std::vector<int16_t> Tone(size_t count) {
     return s;
 }
 
-// Signal-to-noise ratio in decibels of the decoded against the original.
+// Signal-to-noise ratio in decibels of the decoded sound against the source signal.
 double Snr(const std::vector<int16_t>& original, const std::vector<int16_t>& decoded) {
     double signal = 0, noise = 0;
     for (size_t i = 0; i < original.size(); ++i) {

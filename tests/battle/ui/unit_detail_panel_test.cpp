@@ -1,7 +1,6 @@
 // The unit detail panel: who the unit is and whom it serves, its lists and how they grow the
 // panel, the value lines with their bonuses, and the last line for allies and enemies.
 #include <algorithm>
-#include <cstring>
 
 #include "battle/ui/unit_detail_panel.h"
 #include "battle_ui_fixture.h"
@@ -108,18 +107,7 @@ TEST_F(DetailPanelTest, AnEnemyShowsWhatItCarries) {
 // rates read as 0, no defence attribute (the armour has none, the unit's own is no attribute).
 TEST_F(DetailPanelTest, EveryCodeOutsideItsTableReadsAsNothing) {
     YFQmUnitParam tam = Unit("Tam", true, 0, "tam");
-    tam.m_weapon = 150;
-    tam.m_armor = 30;
-    tam.m_accessory = -1;
-    tam.m_jewel = 20;
-    tam.m_attribute = 7;
-    tam.m_class = 5;
-    tam.m_weaponKind = 6;
-    tam.m_magicCapable = 1;
-    const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
-    const int16_t skills[5] = {17, -1, 150, 32767, -32768};
-    std::memcpy(tam.m_spells, spells, sizeof(spells));
-    std::memcpy(tam.m_skills, skills, sizeof(skills));
+    battleui::PutEveryCodeOutsideItsTable(tam);
     Place(0, tam, 0, "tam");
     YFQmUnitDetailPanel* panel = Panel(0);
     EXPECT_FLOAT_EQ(panel->m_fHeight, 460.0f + 13.0f * 2.0f);

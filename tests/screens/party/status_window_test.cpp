@@ -1,7 +1,6 @@
 // The status window: its buttons and what a battle allows, the page's gauges, orbs and texts,
 // cycling through the commanders, the return to the owner, and the sub-windows it opens.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "battle_ui_fixture.h"
@@ -159,18 +158,7 @@ TEST_F(StatusWindowTest, AFaceNamedOutsideTheGameFolderLoadsWithTheSaveAndIsNeve
 TEST_F(StatusWindowTest, EveryCodeOutsideItsTableReadsAsNothing) {
     Commander("Tam", 0, "tam");
     YFQmUnitParam& tam = *Field().Unit(0);
-    tam.m_weapon = 150;
-    tam.m_armor = 30;
-    tam.m_accessory = -1;
-    tam.m_jewel = 20;
-    tam.m_attribute = 7;
-    tam.m_class = 5;
-    tam.m_weaponKind = 6;
-    tam.m_magicCapable = 1;
-    const int16_t spells[10] = {20, -1, 150, 32767, -32768, 21, 99, 1000, -2, 20};
-    const int16_t skills[5] = {17, -1, 150, 32767, -32768};
-    std::memcpy(tam.m_spells, spells, sizeof(spells));
-    std::memcpy(tam.m_skills, skills, sizeof(skills));
+    battleui::PutEveryCodeOutsideItsTable(tam);
     YFQmStatusWindow* window = Open(0);
     ASSERT_NE(window, nullptr);
     const Texts lines = TextLines(*window);

@@ -74,7 +74,8 @@ private:
     void ReleaseQuads();
     // Stops and forgets the decoder, the soundtrack and the renderer.
     void CloseGraph();
-    // Every picture shown and the soundtrack played (on a stepped clock: its decoded length).
+    // Every picture shown and the soundtrack played (on a stepped clock or without a sound
+    // device: its decoded length).
     bool HasEnded(double clock, bool stepped);
 
     yf::gfx::Device* m_pDevice = nullptr; // not owned

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 #include "platform/codec/ffmpeg_audio.h"
@@ -31,6 +33,8 @@ constexpr double kLeapFrames = 1.5;
 // Pictures without a time of their own that may wait behind a leaping one; past them the leap is
 // judged as at the end of the file.
 constexpr size_t kMaxHeldPictures = 8;
+// No end known.
+constexpr double kNoEnd = -std::numeric_limits<double>::infinity();
 
 double Seconds(int64_t ts, AVRational base) {
     return static_cast<double>(ts) * av_q2d(base);
@@ -48,7 +52,9 @@ struct MovieDecoder::Impl {
     int videoStream = -1;
     int audioStream = -1;
     AVRational videoBase{1, 1};
-    double videoStart = 0.0; // the stream's first time: MPEG streams do not start at 0
+    // The video's first time (its pictures' times count from it): MPEG streams do not start at 0.
+    // Where the first picture's own time turns out damaged, the second one's gives it.
+    double videoStart = 0.0;
     double frameDuration = 1.0 / 30.0;
     std::unique_ptr<PcmResampler> resampler;
 
@@ -56,18 +62,25 @@ struct MovieDecoder::Impl {
     // a picture before it: one whose own time goes back before the last own time the file bore
     // out is damage; one that leaps ahead of it waits (with the pictures without a time of their
     // own behind it) until the next picture with a time of its own shows whether the file goes on
-    // from there (a real gap: it keeps its time) or goes back (a damaged stamp); at the end of the
-    // file a leap is believed only within the soundtrack's end or the container's. A damaged or
+    // from there (a real gap: it keeps its time) or goes back (a damaged stamp; so does one that
+    // leaves the pictures between less than half a frame duration each); at the end of the
+    // file a leap is believed only within the soundtrack's end or the container's. The first
+    // picture waits too: it is damage when the next goes back from it, or when a gap after it
+    // ends nearer the soundtrack's start than it lies (its stamp damaged earlier). A damaged or
     // missing time follows the picture before by a frame duration, and never moves a later one.
+    // The times here are the file's, in seconds; a picture's time counts from videoStart.
     struct HeldPicture {
         MovieFrame frame;
         bool stamped = false;
         double stamp = 0.0;
     };
+    bool firstJudged = false;      // the first picture with a time of its own has been judged
     bool borneOut = false;         // a picture has kept its own time
-    double lastStamp = 0.0;        // the last own time kept, after videoStart
+    double lastStamp = 0.0;        // the last own time kept
     double lastTime = -1.0;        // the time the last picture placed was given; -1 none yet
-    double containerEnd = -1.0;    // the file's end after videoStart where its header gives it
+    bool soundStarts = false;      // the soundtrack's start is known:
+    double soundStart = 0.0;       // the file's time of its first sound
+    double containerEnd = kNoEnd;  // the file's end where its header gives it
     std::deque<HeldPicture> held;  // a leaping picture and those after it without a time of their own
     std::deque<MovieFrame> placed; // pictures with their times, to be queued in this order
 
@@ -94,7 +107,7 @@ struct MovieDecoder::Impl {
 
     // The picture keeps its own time (never before the picture placed before it).
     void Keep(MovieFrame&& f, double stamp) {
-        f.time = std::max({stamp, lastTime, 0.0});
+        f.time = std::max({stamp - videoStart, lastTime, 0.0});
         borneOut = true;
         lastStamp = stamp;
         lastTime = f.time;
@@ -108,11 +121,26 @@ struct MovieDecoder::Impl {
         placed.push_back(std::move(f));
     }
 
-    // Judges the leaping picture held: believed, it keeps its time; otherwise it follows the one
-    // before. The pictures without a time of their own behind it follow it.
-    void Release(bool believed) {
+    // Whether the held picture's time stands, the next picture with a time of its own being at
+    // `next`: the file goes on from it.
+    bool BorneOutBy(double next) const {
+        // The pictures between take half a frame duration each at least.
+        const double stamp = held.front().stamp;
+        if (next < stamp + 0.5 * frameDuration * static_cast<double>(held.size() - 1))
+            return false;
+        if (firstJudged || !soundStarts || next - stamp <= kLeapFrames * frameDuration)
+            return true;
+        return std::abs(stamp - soundStart) <= std::abs(next - soundStart);
+    }
+
+    // Judges the held picture: believed, it keeps its time; otherwise it follows the one before.
+    // The pictures without a time of their own behind it follow it. A first picture found damaged
+    // gives the video's start to the next one (`next`, when there is one), which then follows it.
+    void Release(bool believed, const double* next) {
         if (held.empty())
             return;
+        const bool first = !firstJudged;
+        firstJudged = true;
         if (believed)
             Keep(std::move(held.front().frame), held.front().stamp);
         else
@@ -121,20 +149,22 @@ struct MovieDecoder::Impl {
         for (HeldPicture& h : held)
             Follow(std::move(h.frame));
         held.clear();
+        if (first && !believed && next)
+            videoStart = *next - (lastTime + frameDuration);
     }
 
     // The end of the pictures, or of the wait for one with a time of its own: a leap held is
-    // believed only within `end` (seconds after videoStart; below 0: nothing tells) and a frame.
+    // believed only within `end` (a file time; kNoEnd: nothing tells) and a frame.
     void ReleaseAtTheEnd(double end) {
         if (!held.empty())
-            Release(end >= 0.0 && held.front().stamp <= end + frameDuration);
+            Release(held.front().stamp <= end + frameDuration, nullptr);
     }
 
     // Places a decoded picture, whose own time is the packet's stamp carried through the decoder
     // (a time guessed from the stream's clock can continue a damaged stamp, so it is not one).
     void Place(MovieFrame&& f, const AVFrame* decoded) {
         const bool stamped = decoded->pts != AV_NOPTS_VALUE;
-        const double stamp = stamped ? Seconds(decoded->pts, videoBase) - videoStart : 0.0;
+        const double stamp = stamped ? Seconds(decoded->pts, videoBase) : 0.0;
         if (!held.empty()) {
             if (!stamped) {
                 held.push_back(HeldPicture{std::move(f), false, 0.0});
@@ -142,13 +172,13 @@ struct MovieDecoder::Impl {
                     ReleaseAtTheEnd(containerEnd);
                 return;
             }
-            Release(stamp >= held.front().stamp);
+            Release(BorneOutBy(stamp), &stamp);
         }
         if (!stamped || (borneOut && stamp < lastStamp)) {
             Follow(std::move(f));
             return;
         }
-        if (stamp > (borneOut ? lastStamp : 0.0) + kLeapFrames * frameDuration) {
+        if (!firstJudged || stamp > (borneOut ? lastStamp : videoStart) + kLeapFrames * frameDuration) {
             held.push_back(HeldPicture{std::move(f), true, stamp});
             return;
         }
@@ -199,8 +229,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     if (m.format->duration > 0 && m.format->start_time != AV_NOPTS_VALUE &&
         m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
         m.containerEnd =
-            (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) / AV_TIME_BASE -
-            m.videoStart;
+            (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) / AV_TIME_BASE;
 
     const AVCodec* audioCodec = nullptr;
     m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);
@@ -217,6 +246,10 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         if (!m.audio)
             return fail(MovieOpenError::Audio);
         m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
+        if (const AVStream* as = m.format->streams[m.audioStream]; as->start_time != AV_NOPTS_VALUE) {
+            m.soundStarts = true;
+            m.soundStart = Seconds(as->start_time, as->time_base);
+        }
     }
 
     m.packet = av_packet_alloc();
@@ -349,7 +382,8 @@ void MovieDecoder::WorkerMain() {
                 drainAudio(true);
             }
             // A last leap is believed within the soundtrack's end or the container's.
-            m.ReleaseAtTheEnd(std::max(m.audio ? DecodedAudioSeconds() : -1.0, m.containerEnd));
+            m.ReleaseAtTheEnd(
+                std::max(m.audio ? m.videoStart + DecodedAudioSeconds() : kNoEnd, m.containerEnd));
             PushPlaced();
             break;
         }

@@ -82,7 +82,7 @@ public:
     bool AudioFinished();
     // Seconds of soundtrack decoded so far.
     double DecodedAudioSeconds();
-    // Frames decoded so far (tests and benchmarks).
+    // Pictures decoded and given their times so far (tests and benchmarks).
     int64_t DecodedFrames();
 
     struct Impl;

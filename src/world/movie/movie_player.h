@@ -52,6 +52,8 @@ public:
     int32_t GetScreenHeight() const { return m_nScreenHeight; }
     YFMovieTextureRenderer* GetRenderer() const { return m_pRenderer.get(); }
     yf::gfx::VertexBuffer* GetQuad(int32_t i) const;
+    // The movie's decoder while one is open (tests).
+    yf::codec::MovieDecoder* GetDecoder() const { return m_pDecoder.get(); }
     // Pictures copied into the textures since Play.
     int64_t GetFramesShown() const { return m_nFramesShown; }
     // Seconds since Play by the program's clock.

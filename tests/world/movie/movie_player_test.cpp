@@ -214,6 +214,9 @@ TEST_F(MoviePlayerTest, ASlideShowWithoutASoundDeviceShowsEachSlideAtItsTimeAndE
         ~Restore() { yf::platform::SetClock(clock); }
     } restore{&m_clock};
     ASSERT_EQ(Player().Play("data\\movie\\slides.mp4", 0, 0, 800, 600), 1);
+    // The decoder reads the whole file before the clock moves (four pictures leave it room), so
+    // that a busy machine cannot make a slide late.
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() == 4; }));
     std::vector<double> slides; // the clock at each picture shown
     double endedAt = -1.0;
     for (int frame = 0; frame < 1000 && endedAt < 0.0; ++frame) {

@@ -1,10 +1,12 @@
 // Writes fuzz seeds of the formats the demo data has no file of, each with the system's own
 // writer (media with the ffmpeg tool, as the demo's movie and music are made):
-// `yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE]]` fills OUTDIR/<target>/; with the demo's music
-// folder as built (build/<preset>/game/data/bgm) it adds slices of the damaged demo music the codec
-// tests play, and with the demo's opening movie as built (build/<preset>/game/data/movie/
-// opening.mpg) a slice of it with a damaged time stamp. The seeds kept in corpus/ were made by it;
-// run it again when a format changes.
+// `yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE [TIMEDDIR]]]` fills OUTDIR/<target>/; with the demo's
+// music folder as built (build/<preset>/game/data/bgm) it adds slices of the damaged demo music the
+// codec tests play and the title's start with its first data packet zeroed, with the demo's
+// opening movie as built (build/<preset>/game/data/movie/opening.mpg) a slice of it with a damaged
+// time stamp, and with the timed movies as built (build/<preset>/tests/timed_movies) those
+// legitimate movies of variable picture rate whole. The seeds kept in corpus/ were made by it; run
+// it again when a format changes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -283,6 +285,34 @@ void DamagedMusicSeeds(const std::string& musicFolder) {
     }
 }
 
+// The title music's header and first four data packets, the first zeroed: the piece's start is
+// lost, and the stamps of the packets read say how much.
+void LostStartMusicSeed(const std::string& musicFolder) {
+    std::vector<uint8_t> bytes = ReadAll(fs::path(musicFolder) / "BGM01.wma");
+    size_t first = 0, size = 0;
+    if (!yf::test::AsfPacketLayout(bytes, &first, &size) || bytes.size() < first + 4 * size) {
+        std::fprintf(stderr, "media_decoders: no BGM01.wma in %s\n", musicFolder.c_str());
+        return;
+    }
+    bytes.resize(first + 4 * size);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(first), size, uint8_t{0});
+    Put("media_decoders", "lost-start-BGM01-first-packet-zeroed.wma", bytes);
+}
+
+// The legitimate movies whose pictures the codec tests time: a 3 s still, holds and a slide show
+// in MP4, AVI and ASF.
+void TimedMovieSeeds(const std::string& timedFolder) {
+    for (const char* kind : {"still", "slides"})
+        for (const char* container : {"mp4", "avi", "asf"}) {
+            const std::string name = std::string(kind) + "." + container;
+            const std::vector<uint8_t> bytes = ReadAll(fs::path(timedFolder) / name);
+            if (bytes.empty())
+                std::fprintf(stderr, "media_decoders: no %s in %s\n", name.c_str(), timedFolder.c_str());
+            else
+                Put("media_decoders", "timed-" + name, bytes);
+        }
+}
+
 // The demo's opening with one picture's time stamp 11,930 s ahead (bit 30 flipped), as the codec
 // tests play it: its first 24 KB, the third stamped picture damaged, so that the seed decodes
 // pictures before and after the leap.
@@ -304,8 +334,8 @@ void LeapingMovieSeed(const std::string& moviePath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE]]\n");
+    if (argc < 2 || argc > 5) {
+        std::fprintf(stderr, "usage: yf_fuzz_seed_writer OUTDIR [MUSICDIR [MOVIE [TIMEDDIR]]]\n");
         return 2;
     }
     g_out = argv[1];
@@ -323,10 +353,14 @@ int main(int argc, char** argv) {
     StreamSeed();
     BytecodeSeed();
     MediaSeeds();
-    if (argc >= 3)
+    if (argc >= 3) {
         DamagedMusicSeeds(argv[2]);
-    if (argc == 4)
+        LostStartMusicSeed(argv[2]);
+    }
+    if (argc >= 4)
         LeapingMovieSeed(argv[3]);
+    if (argc == 5)
+        TimedMovieSeeds(argv[4]);
     fs::remove_all(root);
     return 0;
 }

@@ -378,6 +378,26 @@ std::string BuiltDemoMovie() {
     return EnvOr("YF_BINARY_DIR", ".") + "/game/data/movie/opening.mpg";
 }
 
+std::string BuiltTimedMovie(const std::string& name) {
+    return EnvOr("YF_BINARY_DIR", ".") + "/tests/timed_movies/" + name;
+}
+
+int TimedPictureNumber(const codec::MovieFrame& frame) {
+    if (frame.width != 64 || frame.height != 48 ||
+        frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 12; ++bit) {
+        // The block's middle; the rows are stored bottom-up, three bytes (blue, green, red) a pixel.
+        const int x = bit % 4 * 16 + 8;
+        const int y = frame.height - 1 - (bit / 4 * 16 + 8);
+        if (frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.pitch) + static_cast<size_t>(x) * 3 + 1] >
+            128)
+            number |= 1 << bit;
+    }
+    return number;
+}
+
 std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {
     std::vector<size_t> stamps;
     const size_t n = file.size();

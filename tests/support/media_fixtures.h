@@ -138,6 +138,14 @@ std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file);
 int64_t StampAt(const std::vector<uint8_t>& file, size_t offset);
 void FlipStampBit(std::vector<uint8_t>* file, size_t offset, int bit);
 
+// A movie made at build time by make_timed_movies.sh ("still.mp4", "slides.asf" ...): its path
+// in the build's tests/timed_movies.
+std::string BuiltTimedMovie(const std::string& name);
+// The number a timed movie's picture shows (bit k white in its k-th 16 x 16 block, four to a row
+// from the top left): the picture of its source due at number / 30 s; -1 for a picture of
+// another size.
+int TimedPictureNumber(const codec::MovieFrame& frame);
+
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 #include "platform/codec/ffmpeg_audio.h"
@@ -24,8 +26,15 @@ constexpr int kMaxDimension = 4096;
 // hours); a rate above 240 per second is not believed, and 30 per second taken.
 constexpr double kMaxFrameDuration = 1.0;
 constexpr double kMaxFrameRate = 240.0;
-// A picture more than this many frame durations after the one before it is a damaged stamp.
-constexpr double kLeapFrames = 4.0;
+// A picture whose own time lies more than this many frame durations after the last own time the
+// file bore out leaps ahead: it waits for the next picture with a time of its own to tell a real
+// gap from a damaged stamp.
+constexpr double kLeapFrames = 1.5;
+// Pictures without a time of their own that may wait behind a leaping one; past them the leap is
+// judged as at the end of the file.
+constexpr size_t kMaxHeldPictures = 8;
+// No end known.
+constexpr double kNoEnd = -std::numeric_limits<double>::infinity();
 
 double Seconds(int64_t ts, AVRational base) {
     return static_cast<double>(ts) * av_q2d(base);
@@ -43,11 +52,37 @@ struct MovieDecoder::Impl {
     int videoStream = -1;
     int audioStream = -1;
     AVRational videoBase{1, 1};
-    double videoStart = 0.0; // the stream's first time: MPEG streams do not start at 0
-    double videoEnd = -1.0;  // the file's end after videoStart, where the container gives it
+    // The video's first time (its pictures' times count from it): MPEG streams do not start at 0.
+    // Where the first picture's own time turns out damaged, the second one's gives it.
+    double videoStart = 0.0;
     double frameDuration = 1.0 / 30.0;
-    double lastTime = -1.0;
     std::unique_ptr<PcmResampler> resampler;
+
+    // The pictures' times. A picture is judged by the file's own times, never by a time given to
+    // a picture before it: one whose own time goes back before the last own time the file bore
+    // out is damage; one that leaps ahead of it waits (with the pictures without a time of their
+    // own behind it) until the next picture with a time of its own shows whether the file goes on
+    // from there (a real gap: it keeps its time) or goes back (a damaged stamp; so does one that
+    // leaves the pictures between less than half a frame duration each); at the end of the
+    // file a leap is believed only within the soundtrack's end or the container's. The first
+    // picture waits too: it is damage when the next goes back from it, or when a gap after it
+    // ends nearer the soundtrack's start than it lies (its stamp damaged earlier). A damaged or
+    // missing time follows the picture before by a frame duration, and never moves a later one.
+    // The times here are the file's, in seconds; a picture's time counts from videoStart.
+    struct HeldPicture {
+        MovieFrame frame;
+        bool stamped = false;
+        double stamp = 0.0;
+    };
+    bool firstJudged = false;      // the first picture with a time of its own has been judged
+    bool borneOut = false;         // a picture has kept its own time
+    double lastStamp = 0.0;        // the last own time kept
+    double lastTime = -1.0;        // the time the last picture placed was given; -1 none yet
+    bool soundStarts = false;      // the soundtrack's start is known:
+    double soundStart = 0.0;       // the file's time of its first sound
+    double containerEnd = kNoEnd;  // the file's end where its header gives it
+    std::deque<HeldPicture> held;  // a leaping picture and those after it without a time of their own
+    std::deque<MovieFrame> placed; // pictures with their times, to be queued in this order
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -70,23 +105,84 @@ struct MovieDecoder::Impl {
         return context;
     }
 
-    // The time of a decoded picture. One without a time of its own follows the one before it by a
-    // frame duration; so does one whose time is damage: earlier than the last picture's, after the
-    // file's end, or more than a few frame durations after the last picture (one flipped bit of a
-    // stamp puts a picture hours ahead, and the pictures after it would wait for that time).
-    double FrameTime(const AVFrame* f) {
-        int64_t ts = f->best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE)
-            ts = f->pts;
-        const double last = std::max(lastTime, 0.0);
-        const double next = lastTime < 0.0 ? 0.0 : lastTime + frameDuration;
-        double t = ts == AV_NOPTS_VALUE ? next : Seconds(ts, videoBase) - videoStart;
-        const bool backwards = lastTime >= 0.0 && t < lastTime;
-        const bool leap = t > last + kLeapFrames * frameDuration || (videoEnd >= 0.0 && t > videoEnd);
-        if (backwards || leap)
-            t = next;
-        lastTime = std::max(t, 0.0);
-        return lastTime;
+    // The picture keeps its own time (never before the picture placed before it).
+    void Keep(MovieFrame&& f, double stamp) {
+        f.time = std::max({stamp - videoStart, lastTime, 0.0});
+        borneOut = true;
+        lastStamp = stamp;
+        lastTime = f.time;
+        placed.push_back(std::move(f));
+    }
+
+    // The picture follows the one placed before it by a frame duration (the first is at 0).
+    void Follow(MovieFrame&& f) {
+        f.time = lastTime < 0.0 ? 0.0 : lastTime + frameDuration;
+        lastTime = f.time;
+        placed.push_back(std::move(f));
+    }
+
+    // Whether the held picture's time stands, the next picture with a time of its own being at
+    // `next`: the file goes on from it.
+    bool BorneOutBy(double next) const {
+        // The pictures between take half a frame duration each at least.
+        const double stamp = held.front().stamp;
+        if (next < stamp + 0.5 * frameDuration * static_cast<double>(held.size() - 1))
+            return false;
+        if (firstJudged || !soundStarts || next - stamp <= kLeapFrames * frameDuration)
+            return true;
+        return std::abs(stamp - soundStart) <= std::abs(next - soundStart);
+    }
+
+    // Judges the held picture: believed, it keeps its time; otherwise it follows the one before.
+    // The pictures without a time of their own behind it follow it. A first picture found damaged
+    // gives the video's start to the next one (`next`, when there is one), which then follows it.
+    void Release(bool believed, const double* next) {
+        if (held.empty())
+            return;
+        const bool first = !firstJudged;
+        firstJudged = true;
+        if (believed)
+            Keep(std::move(held.front().frame), held.front().stamp);
+        else
+            Follow(std::move(held.front().frame));
+        held.pop_front();
+        for (HeldPicture& h : held)
+            Follow(std::move(h.frame));
+        held.clear();
+        if (first && !believed && next)
+            videoStart = *next - (lastTime + frameDuration);
+    }
+
+    // The end of the pictures, or of the wait for one with a time of its own: a leap held is
+    // believed only within `end` (a file time; kNoEnd: nothing tells) and a frame.
+    void ReleaseAtTheEnd(double end) {
+        if (!held.empty())
+            Release(held.front().stamp <= end + frameDuration, nullptr);
+    }
+
+    // Places a decoded picture, whose own time is the packet's stamp carried through the decoder
+    // (a time guessed from the stream's clock can continue a damaged stamp, so it is not one).
+    void Place(MovieFrame&& f, const AVFrame* decoded) {
+        const bool stamped = decoded->pts != AV_NOPTS_VALUE;
+        const double stamp = stamped ? Seconds(decoded->pts, videoBase) : 0.0;
+        if (!held.empty()) {
+            if (!stamped) {
+                held.push_back(HeldPicture{std::move(f), false, 0.0});
+                if (held.size() > kMaxHeldPictures)
+                    ReleaseAtTheEnd(containerEnd);
+                return;
+            }
+            Release(BorneOutBy(stamp), &stamp);
+        }
+        if (!stamped || (borneOut && stamp < lastStamp)) {
+            Follow(std::move(f));
+            return;
+        }
+        if (!firstJudged || stamp > (borneOut ? lastStamp : videoStart) + kLeapFrames * frameDuration) {
+            held.push_back(HeldPicture{std::move(f), true, stamp});
+            return;
+        }
+        Keep(std::move(f), stamp);
     }
 };
 
@@ -128,13 +224,12 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         if (rate <= kMaxFrameRate)
             m.frameDuration = std::min(1.0 / rate, kMaxFrameDuration);
     }
-    // The file's end, where the container says it (not guessed from its bit rate), with a frame
-    // to spare: a picture after it is damaged.
+    // The file's end where its header gives it (not where it is guessed from the bit rate or from
+    // the stamps at the end of the file, which may be the damaged ones).
     if (m.format->duration > 0 && m.format->start_time != AV_NOPTS_VALUE &&
-        m.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
-        m.videoEnd = (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) /
-                         AV_TIME_BASE -
-                     m.videoStart + m.frameDuration;
+        m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+        m.containerEnd =
+            (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) / AV_TIME_BASE;
 
     const AVCodec* audioCodec = nullptr;
     m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);
@@ -151,6 +246,10 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         if (!m.audio)
             return fail(MovieOpenError::Audio);
         m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
+        if (const AVStream* as = m.format->streams[m.audioStream]; as->start_time != AV_NOPTS_VALUE) {
+            m.soundStarts = true;
+            m.soundStart = Seconds(as->start_time, as->time_base);
+        }
     }
 
     m.packet = av_packet_alloc();
@@ -199,12 +298,17 @@ bool MovieDecoder::WaitForRoom() {
     }
 }
 
-void MovieDecoder::PushFrame(MovieFrame&& frame) {
+void MovieDecoder::PushPlaced() {
+    std::deque<MovieFrame>& placed = m_impl->placed;
+    if (placed.empty())
+        return;
     {
         std::lock_guard lock(m_mutex);
-        m_frames.push_back(std::move(frame));
-        ++m_decodedFrames;
+        for (MovieFrame& frame : placed)
+            m_frames.push_back(std::move(frame));
+        m_decodedFrames += static_cast<int64_t>(placed.size());
     }
+    placed.clear();
     m_cv.notify_all();
 }
 
@@ -238,7 +342,6 @@ void MovieDecoder::WorkerMain() {
                 out.width = m_width;
                 out.height = m_height;
                 out.pitch = MovieFrame::PitchFor(m_width);
-                out.time = m.FrameTime(f);
                 {
                     std::lock_guard lock(m_mutex);
                     if (!m_spare.empty()) {
@@ -252,7 +355,8 @@ void MovieDecoder::WorkerMain() {
                                     nullptr, nullptr, nullptr};
                 const int destStride[4] = {-out.pitch, 0, 0, 0};
                 sws_scale(m.scaler, f->data, f->linesize, 0, f->height, dest, destStride);
-                PushFrame(std::move(out));
+                m.Place(std::move(out), f);
+                PushPlaced();
             }
             av_frame_unref(m.frame);
         }
@@ -277,6 +381,10 @@ void MovieDecoder::WorkerMain() {
                 avcodec_send_packet(m.audio, nullptr);
                 drainAudio(true);
             }
+            // A last leap is believed within the soundtrack's end or the container's.
+            m.ReleaseAtTheEnd(
+                std::max(m.audio ? m.videoStart + DecodedAudioSeconds() : kNoEnd, m.containerEnd));
+            PushPlaced();
             break;
         }
         // A damaged packet is passed over; the next may decode again.

@@ -19,7 +19,7 @@ struct MovieFrame {
     int32_t width = 0;
     int32_t height = 0;
     int32_t pitch = 0; // (width x 3 + 3) rounded down to a multiple of 4
-    double time = 0.0; // seconds from the movie's start; never before the picture before it
+    double time = 0.0; // seconds from the video's start; never before the picture before it
     std::vector<uint8_t> pixels;
 
     static int32_t PitchFor(int32_t width) { return (width * 3 + 3) & ~3; }
@@ -37,10 +37,11 @@ enum class MovieOpenError {
 // Decodes a movie file on a worker thread of its own: pictures into a small queue of finished
 // frames, the soundtrack (when there is one) into PCM of 44,100 Hz, 16 bits, stereo. The owner
 // takes the newest frame that is due and reads the PCM; both calls may come from any thread, and
-// neither waits for the decoder. A picture whose time is missing or damaged (before the picture
-// before it, after the file's end, or more than a few frame durations after the picture before
-// it) follows the picture before it by a frame duration, so no stamp can hold the pictures after
-// it. The worker stops at the end of the file, at a read or decode failure that cannot be passed
+// neither waits for the decoder. Each picture is shown at its own time, judged by the file's own
+// times: one whose time goes back, or leaps ahead and is contradicted by the next picture's (or,
+// the last, lies past the soundtrack's end and the container's), is damaged and follows the
+// picture before it by a frame duration, as one without a time does; a real gap keeps its length.
+// The worker stops at the end of the file, at a read or decode failure that cannot be passed
 // over, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
@@ -81,7 +82,7 @@ public:
     bool AudioFinished();
     // Seconds of soundtrack decoded so far.
     double DecodedAudioSeconds();
-    // Frames decoded so far (tests and benchmarks).
+    // Pictures decoded and given their times so far (tests and benchmarks).
     int64_t DecodedFrames();
 
     struct Impl;
@@ -91,7 +92,8 @@ private:
     void WorkerMain();
     // Waits until the queues have room or the worker is stopped; false when stopped.
     bool WaitForRoom();
-    void PushFrame(MovieFrame&& frame);
+    // Queues the pictures the worker has placed (Impl::placed).
+    void PushPlaced();
     void PushAudio(const std::vector<uint8_t>& pcm);
 
     std::unique_ptr<Impl> m_impl; // the decoding state; the worker's alone while it runs

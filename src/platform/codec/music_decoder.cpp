@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <string>
 
@@ -19,17 +20,22 @@ namespace {
 // stamps around packets gone missing), so they are bounded: each lost packet or frame counts at
 // most as long as the longest frame decoded so far (never above a second), a run of them at most
 // kMaxRefusedInARow such lengths, all the silence at most the sound decoded and one such run, and
-// the piece never grows past the file's own duration by more than a second. A time stamp going
-// backwards gives no silence, nor one leaping ahead that the next packet's stamp does not follow
-// (a damaged stamp), nor a gap longer than a run of lost packets may be (a damaged clock, not
-// missing sound). All lengths are in output samples.
+// silence never takes the piece past the file's own duration and a second (the sound decoded is
+// never cut: a piece whose sound outlasts its duration, as under a damaged sample rate, is that
+// sound and the silence put in before it). A time stamp going backwards gives no silence, nor one
+// leaping ahead that the next packet's stamp does not follow (a damaged stamp), nor a gap longer
+// than a run of lost packets may be (a damaged clock, not missing sound). Where the container
+// says where the stream starts, packets lost before the first one read count as lost too. All
+// lengths are in output samples.
 class KeptTime {
 public:
     static constexpr int64_t kSecond = MusicDecoder::kOutputRate;
 
-    KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame)
+    // `startsAtZero`: the container's times start where the stream starts, so a first packet read
+    // later than 0 follows packets lost from the start.
+    KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame, bool startsAtZero)
         : m_timeBase(timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{0, 1}),
-          m_nominalFrame(nominalFrame) {
+          m_nominalFrame(nominalFrame), m_clocked(startsAtZero) {
         if (fileDuration > 0 && fileDuration / AV_TIME_BASE < kLongestStamp)
             m_end = av_rescale(fileDuration, kSecond, AV_TIME_BASE) + kSecond;
     }
@@ -143,7 +149,7 @@ private:
     int64_t m_position = 0; // put out so far, silence included
     int64_t m_sound = 0;    // of it, decoded sound
     int64_t m_silence = 0;  // and silence
-    bool m_clocked = false; // m_clock holds where the packets read so far end
+    bool m_clocked;         // m_clock holds where the packets read so far end (or the stream starts)
     int64_t m_clock = 0;
     int m_lostCount = 0;      // packets and frames lost since the last frame put out
     int m_lostUnknown = 0;    // of them, those whose length the file does not give
@@ -306,7 +312,11 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
         impl->context->frame_size > 0
             ? av_rescale(impl->context->frame_size, kOutputRate, impl->context->sample_rate)
             : 0;
-    impl->time = std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame);
+    // An ASF (Windows Media) file's times start at its preroll, which the demuxer takes off: its
+    // streams start at 0, whichever packet is the first left in the file.
+    const bool startsAtZero = std::strcmp(impl->format->iformat->name, "asf") == 0;
+    impl->time =
+        std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame, startsAtZero);
     return std::unique_ptr<MusicDecoder>(
         new MusicDecoder(std::move(impl), WaveFormat::Pcm(outChannels, kOutputRate, 16)));
 }

@@ -217,9 +217,11 @@ int32_t YFMoviePlayer::BuildQuads() {
 bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
     if (!m_pDecoder->VideoFinished())
         return false;
-    if (stepped)
+    // On a stepped clock, and without a sound device to play it, the soundtrack lasts its decoded
+    // length (none without a soundtrack): a last picture held over it is shown to the movie's end.
+    if (stepped || !m_pSoundtrack)
         return clock >= m_pDecoder->DecodedAudioSeconds();
-    if (!m_pSoundtrack || m_pSoundtrack->IsFinished())
+    if (m_pSoundtrack->IsFinished())
         return true;
     return m_pDecoder->AudioFinished() && clock > m_pDecoder->DecodedAudioSeconds() + kSoundtrackGrace;
 }

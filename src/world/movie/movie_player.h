@@ -52,6 +52,8 @@ public:
     int32_t GetScreenHeight() const { return m_nScreenHeight; }
     YFMovieTextureRenderer* GetRenderer() const { return m_pRenderer.get(); }
     yf::gfx::VertexBuffer* GetQuad(int32_t i) const;
+    // The movie's decoder while one is open (tests).
+    yf::codec::MovieDecoder* GetDecoder() const { return m_pDecoder.get(); }
     // Pictures copied into the textures since Play.
     int64_t GetFramesShown() const { return m_nFramesShown; }
     // Seconds since Play by the program's clock.
@@ -74,7 +76,8 @@ private:
     void ReleaseQuads();
     // Stops and forgets the decoder, the soundtrack and the renderer.
     void CloseGraph();
-    // Every picture shown and the soundtrack played (on a stepped clock: its decoded length).
+    // Every picture shown and the soundtrack played (on a stepped clock or without a sound
+    // device: its decoded length).
     bool HasEnded(double clock, bool stepped);
 
     yf::gfx::Device* m_pDevice = nullptr; // not owned

@@ -126,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Stamps, DamagedMovieStamp,
                              StampDamage{"FirstPictureHoursAhead", 0.0, 30},
                              StampDamage{"LastPictureHoursAhead", 1.0, 30},
                              // +0.36 s: eleven frames ahead, within the file's length.
-                             StampDamage{"MiddlePictureElevenFramesAhead", 0.5, 15}),
+                             StampDamage{"MiddlePictureElevenFramesAhead", 0.5, 15},
+                             // +0.091 s and +0.046 s: under three frames and under two ahead,
+                             // before the picture after it.
+                             StampDamage{"MiddlePictureNearlyThreeFramesAhead", 0.5, 13},
+                             StampDamage{"MiddlePictureAFrameAndAThirdAhead", 0.3, 12}),
                          [](const ::testing::TestParamInfo<StampDamage>& info) {
                              return std::string(info.param.name);
                          });

@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Pieces, DamagedMusicDecoding, ::testing::ValuesIn(yf::t
 // silence on their own: a stamp going backwards or leaping ahead (one, or all from some packet on
 // by more than a run of lost packets may last) gives none; a refused packet next to one plays as
 // silence of its duration. Packets the damage took out of the file before the decoder saw them (a
-// data packet zeroed whole) play as silence of the gap in the stamps around them, and refused
-// packets at the end of the file as silence of their durations.
+// data packet zeroed whole) play as silence of the gap in the stamps around them, the first ones
+// as silence up to the first stamp read, and refused packets at the end of the file as silence of
+// their durations.
 using Payloads = std::vector<size_t>; // where each packet's payload lies in the file
 
 // The packet's payload damaged as the damaged title's is, so that the decoder refuses it: 184 bytes
@@ -205,6 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(yf::test::AsfPacketLayout(f, &first, &size));
                         const size_t at = p[100] - (p[100] - first) % size;
                         std::fill_n(f.begin() + static_cast<std::ptrdiff_t>(at), size, uint8_t{0});
+                    },
+                    0, 5, 0, 5},
+        // The first data packet, holding packets 0 to 4: the piece's start is missing from the
+        // file, whose times begin at 0 (its preroll taken off), so the first packet read says how
+        // much was lost.
+        TitleDamage{"FirstDataPacketZeroed",
+                    [](std::vector<uint8_t>& f, const Payloads&) {
+                        size_t first = 0, size = 0;
+                        ASSERT_TRUE(yf::test::AsfPacketLayout(f, &first, &size));
+                        std::fill_n(f.begin() + static_cast<std::ptrdiff_t>(first), size, uint8_t{0});
                     },
                     0, 5, 0, 5},
         TitleDamage{"LastPacketRefused",

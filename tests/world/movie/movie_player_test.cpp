@@ -3,6 +3,7 @@
 // boxes, the soundtrack on a sound device, and the three script functions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "memory_file.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/sound/sound_system.h"
+#include "platform/window/clock.h"
 #include "screens/script/script_gui_functions.h"
 #include "world/movie/movie_player.h"
 #include "world/movie/movie_soundtrack.h"
@@ -182,6 +184,55 @@ TEST_F(MoviePlayerTest, ADamagedTimeStampDoesNotHoldTheMovie) {
     EXPECT_NEAR(frames * 0.034, 4.0, 1.0);
     // A picture for nearly every frame drawn: those after the damage too.
     EXPECT_GE(Player().GetFramesShown(), frames - 3);
+    Player().Stop();
+}
+
+// The machine's clock, moved by the test: the player runs as on the real clock (it neither waits
+// for the decoder nor stands the soundtrack's decoded length for its playing).
+class MovedClock final : public yf::platform::ClockSource {
+public:
+    uint32_t Milliseconds() override { return static_cast<uint32_t>(m_us / 1000); }
+    uint64_t Counter() override { return m_us; }
+    uint64_t CounterFrequency() const override { return 1000000ull; }
+    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Advance(uint64_t us) { m_us += us; }
+
+private:
+    std::atomic<uint64_t> m_us{5000000};
+};
+
+// A slide show of four pictures 5 s apart over 20 s of sound, made at build time, played on the
+// real clock without a sound device: each slide comes at its time, and the movie ends at its
+// length, not when its last slide has come.
+TEST_F(MoviePlayerTest, ASlideShowWithoutASoundDeviceShowsEachSlideAtItsTimeAndEndsAtItsLength) {
+    yf::test::HangGuard guard(std::chrono::seconds(120), "a slide show");
+    m_dir.Write("data/movie/slides.mp4", yf::test::ReadWholeFile(yf::test::BuiltTimedMovie("slides.mp4")));
+    MovedClock clock;
+    yf::platform::SetClock(&clock);
+    struct Restore {
+        yf::platform::ClockSource* clock;
+        ~Restore() { yf::platform::SetClock(clock); }
+    } restore{&m_clock};
+    ASSERT_EQ(Player().Play("data\\movie\\slides.mp4", 0, 0, 800, 600), 1);
+    // The decoder reads the whole file before the clock moves (four pictures leave it room), so
+    // that a busy machine cannot make a slide late.
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() == 4; }));
+    std::vector<double> slides; // the clock at each picture shown
+    double endedAt = -1.0;
+    for (int frame = 0; frame < 1000 && endedAt < 0.0; ++frame) {
+        const int64_t shown = Player().GetFramesShown();
+        Frame(0);
+        if (Player().GetFramesShown() > shown)
+            slides.push_back(Player().GetClock());
+        if (!Player().IsPlaying())
+            endedAt = Player().GetClock();
+        clock.Advance(34000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(slides.size(), 4u);
+    for (size_t i = 0; i < slides.size(); ++i)
+        EXPECT_NEAR(slides[i], 5.0 * static_cast<double>(i), 0.1) << "slide " << i;
+    EXPECT_NEAR(endedAt, 20.0, 0.1);
     Player().Stop();
 }
 

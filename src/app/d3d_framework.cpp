@@ -10,6 +10,7 @@
 #include "platform/dialog/device_dialog.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/window/clock.h"
 #include "platform/window/headless.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
@@ -22,8 +23,17 @@ constexpr int32_t kFail = yf::gfx::kFail;
 } // namespace
 
 std::unique_ptr<yf::gfx::System> CreateDefaultGraphicsSystem(std::string* error) {
-    if (yf::platform::IsHeadless())
-        return std::make_unique<yf::gfx::RecordingSystem>();
+    if (yf::platform::IsHeadless()) {
+        // Without a window a frame costs next to nothing, and passes within one millisecond each
+        // count a tenth of one in the frame timer: the game clock would run ahead of the wall
+        // clock. Frames are shown at the pace of a 60 Hz display instead, as in a window (on the
+        // machine's clock only: a fixed-step run goes as fast as it can).
+        auto refresh = std::make_shared<yf::platform::RefreshPacer>(60);
+        yf::gfx::RecordingOptions options;
+        options.waitForRefresh = [refresh] { refresh->Wait(); };
+        return std::make_unique<yf::gfx::RecordingSystem>(
+            std::vector<yf::gfx::AdapterDescription>{yf::gfx::RecordingSystem::DefaultAdapter()}, options);
+    }
     return yf::gfx::CreateGlSystem(error);
 }
 

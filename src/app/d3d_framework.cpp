@@ -24,10 +24,11 @@ constexpr int32_t kFail = yf::gfx::kFail;
 
 std::unique_ptr<yf::gfx::System> CreateDefaultGraphicsSystem(std::string* error) {
     if (yf::platform::IsHeadless()) {
-        // Without a window a frame costs next to nothing, and passes within one millisecond each
-        // count a tenth of one in the frame timer: the game clock would run ahead of the wall
-        // clock. Frames are shown at the pace of a 60 Hz display instead, as in a window (on the
-        // machine's clock only: a fixed-step run goes as fast as it can).
+        // Without a window a pass draws into nothing and costs next to nothing; the frame timer
+        // counts each pass within one millisecond as a tenth of one, and the game clock, moved by
+        // the timer's mean at every pass, would run ahead of the wall clock. Frames are shown at
+        // a 60 Hz display's pace instead, as in a window (on the machine's clock only: a
+        // fixed-step run goes as fast as the machine allows).
         auto refresh = std::make_shared<yf::platform::RefreshPacer>(60);
         yf::gfx::RecordingOptions options;
         options.waitForRefresh = [refresh] { refresh->Wait(); };

@@ -98,7 +98,8 @@ std::vector<XWindowStack::Window> XWindowStack::Shown() {
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown.push_back(Window{children[i], WindowPid(display, children[i]), attributes.width, attributes.height});
+            shown.push_back(
+                Window{children[i], WindowPid(display, children[i]), attributes.width, attributes.height});
     }
     if (children)
         XFree(children);
@@ -118,10 +119,10 @@ unsigned long XWindowStack::Cover() {
         return 0;
     ::Display* display = Dpy(m_display);
     const int screen = XDefaultScreen(display);
-    const ::Window window = XCreateSimpleWindow(
-        display, XRootWindow(display, screen), 0, 0, static_cast<unsigned>(XDisplayWidth(display, screen)),
-        static_cast<unsigned>(XDisplayHeight(display, screen)), 0, XBlackPixel(display, screen),
-        XWhitePixel(display, screen));
+    const ::Window window = XCreateSimpleWindow(display, XRootWindow(display, screen), 0, 0,
+                                                static_cast<unsigned>(XDisplayWidth(display, screen)),
+                                                static_cast<unsigned>(XDisplayHeight(display, screen)), 0,
+                                                XBlackPixel(display, screen), XWhitePixel(display, screen));
     XMapRaised(display, window);
     XSync(display, False);
     return window;

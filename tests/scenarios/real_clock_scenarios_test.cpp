@@ -23,7 +23,8 @@ class RealClockScenario : public ::testing::Test {
 protected:
     // The whole game folder as built: packs, particles, movie, music and the empty saves' folder.
     void SetUp() override {
-        std::filesystem::copy(scenario::DemoGameDir(), m_dir.Path(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(scenario::DemoGameDir(), m_dir.Path(),
+                              std::filesystem::copy_options::recursive);
     }
     // As run.sh starts it without a display: --headless and the demo's clicks. The runner adds
     // --headless; --real-clock keeps it from adding a fixed-step clock.
@@ -47,8 +48,8 @@ protected:
 };
 
 TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSave) {
-    scenario::RunOptions options = ReadmeRun(
-        {"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/headless.txt"});
+    scenario::RunOptions options =
+        ReadmeRun({"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/headless.txt"});
     // The road lasts 72 s of game time, a minute of wall time (the skipped talk moves the game
     // clock on at once); the limit is a hang detector only.
     options.timeout = std::chrono::seconds(500);

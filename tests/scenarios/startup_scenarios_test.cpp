@@ -284,10 +284,12 @@ TEST_F(StartupScenario, ASecondStartBringsTheFirstsStartDialogForward) {
     Script("preinit", "return 0");
     Script("init", "yfAlert('must not run yet') yfAppQuit()");
     const std::string name = scenario::UniqueInstanceName();
-    scenario::RunOptions options;
+    // In a window on the test's display, the start dialog not skipped.
+    scenario::RunOptions options = Windowed();
     options.args = {"--no-headless", "--real-clock", "/window"};
-    options.env = {{"DISPLAY", server.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                   {"ALSOFT_DRIVERS", "null"},     {"YF_HEADLESS", ""},          {"YF_INSTANCE_NAME", name}};
+    options.env["DISPLAY"] = server.Display();
+    options.env["SDL_VIDEODRIVER"] = "x11";
+    options.env["YF_INSTANCE_NAME"] = name;
     scenario::RunningProgram first(m_dir.Path(), options);
     // Its one shown window becomes the dialog (520 x 330; the main window shows for a moment
     // before it hides for the dialog). The limit is a hang detector only.

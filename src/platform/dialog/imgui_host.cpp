@@ -1,7 +1,6 @@
 #include "platform/dialog/imgui_host.h"
 
 #include "platform/dialog/dialog_raise.h"
-
 #include "platform/input/key_mapping.h"
 #include "platform/text/font_locator.h"
 #include "platform/window/gl_surface.h"

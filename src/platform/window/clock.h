@@ -77,9 +77,9 @@ bool IsMachineClockInUse();
 
 // The refreshes of a display that shows `hz` pictures a second, as a steady grid of ticks on the
 // machine's clock. Wait returns at the next tick after the present time, as a present returns at
-// the display's next refresh: frames shown through it never come faster than the display's rate. It waits only on the machine's clock; on a
-// fixed-step clock (or a test's own) it returns at once, so that deterministic runs go as fast as
-// the machine allows.
+// the display's next refresh: frames shown through it never come faster than the display's rate.
+// It waits only on the machine's clock; on a fixed-step clock (or a test's own) it returns at
+// once, so that deterministic runs go as fast as the machine allows.
 class RefreshPacer {
 public:
     explicit RefreshPacer(uint32_t hz);

@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ make cmake ninja-build pkg-config lld
-  libsdl2-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri
   libimgui-dev libstb-dev libopenal-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   liblua5.1-0-dev lua5.1 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic

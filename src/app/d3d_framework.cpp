@@ -10,6 +10,7 @@
 #include "platform/dialog/device_dialog.h"
 #include "platform/gfx/gl_system.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/window/clock.h"
 #include "platform/window/headless.h"
 #include "runtime/input_device.h"
 #include "runtime/run_log.h"
@@ -22,8 +23,18 @@ constexpr int32_t kFail = yf::gfx::kFail;
 } // namespace
 
 std::unique_ptr<yf::gfx::System> CreateDefaultGraphicsSystem(std::string* error) {
-    if (yf::platform::IsHeadless())
-        return std::make_unique<yf::gfx::RecordingSystem>();
+    if (yf::platform::IsHeadless()) {
+        // Without a window a pass draws into nothing and costs next to nothing; the frame timer
+        // counts each pass within one millisecond as a tenth of one, and the game clock, moved by
+        // the timer's mean at every pass, would run ahead of the wall clock. Frames are shown at
+        // a 60 Hz display's pace instead, as in a window (on the machine's clock only: a
+        // fixed-step run goes as fast as the machine allows).
+        auto refresh = std::make_shared<yf::platform::RefreshPacer>(60);
+        yf::gfx::RecordingOptions options;
+        options.waitForRefresh = [refresh] { refresh->Wait(); };
+        return std::make_unique<yf::gfx::RecordingSystem>(
+            std::vector<yf::gfx::AdapterDescription>{yf::gfx::RecordingSystem::DefaultAdapter()}, options);
+    }
     return yf::gfx::CreateGlSystem(error);
 }
 

@@ -20,6 +20,7 @@
 #include "base/random.h"
 #include "io/debug_log.h"
 #include "platform/codec/library_messages.h"
+#include "platform/dialog/dialog_raise.h"
 #include "platform/dialog/message_box.h"
 #include "platform/sound/sound_system.h"
 #include "platform/text/sjis.h"
@@ -289,6 +290,7 @@ int RunProgram(int argc, const char* const* argv) {
     platform::SetMessageBoxObserver([](const platform::MessageBoxRecord& box) {
         WriteRunLog("box: " + EscapeRunLogText(platform::SjisToUtf8(box.text)));
     });
+    platform::SetDialogRaiseObserver([](const std::string& dialog) { WriteRunLog("raise " + dialog); });
 
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
@@ -301,6 +303,7 @@ int RunProgram(int argc, const char* const* argv) {
     WriteRunLog("exit " + std::to_string(app->ExitCode()));
     platform::InstallInputPlayer(nullptr);
     platform::SetMessageBoxObserver({});
+    platform::SetDialogRaiseObserver({});
     CloseRunLog();
     return app->ExitCode();
 }

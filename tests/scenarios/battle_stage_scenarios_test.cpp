@@ -107,7 +107,7 @@ TEST_F(BattleStageScenario, DemoStageSetsUpTheBattle) {
         "LUA Alert: tam soldier=dra1 weapons=1,2 armors=1,0 class=4 bytes face=tam_face.pic",
         "LUA Alert: kor soldier=sol1 weapons=5 armors=0 class=6 bytes face=kor_face.pic",
         "LUA Alert: items 3 2 equipment 1 1",
-        "LUA Alert: hp 120 mp 20 set 77 now 77 cell 9,26 centre 8,26",
+        "LUA Alert: hp 120 mp 5 set 77 now 77 cell 9,26 centre 8,26",
         "LUA Alert: alive friends 4 enemies 5 first 18",
     };
     EXPECT_EQ(r.Boxes(), expected) << r.stderrText;

@@ -53,6 +53,7 @@ public:
     RunResult Stop(int signal = SIGTERM);
     // Waits for the program to end by itself.
     RunResult Wait(std::chrono::seconds timeout);
+    int Pid() const { return m_pid; }
 
 private:
     RunResult Collect(int status, bool timedOut);

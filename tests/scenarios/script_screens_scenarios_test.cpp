@@ -93,7 +93,7 @@ TEST_F(ScriptBlocksScenario, BattleStageUnitsChangedBeforeTheBattle) {
     " commander " .. yfTestBattleWithdrawSoldier(3))
   local s = yfTestBattleState()
   yfAlert(format("on field %d stock sol1=%s", s.units[4].onField, tostring(s.soldiers.sol1)))
-  yfAlert(format("mp %d set %d now %d", yfBattleGetMP(3), yfBattleSetMP(3, 5), yfBattleGetMP(3)))
+  yfAlert(format("mp %d set %d now %d", yfBattleGetMP(3), yfBattleSetMP(3, 2), yfBattleGetMP(3)))
   -- The enemies' maximum HP half again, the hero's HP 20 down.
   local hp = yfBattleGetHP(18)
   yfBattleChangeParamEx("enemy", "maxhp", 50, "%")
@@ -124,7 +124,7 @@ TEST_F(ScriptBlocksScenario, BattleStageUnitsChangedBeforeTheBattle) {
                              "LUA Alert: deploy 1 on field 1",
                              "LUA Alert: withdraw 1 again -1 commander -1",
                              "LUA Alert: on field 0 stock sol1=2",
-                             "LUA Alert: mp 20 set 5 now 5",
+                             "LUA Alert: mp 5 set 2 now 2",
                              "LUA Alert: chief hp 90 -> 135, tam hp 100",
                              "Script Err at btl_change_param_ex : bad param type: luck",
                              "Script Err at btl_change_param_ex : bad unit: pt",

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "io/pack_writer.h"
 #include "memory_file.h"
+#include "own_x_server.h"
 #include "platform/window/single_instance.h"
 #include "program_runner.h"
 
@@ -266,6 +269,72 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.back(), "exit 0");
+}
+
+// Two real instances on an X display: the first waits in its start dialog (shown before its main
+// window), covered by another window; a second start asks it forward and ends without a word. The
+// first answers while its dialog runs: the dialog comes on top, the main window stays hidden, and
+// nothing has been played.
+TEST_F(StartupScenario, ASecondStartBringsTheFirstsStartDialogForward) {
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    scenario::XWindowStack stack(server.Display());
+    ASSERT_TRUE(stack.Connected());
+    Script("preinit", "return 0");
+    Script("init", "yfAlert('must not run yet') yfAppQuit()");
+    const std::string name = scenario::UniqueInstanceName();
+    // In a window on the test's display, the start dialog not skipped.
+    scenario::RunOptions options = Windowed();
+    options.args = {"--no-headless", "--real-clock", "/window"};
+    options.env["DISPLAY"] = server.Display();
+    options.env["SDL_VIDEODRIVER"] = "x11";
+    options.env["YF_INSTANCE_NAME"] = name;
+    scenario::RunningProgram first(m_dir.Path(), options);
+    // Its one shown window becomes the dialog (520 x 330; the main window shows for a moment
+    // before it hides for the dialog). The limit is a hang detector only.
+    const auto isDialog = [&](const std::vector<scenario::XWindowStack::Window>& shown) {
+        return shown.size() == 1 && shown[0].width == 520 && shown[0].height == 330;
+    };
+    std::vector<scenario::XWindowStack::Window> shown;
+    for (int i = 0; i < 2400 && !isDialog(shown); ++i) {
+        shown = stack.ShownOf(first.Pid());
+        if (!isDialog(shown))
+            usleep(50000);
+    }
+    ASSERT_TRUE(isDialog(shown));
+    const unsigned long dialog = shown[0].id;
+    const unsigned long cover = stack.Cover();
+    ASSERT_EQ(stack.Shown().back().id, cover);
+
+    const RunResult second = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_EQ(second.stderrText.find("yrfviewer:"), std::string::npos) << second.stderrText;
+    EXPECT_TRUE(second.Lines("device").empty());
+    EXPECT_TRUE(second.Lines("event ").empty());
+    EXPECT_TRUE(second.Boxes().empty());
+
+    ASSERT_TRUE(first.WaitForLine("raise device_dialog", std::chrono::seconds(60)));
+    bool onTop = false;
+    for (int i = 0; i < 200 && !onTop; ++i) {
+        onTop = stack.Shown().back().id == dialog;
+        if (!onTop)
+            usleep(50000);
+    }
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(isDialog(stack.ShownOf(first.Pid()))); // the main window stays hidden
+    const std::vector<std::string> log = first.LogSoFar();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "raise device_dialog"), 1);
+    for (const std::string& line : log) {
+        EXPECT_NE(line.rfind("event ev/init", 0), 0u) << line;
+        EXPECT_NE(line.rfind("device created", 0), 0u) << line;
+    }
+    // Ended while its dialog waits: as the dialog's quit.
+    const RunResult r = first.Stop();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back().rfind("exit ", 0), 0u);
 }
 
 // Headless runs take no part in the rule that guards the window: a second headless run of the same

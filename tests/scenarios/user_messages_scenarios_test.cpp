@@ -2,19 +2,15 @@
 // log only when asked for (its lines each on a line of their own), and a start without a
 // display that says it cannot open a window, and a display lost while the program runs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "io/pack_writer.h"
 #include "io/pic_writer.h"
 #include "memory_file.h"
+#include "own_x_server.h"
 #include "program_runner.h"
 
 namespace {
@@ -147,56 +143,8 @@ TEST_F(UserMessageScenario, NoDisplayWithoutHeadlessSaysSoAndEndsTheStart) {
     EXPECT_TRUE(r.Lines("frame").empty());
 }
 
-// An X server of the test's own on a display number it picks (Xvfb -displayfd); skipped where no
-// Xvfb is installed (scripts/install-deps.sh xserver).
-class OwnXServer {
-public:
-    OwnXServer() {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            // -noreset: the server stays as it is when its last client leaves (the program checks
-            // the display with a connection of its own before it opens the window).
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char text[16] = {};
-        const ssize_t n = read(fds[0], text, sizeof text - 1);
-        // Kept open while the server runs: a server that writes its number again must not fail.
-        m_numberPipe = fds[0];
-        if (n > 0)
-            m_display = ":" + std::string(text, static_cast<size_t>(n - (text[n - 1] == '\n' ? 1 : 0)));
-    }
-    ~OwnXServer() { Kill(); }
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_numberPipe >= 0) {
-            close(m_numberPipe);
-            m_numberPipe = -1;
-        }
-    }
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    int m_numberPipe = -1;
-    std::string m_display;
-};
-
 TEST_F(UserMessageScenario, ADisplayLostWhileRunningIsSaidAndEndsTheRun) {
-    OwnXServer server;
+    scenario::OwnXServer server;
     if (server.Display().empty())
         GTEST_SKIP() << "no Xvfb here";
     // The title's script waits; the display goes away under the running frame loop.

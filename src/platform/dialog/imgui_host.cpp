@@ -1,9 +1,11 @@
 #include "platform/dialog/imgui_host.h"
 
+#include "platform/dialog/dialog_raise.h"
 #include "platform/input/key_mapping.h"
 #include "platform/text/font_locator.h"
 #include "platform/window/gl_surface.h"
 #include "platform/window/headless.h"
+#include "platform/window/message_pump.h"
 #include "platform/window/stop_signal.h"
 
 #include <SDL2/SDL.h>
@@ -11,6 +13,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace yf::platform {
@@ -26,7 +29,20 @@ GlSurface*& HookSurface() {
     return surface;
 }
 
+std::function<void(const std::string&)>& RaiseObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// A request to come forward arrives on the instance's socket, which wakes no window event: a
+// dialog's wait looks at it this often.
+constexpr uint32_t kRaisePollMs = 50;
+
 } // namespace
+
+void SetDialogRaiseObserver(std::function<void(const std::string&)> observer) {
+    RaiseObserver() = std::move(observer);
+}
 
 void SetModalFrameHook(ModalFrameHook hook) {
     Hook() = std::move(hook);
@@ -238,8 +254,28 @@ ModalHookAction ImGuiHost::AfterFrame(const char* dialogName) {
     }
     m_surface->Present();
     m_pacer.OnFrame(m_sawEvents);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(Hook() ? RedrawPacer::kBusyWaitMs : m_pacer.WaitMs()));
+    WaitForEvent(Hook() ? RedrawPacer::kBusyWaitMs : m_pacer.WaitMs(), dialogName);
     return action;
+}
+
+// While a dialog runs, its loop takes the game's messages no more: a later start's request to
+// come forward is answered here, and the dialog, the window the player has to answer, comes
+// forward (the main window behind it stays as it is, hidden during the start dialog).
+void ImGuiHost::WaitForEvent(uint32_t ms, const char* dialogName) {
+    for (;;) {
+        if (GetMessagePump().TakeRaiseRequest()) {
+            if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED)
+                SDL_RestoreWindow(m_window);
+            SDL_RaiseWindow(m_window);
+            if (RaiseObserver())
+                RaiseObserver()(dialogName);
+            return;
+        }
+        const uint32_t slice = std::min(ms, kRaisePollMs);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(slice)) != 0 || slice >= ms)
+            return;
+        ms -= slice;
+    }
 }
 
 bool ImGuiHost::TakeCloseRequest() {

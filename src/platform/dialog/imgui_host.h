@@ -56,6 +56,9 @@ public:
     ImVec2 Size() const;
 
 private:
+    // Waits up to `ms` for the next event, answering a later start's request to come forward.
+    void WaitForEvent(uint32_t ms, const char* dialogName);
+
     ImGuiContext* m_previousContext = nullptr;
     ImGuiContext* m_context = nullptr;
     ImFont* m_font = nullptr;

@@ -122,6 +122,8 @@ Result RecordingDevice::BackendReset(PresentParameters& params) {
 }
 
 Result RecordingDevice::BackendPresent() {
+    if (m_options.waitForRefresh)
+        m_options.waitForRefresh();
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct RecordingOptions {
     DisplayMode displayMode{1024, 768, 60, Format::X8R8G8B8};
     // Capabilities the device reports; left zero, RecordingDevice::DefaultCaps().
     Caps caps{};
+    // Called by each Present that succeeds, as a display's present waits for its next refresh
+    // (a run without a window paces its frames with it); none: Present returns at once.
+    std::function<void()> waitForRefresh;
 };
 
 class RecordingDevice : public Device {

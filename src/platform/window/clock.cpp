@@ -93,4 +93,21 @@ bool IsFixedStepClockInUse() {
     return dynamic_cast<FixedStepClock*>(&GetClock()) != nullptr;
 }
 
+bool IsMachineClockInUse() {
+    return dynamic_cast<MonotonicClock*>(&GetClock()) != nullptr;
+}
+
+RefreshPacer::RefreshPacer(uint32_t hz) : m_periodNs(1000000000ull / (hz > 0 ? hz : 60)) {}
+
+uint64_t RefreshPacer::Wait() {
+    if (!IsMachineClockInUse())
+        return 0;
+    // Waiting until the tick's time has passed, a wait never returns twice at one tick.
+    const uint64_t tick = SteadyNs() / m_periodNs + 1;
+    const uint64_t due = tick * m_periodNs;
+    for (uint64_t now = SteadyNs(); now < due; now = SteadyNs())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+    return tick;
+}
+
 } // namespace yf::platform

@@ -72,6 +72,26 @@ void UseFixedStepClock(uint32_t stepMs, FixedStepClock::Mode mode);
 // True while the clock in use is a fixed-step one (a deterministic run).
 bool IsFixedStepClockInUse();
 
+// True while the clock in use is the machine's monotonic clock (a run on the real clock).
+bool IsMachineClockInUse();
+
+// The refreshes of a display that shows `hz` pictures a second, as a steady grid of ticks on the
+// machine's clock. Wait returns at the next tick after the present time, as a present returns at
+// the display's next refresh: frames shown through it never come faster than the display's rate.
+// It waits only on the machine's clock; on a fixed-step clock (or a test's own) it returns at
+// once, so that deterministic runs go as fast as the machine allows.
+class RefreshPacer {
+public:
+    explicit RefreshPacer(uint32_t hz);
+    // The tick it returned at (refresh periods since the steady clock's epoch); 0 when it did
+    // not wait.
+    uint64_t Wait();
+    uint64_t PeriodNanoseconds() const { return m_periodNs; }
+
+private:
+    uint64_t m_periodNs;
+};
+
 // Shorthands for GetClock().
 inline uint32_t TimeMilliseconds() {
     return GetClock().Milliseconds();

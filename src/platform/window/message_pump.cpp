@@ -211,7 +211,7 @@ void MessagePump::PointerPosition(float& x, float& y) const {
 
 void MessagePump::FetchWindowEvents() {
     std::vector<Message> fetched;
-    if (m_instance && m_instance->PollRaiseRequest())
+    if (TakeRaiseRequest())
         fetched.push_back(Message::Simple(MessageKind::RaiseRequested));
     // Ctrl+C or SIGTERM, with or without a window: like the window's close button.
     if (TakeStopSignal())
@@ -245,6 +245,10 @@ void MessagePump::WatchInstance(SingleInstance* instance) {
     m_instance = instance;
     if (m_instance)
         m_instance->StartAnswering();
+}
+
+bool MessagePump::TakeRaiseRequest() {
+    return m_instance && m_instance->PollRaiseRequest();
 }
 
 void MessagePump::Clear() {

@@ -28,6 +28,9 @@ public:
     // forward) and each request to come forward becomes a RaiseRequested message; unset, the
     // instance answers no more. Not owned.
     void WatchInstance(SingleInstance* instance);
+    // True once for each such request not yet taken. A dialog in a window of its own, whose
+    // loop takes no messages from this pump, answers them itself by coming forward.
+    bool TakeRaiseRequest();
 
     // Drops every waiting message (the window system's too).
     void Clear();

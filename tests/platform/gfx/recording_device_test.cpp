@@ -328,6 +328,23 @@ TEST(RecordingDevice, CursorAndLogCapacity) {
     EXPECT_EQ(d.TotalCount(Call::SetRenderState), 5u);
 }
 
+// A device paced like a display waits for the refresh at each frame it shows, and only then.
+TEST(RecordingDevice, PresentWaitsForTheRefreshWhenGivenAWait) {
+    int waits = 0;
+    RecordingOptions options;
+    options.waitForRefresh = [&waits] { ++waits; };
+    RecordingDevice d(RecordingDevice::DefaultParameters(), options);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(d.Present(), kOk);
+    EXPECT_EQ(waits, 3);
+    ASSERT_EQ(d.BeginScene(), kOk);
+    EXPECT_EQ(d.Present(), kInvalidCall); // inside a scene nothing is shown
+    ASSERT_EQ(d.EndScene(), kOk);
+    d.SetCooperativeLevel(CooperativeLevel::Lost);
+    EXPECT_EQ(d.Present(), kDeviceLost);
+    EXPECT_EQ(waits, 3);
+}
+
 TEST(RecordingSystem, AdaptersModesAndFormatChecks) {
     RecordingSystem sys;
     ASSERT_EQ(sys.GetAdapterCount(), 1u);

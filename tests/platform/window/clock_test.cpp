@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace yf::platform {
 namespace {
 
@@ -59,6 +61,32 @@ TEST(Clock, MonotonicClockNeverGoesBack) {
     }
     clock.Sleep(2);
     EXPECT_GE(clock.Milliseconds(), lastMs + 2);
+}
+
+// On the machine's clock each wait returns at a refresh tick of its own, once the tick's time has
+// come; on a fixed-step clock it returns at once and leaves the clock where it was.
+TEST(RefreshPacer, WaitsForTheNextRefreshOnTheMachineClockOnly) {
+    RefreshPacer pacer(60);
+    EXPECT_EQ(pacer.PeriodNanoseconds(), 16666666u);
+    const auto steadyNs = [] {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    };
+    uint64_t last = steadyNs() / pacer.PeriodNanoseconds();
+    for (int i = 0; i < 6; ++i) {
+        const uint64_t tick = pacer.Wait();
+        EXPECT_GT(tick, last);
+        EXPECT_GE(steadyNs(), tick * pacer.PeriodNanoseconds());
+        last = tick;
+    }
+    FixedStepClock fixed(16, FixedStepClock::Mode::PerFrame, 5000);
+    SetClock(&fixed);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(pacer.Wait(), 0u);
+    EXPECT_EQ(fixed.NowMicroseconds(), 5000u);
+    SetClock(nullptr);
+    EXPECT_NE(pacer.Wait(), 0u);
 }
 
 class PlatformSwitchesTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo_play.h"
+#include "io/atomic_file.h"
 #include "memory_file.h"
 #include "program_runner.h"
 
@@ -130,10 +131,11 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
 }
 
 TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds) {
-    // No saves' folder, which the game never makes, and a folder where system.dat's temporary
-    // file goes: nothing can be saved.
+    // No saves' folder, which the game never makes, and a game folder that another program keeps
+    // for writing all along: nothing can be saved.
     std::filesystem::remove(m_dir.File("savedata"));
-    m_dir.Write("system.dat.tmp/keep", "x");
+    const yf::FolderWriteLock held(m_dir.Path());
+    ASSERT_TRUE(held.Held());
     const char* source = std::getenv("YF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     scenario::RunOptions options;
@@ -159,7 +161,8 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
             ++saveLines;
         }
     EXPECT_EQ(saveLines, notices.size()) << r.stderrText;
-    EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: "),
+    EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: another "
+                                "program held the folder's write lock for 5 seconds)"),
               std::string::npos)
         << r.stderrText;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));

@@ -314,7 +314,7 @@ TEST(SecondStartScenario, HeadlessRunsPlayBesideAnyOtherRun) {
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.back(), "exit 0");
     EXPECT_GT(yf::test::ReadWholeFile(dir.File("system.dat")).size(), 16u);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.tmp")));
+    EXPECT_TRUE(yf::test::TemporaryFilesOf(dir.File("system.dat")).empty());
     EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.bad")));
 }
 

@@ -180,7 +180,7 @@ bool SaveFaceConfig(YFFaceConfig& config, const std::string& path, std::string* 
         return true;
     if (error)
         *error =
-            written == AtomicWrite::kCannotCreate ? "cannot create " + path + ".tmp" : "cannot write " + path;
+            written == AtomicWrite::kCannotCreate ? "cannot create a temporary file beside " + path : "cannot write " + path;
     return false;
 }
 

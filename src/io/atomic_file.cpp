@@ -49,7 +49,8 @@ std::string TemporaryPathFor(const std::string& target) {
     static std::atomic<uint64_t> count{0};
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-        const uint64_t clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const uint64_t clock =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         bits = clock * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(::getpid()) << 32) ^ count++;
     }
     char digits[kNameDigits + 1];
@@ -108,8 +109,9 @@ bool IsTemporaryFileOf(const std::string& name, const std::string& targetName) {
     if (name == earlier)
         return true;
     const size_t suffix = sizeof kTemporarySuffix - 1;
-    if (name.size() != targetName.size() + 1 + kNameDigits + suffix || name.compare(0, targetName.size(), targetName) != 0 ||
-        name[targetName.size()] != '.' || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+    if (name.size() != targetName.size() + 1 + kNameDigits + suffix ||
+        name.compare(0, targetName.size(), targetName) != 0 || name[targetName.size()] != '.' ||
+        name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
         return false;
     for (size_t i = targetName.size() + 1; i < targetName.size() + 1 + kNameDigits; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i])))

@@ -87,7 +87,6 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
@@ -140,7 +139,6 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
     ASSERT_NE(source, nullptr);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + std::string(source) + "/demo/play/headless.txt"};
-    options.timeout = std::chrono::seconds(300);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_FALSE(r.timedOut) << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
@@ -161,9 +159,10 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
             ++saveLines;
         }
     EXPECT_EQ(saveLines, notices.size()) << r.stderrText;
-    EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: another "
-                                "program held the folder's write lock for 5 seconds)"),
-              std::string::npos)
+    EXPECT_NE(
+        r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: another "
+                          "program held the folder's write lock for 5 seconds)"),
+        std::string::npos)
         << r.stderrText;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
@@ -185,7 +184,6 @@ TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
@@ -222,7 +220,6 @@ TEST_F(ScreensScenario, TheStatusScreenFromTheWorldMapTeachesKorHeal) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;

@@ -252,7 +252,7 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     options.env["YF_INSTANCE_NAME"] = name;
     scenario::RunningProgram first(m_dir.Path(), options);
     // The window exists (and answers) before its device is made.
-    ASSERT_TRUE(first.WaitForLine("device created 800x600 window", std::chrono::seconds(60)));
+    ASSERT_TRUE(first.WaitForLine("device created 800x600 window"));
 
     options = Windowed();
     options.env["YF_INSTANCE_NAME"] = name;
@@ -261,7 +261,7 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     EXPECT_EQ(second.stderrText.find("yrfviewer:"), std::string::npos) << second.stderrText;
     EXPECT_TRUE(second.Lines("device").empty());
     EXPECT_TRUE(second.Lines("event ").empty());
-    EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));
+    EXPECT_TRUE(first.WaitForLine("raise"));
     const RunResult r = first.Stop();
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_FALSE(r.log.empty());
@@ -287,7 +287,7 @@ TEST(SecondStartScenario, HeadlessRunsPlayBesideAnyOtherRun) {
     scenario::RunOptions options;
     options.env = {{"YF_INSTANCE_NAME", name}};
     scenario::RunningProgram first(dir.Path(), options);
-    ASSERT_TRUE(first.WaitForLine("event ev/title", std::chrono::seconds(120)));
+    ASSERT_TRUE(first.WaitForLine("event ev/title"));
 
     const Texts played{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0",
                        "screen yfGuiQmTitle endgame"};

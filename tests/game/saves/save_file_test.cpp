@@ -16,9 +16,9 @@
 #include "game/rules/unit_queries.h"
 #include "game/saves/flag_store.h"
 #include "game/saves/save_files.h"
+#include "io/atomic_file.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"
-#include "io/atomic_file.h"
 #include "io/game_path.h"
 #include "io/scrambled_streams.h"
 #include "memory_file.h"
@@ -692,9 +692,10 @@ TEST_F(SaveFile, ASaveIntoAMissingFolderFailsAndMakesNothing) {
         ASSERT_TRUE(held.Held());
         testing::internal::CaptureStderr();
         EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
-                      " (cannot create the file: another program held the folder's write lock for 5 seconds)\n");
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
+                " (cannot create the file: another program held the folder's write lock for 5 seconds)\n");
     }
     EXPECT_TRUE(SaveFolderEntries().empty());
     EXPECT_EQ(StateBytes(), state);

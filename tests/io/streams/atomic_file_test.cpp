@@ -170,7 +170,8 @@ TEST(AtomicFileTest, ACrashsTemporaryFileGoesAtTheNextWriteAndALivingWritersStay
     ASSERT_GE(crashed, 0);
     if (crashed == 0) {
         AtomicFileWriter writer;
-        const bool opened = writer.Open(target) && std::fputs("cut", writer.Get()) >= 0 && std::fflush(writer.Get()) == 0;
+        const bool opened =
+            writer.Open(target) && std::fputs("cut", writer.Get()) >= 0 && std::fflush(writer.Get()) == 0;
         _exit(opened ? 0 : 1); // no Commit, no Abandon, no destructor: as a crash
     }
     int status = -1;

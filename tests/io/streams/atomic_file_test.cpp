@@ -37,10 +37,12 @@ TEST(AtomicFileTest, TargetReplacedOnlyByAWholeWrite) {
         {"written", "old.bin", true, AtomicWrite::kWritten, "new"},
         {"content not whole", "old.bin", false, AtomicWrite::kCannotWrite, "old"},
         {"missing folder", "no/such/folder/old.bin", true, AtomicWrite::kCannotCreate, nullptr},
+        {"a folder in the target's place", "folder", true, AtomicWrite::kCannotWrite, nullptr},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
         dir.Write("old.bin", std::string("old"));
+        dir.Write("folder/keep", std::string("kept"));
         const std::string target = dir.File(c.target);
         const AtomicWrite result = WriteFileAtomically(target, [&](FILE* file) {
             std::fputs("new", file);
@@ -51,6 +53,7 @@ TEST(AtomicFileTest, TargetReplacedOnlyByAWholeWrite) {
             EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes(c.content)) << c.what;
         }
         EXPECT_TRUE(test::TemporaryFilesOf(target).empty()) << c.what;
+        EXPECT_EQ(test::ReadWholeFile(dir.File("folder/keep")), AtomicTestBytes("kept")) << c.what;
     }
 }
 

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,36 @@ std::string TemporaryPathFor(const std::string& target) {
     return target + "." + digits + kTemporarySuffix;
 }
 
+// The temporary files that writers of this process have made and not yet renamed or removed, by
+// name (entered before the file is made). A writer clearing leftovers passes over them: where the
+// system keeps file locks as record locks (NFS), a process's own lock never keeps the process
+// out, and closing any descriptor of the file would drop it.
+class OwnTemporaries {
+public:
+    // False when the name is already another writer's.
+    bool Add(const std::string& name) {
+        std::lock_guard lock(m_mutex);
+        return m_names.insert(name).second;
+    }
+    void Remove(const std::string& name) {
+        std::lock_guard lock(m_mutex);
+        m_names.erase(name);
+    }
+    bool Has(const std::string& name) {
+        std::lock_guard lock(m_mutex);
+        return m_names.count(name) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<std::string> m_names;
+};
+
+OwnTemporaries& Own() {
+    static OwnTemporaries own;
+    return own;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -84,9 +116,12 @@ void RemoveLeftTemporaries(const std::string& target) {
     std::vector<std::string> left;
     while (const dirent* entry = ::readdir(dir))
         if (IsTemporaryFileOf(entry->d_name, targetName))
-            left.push_back(folder + "/" + entry->d_name);
+            left.push_back(entry->d_name);
     ::closedir(dir);
-    for (const std::string& path : left) {
+    for (const std::string& name : left) {
+        if (Own().Has(name))
+            continue;
+        const std::string path = folder + "/" + name;
         // Open for writing where it may be, as some file systems lock only such files.
         int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES)
@@ -182,23 +217,24 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     // file before it was held.
     constexpr int kTries = 8;
     int fd = -1;
+    int error = EEXIST;
     std::string temporary;
-    for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < kTries && fd < 0 && error == EEXIST; ++attempt) {
         temporary = TemporaryPathFor(targetPath);
+        if (!Own().Add(BaseName(temporary)))
+            continue;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            break;
-        }
-        if (!HoldOwnTemporary(fd, temporary)) {
-            ::close(fd);
+        error = fd < 0 ? errno : 0;
+        if (fd >= 0 && !HoldOwnTemporary(fd, temporary)) {
+            ::close(fd); // taken by a writer clearing leftovers, which removes it
             fd = -1;
-            errno = EEXIST;
+            error = EEXIST;
         }
+        if (fd < 0)
+            Own().Remove(BaseName(temporary));
     }
     if (fd < 0) {
-        m_error = std::strerror(errno);
+        m_error = std::strerror(error);
         m_folderLock.reset();
         return false;
     }
@@ -227,6 +263,7 @@ bool AtomicFileWriter::Commit() {
         Abandon();
         return false;
     }
+    Own().Remove(BaseName(m_temporary));
     m_temporary.clear();
     CloseFile();
     SyncFolder(FolderOfPath(m_target));
@@ -247,6 +284,7 @@ void AtomicFileWriter::Abandon() {
     // Removed before it is closed: while open it is held, and no one else removes it.
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
+        Own().Remove(BaseName(m_temporary));
         m_temporary.clear();
     }
     CloseFile();

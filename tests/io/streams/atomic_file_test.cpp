@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -163,9 +164,10 @@ TEST(AtomicFileTest, WritersAtOnceInAFolderThatCannotBeLockedEachReplaceTheTarge
 }
 
 // A writer that crashed between creating its temporary file and the rename left that file; the
-// next writer of the target removes it, but never the temporary file of a writer still at work
-// (here beside it in a folder that cannot be locked), whose write then goes in whole.
-TEST(AtomicFileTest, ACrashsTemporaryFileGoesAtTheNextWriteAndALivingWritersStays) {
+// next writer of the target removes it, but never the temporary file of a writer still at work,
+// in another process or in this one (here beside it, in a folder that cannot be locked). Their
+// writes then go in whole, one after another.
+TEST(AtomicFileTest, ACrashsTemporaryFileGoesAtTheNextWriteAndLivingWritersKeepTheirs) {
     test::TempDir dir;
     const std::string target = dir.File("save01.dat");
     dir.Write("save01.dat", std::string("old"));
@@ -186,20 +188,42 @@ TEST(AtomicFileTest, ACrashsTemporaryFileGoesAtTheNextWriteAndALivingWritersStay
     EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("old"));
 
     const FolderThatCannotBeLocked unlockable;
+    // A writer in another process: it opens, says so, and commits when told.
+    int opened[2];
+    int go[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        AtomicFileWriter writer;
+        char c = 0;
+        const bool ok = writer.Open(target) && std::fputs("other", writer.Get()) >= 0 &&
+                        write(opened[1], "o", 1) == 1 && read(go[0], &c, 1) == 1 && writer.Commit();
+        _exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(opened[0], &c, 1), 1);
     AtomicFileWriter living;
     ASSERT_TRUE(living.Open(target));
     ASSERT_GE(std::fputs("first", living.Get()), 0);
     const std::vector<std::string> during = test::TemporaryFilesOf(target);
-    ASSERT_EQ(during.size(), 1u); // the crash's file went as the living writer opened
-    EXPECT_NE(during[0], left[0]);
+    EXPECT_EQ(during.size(), 2u); // the crash's file went as the first of them opened
+    EXPECT_EQ(std::count(during.begin(), during.end(), left[0]), 0);
 
     EXPECT_EQ(WriteFileAtomically(target, [](FILE* file) { return std::fputs("second", file) >= 0; }),
               AtomicWrite::kWritten);
     EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("second"));
     EXPECT_EQ(test::TemporaryFilesOf(target), during);
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("other"));
     ASSERT_TRUE(living.Commit());
     EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("first"));
     EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
+    for (int fd : {opened[0], opened[1], go[0], go[1]})
+        close(fd);
 }
 
 // The names taken for temporary files of a target, and those that are not: what a writer removes

@@ -186,6 +186,7 @@ bool RunningProgram::Ended() {
 void RunningProgram::BeginWait() {
     m_watch.Look();
     m_lastProgress = std::chrono::steady_clock::now();
+    m_waitGameStart = m_watch.GameTime();
 }
 
 std::string RunningProgram::HangReason(std::chrono::seconds quiet) {
@@ -194,9 +195,9 @@ std::string RunningProgram::HangReason(std::chrono::seconds quiet) {
         m_lastProgress = now;
     if (now - m_lastProgress >= quiet)
         return "the program wrote nothing for " + std::to_string(quiet.count()) + " s";
-    if (m_watch.GameTime() > m_gameTimeLimit) {
+    if (m_watch.GameTime() - m_waitGameStart > m_gameTimeLimit) {
         char text[96];
-        std::snprintf(text, sizeof text, "the program's game time passed %g s without its end",
+        std::snprintf(text, sizeof text, "the program's game time ran %g s on without its end",
                       m_gameTimeLimit);
         return text;
     }

@@ -35,8 +35,9 @@ struct RunOptions {
     // The program counts as hung once it has written nothing (run log, standard error) for this
     // long: stuck before its first frame, or with its frames stopped (it logs every frame).
     std::chrono::seconds timeout = kQuietLimit;
-    // ... or once its game time (its frame lines) passes this without its end: a run that goes on
-    // drawing frames and never ends, on whatever clock.
+    // ... or once its game time (its frame lines) runs this far during one wait without its end
+    // (or the line waited for): a run that goes on drawing frames and never ends, on whatever
+    // clock.
     double gameTimeLimit = 300.0;
 };
 
@@ -78,19 +79,19 @@ public:
     // The run log as far as it was written.
     std::vector<std::string> LogSoFar() const;
     // Waits until a log line equals the text; false when the program ended first or counted as
-    // hung (it wrote nothing for `quiet`, or its game time passed the options' limit).
+    // hung (it wrote nothing for `quiet`, or its game time ran on past the options' limit).
     bool WaitForLine(const std::string& line, std::chrono::seconds quiet = kQuietLimit);
     // Ends the program with the signal (SIGTERM unless another is given) and collects the result.
     RunResult Stop(int signal = SIGTERM);
     // Waits for the program to end by itself; stops it as hung when it writes nothing for `quiet`
-    // or its game time passes the options' limit.
+    // or its game time runs on past the options' limit.
     RunResult Wait(std::chrono::seconds quiet = kQuietLimit);
 
 private:
     // True once the program has ended (its status is then in m_status).
     bool Ended();
     RunResult Collect(const std::string& hang);
-    // Starts a wait: the program's quiet time counts from here.
+    // Starts a wait: the program's quiet time and game time count from here.
     void BeginWait();
     // Why the program counts as hung now, or empty while it goes on.
     std::string HangReason(std::chrono::seconds quiet);
@@ -101,6 +102,7 @@ private:
     bool m_ended = false;
     int m_status = 0;
     double m_gameTimeLimit;
+    double m_waitGameStart = 0.0;
     ProgressWatch m_watch;
     std::chrono::steady_clock::time_point m_lastProgress;
 };

@@ -52,7 +52,7 @@ TEST_F(RunScenario, TheRunnerStopsAProgramThatStopsWritingOrNeverEnds) {
         {"stuck in a loop", "yfWait(0.5)\nwhile true do end", std::chrono::seconds(3), 300.0,
          "the program wrote nothing for 3 s"},
         {"waiting forever", "while true do yfWait(1.0) end", scenario::kQuietLimit, 5.0,
-         "the program's game time passed 5 s without its end"},
+         "the program's game time ran 5 s on without its end"},
     };
     for (const Case& c : cases) {
         Script("init", c.body);

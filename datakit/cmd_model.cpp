@@ -491,7 +491,7 @@ void WriteObject(YFRenderObject& object, const std::string& path) {
         return true;
     });
     if (written == yf::AtomicWrite::kCannotCreate)
-        throw std::runtime_error("cannot write '" + path + ".tmp'");
+        throw std::runtime_error("cannot create a temporary file beside '" + path + "'");
     if (written == yf::AtomicWrite::kCannotWrite)
         throw std::runtime_error("cannot write '" + path + "'");
 }

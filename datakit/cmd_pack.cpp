@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command.h"
+#include "io/atomic_file.h"
 #include "io/game_path.h"
 #include "io/pack_directory.h"
 #include "io/pack_writer.h"
@@ -97,7 +98,9 @@ int RunPack(const std::vector<std::string>& argsIn) {
             continue;
         // The pack being written may lie inside the folder.
         const fs::path here = fs::weakly_canonical(fs::absolute(it->path()), ec);
-        if (here == outAbsolute || here.string() == outAbsolute.string() + ".tmp")
+        if (here == outAbsolute ||
+            (here.parent_path() == outAbsolute.parent_path() &&
+             yf::IsTemporaryFileOf(here.filename().string(), outAbsolute.filename().string())))
             continue;
         std::string name = it->path().lexically_relative(folder).generic_string();
         std::replace(name.begin(), name.end(), '/', '\\'); // as the system looks members up

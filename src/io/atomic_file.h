@@ -12,7 +12,9 @@ namespace yf {
 // Whole-file writes into one folder take turns, between runs of the game as well (two headless
 // runs in one game folder): a writer holds an exclusive lock on the folder from the creation of its
 // temporary file to the rename. A folder that cannot be locked at all (no right to read it, a file
-// system without locks) is written unlocked, as a single writer always may.
+// system whose locks need a file open for writing, or none at all) is written unlocked: each
+// writer's temporary file has a name of its own, so writers at once still each replace the target
+// whole, the last rename winning.
 class FolderWriteLock {
 public:
     static constexpr std::chrono::milliseconds kWait{5000};
@@ -25,6 +27,13 @@ public:
 
     // False when another writer still held the folder when the wait ran out.
     bool Taken() const { return m_taken; }
+    // True while the folder is locked by this object (false where it could not be locked).
+    bool Held() const { return m_fd >= 0; }
+
+    // The call that locks a folder, flock(2) unless a test puts another in its place to play a
+    // file system that refuses it; returns the previous one.
+    using LockCall = int (*)(int fd, int operation);
+    static LockCall SetLockCall(LockCall call);
 
 private:
     int m_fd = -1;
@@ -34,10 +43,20 @@ private:
 // The folder part of a path ("." for a bare name).
 std::string FolderOfPath(const std::string& path);
 
+// True when `name` (a bare file name) is a temporary file of a whole-file write of `targetName`,
+// in the present form or the earlier fixed "<target>.tmp".
+bool IsTemporaryFileOf(const std::string& name, const std::string& targetName);
+
 // Replaces a file as a whole: the new content goes to a temporary file beside it, which is flushed
 // to disk and then renamed over the target. A crash or a failed write leaves the old file as it
 // was; a file that is not committed is removed. The writer holds the folder's write lock from
 // Open to Commit or Abandon.
+//
+// Each writer's temporary file has a name of its own, "<target>.<16 hex digits>.tmp", and the
+// writer holds an exclusive lock on it until it is renamed or removed. A temporary file of the
+// target that no writer holds was left by a crash: the next writer of that target removes it
+// (on a file system without locks, where no holder can be told, it stays until removed by hand).
+// No reader of the game's files takes such a name for anything.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -58,7 +77,10 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    void CloseFile();
+
     FILE* m_file = nullptr;
+    int m_fd = -1; // the temporary file's descriptor, under m_file once that is made
     std::unique_ptr<FolderWriteLock> m_folderLock;
     std::string m_target;
     std::string m_temporary;

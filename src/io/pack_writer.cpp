@@ -68,7 +68,7 @@ bool PackWriter::Write(const std::string& path, std::string* error) const {
         return true;
     });
     if (written == AtomicWrite::kCannotCreate)
-        return Refuse(error, "cannot create " + path + ".tmp");
+        return Refuse(error, "cannot create a temporary file beside " + path);
     if (written == AtomicWrite::kCannotWrite)
         return Refuse(error, "cannot write " + path);
     return true;

@@ -413,8 +413,6 @@ TEST_F(BattleActionScenario, TheWinningBattlePlaysInAWindow) {
                     "--capture=" + std::to_string(kAttackFrame) + ":" + capture};
     options.env = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
-    // The software renderer under ThreadSanitizer beside the other suites is slow.
-    options.timeout = std::chrono::seconds(540);
     const RunResult r = scenario::RunGame(m_dir.Path(), std::move(options));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: result [win]"});

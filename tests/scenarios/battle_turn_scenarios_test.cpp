@@ -134,8 +134,6 @@ TEST_F(BattleStageScenario, TheBattlePlaysInAWindow) {
                     "--input-playback=" + m_dir.File("play.txt"), "--capture=240:" + capture};
     options.env = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
-    // The software renderer under ThreadSanitizer beside the other suites is slow.
-    options.timeout = std::chrono::seconds(540);
     const RunResult r = RunGame(m_dir.Path(), std::move(options));
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     // The sound threads ended without keeping OpenAL's context (it would outlive its device).

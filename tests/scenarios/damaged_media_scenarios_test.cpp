@@ -128,7 +128,6 @@ TEST_P(DamagedMediaScenario, TheHeadlessRoadEndsNormally) {
     scenario::RunOptions options;
     options.args = {"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") +
                     std::string("/demo/play/headless.txt")};
-    options.timeout = std::chrono::seconds(300);
     const RunResult r = scenario::RunGame(dir.Path(), options);
     ASSERT_FALSE(r.timedOut) << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;

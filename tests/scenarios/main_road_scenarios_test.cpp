@@ -80,7 +80,7 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     scenario::RunOptions options;
     options.args = {"--seed=1",
                     "--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/main_road.txt"};
-    options.timeout = std::chrono::seconds(590);
+    options.gameTimeLimit = 600.0; // the road takes 381 s of game time
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;

@@ -1,14 +1,17 @@
 #include "program_runner.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -38,7 +41,44 @@ std::string TempPath(const std::string& what) {
            std::to_string(counter++) + "_" + what;
 }
 
+long long FileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// How often the runner looks at a running program.
+constexpr std::chrono::milliseconds kLookEvery{10};
+
 } // namespace
+
+ProgressWatch::ProgressWatch(std::string logPath, std::string errPath)
+    : m_logPath(std::move(logPath)), m_errPath(std::move(errPath)) {}
+
+bool ProgressWatch::Look() {
+    bool added = false;
+    const long long errSize = FileSize(m_errPath);
+    if (errSize != m_errSize) {
+        m_errSize = errSize;
+        added = true;
+    }
+    std::ifstream log(m_logPath, std::ios::binary);
+    if (!log || !log.seekg(m_logRead))
+        return added;
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (text.empty())
+        return added;
+    m_logRead += static_cast<long long>(text.size());
+    m_partLine += text;
+    size_t start = 0;
+    for (size_t end; (end = m_partLine.find('\n', start)) != std::string::npos; start = end + 1)
+        if (m_partLine.compare(start, 6, "frame ") == 0) {
+            const double game = NumberAfter(m_partLine.substr(start, end - start), " game=");
+            if (game >= 0.0)
+                m_gameTime = game;
+        }
+    m_partLine.erase(0, start);
+    return true;
+}
 
 std::vector<std::string> RunResult::Boxes() const {
     std::vector<std::string> boxes;
@@ -69,9 +109,10 @@ std::string UniqueInstanceName() {
     return "yf_scenario_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
 }
 
-RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options) {
-    m_logPath = TempPath("run.log");
-    m_errPath = TempPath("stderr.txt");
+RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options)
+    : m_logPath(TempPath("run.log")), m_errPath(TempPath("stderr.txt")),
+      m_gameTimeLimit(options.gameTimeLimit), m_watch(m_logPath, m_errPath),
+      m_lastProgress(std::chrono::steady_clock::now()) {
     std::vector<std::string> args{ProgramPath(), "--game-dir=" + gameDir, "--run-log=" + m_logPath};
     bool headless = false, clock = false;
     for (const std::string& a : options.args) {
@@ -107,6 +148,11 @@ RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options) {
     envp.push_back(nullptr);
 
     m_pid = fork();
+    if (m_pid < 0) {
+        m_ended = true;
+        m_status = W_EXITCODE(127, 0); // as a program that could not be started
+        return;
+    }
     if (m_pid == 0) {
         FILE* err = std::fopen(m_errPath.c_str(), "w");
         if (err) {
@@ -119,10 +165,9 @@ RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options) {
 }
 
 RunningProgram::~RunningProgram() {
-    if (!m_done && m_pid > 0) {
+    if (!m_ended && m_pid > 0) {
         kill(m_pid, SIGKILL);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
+        waitpid(m_pid, &m_status, 0);
     }
     unlink(m_logPath.c_str());
     unlink(m_errPath.c_str());
@@ -132,53 +177,87 @@ std::vector<std::string> RunningProgram::LogSoFar() const {
     return ReadLines(m_logPath);
 }
 
-bool RunningProgram::WaitForLine(const std::string& line, std::chrono::seconds timeout) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
+bool RunningProgram::Ended() {
+    if (!m_ended && m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+        m_ended = true;
+    return m_ended;
+}
+
+void RunningProgram::BeginWait() {
+    m_watch.Look();
+    m_lastProgress = std::chrono::steady_clock::now();
+    m_waitGameStart = m_watch.GameTime();
+}
+
+std::string RunningProgram::HangReason(std::chrono::seconds quiet) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_watch.Look())
+        m_lastProgress = now;
+    if (now - m_lastProgress >= quiet)
+        return "the program wrote nothing for " + std::to_string(quiet.count()) + " s";
+    if (m_watch.GameTime() - m_waitGameStart > m_gameTimeLimit) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the program's game time ran %g s on without its end",
+                      m_gameTimeLimit);
+        return text;
+    }
+    return std::string();
+}
+
+bool RunningProgram::WaitForLine(const std::string& line, std::chrono::seconds quiet) {
+    BeginWait();
+    for (;;) {
         for (const std::string& l : LogSoFar())
             if (l == line)
                 return true;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+        if (Ended())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string hang = HangReason(quiet);
+        if (!hang.empty()) {
+            std::fprintf(stderr, "scenario: waiting for \"%s\": %s\n", line.c_str(), hang.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(kLookEvery);
     }
-    return false;
 }
 
-RunResult RunningProgram::Collect(int status, bool timedOut) {
-    m_done = true;
+RunResult RunningProgram::Collect(const std::string& hang) {
     RunResult r;
-    r.timedOut = timedOut;
-    if (WIFEXITED(status))
-        r.exitCode = WEXITSTATUS(status);
+    r.timedOut = !hang.empty();
+    r.hang = hang;
+    if (WIFEXITED(m_status))
+        r.exitCode = WEXITSTATUS(m_status);
     r.stderrText = ReadText(m_errPath);
     r.log = ReadLines(m_logPath);
     return r;
 }
 
-RunResult RunningProgram::Wait(std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-            return Collect(status, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+RunResult RunningProgram::Wait(std::chrono::seconds quiet) {
+    BeginWait();
+    while (!Ended()) {
+        const std::string hang = HangReason(quiet);
+        if (!hang.empty()) {
+            std::fprintf(stderr, "scenario: stopped as hung: %s\n", hang.c_str());
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+            m_ended = true;
+            return Collect(hang);
+        }
+        std::this_thread::sleep_for(kLookEvery);
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
-    return Collect(status, true);
+    return Collect(std::string());
 }
 
 RunResult RunningProgram::Stop(int signal) {
-    kill(m_pid, signal);
+    if (!Ended())
+        kill(m_pid, signal);
     return Wait(std::chrono::seconds(30));
 }
 
 RunResult RunGame(const std::string& gameDir, RunOptions options) {
-    const std::chrono::seconds timeout = options.timeout;
+    const std::chrono::seconds quiet = options.timeout;
     RunningProgram program(gameDir, std::move(options));
-    return program.Wait(timeout);
+    return program.Wait(quiet);
 }
 
 double NumberAfter(const std::string& text, const std::string& key) {

@@ -11,7 +11,8 @@ namespace scenario {
 
 struct RunResult {
     int exitCode = -1; // -1 when it did not end by itself
-    bool timedOut = false;
+    bool timedOut = false; // stopped by the runner as hung (see RunOptions)
+    std::string hang;      // why it was stopped as hung; empty otherwise
     std::string stderrText;
     std::vector<std::string> log; // the run log's lines
 
@@ -22,10 +23,22 @@ struct RunResult {
     size_t Frames() const { return Lines("frame ").size(); }
 };
 
+// How long a running program may write nothing before it counts as hung.
+constexpr std::chrono::seconds kQuietLimit{60};
+
+// The runner tells a hang from a slow machine by the program's own progress, never by the time
+// a run takes: a busy machine, a sanitizer build or a CI machine given two processors slows the
+// program's writing but never stops it.
 struct RunOptions {
     std::vector<std::string> args;          // after the program name
     std::map<std::string, std::string> env; // added to the test's environment
-    std::chrono::seconds timeout{60};
+    // The program counts as hung once it has written nothing (run log, standard error) for this
+    // long: stuck before its first frame, or with its frames stopped (it logs every frame).
+    std::chrono::seconds timeout = kQuietLimit;
+    // ... or once its game time (its frame lines) runs this far during one wait without its end
+    // (or the line waited for): a run that goes on drawing frames and never ends, on whatever
+    // clock.
+    double gameTimeLimit = 300.0;
 };
 
 // The program built with the tests.
@@ -37,6 +50,24 @@ std::string DemoGameDir();
 // single-instance name of its own, and waits for it to end.
 RunResult RunGame(const std::string& gameDir, RunOptions options = {});
 
+// What the runner watches of a running program: the growth of its run log and standard error,
+// and the game time of its latest frame line.
+class ProgressWatch {
+public:
+    ProgressWatch(std::string logPath, std::string errPath);
+    // Reads what the program added since the last look; true when it added anything.
+    bool Look();
+    double GameTime() const { return m_gameTime; }
+
+private:
+    std::string m_logPath;
+    std::string m_errPath;
+    long long m_logRead = 0; // bytes of the run log read so far
+    long long m_errSize = 0;
+    std::string m_partLine; // the run log's last line, not yet ended
+    double m_gameTime = 0.0;
+};
+
 // For runs that the test ends itself.
 class RunningProgram {
 public:
@@ -47,21 +78,34 @@ public:
 
     // The run log as far as it was written.
     std::vector<std::string> LogSoFar() const;
-    // Waits until a log line equals the text; false when time ran out or the program ended.
-    bool WaitForLine(const std::string& line, std::chrono::seconds timeout) const;
+    // Waits until a log line equals the text; false when the program ended first or counted as
+    // hung (it wrote nothing for `quiet`, or its game time ran on past the options' limit).
+    bool WaitForLine(const std::string& line, std::chrono::seconds quiet = kQuietLimit);
     // Ends the program with the signal (SIGTERM unless another is given) and collects the result.
     RunResult Stop(int signal = SIGTERM);
-    // Waits for the program to end by itself.
-    RunResult Wait(std::chrono::seconds timeout);
+    // Waits for the program to end by itself; stops it as hung when it writes nothing for `quiet`
+    // or its game time runs on past the options' limit.
+    RunResult Wait(std::chrono::seconds quiet = kQuietLimit);
     int Pid() const { return m_pid; }
 
 private:
-    RunResult Collect(int status, bool timedOut);
+    // True once the program has ended (its status is then in m_status).
+    bool Ended();
+    RunResult Collect(const std::string& hang);
+    // Starts a wait: the program's quiet time and game time count from here.
+    void BeginWait();
+    // Why the program counts as hung now, or empty while it goes on.
+    std::string HangReason(std::chrono::seconds quiet);
 
     int m_pid = -1;
     std::string m_logPath;
     std::string m_errPath;
-    bool m_done = false;
+    bool m_ended = false;
+    int m_status = 0;
+    double m_gameTimeLimit;
+    double m_waitGameStart = 0.0;
+    ProgressWatch m_watch;
+    std::chrono::steady_clock::time_point m_lastProgress;
 };
 
 std::string UniqueInstanceName();

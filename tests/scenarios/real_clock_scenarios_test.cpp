@@ -51,10 +51,10 @@ TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSav
     scenario::RunOptions options =
         ReadmeRun({"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/headless.txt"});
     // The road lasts 72 s of game time, a minute of wall time (the skipped talk moves the game
-    // clock on at once); the limit is a hang detector only.
-    options.timeout = std::chrono::seconds(500);
+    // clock on at once); the runner stops it only as hung (no progress, or game time run past its
+    // limit).
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
-    ASSERT_FALSE(r.timedOut) << r.stderrText;
+    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
     // The opening answered, the village visited, the save made, and the way out from the title,
@@ -72,8 +72,7 @@ TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSav
 
 TEST_F(RealClockScenario, IdleOnTheTitleTheGameClockKeepsTheWallClocksTime) {
     scenario::RunningProgram program(m_dir.Path(), ReadmeRun({}));
-    // Hang detectors only: a start under ThreadSanitizer on a busy machine.
-    ASSERT_TRUE(program.WaitForLine("event ev/title", std::chrono::seconds(300)));
+    ASSERT_TRUE(program.WaitForLine("event ev/title"));
     double gameStart = -1.0;
     for (int i = 0; i < 3000 && gameStart < 0.0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -2,6 +2,7 @@
 // ending every wait and the loop, and failing scripts ending the game with their boxes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,37 @@ protected:
     yf::test::TempDir m_dir;
     bool m_hasPreinit = false;
 };
+
+// The runner tells a hang by the program's progress, never by the time a run takes: a script
+// caught in a loop stops the frames, and the program writes nothing more; a script that waits
+// forever keeps the frames coming while its game time runs on. Each is stopped at its limit and
+// marked as hung.
+TEST_F(RunScenario, TheRunnerStopsAProgramThatStopsWritingOrNeverEnds) {
+    struct Case {
+        const char* what;
+        const char* body;
+        std::chrono::seconds quiet;
+        double gameTimeLimit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stuck in a loop", "yfWait(0.5)\nwhile true do end", std::chrono::seconds(3), 300.0,
+         "the program wrote nothing for 3 s"},
+        {"waiting forever", "while true do yfWait(1.0) end", scenario::kQuietLimit, 5.0,
+         "the program's game time ran 5 s on without its end"},
+    };
+    for (const Case& c : cases) {
+        Script("init", c.body);
+        scenario::RunOptions options;
+        options.timeout = c.quiet;
+        options.gameTimeLimit = c.gameTimeLimit;
+        const RunResult r = Run(options);
+        EXPECT_TRUE(r.timedOut) << c.what;
+        EXPECT_EQ(r.hang.rfind(c.reason, 0), 0u) << c.what << ": " << r.hang;
+        EXPECT_EQ(r.exitCode, -1) << c.what;
+        EXPECT_FALSE(r.Lines("frame ").empty()) << c.what;
+    }
+}
 
 // The demo's road: the glide, then the talk. A held Control skips every line (the skipped rest
 // of each voice moves the clocks on); the clicks answer the first choice and then end the wait
@@ -230,7 +262,7 @@ TEST_F(RunScenario, StopSignalsEndTheRunThroughItsQuit) {
                 {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
         }
         scenario::RunningProgram program(scenario::DemoGameDir(), std::move(options));
-        ASSERT_TRUE(program.WaitForLine("event ev/title", std::chrono::seconds(60))) << c.what;
+        ASSERT_TRUE(program.WaitForLine("event ev/title")) << c.what;
         const RunResult r = program.Stop(c.signal);
         EXPECT_FALSE(r.timedOut) << c.what;
         EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.stderrText;

@@ -71,7 +71,7 @@ protected:
         scenario::RunningProgram program(m_game.Path(), std::move(options));
         const std::string last =
             "capture " + std::to_string(shots.back().frame) + " " + Capture(shots.back());
-        const bool reached = program.WaitForLine(last, std::chrono::seconds(100));
+        const bool reached = program.WaitForLine(last);
         RunResult r = program.Stop();
         EXPECT_TRUE(reached) << last << "\n" << r.stderrText;
         return r;
@@ -121,7 +121,6 @@ TEST_F(ScreenGoldens, TheMemoriesGalleryWithTheVillageSeen) {
     m_work.Write("road.txt", road);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_work.File("road.txt")};
-    options.timeout = std::chrono::seconds(100);
     const RunResult seen = scenario::RunGame(m_game.Path(), options);
     ASSERT_EQ(seen.exitCode, 0) << seen.stderrText;
     ASSERT_TRUE(std::filesystem::exists(m_game.File("system.dat")));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo_play.h"
+#include "io/atomic_file.h"
 #include "memory_file.h"
 #include "program_runner.h"
 
@@ -86,7 +87,6 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
@@ -130,15 +130,15 @@ TEST_F(ScreensScenario, TheMainRoadWithASaveAndItsLoad) {
 }
 
 TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds) {
-    // No saves' folder, which the game never makes, and a folder where system.dat's temporary
-    // file goes: nothing can be saved.
+    // No saves' folder, which the game never makes, and a game folder that another program keeps
+    // for writing all along: nothing can be saved.
     std::filesystem::remove(m_dir.File("savedata"));
-    m_dir.Write("system.dat.tmp/keep", "x");
+    const yf::FolderWriteLock held(m_dir.Path());
+    ASSERT_TRUE(held.Held());
     const char* source = std::getenv("YF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + std::string(source) + "/demo/play/headless.txt"};
-    options.timeout = std::chrono::seconds(300);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_FALSE(r.timedOut) << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
@@ -159,8 +159,10 @@ TEST_F(ScreensScenario, ASaveThatCannotBeWrittenIsSaidAndTheHeadlessRunStillEnds
             ++saveLines;
         }
     EXPECT_EQ(saveLines, notices.size()) << r.stderrText;
-    EXPECT_NE(r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: "),
-              std::string::npos)
+    EXPECT_NE(
+        r.stderrText.find("ファイル<system.dat>のセーブに失敗しました。 (cannot create the file: another "
+                          "program held the folder's write lock for 5 seconds)"),
+        std::string::npos)
         << r.stderrText;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("savedata")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
@@ -182,7 +184,6 @@ TEST_F(ScreensScenario, TheWorldMapsRadarAndStatusScreen) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
@@ -219,7 +220,6 @@ TEST_F(ScreensScenario, TheStatusScreenFromTheWorldMapTeachesKorHeal) {
     m_dir.Write("play.txt", play);
     scenario::RunOptions options;
     options.args = {"--input-playback=" + m_dir.File("play.txt")};
-    options.timeout = std::chrono::seconds(120);
     const RunResult r = scenario::RunGame(m_dir.Path(), options);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;

@@ -3,8 +3,8 @@
 // program ends by itself when its script quits. And headless on the fixed clock, where the music
 // keeps the game's time.
 #include <gtest/gtest.h>
+#include <sched.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -14,16 +14,18 @@
 #include "media_fixtures.h"
 #include "memory_file.h"
 #include "program_runner.h"
+#include "usable_cores.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-// Threads that keep every core busy for their life, as a build beside the game does.
+// Threads that keep every processor this process may use busy for their life, as a build beside
+// the game does.
 class BusyCores {
 public:
     BusyCores() {
-        const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = yf::test::UsableCores();
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] {
                 while (!m_quit.load(std::memory_order_relaxed)) {
@@ -60,18 +62,36 @@ TEST(SoundScenario, WindowWithASoundDeviceEndsByItselfOnABusyMachine) {
     scenario::RunOptions options;
     options.args = {"--no-headless", "--real-clock"};
     options.env = {{"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"YF_HEADLESS", "0"}};
-    options.timeout = std::chrono::seconds(60); // a hang detector, not a time limit
     scenario::RunResult r;
     {
         BusyCores busy;
         r = scenario::RunGame(dir.Path(), options);
     }
-    ASSERT_FALSE(r.timedOut) << "the program did not end by itself\n" << r.stderrText;
+    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
     EXPECT_EQ(0, r.exitCode) << r.stderrText;
     EXPECT_EQ(r.Lines("device created"), Texts{"device created 800x600 window"});
     EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: bgm 1"}) << r.stderrText;
     EXPECT_EQ(std::string::npos, r.stderrText.find("no sound device")) << r.stderrText;
     EXPECT_EQ(std::string::npos, r.stderrText.find("headless run")) << r.stderrText;
+}
+
+// The busy threads are as many as the processors this process may run on, which a CI machine
+// given part of its host's has fewer of than the host: one where it may run on one.
+TEST(SoundScenario, TheBusyThreadsCountTheProcessorsThisProcessMayRunOn) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned onOne = yf::test::UsableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(onOne, 1u);
+    EXPECT_LE(yf::test::UsableCores(), static_cast<unsigned>(CPU_COUNT(&allowed)));
 }
 
 // Headless on the fixed clock the sound commands keep the game's time: the music starts its set
@@ -124,7 +144,6 @@ TEST(SoundScenario, WithoutASoundCardTheLibrariesStayQuietUnlessAskedFor) {
                    {"ALSOFT_DRIVERS", "alsa"},
                    {"ALSA_CONFIG_PATH", dir.File("asound.conf")},
                    {"YF_HEADLESS", "0"}};
-    options.timeout = std::chrono::seconds(60);
     for (const bool debugLog : {false, true}) {
         options.args = {"--no-headless"};
         if (debugLog)

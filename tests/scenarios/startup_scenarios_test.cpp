@@ -255,7 +255,7 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     options.env["YF_INSTANCE_NAME"] = name;
     scenario::RunningProgram first(m_dir.Path(), options);
     // The window exists (and answers) before its device is made.
-    ASSERT_TRUE(first.WaitForLine("device created 800x600 window", std::chrono::seconds(60)));
+    ASSERT_TRUE(first.WaitForLine("device created 800x600 window"));
 
     options = Windowed();
     options.env["YF_INSTANCE_NAME"] = name;
@@ -264,7 +264,7 @@ TEST_F(StartupScenario, RunningGameComesForwardWhenStartedAgainInAWindow) {
     EXPECT_EQ(second.stderrText.find("yrfviewer:"), std::string::npos) << second.stderrText;
     EXPECT_TRUE(second.Lines("device").empty());
     EXPECT_TRUE(second.Lines("event ").empty());
-    EXPECT_TRUE(first.WaitForLine("raise", std::chrono::seconds(30)));
+    EXPECT_TRUE(first.WaitForLine("raise"));
     const RunResult r = first.Stop();
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_FALSE(r.log.empty());
@@ -314,7 +314,7 @@ TEST_F(StartupScenario, ASecondStartBringsTheFirstsStartDialogForward) {
     EXPECT_TRUE(second.Lines("event ").empty());
     EXPECT_TRUE(second.Boxes().empty());
 
-    ASSERT_TRUE(first.WaitForLine("raise device_dialog", std::chrono::seconds(60)));
+    ASSERT_TRUE(first.WaitForLine("raise device_dialog"));
     bool onTop = false;
     for (int i = 0; i < 200 && !onTop; ++i) {
         onTop = stack.Shown().back().id == dialog;
@@ -356,7 +356,7 @@ TEST(SecondStartScenario, HeadlessRunsPlayBesideAnyOtherRun) {
     scenario::RunOptions options;
     options.env = {{"YF_INSTANCE_NAME", name}};
     scenario::RunningProgram first(dir.Path(), options);
-    ASSERT_TRUE(first.WaitForLine("event ev/title", std::chrono::seconds(120)));
+    ASSERT_TRUE(first.WaitForLine("event ev/title"));
 
     const Texts played{"screen yfGuiQmTitle option", "screen yfOptionModeWait 0",
                        "screen yfGuiQmTitle endgame"};
@@ -383,7 +383,7 @@ TEST(SecondStartScenario, HeadlessRunsPlayBesideAnyOtherRun) {
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.back(), "exit 0");
     EXPECT_GT(yf::test::ReadWholeFile(dir.File("system.dat")).size(), 16u);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.tmp")));
+    EXPECT_TRUE(yf::test::TemporaryFilesOf(dir.File("system.dat")).empty());
     EXPECT_FALSE(std::filesystem::exists(dir.File("system.dat.bad")));
 }
 

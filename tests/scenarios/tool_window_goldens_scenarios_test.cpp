@@ -47,7 +47,7 @@ TEST_P(ToolWindowGoldens, TheWindowOpenedFromTheBar) {
         {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
     const std::string last = "capture " + std::to_string(kCaptureFrame) + " " + capture;
     scenario::RunningProgram program(scenario::DemoGameDir(), std::move(options));
-    const bool reached = program.WaitForLine(last, std::chrono::seconds(90));
+    const bool reached = program.WaitForLine(last);
     const RunResult r = program.Stop();
     ASSERT_TRUE(reached) << r.stderrText;
     EXPECT_EQ(r.Lines(std::string("tool show ") + tool.key).size(), 1u);

@@ -40,7 +40,7 @@ protected:
         options.env = {
             {"SDL_VIDEODRIVER", "offscreen"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ALSOFT_DRIVERS", "null"}};
         scenario::RunningProgram program(scenario::DemoGameDir(), std::move(options));
-        const bool reached = program.WaitForLine(until, std::chrono::seconds(90));
+        const bool reached = program.WaitForLine(until);
         RunResult r = program.Stop();
         EXPECT_TRUE(reached) << until << "\n" << r.stderrText;
         return r;

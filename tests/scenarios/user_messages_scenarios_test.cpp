@@ -153,9 +153,9 @@ TEST_F(UserMessageScenario, ADisplayLostWhileRunningIsSaidAndEndsTheRun) {
     options.args = {"--no-headless", "/window", "/nostartdialog"};
     options.env = {{"DISPLAY", server.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"YF_HEADLESS", ""}};
     scenario::RunningProgram program(m_dir.Path(), options);
-    ASSERT_TRUE(program.WaitForLine("event ev/init", std::chrono::seconds(60)));
+    ASSERT_TRUE(program.WaitForLine("event ev/init"));
     server.Kill();
-    const RunResult r = program.Wait(std::chrono::seconds(60));
+    const RunResult r = program.Wait();
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("yrfviewer: the connection to the display was lost"), std::string::npos)
         << r.stderrText;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "io/atomic_file.h"
+
 namespace yf::test {
 
 MemoryFile MemoryFile::ForReading(const std::vector<uint8_t>& data) {
@@ -82,6 +84,18 @@ std::string EnvOr(const char* name, const char* fallback) {
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TemporaryFilesOf(const std::string& target) {
+    const std::filesystem::path path(target);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemporaryFileOf(name, path.filename().string()))
+            names.push_back(name);
+    }
+    return names;
 }
 
 } // namespace yf::test

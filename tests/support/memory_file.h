@@ -51,6 +51,9 @@ private:
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
+// The temporary files of whole-file writes of the target left in its folder (names only).
+std::vector<std::string> TemporaryFilesOf(const std::string& target);
+
 // The environment variable's value, or the fallback when it is unset or empty.
 std::string EnvOr(const char* name, const char* fallback);
 

@@ -95,7 +95,7 @@ bool SaveGameData(YFGameData& data, const std::string& path, std::string* error)
     const AtomicWrite written =
         StoreFileAtomically(path, [&](YFBinaryArchive& archive) { return data.Serialize(archive) > 0; });
     if (written == AtomicWrite::kCannotCreate)
-        return refuse("cannot create " + path + ".tmp");
+        return refuse("cannot create a temporary file beside " + path);
     if (written == AtomicWrite::kCannotWrite)
         return refuse("cannot write " + path);
     return true;

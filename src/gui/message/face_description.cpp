@@ -179,8 +179,8 @@ bool SaveFaceConfig(YFFaceConfig& config, const std::string& path, std::string* 
     if (written == AtomicWrite::kWritten)
         return true;
     if (error)
-        *error =
-            written == AtomicWrite::kCannotCreate ? "cannot create " + path + ".tmp" : "cannot write " + path;
+        *error = written == AtomicWrite::kCannotCreate ? "cannot create a temporary file beside " + path
+                                                       : "cannot write " + path;
     return false;
 }
 

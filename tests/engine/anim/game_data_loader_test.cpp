@@ -156,7 +156,7 @@ TEST_F(GameDataLoader, SaveGameDataWritesWhatTheLoaderReads) {
     std::filesystem::create_directories(m_dir.File("data/dat"));
     std::string error;
     ASSERT_TRUE(SaveGameData(original, m_dir.File("data/dat/cfgmodel.dat"), &error)) << error;
-    EXPECT_FALSE(std::filesystem::exists(m_dir.File("data/dat/cfgmodel.dat.tmp")));
+    EXPECT_TRUE(yf::test::TemporaryFilesOf(m_dir.File("data/dat/cfgmodel.dat")).empty());
     YFGameData loaded;
     std::string log;
     ASSERT_EQ(Load(loaded, nullptr, &log), 1);

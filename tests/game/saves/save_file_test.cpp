@@ -16,6 +16,7 @@
 #include "game/rules/unit_queries.h"
 #include "game/saves/flag_store.h"
 #include "game/saves/save_files.h"
+#include "io/atomic_file.h"
 #include "io/debug_log.h"
 #include "io/file_streams.h"
 #include "io/game_path.h"
@@ -682,16 +683,21 @@ TEST_F(SaveFile, ASaveIntoAMissingFolderFailsAndMakesNothing) {
     EXPECT_EQ(ReadWholeFile(m_dir.File("savedata")),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
 
-    // A folder where the save's temporary file goes (as in a folder that cannot be written):
-    // the reason is the system's.
+    // A saves' folder that another program keeps for writing past the wait: the save says why it
+    // could not be made and writes nothing.
     std::filesystem::remove(m_dir.File("savedata"));
-    m_dir.Write("savedata/save03.dat.tmp/keep", std::string("x"));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), OpenFailedLine("savedata\\save03.dat") +
-                                                          SaveFailed("savedata\\save03.dat") +
-                                                          " (cannot create the file: File exists)\n");
-    EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save03.dat.tmp"});
+    std::filesystem::create_directory(m_dir.File("savedata"));
+    {
+        const yf::FolderWriteLock held(m_dir.File("savedata"));
+        ASSERT_TRUE(held.Held());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WriteSaveFile(m_data, yf::SaveFileName(2)), -1);
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            OpenFailedLine("savedata\\save03.dat") + SaveFailed("savedata\\save03.dat") +
+                " (cannot create the file: another program held the folder's write lock for 5 seconds)\n");
+    }
+    EXPECT_TRUE(SaveFolderEntries().empty());
     EXPECT_EQ(StateBytes(), state);
 
     // Once the folder is there the save goes in (its name matched without regard to case).

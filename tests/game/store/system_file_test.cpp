@@ -244,14 +244,13 @@ TEST_F(SystemFile, WriteIntoMissingFolderFailsWithTheOpenLineAndTheReason) {
               kOpenFailedLine + kSaveFailed + " (cannot create the file: No such file or directory)\n");
     EXPECT_TRUE(FolderEntries().empty());
 
-    // A folder where the temporary file goes, as in a game folder that cannot be written.
+    // A folder under the temporary file's earlier fixed name stops nothing: each write takes a
+    // name of its own, and the folder stays as it is.
     yf::SetGameRoot(m_dir.Path());
     m_dir.Write("system.dat.tmp/keep", std::string("x"));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteSystemFile(), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              kOpenFailedLine + kSaveFailed + " (cannot create the file: File exists)\n");
-    EXPECT_FALSE(std::filesystem::exists(m_dir.File("system.dat")));
+    EXPECT_EQ(WriteSystemFile(), 1);
+    EXPECT_EQ(LoadSystemFile(), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("system.dat.tmp/keep")));
 }
 
 TEST_F(SystemFile, StaleTemporaryFileIsReplaced) {

@@ -99,7 +99,7 @@ TEST(FaceDescriptionTest, DatakitWritesTheFileTheGameReads) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "datakit face: " + dir.File("bad.txt") + ": line 1: picture=FILE is missing\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.dat")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.dat.tmp")));
+    EXPECT_TRUE(yf::test::TemporaryFilesOf(dir.File("bad.dat")).empty());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,10 +38,12 @@ TEST(AtomicFileTest, TargetReplacedOnlyByAWholeWrite) {
         {"written", "old.bin", true, AtomicWrite::kWritten, "new"},
         {"content not whole", "old.bin", false, AtomicWrite::kCannotWrite, "old"},
         {"missing folder", "no/such/folder/old.bin", true, AtomicWrite::kCannotCreate, nullptr},
+        {"a folder in the target's place", "folder", true, AtomicWrite::kCannotWrite, nullptr},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
         dir.Write("old.bin", std::string("old"));
+        dir.Write("folder/keep", std::string("kept"));
         const std::string target = dir.File(c.target);
         const AtomicWrite result = WriteFileAtomically(target, [&](FILE* file) {
             std::fputs("new", file);
@@ -47,7 +53,8 @@ TEST(AtomicFileTest, TargetReplacedOnlyByAWholeWrite) {
         if (c.content) {
             EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes(c.content)) << c.what;
         }
-        EXPECT_FALSE(std::filesystem::exists(target + ".tmp")) << c.what;
+        EXPECT_TRUE(test::TemporaryFilesOf(target).empty()) << c.what;
+        EXPECT_EQ(test::ReadWholeFile(dir.File("folder/keep")), AtomicTestBytes("kept")) << c.what;
     }
 }
 
@@ -63,7 +70,7 @@ TEST(AtomicFileTest, ArchiveErrorLeavesTheTargetAsItWas) {
     });
     EXPECT_EQ(result, AtomicWrite::kCannotWrite);
     EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("old"));
-    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
 
     std::string text = "kept";
     EXPECT_EQ(StoreFileAtomically(
@@ -72,10 +79,27 @@ TEST(AtomicFileTest, ArchiveErrorLeavesTheTargetAsItWas) {
     EXPECT_GT(test::ReadWholeFile(target).size(), text.size());
 }
 
+// Plays a file system that refuses to lock a folder while it lives (as NFS does: its locks need a
+// descriptor open for writing, which a folder never has).
+class FolderThatCannotBeLocked {
+public:
+    FolderThatCannotBeLocked()
+        : m_previous(FolderWriteLock::SetLockCall([](int, int) {
+              errno = EBADF;
+              return -1;
+          })) {}
+    ~FolderThatCannotBeLocked() { FolderWriteLock::SetLockCall(m_previous); }
+    FolderThatCannotBeLocked(const FolderThatCannotBeLocked&) = delete;
+    FolderThatCannotBeLocked& operator=(const FolderThatCannotBeLocked&) = delete;
+
+private:
+    FolderWriteLock::LockCall m_previous;
+};
+
 // Several writers of one target at once, as two runs of the game in one game folder saving
 // system.dat: every write reports success and is whole, the target always holds one writer's whole
 // content (a reader never meets a mix or a cut file), and no temporary file stays behind.
-TEST(AtomicFileTest, WritersAtOnceEachReplaceTheTargetWhole) {
+void WriteAtOnceAndCheckEveryReplacementWhole() {
     test::TempDir dir;
     const std::string target = dir.File("system.dat");
     constexpr int kWriters = 4;
@@ -119,7 +143,110 @@ TEST(AtomicFileTest, WritersAtOnceEachReplaceTheTargetWhole) {
     ASSERT_EQ(last.size(), kSize);
     EXPECT_GE(last[0], 'a');
     EXPECT_LT(last[0], 'a' + kWriters);
-    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
+}
+
+TEST(AtomicFileTest, WritersAtOnceEachReplaceTheTargetWhole) {
+    WriteAtOnceAndCheckEveryReplacementWhole();
+}
+
+// The same where the folder cannot be locked: the writers no longer take turns, and each still
+// replaces the target whole through a temporary file of its own.
+TEST(AtomicFileTest, WritersAtOnceInAFolderThatCannotBeLockedEachReplaceTheTargetWhole) {
+    const FolderThatCannotBeLocked unlockable;
+    {
+        test::TempDir dir;
+        const FolderWriteLock lock(dir.Path());
+        EXPECT_TRUE(lock.Taken());
+        EXPECT_FALSE(lock.Held());
+    }
+    WriteAtOnceAndCheckEveryReplacementWhole();
+}
+
+// A writer that crashed between creating its temporary file and the rename left that file; the
+// next writer of the target removes it, but never the temporary file of a writer still at work,
+// in another process or in this one (here beside it, in a folder that cannot be locked). Their
+// writes then go in whole, one after another.
+TEST(AtomicFileTest, ACrashsTemporaryFileGoesAtTheNextWriteAndLivingWritersKeepTheirs) {
+    test::TempDir dir;
+    const std::string target = dir.File("save01.dat");
+    dir.Write("save01.dat", std::string("old"));
+    const pid_t crashed = fork();
+    ASSERT_GE(crashed, 0);
+    if (crashed == 0) {
+        AtomicFileWriter writer;
+        const bool opened =
+            writer.Open(target) && std::fputs("cut", writer.Get()) >= 0 && std::fflush(writer.Get()) == 0;
+        _exit(opened ? 0 : 1); // no Commit, no Abandon, no destructor: as a crash
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(crashed, &status, 0), crashed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = test::TemporaryFilesOf(target);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(test::ReadWholeFile(dir.File(left[0])), AtomicTestBytes("cut"));
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("old"));
+
+    const FolderThatCannotBeLocked unlockable;
+    // A writer in another process: it opens, says so, and commits when told.
+    int opened[2];
+    int go[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        AtomicFileWriter writer;
+        char c = 0;
+        const bool ok = writer.Open(target) && std::fputs("other", writer.Get()) >= 0 &&
+                        write(opened[1], "o", 1) == 1 && read(go[0], &c, 1) == 1 && writer.Commit();
+        _exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(opened[0], &c, 1), 1);
+    AtomicFileWriter living;
+    ASSERT_TRUE(living.Open(target));
+    ASSERT_GE(std::fputs("first", living.Get()), 0);
+    const std::vector<std::string> during = test::TemporaryFilesOf(target);
+    EXPECT_EQ(during.size(), 2u); // the crash's file went as the first of them opened
+    EXPECT_EQ(std::count(during.begin(), during.end(), left[0]), 0);
+
+    EXPECT_EQ(WriteFileAtomically(target, [](FILE* file) { return std::fputs("second", file) >= 0; }),
+              AtomicWrite::kWritten);
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("second"));
+    EXPECT_EQ(test::TemporaryFilesOf(target), during);
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("other"));
+    ASSERT_TRUE(living.Commit());
+    EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("first"));
+    EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
+    for (int fd : {opened[0], opened[1], go[0], go[1]})
+        close(fd);
+}
+
+// The names taken for temporary files of a target, and those that are not: what a writer removes
+// as a crash's leftover is never the target or a damaged file set aside beside it.
+TEST(AtomicFileTest, TemporaryFileNames) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"system.dat.0123456789abcdef.tmp", true},
+        {"system.dat.tmp", true}, // the earlier fixed name
+        {"system.dat", false},
+        {"system.dat.bad", false},
+        {"system.dat.0123456789abcde.tmp", false},
+        {"system.dat.0123456789abcdefg.tmp", false},
+        {"system.dat.0123456789abcdeg.tmp", false},
+        {"system.dat.0123456789abcdef.tm", false},
+        {"save01.dat.0123456789abcdef.tmp", false},
+        {"xsystem.dat.0123456789abcdef.tmp", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsTemporaryFileOf(c.name, "system.dat"), c.temporary) << c.name;
 }
 
 // A writer that keeps the folder past the wait: the next write says why it could not be made and

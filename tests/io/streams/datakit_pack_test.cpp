@@ -66,6 +66,21 @@ TEST_F(DatakitPackTest, PrefixNamesTheFolder) {
     EXPECT_NE(r.out.find("ev\\init.lua"), std::string::npos) << r.out;
 }
 
+// A pack written into the folder it packs leaves out its older self and a temporary file of it
+// left by a crash, which the write then removes.
+TEST_F(DatakitPackTest, APackInsideItsFolderLeavesOutItselfAndItsLeftTemporaryFile) {
+    m_dir.Write("src/a.txt", Text("a"));
+    m_dir.Write("src/out.pak", Text("an older pack"));
+    m_dir.Write("src/out.pak.0123456789abcdef.tmp", Text("left by a crash"));
+    DatakitRun r = Datakit("pack " + Q("src") + " " + Q("src/out.pak"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Datakit("list " + Q("src/out.pak"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("a.txt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("out.pak"), std::string::npos) << r.out;
+    EXPECT_TRUE(TemporaryFilesOf(m_dir.File("src/out.pak")).empty());
+}
+
 // With --sjis the scripts are stored as the game reads them: Shift-JIS, and a second byte 0x5C
 // doubled so that a Lua string keeps it; other files stay as they are.
 TEST_F(DatakitPackTest, SjisTurnsScriptsIntoShiftJis) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ ProgressWatch::ProgressWatch(std::string logPath, std::string errPath)
     : m_logPath(std::move(logPath)), m_errPath(std::move(errPath)) {}
 
 bool ProgressWatch::Look() {
+    m_linesRead.clear();
     bool added = false;
     const long long errSize = FileSize(m_errPath);
     if (errSize != m_errSize) {
@@ -70,12 +72,14 @@ bool ProgressWatch::Look() {
     m_logRead += static_cast<long long>(text.size());
     m_partLine += text;
     size_t start = 0;
-    for (size_t end; (end = m_partLine.find('\n', start)) != std::string::npos; start = end + 1)
-        if (m_partLine.compare(start, 6, "frame ") == 0) {
-            const double game = NumberAfter(m_partLine.substr(start, end - start), " game=");
+    for (size_t end; (end = m_partLine.find('\n', start)) != std::string::npos; start = end + 1) {
+        m_linesRead.push_back(m_partLine.substr(start, end - start));
+        if (m_linesRead.back().rfind("frame ", 0) == 0) {
+            const double game = NumberAfter(m_linesRead.back(), " game=");
             if (game >= 0.0)
                 m_gameTime = game;
         }
+    }
     m_partLine.erase(0, start);
     return true;
 }
@@ -206,13 +210,20 @@ std::string RunningProgram::HangReason(std::chrono::seconds quiet) {
 
 bool RunningProgram::WaitForLine(const std::string& line, std::chrono::seconds quiet) {
     BeginWait();
+    // The log as written before the wait, once; after it, each line as the watch reads it (the
+    // log read so far is never read again).
+    const std::vector<std::string> before = LogSoFar();
+    if (std::find(before.begin(), before.end(), line) != before.end())
+        return true;
     for (;;) {
-        for (const std::string& l : LogSoFar())
-            if (l == line)
-                return true;
-        if (Ended())
-            return false;
+        // Ended before the look, so that the look takes all the program wrote before its end.
+        const bool ended = Ended();
         const std::string hang = HangReason(quiet);
+        const std::vector<std::string>& read = m_watch.LinesRead();
+        if (std::find(read.begin(), read.end(), line) != read.end())
+            return true;
+        if (ended)
+            return false;
         if (!hang.empty()) {
             std::fprintf(stderr, "scenario: waiting for \"%s\": %s\n", line.c_str(), hang.c_str());
             return false;

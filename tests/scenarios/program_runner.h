@@ -58,6 +58,8 @@ public:
     // Reads what the program added since the last look; true when it added anything.
     bool Look();
     double GameTime() const { return m_gameTime; }
+    // The run log's lines that the last look completed.
+    const std::vector<std::string>& LinesRead() const { return m_linesRead; }
 
 private:
     std::string m_logPath;
@@ -65,6 +67,7 @@ private:
     long long m_logRead = 0; // bytes of the run log read so far
     long long m_errSize = 0;
     std::string m_partLine; // the run log's last line, not yet ended
+    std::vector<std::string> m_linesRead;
     double m_gameTime = 0.0;
 };
 

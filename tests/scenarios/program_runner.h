@@ -10,7 +10,7 @@
 namespace scenario {
 
 struct RunResult {
-    int exitCode = -1; // -1 when it did not end by itself
+    int exitCode = -1;     // -1 when it did not end by itself
     bool timedOut = false; // stopped by the runner as hung (see RunOptions)
     std::string hang;      // why it was stopped as hung; empty otherwise
     std::string stderrText;

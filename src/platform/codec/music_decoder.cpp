@@ -24,20 +24,25 @@ namespace {
 // never cut: a piece whose sound outlasts its duration, as under a damaged sample rate, is that
 // sound and the silence put in before it). A time stamp going backwards gives no silence, nor one
 // leaping ahead that the next packet's stamp does not follow (a damaged stamp), nor a gap longer
-// than a run of lost packets may be (a damaged clock, not missing sound). Where the container
-// says where the stream starts, packets lost before the first one read count as lost too. All
-// lengths are in output samples.
+// than a run of lost packets may be (a damaged clock, not missing sound). Where the file shows
+// packets missing before the first one read (StartsAtZero), the stream's start counts as its
+// clock, so that they count as lost too. All lengths are in output samples.
 class KeptTime {
 public:
     static constexpr int64_t kSecond = MusicDecoder::kOutputRate;
 
-    // `startsAtZero`: the container's times start where the stream starts, so a first packet read
-    // later than 0 follows packets lost from the start.
-    KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame, bool startsAtZero)
+    KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame)
         : m_timeBase(timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{0, 1}),
-          m_nominalFrame(nominalFrame), m_clocked(startsAtZero) {
+          m_nominalFrame(nominalFrame) {
         if (fileDuration > 0 && fileDuration / AV_TIME_BASE < kLongestStamp)
             m_end = av_rescale(fileDuration, kSecond, AV_TIME_BASE) + kSecond;
+    }
+
+    // Before the first packet read: packets are missing from the file before it, and the stream
+    // starts at 0, so that a first packet read later than 0 follows the lost start.
+    void StartsAtZero() {
+        m_clocked = true;
+        m_clock = 0;
     }
 
     // Samples from the stream's time base; false for no stamp or one beyond reason.
@@ -149,7 +154,7 @@ private:
     int64_t m_position = 0; // put out so far, silence included
     int64_t m_sound = 0;    // of it, decoded sound
     int64_t m_silence = 0;  // and silence
-    bool m_clocked;         // m_clock holds where the packets read so far end (or the stream starts)
+    bool m_clocked = false; // m_clock holds where the packets read so far end (or the stream starts)
     int64_t m_clock = 0;
     int m_lostCount = 0;      // packets and frames lost since the last frame put out
     int m_lostUnknown = 0;    // of them, those whose length the file does not give
@@ -157,6 +162,23 @@ private:
     int64_t m_longestFrame = 0;
     int64_t m_frameGrain = 0; // the greatest common divisor of the frames' lengths
 };
+
+// Where an ASF (Windows Media) file's first data packet lies: after the header object, whose size
+// the file's first 24 bytes give, and the data object's own 50 bytes. -1 when it cannot be read.
+int64_t AsfFirstPacketPosition(const std::string& path) {
+    AVIOContext* io = nullptr;
+    if (avio_open(&io, path.c_str(), AVIO_FLAG_READ) < 0)
+        return -1;
+    uint8_t head[24] = {};
+    const int got = avio_read(io, head, sizeof head);
+    avio_closep(&io);
+    if (got != static_cast<int>(sizeof head))
+        return -1;
+    uint64_t size = 0;
+    for (int i = 7; i >= 0; --i)
+        size = size << 8 | head[16 + i];
+    return size >= 30 && size < (uint64_t{1} << 40) ? static_cast<int64_t>(size) + 50 : -1;
+}
 
 } // namespace
 
@@ -174,6 +196,8 @@ struct MusicDecoder::Impl {
     uint32_t bytesPerSample = 4; // one sample of every output channel
     std::unique_ptr<PcmResampler> resampler;
     std::unique_ptr<KeptTime> time;
+    // Where the file's first data packet lies, until the first packet is read; -1: not told.
+    int64_t firstPacketPosition = -1;
 
     ~Impl() {
         avcodec_free_context(&context);
@@ -312,11 +336,12 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
         impl->context->frame_size > 0
             ? av_rescale(impl->context->frame_size, kOutputRate, impl->context->sample_rate)
             : 0;
-    // An ASF (Windows Media) file's times start at its preroll, which the demuxer takes off: its
-    // streams start at 0, whichever packet is the first left in the file.
-    const bool startsAtZero = std::strcmp(impl->format->iformat->name, "asf") == 0;
-    impl->time =
-        std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame, startsAtZero);
+    impl->time = std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame);
+    // An ASF (Windows Media) file's packets lie one after another from the first; one read later
+    // than that follows packets lost (a file that starts at a later time on purpose begins with
+    // its first packet, and keeps that time).
+    if (std::strcmp(impl->format->iformat->name, "asf") == 0)
+        impl->firstPacketPosition = AsfFirstPacketPosition(path);
     return std::unique_ptr<MusicDecoder>(
         new MusicDecoder(std::move(impl), WaveFormat::Pcm(outChannels, kOutputRate, 16)));
 }
@@ -328,6 +353,12 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
         return m.Finish(pcm);
     if (!m.NextPacket())
         return m.Finish(pcm);
+    if (m.firstPacketPosition >= 0) {
+        // Packets lost before the first one read: its time since the stream's start is lost too.
+        if (m.packet->pos > m.firstPacketPosition)
+            m.time->StartsAtZero();
+        m.firstPacketPosition = -1;
+    }
     const int64_t length = m.PacketLength();
     m.time->PacketRead(m.packet->pts, length, m.aheadHeld ? m.ahead->pts : AV_NOPTS_VALUE);
     const int rc = avcodec_send_packet(m.context, m.packet);

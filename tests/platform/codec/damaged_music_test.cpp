@@ -262,3 +262,21 @@ TEST(DamagedMusicFile, NothingButRefusedPacketsEnds) {
 }
 
 } // namespace
+
+// A Windows Media file may start at a later time on purpose (a piece cut from a longer recording
+// keeps its times): it begins with its first packet, so nothing was lost before it, and it plays
+// as the same piece starting at 0 does, without silence before it.
+TEST(LegitimateMusic, AWindowsMediaFileThatStartsLaterPlaysWithoutSilenceBeforeIt) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "decoding music that starts later");
+    const std::string cleanPath = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
+    yf::test::TempDir dir;
+    const std::string later = dir.File("later.wma");
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-i", cleanPath, "-c", "copy", "-output_ts_offset", "2", later}));
+    const yf::test::FfmpegDecode raw = yf::test::DecodeWithFfmpeg(later);
+    ASSERT_FALSE(raw.packetSeconds.empty());
+    ASSERT_GT(raw.packetSeconds.front(), 1.5); // the file's own times start later
+    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(later);
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(cleanPath);
+    EXPECT_TRUE(pcm == clean) << pcm.size() / kBytesPerSample << " samples, the piece starting at 0 "
+                              << clean.size() / kBytesPerSample;
+}

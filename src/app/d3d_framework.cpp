@@ -27,10 +27,10 @@ std::unique_ptr<yf::gfx::System> CreateDefaultGraphicsSystem(std::string* error)
         // Without a window a pass draws into nothing and costs next to nothing; the frame timer
         // counts each pass within one millisecond as a tenth of one, and the game clock, moved by
         // the timer's mean at every pass, would run ahead of the wall clock. Frames are shown at
-        // a 60 Hz display's pace instead, as in a window (on the machine's clock only: a
-        // fixed-step run goes as fast as the machine allows).
-        auto refresh = std::make_shared<yf::platform::RefreshPacer>(60);
+        // the pace of the display the device reports instead, as in a window (on the machine's
+        // clock only: a fixed-step run goes as fast as the machine allows).
         yf::gfx::RecordingOptions options;
+        auto refresh = std::make_shared<yf::platform::RefreshPacer>(options.displayMode.refreshRate);
         options.waitForRefresh = [refresh] { refresh->Wait(); };
         return std::make_unique<yf::gfx::RecordingSystem>(
             std::vector<yf::gfx::AdapterDescription>{yf::gfx::RecordingSystem::DefaultAdapter()}, options);

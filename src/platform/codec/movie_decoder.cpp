@@ -326,6 +326,7 @@ void MovieDecoder::WorkerMain() {
     // could have, which is dropped).
     auto drainVideo = [&]() {
         while (avcodec_receive_frame(m.video, m.frame) == 0) {
+            const AVFrame* f = m.frame;
             MovieFrame out;
             out.width = m_width;
             out.height = m_height;
@@ -338,8 +339,8 @@ void MovieDecoder::WorkerMain() {
                 }
             }
             out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
-            if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch)) {
-                m.Place(std::move(out), m.frame);
+            if (m.converter->Convert(*f, out.pixels.data(), out.pitch)) {
+                m.Place(std::move(out), f);
                 PushPlaced();
             }
             av_frame_unref(m.frame);

@@ -382,6 +382,10 @@ std::string BuiltTimedMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/timed_movies/" + name;
 }
 
+std::string BuiltNarrowMovie(const std::string& name) {
+    return EnvOr("YF_BINARY_DIR", ".") + "/tests/narrow_movies/" + name;
+}
+
 int TimedPictureNumber(const codec::MovieFrame& frame) {
     if (frame.width != 64 || frame.height != 48 ||
         frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))

@@ -145,6 +145,9 @@ std::string BuiltTimedMovie(const std::string& name);
 // from the top left): the picture of its source due at number / 30 s; -1 for a picture of
 // another size.
 int TimedPictureNumber(const codec::MovieFrame& frame);
+// A movie made at build time by make_narrow_movies.sh ("narrow-24x16.avi" ...): its path in the
+// build's tests/narrow_movies.
+std::string BuiltNarrowMovie(const std::string& name);
 
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);

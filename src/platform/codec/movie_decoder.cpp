@@ -8,10 +8,7 @@
 #include <system_error>
 
 #include "platform/codec/ffmpeg_audio.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "platform/codec/picture_converter.h"
 
 namespace yf::codec {
 
@@ -20,7 +17,7 @@ namespace {
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 // Larger pictures are refused before anything is allocated for them.
-constexpr int kMaxDimension = 4096;
+constexpr int kMaxDimension = PictureConverter::kMaxDimension;
 // The frame duration places the pictures without a usable time of their own: the file's picture
 // rate gives it, but never more than a second (a rate near 0 would hold each such picture for
 // hours); a rate above 240 per second is not believed, and 30 per second taken.
@@ -46,7 +43,7 @@ struct MovieDecoder::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    SwsContext* scaler = nullptr;
+    std::unique_ptr<PictureConverter> converter;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int videoStream = -1;
@@ -85,7 +82,6 @@ struct MovieDecoder::Impl {
     std::deque<MovieFrame> placed; // pictures with their times, to be queued in this order
 
     ~Impl() {
-        sws_freeContext(scaler);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         avformat_close_input(&format);
@@ -256,6 +252,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     m.frame = av_frame_alloc();
     if (!m.packet || !m.frame)
         return fail(MovieOpenError::OutOfMemory);
+    m.converter = std::make_unique<PictureConverter>(vp->width, vp->height);
     decoder->m_width = vp->width;
     decoder->m_height = vp->height;
     decoder->m_hasAudio = m.audio != nullptr;
@@ -325,36 +322,24 @@ void MovieDecoder::WorkerMain() {
     std::vector<uint8_t> pcm;
 
     // Converts every picture the video decoder has ready into a bottom-up BGR frame of the movie's
-    // size. Each picture is scaled as what it is: one whose size or pixel format differs from the
-    // picture before (a stream that changes part-way, or a damaged header) gets a scaler of its own
-    // (sws_getCachedContext compares both), and one without a size the movie could have is dropped.
+    // size (the converter scales each as what it is, and refuses one without a size the movie
+    // could have, which is dropped).
     auto drainVideo = [&]() {
         while (avcodec_receive_frame(m.video, m.frame) == 0) {
             const AVFrame* f = m.frame;
-            const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxDimension &&
-                                f->height <= kMaxDimension && f->format >= 0 && f->data[0];
-            if (usable)
-                m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
-                                                static_cast<AVPixelFormat>(f->format), m_width, m_height,
-                                                AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (usable && m.scaler) {
-                MovieFrame out;
-                out.width = m_width;
-                out.height = m_height;
-                out.pitch = MovieFrame::PitchFor(m_width);
-                {
-                    std::lock_guard lock(m_mutex);
-                    if (!m_spare.empty()) {
-                        out.pixels = std::move(m_spare.back());
-                        m_spare.pop_back();
-                    }
+            MovieFrame out;
+            out.width = m_width;
+            out.height = m_height;
+            out.pitch = MovieFrame::PitchFor(m_width);
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    out.pixels = std::move(m_spare.back());
+                    m_spare.pop_back();
                 }
-                out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
-                // The last row first, stepping back: the bitmap's rows run bottom-up.
-                uint8_t* dest[4] = {out.pixels.data() + static_cast<size_t>(out.pitch) * (m_height - 1),
-                                    nullptr, nullptr, nullptr};
-                const int destStride[4] = {-out.pitch, 0, 0, 0};
-                sws_scale(m.scaler, f->data, f->linesize, 0, f->height, dest, destStride);
+            }
+            out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
+            if (m.converter->Convert(*f, out.pixels.data(), out.pitch)) {
                 m.Place(std::move(out), f);
                 PushPlaced();
             }

@@ -124,6 +124,10 @@ int32_t YFQmBattleState::BeginBattleState(const std::string& paramSetName, const
 
 int32_t YFQmBattleState::EndBattle() {
     m_running = false;
+    // The stage's situation ends with its battle, however it ended: the world map's status page
+    // shows the party as a save of it loads, which holds no stage.
+    if (YFQmBattleField* field = BattleField())
+        field->ClearStageSituation();
     YF3DEngine* engine = Get3DEngine();
     if (engine)
         engine->EnableGrid(false);

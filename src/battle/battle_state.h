@@ -58,7 +58,8 @@ public:
     // no groups. 1; -1 without battle objects, or (after its box) while a battle runs.
     int32_t InitBattleStage();
     // Stores the stage's weather, time of day and terrain and hands them to the battle field,
-    // whose stat bonuses read them as the situation panel tells the player.
+    // whose stat bonuses read them as the situation panel tells the player, through the
+    // deployment and the battle until EndBattle.
     void SetStageCodes(int32_t weather, int32_t timeOfDay, int32_t terrain);
     // Begins the battle on the stage set up (battle_start.cpp): loads the named parameter set
     // and battle map when given, places the units, makes the battle screen the current state
@@ -66,8 +67,9 @@ public:
     // and sets the running flag. 1; -1 without battle objects or (after its box) when a battle
     // runs or its screen is still recorded.
     int32_t BeginBattleState(const std::string& paramSetName, const std::string& mapName);
-    // Takes a battle down: running flag cleared, grid hidden, the screen's sub-state ended, no
-    // state window, camera "default", battle characters removed. 1.
+    // Takes a battle down: running flag cleared, the battle field's stage situation cleared (the
+    // battle state keeps the stage's codes), grid hidden, the screen's sub-state ended, no state
+    // window, camera "default", battle characters removed. 1.
     int32_t EndBattle();
 
     // The battle screen of the running battle (remembered once found), or null.

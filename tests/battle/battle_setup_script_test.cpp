@@ -2,12 +2,14 @@
 // stage words, soldiers, commanders, enemies, items, equipment and the commanders' kinds and
 // texts, with the exact texts of their error boxes.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battle/battle_screen_state.h"
 #include "battle_script_fixture.h"
 #include "game/rules/unit_queries.h"
+#include "game/saves/save_files.h"
 #include "gui/windows/window_manager.h"
 #include "platform/text/sjis.h"
 
@@ -369,6 +371,62 @@ TEST_F(BattleScript, AcceptableKindsListEachKindOnce) {
     // A record loaded again keeps the entry's lists and texts.
     Run("yfBattleLoadAllyCommander('tam', 'tam.par')");
     EXPECT_EQ(State().ParamsStock().Find("tam")->m_className, "knight");
+}
+
+// The stage's situation (fine weather favours a fire unit, the outdoor skill 7 raises COM-LV)
+// holds from the stage's start through the deployment and the battle and ends with the battle:
+// after a won battle the world map's status page shows the bonuses that a program which has
+// only loaded the save shows. A save loaded over a stage set up clears it as well.
+TEST_F(BattleScript, TheStageSituationEndsWithTheBattle) {
+    YFQmUnitParam tam = Record("tam", true, 0, "tam");
+    tam.m_attribute = tam.m_baseAttribute = kAttributeFire;
+    tam.m_skills[0] = 7;
+    ParamFile("tam.par", tam);
+    ParamFile("bandit.par", Record("bandit", false, 18));
+    // The status page's five bonuses of slot 0: STR, DEF, AGL, MAG, COM-LV.
+    const auto bonuses = [](const YFQmBattleField& field) {
+        return std::vector<int>{field.GetStrBonus(0), field.GetDefBonus(0), field.GetAglBonus(0),
+                                field.GetMagBonus(0), field.GetComLvBonus(0)};
+    };
+
+    Run("yfBattleInitStage('no_soldiers', 'fine', 'daytime', 'plain')"
+        "yfBattleLoadAllyCommander('tam', 'tam.par') yfBattleJoinAllyCommander('tam', 0)"
+        "yfBattleJoinEnemy('bandit.par', 18)");
+    ASSERT_TRUE(Boxes().empty());
+    const std::vector<int> deployment = bonuses(Field());
+    Run("yfBattleBegin()");
+    ASSERT_TRUE(State().IsRunning());
+    EXPECT_EQ(bonuses(Field()), deployment);
+    // The bandit falls: the battle is won, and the script takes it down.
+    Field().Unit(18)->m_hp = 0;
+    Field().Unit(18)->m_alive = 0;
+    bool victory = false;
+    ASSERT_TRUE(Field().CheckBattleEnd(&victory));
+    ASSERT_TRUE(victory);
+    EXPECT_EQ(bonuses(Field()), deployment);
+    Run("yfBattleEnd()");
+    GetWindowManager().DispatchEvents();
+    ASSERT_FALSE(State().IsRunning());
+    const std::vector<int> afterwards = bonuses(Field());
+
+    std::filesystem::create_directories(m_folder.File("savedata"));
+    ASSERT_EQ(WriteSaveFile(State(), yf::SaveFileName(0)), 1);
+    YFQmBattleData fresh;
+    ASSERT_EQ(fresh.CreateBattleObjects(), 1);
+    ASSERT_EQ(LoadSaveFile(fresh, yf::SaveFileName(0)), 1);
+    ASSERT_GT(fresh.JoinAllyCommander("tam", 0, false, false, true), 0);
+    const std::vector<int> loaded = bonuses(*fresh.BattleField());
+    EXPECT_EQ(afterwards, loaded);
+    // The situation was in force until then: +2 on each stat, +1 COM-LV.
+    EXPECT_EQ(deployment, (std::vector<int>{loaded[0] + 2, loaded[1] + 2, loaded[2] + 2, loaded[3] + 2,
+                                            loaded[4] + 1}));
+
+    Run("yfBattleInitStage('no_soldiers', 'rain', 'night', 'steep')");
+    ASSERT_EQ(Field().GetWeatherWord(), 2);
+    ASSERT_EQ(LoadSaveFile(State(), yf::SaveFileName(0)), 1);
+    EXPECT_EQ(Field().GetWeatherWord(), 0);
+    EXPECT_EQ(Field().GetTimeWord(), 0);
+    EXPECT_EQ(Field().GetTerrainWord(), 0);
 }
 
 TEST_F(BattleScript, WriteBackAndWeaponModels) {

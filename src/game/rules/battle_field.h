@@ -84,6 +84,9 @@ public:
     // The stage situation the stat bonuses read: terrain and weather as the stage codes; the time
     // of day 0..3 (morning, daytime, evening, night) becomes the time word (1 evening, 2 night).
     void SetStageSituation(int terrain, int timeOfDay, int weather);
+    // Back to no stage (all three words 0), as outside a battle: no situation term, and the
+    // indoor skill counts for the COM-LV modifier.
+    void ClearStageSituation() { SetStageSituation(0, 0, 0); }
     int GetTerrainWord() const { return m_terrain; }
     int GetTimeWord() const { return m_timeOfDay; }
     int GetWeatherWord() const { return m_weather; }

@@ -156,6 +156,8 @@ int32_t LoadSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSaveHea
     data.ParamsStock() = std::move(party);
     *data.SoldierStock() = std::move(soldiers);
     YFQmFlagStore::Instance().SwapGameFlags(flags);
+    // A save holds no stage: the loaded play-through stands outside any battle.
+    data.BattleField()->ClearStageSituation();
     *header = read;
     return 1;
 }

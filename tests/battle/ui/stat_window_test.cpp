@@ -45,12 +45,20 @@ TEST_F(StatCardTest, MpPipsKeepToTheFiveOfThePicture) {
         const YFPicturePart* mini = card->FindPart(card->m_nMiniMpPart);
         ASSERT_NE(mini, nullptr);
         EXPECT_FLOAT_EQ(mini->m_fWidth, c.miniPips);
+        EXPECT_FLOAT_EQ(Image(card->m_nMiniMpPart)->m_fSrcWidth, c.miniPips);
         // A level-up fills MP again: the refresh keeps to the five as well.
         Field().Unit(0)->m_mp = static_cast<int16_t>(c.mp - 1);
         card->Refresh();
         Field().Unit(0)->m_mp = c.mp;
         card->Refresh();
         EXPECT_FLOAT_EQ(card->FindPart(card->m_nMpPart)->m_fWidth, c.pips);
+        // Drawn from the five pips alone, (0, 170, 64, 6): a cell of 13 x MP - 1 would take what
+        // lies beside them on the sheet at 12 MP, and at 20 (259 pixels) run past the right edge
+        // of the 256-pixel sheet.
+        const YFImageSprite* source = Image(card->m_nMpPart);
+        EXPECT_FLOAT_EQ(source->m_fSrcX, 0.0f);
+        EXPECT_FLOAT_EQ(source->m_fSrcY, 170.0f);
+        EXPECT_FLOAT_EQ(source->m_fSrcWidth, c.pips);
         wm.DestroyWindow(card->m_nId);
     }
 }

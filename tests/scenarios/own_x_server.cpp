@@ -128,4 +128,16 @@ unsigned long XWindowStack::Cover() {
     return window;
 }
 
+void XWindowStack::Iconify(unsigned long window) {
+    if (!m_display)
+        return;
+    ::Display* display = Dpy(m_display);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long state[2] = {IconicState, None};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
 } // namespace scenario

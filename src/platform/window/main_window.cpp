@@ -76,10 +76,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show() {
+    m_shown = true;
     SDL_ShowWindow(m_window);
 }
 
 void MainWindow::Hide() {
+    m_shown = false;
     SDL_HideWindow(m_window);
 }
 
@@ -160,9 +162,19 @@ bool MainWindow::HasInputFocus() const {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+bool MainWindow::RestoreIfMinimized() {
+    // The window system tells a minimised window from a hidden one no more (on X both are
+    // unmapped): only a window the program shows counts as minimised.
+    if (!m_shown || !IsMinimized())
+        return false;
+    SDL_RestoreWindow(m_window);
+    return true;
+}
+
 void MainWindow::Raise() {
     if (IsMinimized())
         SDL_RestoreWindow(m_window);
+    m_shown = true;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }

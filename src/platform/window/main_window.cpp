@@ -162,13 +162,11 @@ bool MainWindow::HasInputFocus() const {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-bool MainWindow::RestoreIfMinimized() {
-    // The window system tells a minimised window from a hidden one no more (on X both are
-    // unmapped): only a window the program shows counts as minimised.
-    if (!m_shown || !IsMinimized())
-        return false;
-    SDL_RestoreWindow(m_window);
-    return true;
+void MainWindow::RestoreIfMinimized() {
+    // The window system's flags tell a minimised window from a hidden one no more (on X both
+    // are unmapped): only a window the program shows counts as minimised.
+    if (m_shown && IsMinimized())
+        SDL_RestoreWindow(m_window);
 }
 
 void MainWindow::Raise() {

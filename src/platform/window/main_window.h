@@ -60,9 +60,9 @@ public:
 
     bool IsMinimized() const;
     bool HasInputFocus() const;
-    // Restores a window the player minimised (shown, then iconified), in its place in the
-    // stacking order; a window the program hid stays hidden. True when it was minimised.
-    bool RestoreIfMinimized();
+    // Restores the window where the player minimised it (shown by the program, then iconified);
+    // a window the program hid stays hidden.
+    void RestoreIfMinimized();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void Raise();
 

@@ -39,6 +39,7 @@ constexpr size_t kNameDigits = 16;
 constexpr char kTemporarySuffix[] = ".tmp";
 
 std::atomic<FolderWriteLock::LockCall> g_lockCall{&::flock};
+std::atomic<AtomicFileWriter::WriteCall> g_writeCall{&::write};
 
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -201,8 +202,15 @@ AtomicFileWriter::~AtomicFileWriter() {
     Abandon();
 }
 
+AtomicFileWriter::WriteCall AtomicFileWriter::SetWriteCall(WriteCall call) {
+    return g_writeCall.exchange(call ? call : &::write);
+}
+
 bool AtomicFileWriter::Open(const std::string& targetPath) {
     Abandon();
+    m_error.clear();
+    m_writeFailed = false;
+    m_discarding = false;
     m_target = targetPath;
     m_folderLock = std::make_unique<FolderWriteLock>(FolderOfPath(targetPath));
     if (!m_folderLock->Taken()) {
@@ -240,7 +248,21 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     }
     m_temporary = temporary;
     m_fd = fd;
-    m_file = ::fdopen(fd, "wb");
+    // The stream's own error flag keeps only that a write failed, and errno may be changed by
+    // anything called after it: the reason is kept here as the write fails.
+    cookie_io_functions_t calls{};
+    calls.write = [](void* writer, const char* data, size_t size) -> ssize_t {
+        return static_cast<ssize_t>(static_cast<AtomicFileWriter*>(writer)->WriteOut(data, size));
+    };
+    calls.seek = [](void* writer, off64_t* offset, int whence) {
+        const off64_t at = ::lseek64(static_cast<AtomicFileWriter*>(writer)->m_fd, *offset, whence);
+        if (at < 0)
+            return -1;
+        *offset = at;
+        return 0;
+    };
+    calls.close = [](void* writer) { return ::close(static_cast<AtomicFileWriter*>(writer)->m_fd); };
+    m_file = ::fopencookie(this, "wb", calls);
     if (!m_file) {
         m_error = std::strerror(errno);
         Abandon();
@@ -249,17 +271,45 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     return true;
 }
 
+size_t AtomicFileWriter::WriteOut(const char* data, size_t size) {
+    if (m_discarding)
+        return size; // what is left in the buffer of a file being removed
+    const WriteCall write = g_writeCall.load();
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(m_fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (!m_writeFailed)
+                m_error = n < 0 ? std::strerror(errno) : "the system took no bytes";
+            m_writeFailed = true;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+std::string AtomicFileWriter::FailureReason(const std::string& step) const {
+    if (m_error.empty())
+        return step.empty() ? "write failed" : step;
+    return step.empty() ? m_error : step + ": " + m_error;
+}
+
 bool AtomicFileWriter::Commit() {
     if (!m_file)
         return false;
     errno = 0;
-    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file) && !m_writeFailed;
     ok = ok && ::fsync(m_fd) == 0;
     // Renamed while still open, so that the file stays held (never taken for a crash's leftover)
     // up to the rename. Once synced, closing can lose nothing.
     ok = ok && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
     if (!ok) {
-        m_error = errno != 0 ? std::strerror(errno) : "write failed";
+        // A failed write's reason was kept as it failed; a later step's is in errno.
+        if (!m_writeFailed)
+            m_error = errno != 0 ? std::strerror(errno) : "write failed";
         Abandon();
         return false;
     }
@@ -287,29 +337,38 @@ void AtomicFileWriter::Abandon() {
         Own().Remove(BaseName(m_temporary));
         m_temporary.clear();
     }
+    m_discarding = true;
     CloseFile();
     m_folderLock.reset();
 }
 
-AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill) {
+AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill,
+                                std::string* reason) {
     AtomicFileWriter writer;
+    AtomicWrite result = AtomicWrite::kWritten;
     if (!writer.Open(path))
-        return AtomicWrite::kCannotCreate;
-    if (!fill(writer.Get()) || !writer.Commit())
-        return AtomicWrite::kCannotWrite;
-    return AtomicWrite::kWritten;
+        result = AtomicWrite::kCannotCreate;
+    else if (!fill(writer.Get()) || !writer.Commit())
+        result = AtomicWrite::kCannotWrite;
+    if (reason && result != AtomicWrite::kWritten)
+        *reason = writer.FailureReason("");
+    return result;
 }
 
-AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store) {
-    return WriteFileAtomically(path, [&](FILE* file) {
-        try {
-            YFFileOutputStream stream(file);
-            YFBinaryArchive archive(stream);
-            return store(archive);
-        } catch (const YFFileException&) {
-            return false;
-        }
-    });
+AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store,
+                                std::string* reason) {
+    return WriteFileAtomically(
+        path,
+        [&](FILE* file) {
+            try {
+                YFFileOutputStream stream(file);
+                YFBinaryArchive archive(stream);
+                return store(archive);
+            } catch (const YFFileException&) {
+                return false;
+            }
+        },
+        reason);
 }
 
 } // namespace yf

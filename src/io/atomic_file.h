@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
 class YFBinaryArchive;
 
 namespace yf {
@@ -66,21 +68,37 @@ public:
 
     // Creates the temporary file for the target path (the target's folder must exist).
     bool Open(const std::string& targetPath);
-    // The temporary file, open for binary writing; null before Open.
+    // The temporary file, open for binary writing; null before Open. It writes through the
+    // writer, which keeps the system's reason when a write fails.
     FILE* Get() const { return m_file; }
     // Flushes and syncs the temporary file and renames it over the target. False when any step
     // failed; the temporary file is then removed and the target untouched.
     bool Commit();
     // Closes and removes the temporary file.
     void Abandon();
-    // Why the last Open or Commit failed (the system's text for the error), for the user.
+    // Why the last Open, a write to Get()'s file or Commit failed (the system's text for the
+    // error, as "No space left on device"), for the user; empty while nothing failed.
     const std::string& Error() const { return m_error; }
+    // Why the write failed, for the user: `step`, the writing code's own account of the step
+    // that failed (as "cannot write a string"; may be empty), and the system's reason where
+    // there is one.
+    std::string FailureReason(const std::string& step) const;
+
+    // The call that writes to the temporary file, write(2) unless a test puts another in its
+    // place to play a full disk; returns the previous one.
+    using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
+    static WriteCall SetWriteCall(WriteCall call);
 
 private:
     void CloseFile();
+    // Writes for the temporary file's stream: all of `data`, or as much as the system took
+    // when a write fails, whose reason is kept.
+    size_t WriteOut(const char* data, size_t size);
 
     FILE* m_file = nullptr;
     int m_fd = -1; // the temporary file's descriptor, under m_file once that is made
+    bool m_writeFailed = false;
+    bool m_discarding = false; // closing a file that is removed
     std::unique_ptr<FolderWriteLock> m_folderLock;
     std::string m_target;
     std::string m_temporary;
@@ -95,11 +113,14 @@ enum class AtomicWrite {
 };
 
 // Replaces the file at path with what `fill` writes to the open temporary file; `fill` returns
-// false when its content is not whole, and the target is then left untouched.
-AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill);
+// false when its content is not whole, and the target is then left untouched. `reason` (when
+// given) is set to why a write failed (the system's reason where there is one).
+AtomicWrite WriteFileAtomically(const std::string& path, const std::function<bool(FILE*)>& fill,
+                                std::string* reason = nullptr);
 
 // The same through a storing archive over the plain file: `store` returns false when the content
 // is not whole, and an archive error (YFFileException) counts as a failed write.
-AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store);
+AtomicWrite StoreFileAtomically(const std::string& path, const std::function<bool(YFBinaryArchive&)>& store,
+                                std::string* reason = nullptr);
 
 } // namespace yf

@@ -52,25 +52,29 @@ bool PackWriter::Write(const std::string& path, std::string* error) const {
     }
 
     // Written beside the target and renamed, so a failed write leaves no half pack behind.
-    const AtomicWrite written = WriteFileAtomically(path, [&](FILE* file) {
-        YFScrambledFileOutputStream stream(file, kPackDirectoryStartKey);
-        YFBinaryArchive archive(stream);
-        try {
-            archive.SerializeTag("QMPACKHEAD");
-            dir.Serialize(archive);
-            archive.SerializeTag("QMPACKHEADEND");
-            for (const Member& m : m_members)
-                archive.SerializeCodedBytes(const_cast<uint8_t*>(m.data.data()),
-                                            static_cast<int32_t>(m.data.size()));
-        } catch (const YFFileException&) {
-            return false;
-        }
-        return true;
-    });
+    std::string reason;
+    const AtomicWrite written = WriteFileAtomically(
+        path,
+        [&](FILE* file) {
+            YFScrambledFileOutputStream stream(file, kPackDirectoryStartKey);
+            YFBinaryArchive archive(stream);
+            try {
+                archive.SerializeTag("QMPACKHEAD");
+                dir.Serialize(archive);
+                archive.SerializeTag("QMPACKHEADEND");
+                for (const Member& m : m_members)
+                    archive.SerializeCodedBytes(const_cast<uint8_t*>(m.data.data()),
+                                                static_cast<int32_t>(m.data.size()));
+            } catch (const YFFileException&) {
+                return false;
+            }
+            return true;
+        },
+        &reason);
     if (written == AtomicWrite::kCannotCreate)
-        return Refuse(error, "cannot create a temporary file beside " + path);
+        return Refuse(error, "cannot create a temporary file beside " + path + ": " + reason);
     if (written == AtomicWrite::kCannotWrite)
-        return Refuse(error, "cannot write " + path);
+        return Refuse(error, "cannot write " + path + ": " + reason);
     return true;
 }
 

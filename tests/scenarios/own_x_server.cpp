@@ -1,6 +1,7 @@
 #include "own_x_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,18 @@ unsigned long XWindowStack::Cover() {
     XMapRaised(display, window);
     XSync(display, False);
     return window;
+}
+
+void XWindowStack::Iconify(unsigned long window) {
+    if (!m_display)
+        return;
+    ::Display* display = Dpy(m_display);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long state[2] = {IconicState, None};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XUnmapWindow(display, window);
+    XSync(display, False);
 }
 
 } // namespace scenario

@@ -51,6 +51,8 @@ public:
     std::vector<Window> ShownOf(int pid);
     // Shows a plain window over the whole screen, on top of the others; its id.
     unsigned long Cover();
+    // Minimises a window as a window manager does: marks it iconic (WM_STATE) and unmaps it.
+    void Iconify(unsigned long window);
 
 private:
     void* m_display = nullptr; // Display*

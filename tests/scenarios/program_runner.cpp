@@ -117,19 +117,26 @@ RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options)
     : m_logPath(TempPath("run.log")), m_errPath(TempPath("stderr.txt")),
       m_gameTimeLimit(options.gameTimeLimit), m_watch(m_logPath, m_errPath),
       m_lastProgress(std::chrono::steady_clock::now()) {
-    std::vector<std::string> args{ProgramPath(), "--game-dir=" + gameDir, "--run-log=" + m_logPath};
-    bool headless = false, clock = false;
-    for (const std::string& a : options.args) {
-        headless = headless || a == "--headless" || a == "--no-headless";
-        clock = clock || a.rfind("--fixed-step", 0) == 0 || a == "--real-clock";
+    std::vector<std::string> args;
+    if (!options.command.empty()) {
+        args = options.command;
+        args.push_back("--run-log=" + m_logPath);
+        args.insert(args.end(), options.args.begin(), options.args.end());
+    } else {
+        args = {ProgramPath(), "--game-dir=" + gameDir, "--run-log=" + m_logPath};
+        bool headless = false, clock = false;
+        for (const std::string& a : options.args) {
+            headless = headless || a == "--headless" || a == "--no-headless";
+            clock = clock || a.rfind("--fixed-step", 0) == 0 || a == "--real-clock";
+        }
+        if (!headless)
+            args.push_back("--headless");
+        if (!clock)
+            args.push_back("--fixed-step=16");
+        for (const std::string& a : options.args)
+            if (a != "--no-headless" && a != "--real-clock")
+                args.push_back(a);
     }
-    if (!headless)
-        args.push_back("--headless");
-    if (!clock)
-        args.push_back("--fixed-step=16");
-    for (const std::string& a : options.args)
-        if (a != "--no-headless" && a != "--real-clock")
-            args.push_back(a);
     if (!options.env.count("YF_INSTANCE_NAME"))
         options.env["YF_INSTANCE_NAME"] = UniqueInstanceName();
 

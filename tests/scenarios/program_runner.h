@@ -31,6 +31,10 @@ constexpr std::chrono::seconds kQuietLimit{60};
 // program's writing but never stops it.
 struct RunOptions {
     std::vector<std::string> args;          // after the program name
+    // In place of the program: a command that starts it (a script finding its own game folder),
+    // given the run log's switch and `args` after its own words; the runner then adds no game
+    // folder, --headless or clock of its own.
+    std::vector<std::string> command;
     std::map<std::string, std::string> env; // added to the test's environment
     // The program counts as hung once it has written nothing (run log, standard error) for this
     // long: stuck before its first frame, or with its frames stopped (it logs every frame).
@@ -47,7 +51,8 @@ std::string ProgramPath();
 std::string DemoGameDir();
 
 // Starts the program in the game folder with --headless, the fixed-step clock, a run log and a
-// single-instance name of its own, and waits for it to end.
+// single-instance name of its own (a command in the options instead: with the run log and the
+// name only), and waits for it to end.
 RunResult RunGame(const std::string& gameDir, RunOptions options = {});
 
 // What the runner watches of a running program: the growth of its run log and standard error,

@@ -1,11 +1,14 @@
 // The README's run command where no display exists, as a new user runs it: the real program
-// headless on the machine's clock (no --fixed-step) with the demo's played clicks, in a copy of
-// the game folder the build laid out. Headless, a frame is shown at a display's pace, so the
-// game clock keeps the wall clock's time as in a window, and the clicks, timed in game time,
-// meet the story where they were written for it.
+// headless on the machine's clock (no --fixed-step) with the demo's played clicks, started by the
+// script run.sh hands the build to, on a build folder of the test's own that holds a copy of the
+// game folder the build laid out. Headless, a frame is shown at a display's pace, so the game
+// clock keeps the wall clock's time as in a window, and the clicks, timed in game time, meet the
+// story where they were written for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,17 +24,18 @@ using Texts = std::vector<std::string>;
 
 class RealClockScenario : public ::testing::Test {
 protected:
-    // The whole game folder as built: packs, particles, movie, music and the empty saves' folder.
+    // A build folder as run.sh leaves it: the whole game folder as built (packs, particles, movie,
+    // music and the empty saves' folder) and the program built with the tests.
     void SetUp() override {
-        std::filesystem::copy(scenario::DemoGameDir(), m_dir.Path(),
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(scenario::DemoGameDir(), GameDir(), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(m_dir.File("src"));
+        std::filesystem::create_symlink(scenario::ProgramPath(), m_dir.File("src/yrfviewer"));
     }
-    // As run.sh starts it without a display: --headless and the demo's clicks. The runner adds
-    // --headless; --real-clock keeps it from adding a fixed-step clock.
-    static scenario::RunOptions ReadmeRun(std::vector<std::string> args) {
+    std::string GameDir() const { return m_dir.File("game"); }
+    // As run.sh runs the build without a display: the runner passes its run log and nothing else,
+    // so the script chooses the game folder, --headless and the clicks, on the machine's clock.
+    static scenario::RunOptions ReadmeRun() {
         scenario::RunOptions options;
-        options.args = {"--real-clock"};
-        options.args.insert(options.args.end(), args.begin(), args.end());
         options.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
         return options;
     }
@@ -43,17 +47,36 @@ protected:
                 return scenario::NumberAfter(*it, "game=");
         return -1.0;
     }
+    // The files below the folder, by path.
+    static Texts FilesBelow(const std::string& folder) {
+        Texts files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (!entry.is_directory())
+                files.push_back(std::filesystem::relative(entry.path(), folder).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
 
     yf::test::TempDir m_dir;
 };
 
+// The run plays to its save in a fresh copy of the game folder: a player's save in slot 1 and
+// their settings in the game folder stay byte for byte as they were, and nothing is added there;
+// what an earlier headless run left in the copy is gone.
 TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSave) {
-    scenario::RunOptions options =
-        ReadmeRun({"--input-playback=" + yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/demo/play/headless.txt"});
+    const std::string playDir = m_dir.File("headless-game");
+    const std::string save = "a player's own save in slot 1";
+    const std::string settings = "a player's own settings";
+    m_dir.Write("game/savedata/save01.dat", save);
+    m_dir.Write("game/system.dat", settings);
+    m_dir.Write("headless-game/savedata/save02.dat", std::string("an earlier headless run's save"));
+    const Texts gameFiles = FilesBelow(GameDir());
+    scenario::RunOptions options = ReadmeRun();
+    options.command = {yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/scripts/run-built.sh", m_dir.Path()};
     // The road lasts 72 s of game time, a minute of wall time (the skipped talk moves the game
     // clock on at once); the runner stops it only as hung (no progress, or game time run past its
     // limit).
-    const RunResult r = scenario::RunGame(m_dir.Path(), options);
+    const RunResult r = scenario::RunGame(playDir, options);
     ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
@@ -66,12 +89,22 @@ TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSav
         << r.stderrText;
     EXPECT_EQ(r.Lines("savelist notice "), Texts{"savelist notice セーブに成功しました。"});
     EXPECT_TRUE(r.Lines("input close").empty());
-    EXPECT_TRUE(std::filesystem::exists(m_dir.File("savedata/save01.dat")));
-    EXPECT_TRUE(std::filesystem::exists(m_dir.File("system.dat")));
+    EXPECT_NE(r.stderrText.find("running headless"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(playDir), std::string::npos) << r.stderrText;
+    EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/savedata/save01.dat"),
+              std::vector<uint8_t>(save.begin(), save.end()));
+    EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/system.dat"),
+              std::vector<uint8_t>(settings.begin(), settings.end()));
+    EXPECT_EQ(FilesBelow(GameDir()), gameFiles);
+    EXPECT_TRUE(std::filesystem::exists(playDir + "/savedata/save01.dat"));
+    EXPECT_FALSE(std::filesystem::exists(playDir + "/savedata/save02.dat"));
+    EXPECT_TRUE(std::filesystem::exists(playDir + "/system.dat"));
 }
 
 TEST_F(RealClockScenario, IdleOnTheTitleTheGameClockKeepsTheWallClocksTime) {
-    scenario::RunningProgram program(m_dir.Path(), ReadmeRun({}));
+    scenario::RunOptions options = ReadmeRun();
+    options.args = {"--real-clock"}; // the runner then adds no fixed-step clock
+    scenario::RunningProgram program(GameDir(), options);
     ASSERT_TRUE(program.WaitForLine("event ev/title"));
     double gameStart = -1.0;
     for (int i = 0; i < 3000 && gameStart < 0.0; ++i) {

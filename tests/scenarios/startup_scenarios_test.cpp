@@ -32,6 +32,19 @@ scenario::RunOptions Windowed() {
     return options;
 }
 
+// A start in a real window on an X display (the test's own), on the machine's clock, as the
+// instance `name`.
+scenario::RunOptions OnDisplay(const std::string& display, const std::string& name, bool startDialog) {
+    scenario::RunOptions options = Windowed();
+    options.args = {"--no-headless", "--real-clock", "/window"};
+    if (!startDialog)
+        options.args.push_back("/nostartdialog");
+    options.env["DISPLAY"] = display;
+    options.env["SDL_VIDEODRIVER"] = "x11";
+    options.env["YF_INSTANCE_NAME"] = name;
+    return options;
+}
+
 class StartupScenario : public ::testing::Test {
 protected:
     void SetUp() override { Script("init", "yfAppQuit()"); }
@@ -283,13 +296,8 @@ TEST_F(StartupScenario, ASecondStartBringsTheFirstsStartDialogForward) {
     ASSERT_TRUE(stack.Connected());
     Script("preinit", "return 0");
     Script("init", "yfAlert('must not run yet') yfAppQuit()");
-    const std::string name = scenario::UniqueInstanceName();
     // In a window on the test's display, the start dialog not skipped.
-    scenario::RunOptions options = Windowed();
-    options.args = {"--no-headless", "--real-clock", "/window"};
-    options.env["DISPLAY"] = server.Display();
-    options.env["SDL_VIDEODRIVER"] = "x11";
-    options.env["YF_INSTANCE_NAME"] = name;
+    const scenario::RunOptions options = OnDisplay(server.Display(), scenario::UniqueInstanceName(), true);
     scenario::RunningProgram first(m_dir.Path(), options);
     // Its one shown window becomes the dialog (520 x 330; the main window shows for a moment
     // before it hides for the dialog). The limit is a hang detector only.
@@ -333,6 +341,60 @@ TEST_F(StartupScenario, ASecondStartBringsTheFirstsStartDialogForward) {
     const RunResult r = first.Stop();
     EXPECT_FALSE(r.timedOut);
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back().rfind("exit ", 0), 0u);
+}
+
+// The same with a message box open over the first's main window, which the player minimised: the
+// second start restores the main window, then brings the box forward over it.
+TEST_F(StartupScenario, ASecondStartRestoresTheMinimisedMainWindowAndBringsItsBoxForward) {
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    scenario::XWindowStack stack(server.Display());
+    ASSERT_TRUE(stack.Connected());
+    Script("preinit", "return 0");
+    Script("init", "yfAlert('over the main window') yfAppQuit()");
+    const scenario::RunOptions options = OnDisplay(server.Display(), scenario::UniqueInstanceName(), false);
+    scenario::RunningProgram first(m_dir.Path(), options);
+    // Its two shown windows: the main window (800 x 600) and the box. The limit is a hang
+    // detector only.
+    unsigned long mainWindow = 0, box = 0;
+    for (int i = 0; i < 2400 && !(mainWindow && box); ++i) {
+        const std::vector<scenario::XWindowStack::Window> shown = stack.ShownOf(first.Pid());
+        mainWindow = box = 0;
+        for (const auto& w : shown)
+            (w.width == 800 && w.height == 600 ? mainWindow : box) = w.id;
+        if (shown.size() != 2)
+            mainWindow = box = 0;
+        if (!(mainWindow && box))
+            usleep(50000);
+    }
+    ASSERT_TRUE(mainWindow && box);
+    const auto isShown = [&](unsigned long id) {
+        const std::vector<scenario::XWindowStack::Window> shown = stack.Shown();
+        return std::any_of(shown.begin(), shown.end(), [&](const auto& w) { return w.id == id; });
+    };
+    stack.Iconify(mainWindow);
+    ASSERT_FALSE(isShown(mainWindow));
+    const unsigned long cover = stack.Cover();
+    ASSERT_EQ(stack.Shown().back().id, cover);
+
+    const RunResult second = RunGame(m_dir.Path(), options);
+    EXPECT_EQ(second.exitCode, 0) << second.stderrText;
+    EXPECT_TRUE(second.Lines("event ").empty());
+
+    ASSERT_TRUE(first.WaitForLine("raise message_box"));
+    bool done = false;
+    for (int i = 0; i < 200 && !done; ++i) {
+        done = isShown(mainWindow) && stack.Shown().back().id == box;
+        if (!done)
+            usleep(50000);
+    }
+    EXPECT_TRUE(isShown(mainWindow)); // restored
+    EXPECT_EQ(stack.Shown().back().id, box);
+    const RunResult r = first.Stop();
+    EXPECT_FALSE(r.timedOut);
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.back().rfind("exit ", 0), 0u);
 }

@@ -217,8 +217,7 @@ int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName) {
     // Only a complete file replaces the slot's previous save.
     if (result > 0 && file.Commit())
         return 1;
-    if (reason.empty())
-        reason = file.Error().empty() ? "write failed" : file.Error();
+    reason = file.FailureReason(reason);
     file.Abandon();
     NoteSaveFailed(fileName, reason);
     return -1;

@@ -82,8 +82,7 @@ int32_t WriteSystemFile() {
     // Only a complete file replaces the old one.
     written = written && file.Commit();
     if (!written) {
-        if (reason.empty())
-            reason = file.Error().empty() ? "write failed" : file.Error();
+        reason = file.FailureReason(reason);
         file.Abandon();
         NoteWriteFailed(reason);
         return -1;

@@ -5,6 +5,7 @@
 #include "platform/text/font_locator.h"
 #include "platform/window/gl_surface.h"
 #include "platform/window/headless.h"
+#include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/stop_signal.h"
 
@@ -259,11 +260,15 @@ ModalHookAction ImGuiHost::AfterFrame(const char* dialogName) {
 }
 
 // While a dialog runs, its loop takes the game's messages no more: a later start's request to
-// come forward is answered here, and the dialog, the window the player has to answer, comes
-// forward (the main window behind it stays as it is, hidden during the start dialog).
+// come forward is answered here. The main window comes back where the player minimised it (a
+// hidden one, as during the start dialog, stays hidden), and then the dialog, the window the
+// player has to answer, comes forward over it.
 void ImGuiHost::WaitForEvent(uint32_t ms, const char* dialogName) {
     for (;;) {
         if (GetMessagePump().TakeRaiseRequest()) {
+            SDL_PumpEvents(); // the windows' states as the window system has them now
+            if (MainWindow* main = GetMessagePump().AttachedWindow())
+                main->RestoreIfMinimized();
             if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED)
                 SDL_RestoreWindow(m_window);
             SDL_RaiseWindow(m_window);

@@ -76,10 +76,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show() {
+    m_shown = true;
     SDL_ShowWindow(m_window);
 }
 
 void MainWindow::Hide() {
+    m_shown = false;
     SDL_HideWindow(m_window);
 }
 
@@ -160,9 +162,17 @@ bool MainWindow::HasInputFocus() const {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+void MainWindow::RestoreIfMinimized() {
+    // The window system's flags tell a minimised window from a hidden one no more (on X both
+    // are unmapped): only a window the program shows counts as minimised.
+    if (m_shown && IsMinimized())
+        SDL_RestoreWindow(m_window);
+}
+
 void MainWindow::Raise() {
     if (IsMinimized())
         SDL_RestoreWindow(m_window);
+    m_shown = true;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }

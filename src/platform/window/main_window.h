@@ -60,6 +60,9 @@ public:
 
     bool IsMinimized() const;
     bool HasInputFocus() const;
+    // Restores the window where the player minimised it (shown by the program, then iconified);
+    // a window the program hid stays hidden.
+    void RestoreIfMinimized();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void Raise();
 
@@ -77,6 +80,7 @@ private:
     bool m_postQuitOnDestroy = true;
     bool m_videoAcquired = false;
     bool m_captureWanted = false;
+    bool m_shown = false; // shown by the program (Show), not hidden since (Hide)
     EventOverlay* m_overlay = nullptr;
 };
 

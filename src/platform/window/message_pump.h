@@ -47,6 +47,8 @@ public:
     // Used by MainWindow.
     void AttachWindow(MainWindow* window);
     void DetachWindow(MainWindow* window);
+    // The main window whose events this pump takes, or null (headless, or none made yet).
+    MainWindow* AttachedWindow() const { return m_window; }
 
 private:
     void FetchWindowEvents();

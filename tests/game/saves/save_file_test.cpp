@@ -588,8 +588,8 @@ TEST_F(SaveFile, TheFurthestValuesTheGameReachesLoadBack) {
 }
 
 // A write that fails part way (the file-size limit) and a game flag too long to be read back
-// (above 65535 bytes) both fail the save with a log line that gives the reason; the previous
-// save stays and loads.
+// (above 65535 bytes) both fail the save with a log line that gives the reason (the system's,
+// for the failed write); the previous save stays and loads.
 TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     struct Case {
         const char* label;
@@ -630,6 +630,9 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
         EXPECT_EQ(log.rfind(SaveFailed("savedata\\save01.dat") + " (", 0), 0u) << log;
         if (c.reason) {
             EXPECT_EQ(log, SaveFailed("savedata\\save01.dat") + c.reason);
+        }
+        if (c.limited) { // the system's reason for the failed write
+            EXPECT_NE(log.find(": File too large)\n"), std::string::npos) << log;
         }
         EXPECT_EQ(ReadWholeFile(SlotPath(0)), previous);
         EXPECT_EQ(SaveFolderEntries(), std::vector<std::string>{"save01.dat"});

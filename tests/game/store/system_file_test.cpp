@@ -200,6 +200,7 @@ TEST_F(SystemFile, FailedWriteLeavesThePreviousFileIntact) {
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(log.rfind(kSaveFailed + " (", 0), 0u) << log;
+    EXPECT_NE(log.find(": File too large)\n"), std::string::npos) << log;
     EXPECT_EQ(ReadWholeFile(SystemPath()), previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"system.dat"});
 

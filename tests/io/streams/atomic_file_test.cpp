@@ -6,12 +6,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "io/atomic_file.h"
 #include "io/binary_archive.h"
 #include "io/file_exception.h"
@@ -77,6 +80,109 @@ TEST(AtomicFileTest, ArchiveErrorLeavesTheTargetAsItWas) {
                   target, [&](YFBinaryArchive& archive) { return archive.SerializeString(&text) > 0; }),
               AtomicWrite::kWritten);
     EXPECT_GT(test::ReadWholeFile(target).size(), text.size());
+}
+
+// Plays a full disk while it lives: the temporary files take `room` bytes in all, then every
+// write fails with ENOSPC.
+class FullDisk {
+public:
+    explicit FullDisk(size_t room) : m_previous(AtomicFileWriter::SetWriteCall(&Write)) { s_room = room; }
+    ~FullDisk() { AtomicFileWriter::SetWriteCall(m_previous); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    static ssize_t Write(int fd, const void* data, size_t size) {
+        const size_t room = s_room.load();
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t n = ::write(fd, data, std::min(size, room));
+        if (n > 0)
+            s_room -= static_cast<size_t>(n);
+        return n;
+    }
+
+    static inline std::atomic<size_t> s_room{0};
+    AtomicFileWriter::WriteCall m_previous;
+};
+
+// A write that fails on a full disk or past the file-size limit, at once or part way, through a
+// plain fill or an archive: the system's reason is reported, whatever errno became after the
+// failed write, and the target stays as it was.
+TEST(AtomicFileTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheTarget) {
+    struct Case {
+        const char* what;
+        size_t room;  // bytes the full disk takes (SIZE_MAX: no full disk)
+        bool limited; // under a 16 KiB file-size limit
+        size_t size;  // of the new content
+        bool archive; // stored through an archive, which stops at the failed write
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"disk full, small content flushed at the commit", 0, false, 3, false, "No space left on device"},
+        {"disk full part way", 20000, false, 40 * 1024, false, "No space left on device"},
+        {"disk full part way, through an archive", 20000, false, 40 * 1024, true, "No space left on device"},
+        {"file-size limit part way", SIZE_MAX, true, 40 * 1024, false, "File too large"},
+        {"file-size limit part way, through an archive", SIZE_MAX, true, 40 * 1024, true, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        dir.Write("old.bin", std::string("old"));
+        const std::string target = dir.File("old.bin");
+        std::string content(c.size, 'n');
+        AtomicWrite result = AtomicWrite::kWritten;
+        std::string reason;
+        {
+            std::optional<FullDisk> disk;
+            if (c.room != SIZE_MAX)
+                disk.emplace(c.room);
+            std::optional<test::FileSizeLimit> limit;
+            if (c.limited) {
+                limit.emplace(16 * 1024);
+                ASSERT_TRUE(limit->Active());
+            }
+            if (c.archive) {
+                result = StoreFileAtomically(
+                    target, [&](YFBinaryArchive& archive) { return archive.SerializeString(&content) > 0; },
+                    &reason);
+            } else {
+                // The fill looks at no result, and what it calls after may change errno.
+                result = WriteFileAtomically(
+                    target,
+                    [&](FILE* file) {
+                        static_cast<void>(std::fwrite(content.data(), 1, content.size(), file));
+                        errno = 0;
+                        return true;
+                    },
+                    &reason);
+            }
+        }
+        EXPECT_EQ(result, AtomicWrite::kCannotWrite);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(test::ReadWholeFile(target), AtomicTestBytes("old"));
+        EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
+    }
+    // The same writer's reason through its own calls: a failed write is said before the commit,
+    // beside the writing code's account of the step.
+    test::TempDir dir;
+    const std::string target = dir.File("new.bin");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target));
+    {
+        FullDisk disk(0);
+        const std::string content(64 * 1024, 'n');
+        EXPECT_LT(std::fwrite(content.data(), 1, content.size(), writer.Get()), content.size());
+    }
+    EXPECT_EQ(writer.Error(), "No space left on device");
+    EXPECT_EQ(writer.FailureReason("cannot write a string"),
+              "cannot write a string: No space left on device");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.Error(), "No space left on device");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(test::TemporaryFilesOf(target).empty());
 }
 
 // Plays a file system that refuses to lock a folder while it lives (as NFS does: its locks need a

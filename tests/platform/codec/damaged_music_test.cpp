@@ -342,7 +342,8 @@ TEST(LegitimateMusic, AWindowsMediaFileThatStartsLaterPlaysAtOnceWhateverItsHead
 // A Windows Media movie whose sound starts 0.95 s after its pictures, so that its first data
 // packets hold only pictures (made at build time): nothing of the sound was lost before its first
 // packet, so it plays at once, the same sound as the file of it alone from 0, and its loop points,
-// counted from the first sample played, fall on the same sound.
+// counted from the first sample played, fall on the same sound. So it does where its first data
+// packet, of pictures alone, is lost.
 TEST(LegitimateMusic, AWindowsMediaMovieWhoseSoundStartsAfterItsPicturesPlaysItsSoundAtOnce) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "decoding a movie's sound that starts late");
     const std::string path = yf::test::BuiltTimedMovie("late_sound.wmv");
@@ -366,4 +367,11 @@ TEST(LegitimateMusic, AWindowsMediaMovieWhoseSoundStartsAfterItsPicturesPlaysIts
     ASSERT_GT(clean.size(), static_cast<size_t>(loopEnd * 44100) * kBytesPerSample);
     EXPECT_TRUE(SamePiece(pcm, clean));
     EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, loopStart, loopEnd));
+
+    // Its first data packet, of pictures alone, zeroed: the sound has lost nothing either.
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
+    ZeroFirstDataPacket(bytes);
+    yf::test::TempDir dir;
+    dir.Write("late_sound.wmv", bytes);
+    EXPECT_TRUE(SamePiece(yf::test::DecodeWholeMusic(dir.File("late_sound.wmv")), clean));
 }

@@ -236,6 +236,26 @@ std::vector<int> DecodedAudioChannels(const std::string& path) {
     return DecodeWithFfmpeg(path).channels;
 }
 
+std::vector<ReadPacket> ReadFilePackets(const std::string& path) {
+    std::vector<ReadPacket> packets;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return packets;
+    AVPacket* packet = av_packet_alloc();
+    const int stream = avformat_find_stream_info(format, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    while (packet && av_read_frame(format, packet) >= 0) {
+        const AVRational base = format->streams[packet->stream_index]->time_base;
+        packets.push_back(
+            {packet->stream_index == stream, packet->pos, static_cast<double>(packet->pts) * av_q2d(base)});
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
+
 const std::vector<DamagedMusic>& DamagedDemoMusic() {
     // Lengths and loop points as demo/bgm/make_music.sh makes the pieces.
     static const std::vector<DamagedMusic> s_damages = {
@@ -272,6 +292,14 @@ bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds)
         return false;
     for (size_t i = 0; i < 8; ++i)
         (*file)[at + i] = static_cast<uint8_t>(hundredNanoseconds >> (8 * i));
+    return true;
+}
+
+bool SetAsfHeaderObjectSize(std::vector<uint8_t>* file, uint64_t size) {
+    if (file->size() < 30)
+        return false;
+    for (size_t i = 0; i < 8; ++i)
+        (*file)[16 + i] = static_cast<uint8_t>(size >> (8 * i));
     return true;
 }
 

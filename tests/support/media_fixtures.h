@@ -76,6 +76,14 @@ struct FfmpegDecode {
 };
 FfmpegDecode DecodeWithFfmpeg(const std::string& path);
 std::vector<int> DecodedAudioChannels(const std::string& path);
+// Each packet of the file in the order FFmpeg's demuxer reads it: whether it is of the audio
+// stream, where the demuxer found it (an ASF file's data packet), and its time stamp in seconds.
+struct ReadPacket {
+    bool audio;
+    int64_t position;
+    double seconds;
+};
+std::vector<ReadPacket> ReadFilePackets(const std::string& path);
 
 // A piece of the demo's music damaged in one place, as a player's copy was found: `count` bytes
 // zeroed from `offset`, or `count` bits flipped there (bit i % 8 of byte offset + i). Each makes
@@ -122,6 +130,8 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
 std::vector<size_t> AsfPayloadOffsets(const std::string& path);
 // Sets the play duration in an ASF file's header (100 ns units); false when it has none.
 bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds);
+// Sets the size of an ASF file's header object (its bytes 16 to 23); false when it has none.
+bool SetAsfHeaderObjectSize(std::vector<uint8_t>* file, uint64_t size);
 // Where the fixed-size packets of an ASF (Windows Media) file lie: the offset of the first and
 // their size; false when its header does not say.
 bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* size);

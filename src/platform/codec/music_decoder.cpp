@@ -163,23 +163,6 @@ private:
     int64_t m_frameGrain = 0; // the greatest common divisor of the frames' lengths
 };
 
-// Where an ASF (Windows Media) file's first data packet lies: after the header object, whose size
-// the file's first 24 bytes give, and the data object's own 50 bytes. -1 when it cannot be read.
-int64_t AsfFirstPacketPosition(const std::string& path) {
-    AVIOContext* io = nullptr;
-    if (avio_open(&io, path.c_str(), AVIO_FLAG_READ) < 0)
-        return -1;
-    uint8_t head[24] = {};
-    const int got = avio_read(io, head, sizeof head);
-    avio_closep(&io);
-    if (got != static_cast<int>(sizeof head))
-        return -1;
-    uint64_t size = 0;
-    for (int i = 7; i >= 0; --i)
-        size = size << 8 | head[16 + i];
-    return size >= 30 && size < (uint64_t{1} << 40) ? static_cast<int64_t>(size) + 50 : -1;
-}
-
 } // namespace
 
 struct MusicDecoder::Impl {
@@ -196,8 +179,12 @@ struct MusicDecoder::Impl {
     uint32_t bytesPerSample = 4; // one sample of every output channel
     std::unique_ptr<PcmResampler> resampler;
     std::unique_ptr<KeptTime> time;
-    // Where the file's first data packet lies, until the first packet is read; -1: not told.
-    int64_t firstPacketPosition = -1;
+    // Where the demuxer began reading an ASF (Windows Media) file's packets, right after the
+    // header as it read it; -1 for other files.
+    int64_t dataStart = -1;
+    bool otherStreamRead = false; // a packet of another stream was read (and passed over)
+    // The stream's first packet read follows packets of it that were lost, until it is read.
+    bool startLost = false;
 
     ~Impl() {
         avcodec_free_context(&context);
@@ -217,6 +204,7 @@ struct MusicDecoder::Impl {
                 return false;
             if (into->stream_index == stream)
                 return true;
+            otherStreamRead = true;
             av_packet_unref(into);
         }
     }
@@ -226,6 +214,12 @@ struct MusicDecoder::Impl {
         if (!aheadRead) {
             aheadHeld = ReadOwn(ahead);
             aheadRead = true;
+            // The stream's start is lost where the demuxer passed over data it could not read to
+            // reach the stream's first packet, delivering nothing of the file before it. Where
+            // packets of another stream come first (pictures before a sound that starts later),
+            // or the first packet lies where the reading began (a file that starts at a later
+            // time), the stream starts with it.
+            startLost = aheadHeld && dataStart >= 0 && !otherStreamRead && ahead->pos > dataStart;
         }
         if (!aheadHeld)
             return false;
@@ -307,6 +301,11 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
     auto impl = std::make_unique<Impl>();
     if (avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr) < 0)
         return fail("cannot open the file");
+    // An ASF (Windows Media) file's packets follow its header, one after another, where the
+    // demuxer's reading stands now (it reads the header object by object, whatever size the
+    // header says it has).
+    if (std::strcmp(impl->format->iformat->name, "asf") == 0 && impl->format->pb)
+        impl->dataStart = avio_tell(impl->format->pb);
     if (avformat_find_stream_info(impl->format, nullptr) < 0)
         return fail("cannot read the file's streams");
     const AVCodec* codec = nullptr;
@@ -337,11 +336,6 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
             ? av_rescale(impl->context->frame_size, kOutputRate, impl->context->sample_rate)
             : 0;
     impl->time = std::make_unique<KeptTime>(impl->TimeBase(), impl->format->duration, nominalFrame);
-    // An ASF (Windows Media) file's packets lie one after another from the first; one read later
-    // than that follows packets lost (a file that starts at a later time on purpose begins with
-    // its first packet, and keeps that time).
-    if (std::strcmp(impl->format->iformat->name, "asf") == 0)
-        impl->firstPacketPosition = AsfFirstPacketPosition(path);
     return std::unique_ptr<MusicDecoder>(
         new MusicDecoder(std::move(impl), WaveFormat::Pcm(outChannels, kOutputRate, 16)));
 }
@@ -353,11 +347,10 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
         return m.Finish(pcm);
     if (!m.NextPacket())
         return m.Finish(pcm);
-    if (m.firstPacketPosition >= 0) {
+    if (m.startLost) {
         // Packets lost before the first one read: its time since the stream's start is lost too.
-        if (m.packet->pos > m.firstPacketPosition)
-            m.time->StartsAtZero();
-        m.firstPacketPosition = -1;
+        m.time->StartsAtZero();
+        m.startLost = false;
     }
     const int64_t length = m.PacketLength();
     m.time->PacketRead(m.packet->pts, length, m.aheadHeld ? m.ahead->pts : AV_NOPTS_VALUE);

@@ -27,9 +27,10 @@ public:
 
     // Replaces *pcm with the next decoded piece (one packet's worth). A packet the decoder refuses,
     // a frame that cannot be converted, and packets missing from the file (a gap in the time
-    // stamps that the packets after it follow on from, or before the first packet read where the
-    // container says the stream starts at 0) play as silence of their length, bounded by the
-    // stream's longest frame each: the piece that holds them is empty, and the silence
+    // stamps that the packets after it follow on from, or, in a Windows Media file, the time
+    // before the stream's first packet read where the demuxer passed over unreadable data to
+    // reach it and read nothing of the file before it) play as silence of their length, bounded
+    // by the stream's longest frame each: the piece that holds them is empty, and the silence
     // comes before the next frame (or at the end of the file), so that the piece keeps its length
     // and its loop points their place. A damaged time stamp alone gives no silence. 1 more may
     // follow, 0 the stream has ended (*pcm holds the last samples): at the end of the file, or

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/wma_reader_callback.h"
 #include "hang_guard.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
@@ -79,6 +80,13 @@ uint32_t TimeOf(const std::vector<uint8_t>& file, const Payloads& payloads, size
 void SetTime(std::vector<uint8_t>& file, const Payloads& payloads, size_t packet, uint32_t time) {
     for (size_t i = 0; i < 4; ++i)
         file[payloads[packet] - 6 + i] = static_cast<uint8_t>(time >> (8 * i));
+}
+
+// The file's first data packet zeroed whole.
+void ZeroFirstDataPacket(std::vector<uint8_t>& file) {
+    size_t first = 0, size = 0;
+    ASSERT_TRUE(yf::test::AsfPacketLayout(file, &first, &size));
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(first), size, uint8_t{0});
 }
 
 struct TitleDamage {
@@ -212,10 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
         // file, whose times begin at 0 (its preroll taken off), so the first packet read says how
         // much was lost.
         TitleDamage{"FirstDataPacketZeroed",
+                    [](std::vector<uint8_t>& f, const Payloads&) { ZeroFirstDataPacket(f); }, 0, 5, 0, 5},
+        // The same with the header object's size damaged too, which the demuxer never reads (it
+        // reads the header object by object): saying the header ends past the first two data
+        // packets, or before its own objects.
+        TitleDamage{"FirstDataPacketZeroedAndHeaderSizePastIt",
                     [](std::vector<uint8_t>& f, const Payloads&) {
                         size_t first = 0, size = 0;
                         ASSERT_TRUE(yf::test::AsfPacketLayout(f, &first, &size));
-                        std::fill_n(f.begin() + static_cast<std::ptrdiff_t>(first), size, uint8_t{0});
+                        ZeroFirstDataPacket(f);
+                        ASSERT_TRUE(yf::test::SetAsfHeaderObjectSize(&f, first + 2 * size));
+                    },
+                    0, 5, 0, 5},
+        TitleDamage{"FirstDataPacketZeroedAndHeaderSizeShort",
+                    [](std::vector<uint8_t>& f, const Payloads&) {
+                        ZeroFirstDataPacket(f);
+                        ASSERT_TRUE(yf::test::SetAsfHeaderObjectSize(&f, 30));
                     },
                     0, 5, 0, 5},
         TitleDamage{"LastPacketRefused",
@@ -261,6 +281,25 @@ TEST(DamagedMusicFile, NothingButRefusedPacketsEnds) {
     EXPECT_TRUE(piece.empty());
 }
 
+::testing::AssertionResult SamePiece(const std::vector<uint8_t>& pcm, const std::vector<uint8_t>& clean) {
+    if (pcm == clean)
+        return ::testing::AssertionSuccess();
+    const size_t departs = static_cast<size_t>(
+        std::mismatch(pcm.begin(), pcm.end(), clean.begin(), clean.end()).first - pcm.begin());
+    return ::testing::AssertionFailure()
+           << pcm.size() / kBytesPerSample << " samples, the piece from 0 " << clean.size() / kBytesPerSample
+           << ", apart from sample " << departs / kBytesPerSample;
+}
+
+// The title piece with its times from 2 s on (as ffmpeg's -output_ts_offset leaves them) at `path`.
+void MakeMusicThatStartsLater(const std::string& path) {
+    const std::string cleanPath = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-i", cleanPath, "-c", "copy", "-output_ts_offset", "2", path}));
+    const yf::test::FfmpegDecode raw = yf::test::DecodeWithFfmpeg(path);
+    ASSERT_FALSE(raw.packetSeconds.empty());
+    ASSERT_GT(raw.packetSeconds.front(), 1.5); // the file's own times start later
+}
+
 } // namespace
 
 // A Windows Media file may start at a later time on purpose (a piece cut from a longer recording
@@ -271,12 +310,68 @@ TEST(LegitimateMusic, AWindowsMediaFileThatStartsLaterPlaysWithoutSilenceBeforeI
     const std::string cleanPath = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
     yf::test::TempDir dir;
     const std::string later = dir.File("later.wma");
-    ASSERT_TRUE(yf::test::RunFfmpeg({"-i", cleanPath, "-c", "copy", "-output_ts_offset", "2", later}));
-    const yf::test::FfmpegDecode raw = yf::test::DecodeWithFfmpeg(later);
-    ASSERT_FALSE(raw.packetSeconds.empty());
-    ASSERT_GT(raw.packetSeconds.front(), 1.5); // the file's own times start later
-    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(later);
+    ASSERT_NO_FATAL_FAILURE(MakeMusicThatStartsLater(later));
+    EXPECT_TRUE(SamePiece(yf::test::DecodeWholeMusic(later), yf::test::DecodeWholeMusic(cleanPath)));
+}
+
+// The same file with its header object's size damaged, which the demuxer never reads: saying the
+// header ends past the first two data packets, or before its own objects. The demuxer reads the
+// same packets, and the piece still plays at once.
+TEST(LegitimateMusic, AWindowsMediaFileThatStartsLaterPlaysAtOnceWhateverItsHeaderSizeSays) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "decoding music that starts later");
+    const std::string cleanPath = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
+    yf::test::TempDir dir;
+    const std::string later = dir.File("later.wma");
+    ASSERT_NO_FATAL_FAILURE(MakeMusicThatStartsLater(later));
+    const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(later);
+    size_t first = 0, size = 0;
+    ASSERT_TRUE(yf::test::AsfPacketLayout(bytes, &first, &size));
+    const std::vector<double> stamps = yf::test::DecodeWithFfmpeg(later).packetSeconds;
     const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(cleanPath);
-    EXPECT_TRUE(pcm == clean) << pcm.size() / kBytesPerSample << " samples, the piece starting at 0 "
-                              << clean.size() / kBytesPerSample;
+    for (const uint64_t headerSize : {uint64_t{first + 2 * size}, uint64_t{30}}) {
+        SCOPED_TRACE("the header object's size " + std::to_string(headerSize));
+        std::vector<uint8_t> damaged = bytes;
+        ASSERT_TRUE(yf::test::SetAsfHeaderObjectSize(&damaged, headerSize));
+        dir.Write("damaged.wma", damaged);
+        const std::string path = dir.File("damaged.wma");
+        ASSERT_EQ(yf::test::DecodeWithFfmpeg(path).packetSeconds, stamps);
+        EXPECT_TRUE(SamePiece(yf::test::DecodeWholeMusic(path), clean));
+    }
+}
+
+// A Windows Media movie whose sound starts 0.95 s after its pictures, so that its first data
+// packets hold only pictures (made at build time): nothing of the sound was lost before its first
+// packet, so it plays at once, the same sound as the file of it alone from 0, and its loop points,
+// counted from the first sample played, fall on the same sound. So it does where its first data
+// packet, of pictures alone, is lost.
+TEST(LegitimateMusic, AWindowsMediaMovieWhoseSoundStartsAfterItsPicturesPlaysItsSoundAtOnce) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "decoding a movie's sound that starts late");
+    const std::string path = yf::test::BuiltTimedMovie("late_sound.wmv");
+    const std::string alone = yf::test::BuiltTimedMovie("late_sound.wma");
+    const std::vector<yf::test::ReadPacket> packets = yf::test::ReadFilePackets(path);
+    const auto firstSound =
+        std::find_if(packets.begin(), packets.end(), [](const yf::test::ReadPacket& p) { return p.audio; });
+    ASSERT_NE(firstSound, packets.end()) << "late_sound.wmv is not built";
+    // Its sound's own times start late (0.95 s less the encoder's delay of a frame), and pictures
+    // alone fill the data packets before the sound's first.
+    EXPECT_GT(firstSound->seconds, 0.85);
+    EXPECT_GT(firstSound->position, packets.front().position);
+    EXPECT_GT(std::count_if(packets.begin(), firstSound,
+                            [&](const yf::test::ReadPacket& p) { return p.position < firstSound->position; }),
+              10);
+    double loopStart = 0.0, loopEnd = 0.0;
+    ASSERT_EQ(0, ReadWmaLoopPoints(path.c_str(), &loopStart, &loopEnd));
+
+    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(alone);
+    ASSERT_GT(clean.size(), static_cast<size_t>(loopEnd * 44100) * kBytesPerSample);
+    EXPECT_TRUE(SamePiece(pcm, clean));
+    EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, loopStart, loopEnd));
+
+    // Its first data packet, of pictures alone, zeroed: the sound has lost nothing either.
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
+    ZeroFirstDataPacket(bytes);
+    yf::test::TempDir dir;
+    dir.Write("late_sound.wmv", bytes);
+    EXPECT_TRUE(SamePiece(yf::test::DecodeWholeMusic(dir.File("late_sound.wmv")), clean));
 }

@@ -136,8 +136,9 @@ TEST_P(TimedMovies, ShowEachPictureAtItsOwnTimeAndEndAtTheirLength) {
     EXPECT_EQ(late, 0);
     EXPECT_NEAR(endedAt, movie.length, 0.1);
     // The tone starts at its time on the same clock, after silence where it starts later.
-    if (movie.soundStart >= 0.0)
+    if (movie.soundStart >= 0.0) {
         EXPECT_NEAR(ToneStart(sound), movie.soundStart, kFrame);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Legitimate, TimedMovies,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,15 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     EXPECT_EQ(decoder->AudioFormat().samplesPerSec, 44100u);
     ASSERT_TRUE(decoder->Start());
 
-    // Nothing is due before its time; the first picture is due at 0.
+    // Nothing is due before its time; the first picture is due when the video starts on the
+    // movie's clock, whose 0 is the sound's start (the MP2 sound's first stamp 0.522422 s, the
+    // video's 0.533333 s, as ffmpeg writes the clip).
     MovieFrame frame;
     EXPECT_FALSE(decoder->TakeFrame(-1.0, &frame));
-    ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->TakeFrame(0.0, &frame); }));
-    EXPECT_DOUBLE_EQ(frame.time, 0.0);
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->NextFrameTime().has_value(); }));
+    EXPECT_FALSE(decoder->TakeFrame(0.0, &frame));
+    ASSERT_TRUE(decoder->TakeFrame(0.011, &frame));
+    EXPECT_NEAR(frame.time, 0.533333 - 0.522422, 0.0001);
     EXPECT_EQ(frame.pitch, 960);
     ASSERT_EQ(frame.pixels.size(), 960u * 240u);
     // Rows run bottom-up: blue at the bottom, red at the top, green right of column 255.
@@ -82,6 +87,11 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 12; }));
     ASSERT_TRUE(decoder->TakeFrame(0.2, &frame));
     EXPECT_NEAR(frame.time, 0.2, 0.034);
+    // The next queued picture's time is told without taking it: the one after.
+    const std::optional<double> next = decoder->NextFrameTime();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NEAR(*next, frame.time + 1.0 / 30.0, 0.01);
+    EXPECT_EQ(decoder->NextFrameTime(), next);
 
     // Everything, read to the end: one second of sound and every picture.
     size_t sound = 0;
@@ -89,7 +99,7 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     EXPECT_NEAR(static_cast<double>(sound) / 176400.0, 1.0, 0.1);
     EXPECT_NEAR(decoder->DecodedAudioSeconds(), 1.0, 0.1);
     EXPECT_EQ(decoder->DecodedFrames(), 30);
-    EXPECT_NEAR(frame.time, 29.0 / 30.0, 0.01);
+    EXPECT_NEAR(frame.time, 29.0 / 30.0 + 0.533333 - 0.522422, 0.01);
 }
 
 // The worker waits while its queues are full, and a stop ends the wait at once.

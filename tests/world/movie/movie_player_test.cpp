@@ -81,7 +81,7 @@ TEST_F(MoviePlayerTest, PlaysIntoTheTexturesAndEnds) {
 
     // The first picture arrives; each frame draws both quads as strips over everything.
     for (int i = 0; i < 500 && Player().GetFramesShown() == 0; ++i) {
-        Frame(0);
+        Frame(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_GT(Player().GetFramesShown(), 0);

@@ -433,6 +433,13 @@ bool MovieDecoder::TakeFrameAt(double clock, MovieFrame* frame, std::chrono::mil
     return taken;
 }
 
+std::optional<double> MovieDecoder::NextFrameTime() {
+    std::lock_guard lock(m_mutex);
+    if (m_frames.empty())
+        return std::nullopt;
+    return m_frames.front().time;
+}
+
 size_t MovieDecoder::ReadAudio(uint8_t* out, size_t bytes) {
     size_t n = 0;
     {

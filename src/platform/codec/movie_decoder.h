@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,8 @@ public:
     // later one is queued, or the worker has ended), so that a run on a stepped clock shows the
     // same pictures every time.
     bool TakeFrameAt(double clock, MovieFrame* frame, std::chrono::milliseconds wait);
+    // The time of the next queued picture, without taking it; none while the queue is empty.
+    std::optional<double> NextFrameTime();
     // Copies up to `bytes` bytes of decoded PCM; fewer (maybe none) when the decoder is behind.
     size_t ReadAudio(uint8_t* out, size_t bytes);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 12; }));
     ASSERT_TRUE(decoder->TakeFrame(0.2, &frame));
     EXPECT_NEAR(frame.time, 0.2, 0.034);
+    // The next queued picture's time is told without taking it: the one after.
+    const std::optional<double> next = decoder->NextFrameTime();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NEAR(*next, frame.time + 1.0 / 30.0, 0.01);
+    EXPECT_EQ(decoder->NextFrameTime(), next);
 
     // Everything, read to the end: one second of sound and every picture.
     size_t sound = 0;

@@ -51,14 +51,6 @@ struct Played {
     std::optional<double> pending; // the time of the picture next due when the play stopped
 };
 
-// DEVELOPMENT SHIM (to go once the decoder tells its next picture's time).
-template <typename D> std::optional<double> NextTime(D& d, double clock) {
-    if constexpr (requires { d.NextFrameTime(); })
-        return d.NextFrameTime();
-    else
-        return clock + kFrame;
-}
-
 // Plays the movie on a stepped clock up to `stopAt` seconds: the sound read up to the clock, the
 // due picture taken; the clock goes on to the next picture's time, by a frame at most while there
 // is sound to read.
@@ -86,7 +78,7 @@ Played Play(const std::string& path, double stopAt) {
             out.endedAt = clock;
             break;
         }
-        out.pending = NextTime(*decoder, clock);
+        out.pending = decoder->NextFrameTime();
         if (clock >= stopAt)
             break;
         double next = decoder->AudioFinished() ? stopAt : clock + kFrame;

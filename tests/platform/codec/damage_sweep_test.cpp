@@ -23,6 +23,7 @@
 #include "hang_guard.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
+#include "platform/codec/library_messages.h"
 #include "platform/codec/movie_decoder.h"
 
 // Named, as the suite's files build as one unit.
@@ -36,6 +37,7 @@ constexpr double kFrame = 1.0 / 30.0;             // the movies' picture rate
 constexpr double kSoundBytesPerSecond = 176400.0; // 44.1 kHz 16-bit stereo
 constexpr double kBound = 10.0;                   // the damage a movie may show, in seconds
 constexpr double kMargin = 2.0;                   // played past the clean end and the bound
+constexpr int kMaxSteps = 100000;                 // of the clock: far more than a play takes
 
 // A picture as first shown: the number it shows (-1 none) and the clock then.
 struct Shown {
@@ -68,7 +70,7 @@ Played Play(const std::string& path, double stopAt) {
     std::vector<uint8_t> pcm;
     size_t soundBytes = 0;
     double clock = 0.0;
-    for (;;) {
+    for (int step = 0; step < kMaxSteps; ++step) {
         if (decoder->TakeFrameAt(clock, &frame, std::chrono::milliseconds(2000)))
             out.shown.push_back(Shown{yf::test::TimedPictureNumber(frame), clock});
         const size_t due = static_cast<size_t>(clock * kSoundBytesPerSecond) & ~size_t{3};
@@ -121,9 +123,11 @@ struct Verdict {
 Verdict Judge(const Played& played, const Clean& clean) {
     Verdict verdict;
     std::ostringstream out;
+    int count = 0;
     auto broke = [&](double excess, const std::string& what) {
         verdict.excess = std::max(verdict.excess, excess);
-        out << (out.tellp() > 0 ? "; " : "") << what;
+        if (++count <= 3)
+            out << (count > 1 ? "; " : "") << what;
         verdict.broken = out.str();
     };
     if (played.endedAt < 0.0) {
@@ -158,6 +162,8 @@ Verdict Judge(const Played& played, const Clean& clean) {
         }
         seen[s.number] = true;
     }
+    if (count > 3)
+        verdict.broken += "; and " + std::to_string(count - 3) + " more";
     return verdict;
 }
 
@@ -173,6 +179,9 @@ void PrintTo(const Sweep& sweep, std::ostream* out) {
 
 class DamageSweep : public ::testing::TestWithParam<Sweep> {
 protected:
+    // Hundreds of damaged files: FFmpeg's own lines about each are not wanted.
+    static void SetUpTestSuite() { yf::codec::ShowCodecLibraryMessages(false); }
+
     yf::test::TempDir m_dir;
 };
 

@@ -26,15 +26,20 @@ constexpr int kMaxDimension = 4096;
 // hours); a rate above 240 per second is not believed, and 30 per second taken.
 constexpr double kMaxFrameDuration = 1.0;
 constexpr double kMaxFrameRate = 240.0;
-// A picture whose own time lies more than this many frame durations after the last own time the
-// file bore out leaps ahead: it waits for the next picture with a time of its own to tell a real
-// gap from a damaged stamp.
+// A picture whose time lies more than this many frame durations after the picture before it leaps
+// ahead: it waits for the next picture with a time of its own to tell a real gap from a damaged
+// stamp.
 constexpr double kLeapFrames = 1.5;
 // Pictures without a time of their own that may wait behind a leaping one; past them the leap is
 // judged as at the end of the file.
 constexpr size_t kMaxHeldPictures = 8;
-// No end known.
-constexpr double kNoEnd = -std::numeric_limits<double>::infinity();
+// The bound players put on streams whose times may break: a picture more than this many seconds
+// before the soundtrack's start or after its end, or (where nothing in the file tells the movie's
+// length) after the picture before it, is damage.
+constexpr double kMaxDrift = 10.0;
+// The sound decoded before the movie clock's 0 is known waits at most this many bytes (10 s).
+constexpr size_t kMaxWaitingSoundBytes = 10 * 176400;
+constexpr double kUnknown = std::numeric_limits<double>::infinity();
 
 double Seconds(int64_t ts, AVRational base) {
     return static_cast<double>(ts) * av_q2d(base);
@@ -52,36 +57,47 @@ struct MovieDecoder::Impl {
     int videoStream = -1;
     int audioStream = -1;
     AVRational videoBase{1, 1};
-    // The video's first time (its pictures' times count from it): MPEG streams do not start at 0.
-    // Where the first picture's own time turns out damaged, the second one's gives it.
-    double videoStart = 0.0;
+    AVRational audioBase{1, 1};
     double frameDuration = 1.0 / 30.0;
     std::unique_ptr<PcmResampler> resampler;
 
-    // The pictures' times. A picture is judged by the file's own times, never by a time given to
-    // a picture before it: one whose own time goes back before the last own time the file bore
-    // out is damage; one that leaps ahead of it waits (with the pictures without a time of their
-    // own behind it) until the next picture with a time of its own shows whether the file goes on
-    // from there (a real gap: it keeps its time) or goes back (a damaged stamp; so does one that
-    // leaves the pictures between less than half a frame duration each); at the end of the
-    // file a leap is believed only within the soundtrack's end or the container's. The first
-    // picture waits too: it is damage when the next goes back from it, or when a gap after it
-    // ends nearer the soundtrack's start than it lies (its stamp damaged earlier). A damaged or
-    // missing time follows the picture before by a frame duration, and never moves a later one.
-    // The times here are the file's, in seconds; a picture's time counts from videoStart.
+    // One clock for the movie: its 0 is the earliest start of the streams it plays (a picture
+    // more than kMaxDrift from the soundtrack never gives it), a stream that starts later starts
+    // later on it, the sound after silence. A picture's time on it is its file time less `base`.
+    //
+    // Each picture has the time the file gives it: its own stamp (the packet's, carried through
+    // the decoder), or where it has none the time libavcodec infers (its best-effort time, from
+    // the container's decoding times). Damage is only what the file contradicts: a time before the
+    // last own stamp kept; a leap ahead that the next picture with a stamp of its own goes back
+    // from (the leaping picture waits for it, with those without a stamp behind it); with a
+    // soundtrack, a time more than kMaxDrift before its start or after its end; in a silent file,
+    // a time after the end its header gives, or where it gives none, a gap of more than kMaxDrift
+    // after the picture before (the later pictures then go on from the damaged one, a frame after
+    // the picture before). A damaged picture follows the picture before by a frame duration (never
+    // past the soundtrack's end or the header's), and never moves a later one otherwise; an
+    // inferred time is judged as a stamp but never judges a later picture. The times here are the
+    // file's, in seconds.
+    enum class Stamp { None, Own, Inferred };
     struct HeldPicture {
         MovieFrame frame;
-        bool stamped = false;
-        double stamp = 0.0;
+        Stamp kind = Stamp::None;
+        double time = 0.0;
     };
-    bool firstJudged = false;      // the first picture with a time of its own has been judged
-    bool borneOut = false;         // a picture has kept its own time
-    double lastStamp = 0.0;        // the last own time kept
-    double lastTime = -1.0;        // the time the last picture placed was given; -1 none yet
-    bool soundStarts = false;      // the soundtrack's start is known:
-    double soundStart = 0.0;       // the file's time of its first sound
-    double containerEnd = kNoEnd;  // the file's end where its header gives it
-    std::deque<HeldPicture> held;  // a leaping picture and those after it without a time of their own
+    bool originKnown = false;
+    double origin = 0.0;            // the file time of the clock's 0
+    double base = 0.0;              // a picture's clock time is its file time less this
+    bool hasReference = false;      // an own stamp has been kept:
+    double reference = 0.0;         // the last one
+    double lastTime = -1.0;         // the clock time the last picture placed was given; -1 none yet
+    bool hasSound = false;
+    bool soundTimed = false;        // the first sound's time is known (decoded):
+    double soundStart = 0.0;        // the file time of the first sound (the stream's start till then)
+    bool soundStartKnown = false;   // the stream gives a start
+    double soundEnd = kUnknown;     // the file time of the sound's end, where the file gives it
+    double containerEnd = kUnknown; // the file's end where its header gives it
+    std::vector<uint8_t> waitingSound; // PCM decoded before the clock's 0 is known
+    bool silenceDone = false;          // the silence before the sound has been queued
+    std::deque<HeldPicture> held;  // a leaping picture and those after it without a stamp of their own
     std::deque<MovieFrame> placed; // pictures with their times, to be queued in this order
 
     ~Impl() {
@@ -105,84 +121,184 @@ struct MovieDecoder::Impl {
         return context;
     }
 
-    // The picture keeps its own time (never before the picture placed before it).
-    void Keep(MovieFrame&& f, double stamp) {
-        f.time = std::max({stamp - videoStart, lastTime, 0.0});
-        borneOut = true;
-        lastStamp = stamp;
+    // Nothing in the file tells the movie's length: no soundtrack, no length in the header.
+    bool Unbounded() const { return !hasSound && containerEnd == kUnknown; }
+
+    // The file contradicts the time: too far from the soundtrack, or past the silent file's end.
+    bool Away(double t) const {
+        if (hasSound)
+            return ((soundTimed || soundStartKnown) && t < soundStart - kMaxDrift) || t > soundEnd + kMaxDrift;
+        return t > containerEnd + frameDuration;
+    }
+
+    // The file time of the last picture placed.
+    double LastFileTime() const { return base + lastTime; }
+
+    // The clock's 0, as the first picture is placed: `videoStart` is the video's first time (NaN
+    // where the file gives none that stands).
+    void SetOrigin(double videoStart) {
+        originKnown = true;
+        const bool soundKnown = hasSound && (soundTimed || soundStartKnown);
+        if (soundKnown && (std::isnan(videoStart) || Away(videoStart)))
+            videoStart = soundStart;
+        origin = std::isnan(videoStart) ? 0.0 : soundKnown ? std::min(soundStart, videoStart) : videoStart;
+        base = origin;
+    }
+
+    // The picture keeps its time (never before the picture placed before it).
+    void Keep(MovieFrame&& f, double t, bool own) {
+        f.time = std::max({t - base, lastTime, 0.0});
+        if (own) {
+            hasReference = true;
+            reference = t;
+        }
         lastTime = f.time;
         placed.push_back(std::move(f));
     }
 
-    // The picture follows the one placed before it by a frame duration (the first is at 0).
-    void Follow(MovieFrame&& f) {
-        f.time = lastTime < 0.0 ? 0.0 : lastTime + frameDuration;
+    // The picture follows the one placed before it by a frame duration (the first is at 0), but a
+    // damaged one never takes the movie past the soundtrack's end or the header's (where the frame
+    // duration is damaged too, pictures after it would go on for their number of seconds).
+    void Follow(MovieFrame&& f, bool damaged = true) {
+        const double end = damaged ? (hasSound ? soundEnd : containerEnd) - base : kUnknown;
+        const double next = lastTime < 0.0 ? 0.0 : lastTime + frameDuration;
+        f.time = std::max({std::min(next, end), lastTime, 0.0});
         lastTime = f.time;
         placed.push_back(std::move(f));
     }
 
-    // Whether the held picture's time stands, the next picture with a time of its own being at
-    // `next`: the file goes on from it.
+    // Where nothing tells the movie's length, a gap too long to be the file's: the picture goes a
+    // frame after the one before, and the pictures after it go on from it.
+    void Rebase(MovieFrame&& f, double t) {
+        base = t - (lastTime + frameDuration);
+        Keep(std::move(f), t, true);
+    }
+
+    bool GapTooLong(double t) const { return Unbounded() && lastTime >= 0.0 && t > LastFileTime() + kMaxDrift; }
+
+    // Places a picture no later one will judge, by what is known now: `judge` is the own stamp of
+    // the picture after it, when there is one.
+    void PlaceNow(MovieFrame&& f, Stamp kind, double t, const double* judge) {
+        if (kind == Stamp::None) {
+            Follow(std::move(f), false);
+        } else if (Away(t) || (hasReference && t < reference) || (judge && t > *judge)) {
+            Follow(std::move(f));
+        } else if (GapTooLong(t)) {
+            if (kind == Stamp::Own)
+                Rebase(std::move(f), t);
+            else
+                Follow(std::move(f));
+        } else {
+            Keep(std::move(f), t, kind == Stamp::Own);
+        }
+    }
+
+    // Whether the held picture's time stands, the next picture with a stamp of its own being at
+    // `next`: the file goes on from it, the pictures between taking half a frame duration each.
     bool BorneOutBy(double next) const {
-        // The pictures between take half a frame duration each at least.
-        const double stamp = held.front().stamp;
-        if (next < stamp + 0.5 * frameDuration * static_cast<double>(held.size() - 1))
-            return false;
-        if (firstJudged || !soundStarts || next - stamp <= kLeapFrames * frameDuration)
-            return true;
-        return std::abs(stamp - soundStart) <= std::abs(next - soundStart);
+        return next >= held.front().time + 0.5 * frameDuration * static_cast<double>(held.size() - 1);
     }
 
-    // Judges the held picture: believed, it keeps its time; otherwise it follows the one before.
-    // The pictures without a time of their own behind it follow it. A first picture found damaged
-    // gives the video's start to the next one (`next`, when there is one), which then follows it.
+    // Judges the held picture: believed, it is placed by its time; otherwise it follows the one
+    // before. The pictures behind it are placed by their own, up to `next`. The first picture
+    // gives the clock's 0: its time, or where it is damaged, the next picture's less a frame
+    // duration for each picture before it.
     void Release(bool believed, const double* next) {
         if (held.empty())
             return;
-        const bool first = !firstJudged;
-        firstJudged = true;
-        if (believed)
-            Keep(std::move(held.front().frame), held.front().stamp);
-        else
-            Follow(std::move(held.front().frame));
+        HeldPicture h = std::move(held.front());
         held.pop_front();
-        for (HeldPicture& h : held)
-            Follow(std::move(h.frame));
+        believed = believed && h.kind != Stamp::None && !Away(h.time);
+        double firstTime = std::numeric_limits<double>::quiet_NaN();
+        if (!originKnown) {
+            firstTime = believed ? h.time
+                        : next   ? *next - frameDuration * static_cast<double>(held.size() + 1)
+                                 : firstTime;
+            SetOrigin(firstTime);
+        }
+        if (believed)
+            PlaceNow(std::move(h.frame), h.kind, h.time, nullptr);
+        else if (!std::isnan(firstTime)) // a damaged first picture: a frame before the next for each between
+            Keep(std::move(h.frame), firstTime, false);
+        else
+            Follow(std::move(h.frame), h.kind != Stamp::None);
+        for (HeldPicture& after : held)
+            PlaceNow(std::move(after.frame), after.kind, after.time, next);
         held.clear();
-        if (first && !believed && next)
-            videoStart = *next - (lastTime + frameDuration);
     }
 
-    // The end of the pictures, or of the wait for one with a time of its own: a leap held is
-    // believed only within `end` (a file time; kNoEnd: nothing tells) and a frame.
-    void ReleaseAtTheEnd(double end) {
+    // The end of the pictures, or of the wait for one with a stamp of its own: a leap held stands
+    // where the file does not contradict it.
+    void ReleaseAtTheEnd() {
         if (!held.empty())
-            Release(held.front().stamp <= end + frameDuration, nullptr);
+            Release(true, nullptr);
     }
 
-    // Places a decoded picture, whose own time is the packet's stamp carried through the decoder
-    // (a time guessed from the stream's clock can continue a damaged stamp, so it is not one).
+    // Places a decoded picture.
     void Place(MovieFrame&& f, const AVFrame* decoded) {
-        const bool stamped = decoded->pts != AV_NOPTS_VALUE;
-        const double stamp = stamped ? Seconds(decoded->pts, videoBase) : 0.0;
+        Stamp kind = Stamp::None;
+        double t = 0.0;
+        if (decoded->pts != AV_NOPTS_VALUE) {
+            kind = Stamp::Own;
+            t = Seconds(decoded->pts, videoBase);
+        } else if (decoded->best_effort_timestamp != AV_NOPTS_VALUE) {
+            kind = Stamp::Inferred;
+            t = Seconds(decoded->best_effort_timestamp, videoBase);
+        }
         if (!held.empty()) {
-            if (!stamped) {
-                held.push_back(HeldPicture{std::move(f), false, 0.0});
+            if (kind != Stamp::Own) {
+                held.push_back(HeldPicture{std::move(f), kind, t});
                 if (held.size() > kMaxHeldPictures)
-                    ReleaseAtTheEnd(containerEnd);
+                    ReleaseAtTheEnd();
                 return;
             }
-            Release(BorneOutBy(stamp), &stamp);
+            Release(BorneOutBy(t), &t);
         }
-        if (!stamped || (borneOut && stamp < lastStamp)) {
-            Follow(std::move(f));
+        // The first picture waits for the next with a stamp of its own, as does one that leaps.
+        const bool first = lastTime < 0.0;
+        if (first || (kind != Stamp::None && !Away(t) && !(hasReference && t < reference) &&
+                      t > LastFileTime() + kLeapFrames * frameDuration)) {
+            held.push_back(HeldPicture{std::move(f), kind, t});
             return;
         }
-        if (!firstJudged || stamp > (borneOut ? lastStamp : videoStart) + kLeapFrames * frameDuration) {
-            held.push_back(HeldPicture{std::move(f), true, stamp});
+        PlaceNow(std::move(f), kind, t, nullptr);
+    }
+
+    // The sound's first time, from its first decoded frame.
+    void TimeSound(const AVFrame* decoded) {
+        if (soundTimed)
+            return;
+        const int64_t ts = decoded->pts != AV_NOPTS_VALUE ? decoded->pts : decoded->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            return;
+        soundTimed = true;
+        soundStart = Seconds(ts, audioBase);
+    }
+
+    // The PCM to queue: none while the clock's 0 is unknown (it waits), and before the first sound
+    // the silence from the clock's 0 to its start.
+    void TakeSound(std::vector<uint8_t>* pcm) {
+        if (!originKnown) {
+            waitingSound.insert(waitingSound.end(), pcm->begin(), pcm->end());
+            pcm->clear();
             return;
         }
-        Keep(std::move(f), stamp);
+        if (!silenceDone) {
+            // The silence waits for the first sound decoded, which tells the sound's start.
+            if (pcm->empty() && waitingSound.empty())
+                return;
+            silenceDone = true;
+            // Never more than a picture may lie before the soundtrack.
+            const double silence = std::clamp(soundStart - origin, 0.0, kMaxDrift);
+            const size_t bytes = static_cast<size_t>(silence * kOutputRate) * kOutputChannels * 2;
+            waitingSound.insert(waitingSound.begin(), bytes, 0);
+        }
+        if (!waitingSound.empty()) {
+            waitingSound.insert(waitingSound.end(), pcm->begin(), pcm->end());
+            pcm->swap(waitingSound);
+            waitingSound.clear();
+            waitingSound.shrink_to_fit();
+        }
     }
 };
 
@@ -217,8 +333,6 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         return fail(MovieOpenError::Video);
     const AVStream* vs = m.format->streams[m.videoStream];
     m.videoBase = vs->time_base;
-    if (vs->start_time != AV_NOPTS_VALUE)
-        m.videoStart = Seconds(vs->start_time, vs->time_base);
     if (vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0) {
         const double rate = av_q2d(vs->avg_frame_rate);
         if (rate <= kMaxFrameRate)
@@ -246,9 +360,17 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
         if (!m.audio)
             return fail(MovieOpenError::Audio);
         m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
-        if (const AVStream* as = m.format->streams[m.audioStream]; as->start_time != AV_NOPTS_VALUE) {
-            m.soundStarts = true;
+        // The soundtrack's range as the file gives it (its end not where it is guessed from the
+        // bit rate); the first decoded sound tells its start more closely.
+        const AVStream* as = m.format->streams[m.audioStream];
+        m.hasSound = true;
+        m.audioBase = as->time_base;
+        if (as->start_time != AV_NOPTS_VALUE) {
+            m.soundStartKnown = true;
             m.soundStart = Seconds(as->start_time, as->time_base);
+            if (as->duration != AV_NOPTS_VALUE && as->duration > 0 &&
+                m.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+                m.soundEnd = m.soundStart + Seconds(as->duration, as->time_base);
         }
     }
 
@@ -361,15 +483,39 @@ void MovieDecoder::WorkerMain() {
             av_frame_unref(m.frame);
         }
     };
+    // The sound decoded so far (without the silence before it).
+    uint64_t soundBytes = 0;
     auto drainAudio = [&](bool flush) {
         pcm.clear();
         while (avcodec_receive_frame(m.audio, m.frame) == 0) {
+            m.TimeSound(m.frame);
             m.resampler->Append(m.frame, &pcm);
             av_frame_unref(m.frame);
         }
         if (flush)
             m.resampler->Append(nullptr, &pcm);
+        soundBytes += pcm.size();
+        m.TakeSound(&pcm);
         PushAudio(pcm);
+    };
+    // Queues the sound that waited for the clock's 0, once it is known.
+    auto flushSound = [&]() {
+        if (!m.audio || !m.originKnown)
+            return;
+        pcm.clear();
+        m.TakeSound(&pcm);
+        PushAudio(pcm);
+    };
+    // The clock's 0 is set at the latest when the sound waiting for it grows too long, or at the end.
+    auto settleOrigin = [&]() {
+        if (!m.originKnown) {
+            if (!m.held.empty())
+                m.ReleaseAtTheEnd();
+            else
+                m.SetOrigin(std::numeric_limits<double>::quiet_NaN());
+            PushPlaced();
+        }
+        flushSound();
     };
 
     while (WaitForRoom()) {
@@ -380,10 +526,13 @@ void MovieDecoder::WorkerMain() {
             if (m.audio) {
                 avcodec_send_packet(m.audio, nullptr);
                 drainAudio(true);
+                // The sound ends where its decoding did, where the file gives no later end.
+                const double decodedEnd =
+                    m.soundStart + static_cast<double>(soundBytes) / (kOutputRate * kOutputChannels * 2);
+                m.soundEnd = m.soundEnd == kUnknown ? decodedEnd : std::max(m.soundEnd, decodedEnd);
             }
-            // A last leap is believed within the soundtrack's end or the container's.
-            m.ReleaseAtTheEnd(
-                std::max(m.audio ? m.videoStart + DecodedAudioSeconds() : kNoEnd, m.containerEnd));
+            m.ReleaseAtTheEnd();
+            settleOrigin();
             PushPlaced();
             break;
         }
@@ -391,9 +540,12 @@ void MovieDecoder::WorkerMain() {
         if (m.packet->stream_index == m.videoStream) {
             if (avcodec_send_packet(m.video, m.packet) == 0)
                 drainVideo();
+            flushSound();
         } else if (m.audio && m.packet->stream_index == m.audioStream) {
             if (avcodec_send_packet(m.audio, m.packet) == 0)
                 drainAudio(false);
+            if (m.waitingSound.size() > kMaxWaitingSoundBytes)
+                settleOrigin();
         }
         av_packet_unref(m.packet);
     }

@@ -20,7 +20,7 @@ struct MovieFrame {
     int32_t width = 0;
     int32_t height = 0;
     int32_t pitch = 0; // (width x 3 + 3) rounded down to a multiple of 4
-    double time = 0.0; // seconds from the video's start; never before the picture before it
+    double time = 0.0; // seconds on the movie's clock; never before the picture before it
     std::vector<uint8_t> pixels;
 
     static int32_t PitchFor(int32_t width) { return (width * 3 + 3) & ~3; }
@@ -38,10 +38,15 @@ enum class MovieOpenError {
 // Decodes a movie file on a worker thread of its own: pictures into a small queue of finished
 // frames, the soundtrack (when there is one) into PCM of 44,100 Hz, 16 bits, stereo. The owner
 // takes the newest frame that is due and reads the PCM; both calls may come from any thread, and
-// neither waits for the decoder. Each picture is shown at its own time, judged by the file's own
-// times: one whose time goes back, or leaps ahead and is contradicted by the next picture's (or,
-// the last, lies past the soundtrack's end and the container's), is damaged and follows the
-// picture before it by a frame duration, as one without a time does; a real gap keeps its length.
+// neither waits for the decoder.
+// Pictures and sound keep one clock, the movie's: its 0 is the earliest start of the video and the
+// soundtrack, and the PCM begins with silence up to the sound's start. Each picture is due at the
+// time the file gives it (its own stamp, or the time inferred from the container's). One whose
+// time the file contradicts is damaged and follows the picture before it by a frame duration: a
+// time going back, a leap the next stamped picture goes back from, a time more than 10 s before
+// the soundtrack's start or after its end, in a silent file a time past the header's end, or where
+// the header gives no length, a gap of more than 10 s (the pictures after it go on from it). A
+// real gap keeps its length.
 // The worker stops at the end of the file, at a read or decode failure that cannot be passed
 // over, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
@@ -83,7 +88,7 @@ public:
     bool VideoFinished();
     // The worker has ended and every PCM byte has been read (at once without a soundtrack).
     bool AudioFinished();
-    // Seconds of soundtrack decoded so far.
+    // Seconds of soundtrack queued so far on the movie's clock, the silence before it included.
     double DecodedAudioSeconds();
     // Pictures decoded and given their times so far (tests and benchmarks).
     int64_t DecodedFrames();

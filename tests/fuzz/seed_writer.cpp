@@ -5,7 +5,8 @@
 // codec tests play and the title's start with its first data packet zeroed, with the demo's
 // opening movie as built (build/<preset>/game/data/movie/opening.mpg) a slice of it with a damaged
 // time stamp, and with the timed movies as built (build/<preset>/tests/timed_movies) those
-// legitimate movies of variable picture rate whole. The seeds kept in corpus/ were made by it; run
+// legitimate movies of variable picture rate whole and the damage sweep's movies with their worst
+// bits flipped. The seeds kept in corpus/ were made by it; run
 // it again when a format changes.
 #include <algorithm>
 #include <cmath>
@@ -313,6 +314,43 @@ void TimedMovieSeeds(const std::string& timedFolder) {
         }
 }
 
+// The damage sweep's movies with the bit of their times that held a picture longest flipped (as
+// the codec tests' one-bit sweep damages them): an AVI's video scale (hours between pictures, the
+// highest bit and the one that makes 3 s last about 70 minutes), the first stamp of a silent
+// program stream whose times start at 1 h (46.6 s early, the second picture waiting for it; its
+// first 48 KB) and an MP4's first sample delta (0).
+void SweepSeeds(const std::string& timedFolder) {
+    struct Damage {
+        const char* movie;
+        std::vector<yf::test::TimeField> (*fields)(const std::vector<uint8_t>& file);
+        const char* field;
+        int bit;
+        const char* seed;
+        size_t bytes; // kept from the start; 0 all
+    };
+    const Damage damages[] = {
+        {"sweep.avi", yf::test::AviTimeFields, "strh scale", 31, "sweep-avi-scale-bit31.avi", 0},
+        {"sweep.avi", yf::test::AviTimeFields, "strh scale", 17, "sweep-avi-scale-bit17.avi", 0},
+        {"sweep-silent-1h.mpg", yf::test::PictureStampFields, "first picture's PTS", 22,
+         "sweep-silent-1h-first-pts-bit22.mpg", 49152},
+        {"sweep.mp4", yf::test::Mp4TimeBaseFields, "first stts entry's delta", 9, "sweep-mp4-first-delta-bit9.mp4", 0},
+    };
+    for (const Damage& damage : damages) {
+        std::vector<uint8_t> bytes = ReadAll(fs::path(timedFolder) / damage.movie);
+        const std::vector<yf::test::TimeField> fields = damage.fields(bytes);
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const yf::test::TimeField& f) { return f.name == damage.field; });
+        if (field == fields.end()) {
+            std::fprintf(stderr, "media_decoders: no %s in %s\n", damage.field, damage.movie);
+            continue;
+        }
+        yf::test::FlipTimeFieldBit(&bytes, *field, damage.bit);
+        if (damage.bytes != 0)
+            bytes.resize(std::min(bytes.size(), damage.bytes));
+        Put("media_decoders", damage.seed, bytes);
+    }
+}
+
 // The demo's opening with one picture's time stamp 11,930 s ahead (bit 30 flipped), as the codec
 // tests play it: its first 24 KB, the third stamped picture damaged, so that the seed decodes
 // pictures before and after the leap.
@@ -359,8 +397,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4)
         LeapingMovieSeed(argv[3]);
-    if (argc == 5)
+    if (argc == 5) {
         TimedMovieSeeds(argv[4]);
+        SweepSeeds(argv[4]);
+    }
     fs::remove_all(root);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "audio/streaming_sound.h"
 #include "memory_file.h"
@@ -430,8 +431,8 @@ int TimedPictureNumber(const codec::MovieFrame& frame) {
     return number;
 }
 
-std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {
-    std::vector<size_t> stamps;
+std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file) {
+    std::vector<PsVideoStamps> stamps;
     const size_t n = file.size();
     size_t i = 0;
     while (i + 6 <= n) {
@@ -451,23 +452,211 @@ std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {
         }
         const size_t length = (static_cast<size_t>(file[i + 4]) << 8) | file[i + 5];
         const size_t end = std::min(n, i + 6 + length);
-        if (id >= 0xE0 && id <= 0xEF) { // a video packet: its header, then maybe a stamp
+        if (id >= 0xE0 && id <= 0xEF) { // a video packet: its header, then maybe a stamp or two
             size_t at = i + 6;
-            if (at < end && (file[at] & 0xC0) == 0x80) { // MPEG-2: flags, header length
+            if (at < end && (file[at] & 0xC0) == 0x80) { // MPEG-2: flags, header length, stamps
                 if (at + 8 <= end && (file[at + 1] & 0x80))
-                    stamps.push_back(at + 3);
-            } else { // MPEG-1: stuffing, buffer size, then the stamp
+                    stamps.push_back({at + 3, (file[at + 1] & 0x40) && at + 13 <= end ? at + 8 : PsVideoStamps::kNone});
+            } else { // MPEG-1: stuffing, buffer size, then the stamps
                 while (at < end && file[at] == 0xFF)
                     ++at;
                 if (at < end && (file[at] & 0xC0) == 0x40)
                     at += 2;
-                if (at + 5 <= end && (file[at] & 0xE0) == 0x20)
-                    stamps.push_back(at);
+                if (at + 5 <= end && (file[at] & 0xF0) == 0x20)
+                    stamps.push_back({at, PsVideoStamps::kNone});
+                else if (at + 10 <= end && (file[at] & 0xF0) == 0x30)
+                    stamps.push_back({at, at + 5});
             }
         }
         i += 6 + length;
     }
     return stamps;
+}
+
+std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {
+    std::vector<size_t> offsets;
+    for (const PsVideoStamps& s : VideoStamps(file))
+        offsets.push_back(s.pts);
+    return offsets;
+}
+
+namespace {
+
+uint32_t BigEndian32(const std::vector<uint8_t>& file, size_t at) {
+    return static_cast<uint32_t>(file[at]) << 24 | static_cast<uint32_t>(file[at + 1]) << 16 |
+           static_cast<uint32_t>(file[at + 2]) << 8 | file[at + 3];
+}
+
+uint32_t LittleEndian32(const std::vector<uint8_t>& file, size_t at) {
+    return static_cast<uint32_t>(file[at + 3]) << 24 | static_cast<uint32_t>(file[at + 2]) << 16 |
+           static_cast<uint32_t>(file[at + 1]) << 8 | file[at];
+}
+
+bool IsFourCc(const std::vector<uint8_t>& file, size_t at, const char* code) {
+    return at + 4 <= file.size() && std::memcmp(file.data() + at, code, 4) == 0;
+}
+
+// Calls `box(type offset, data offset, end)` for each MP4 box in [from, to).
+template <typename Visit> void ForEachBox(const std::vector<uint8_t>& file, size_t from, size_t to, const Visit& box) {
+    size_t at = from;
+    while (at + 8 <= to) {
+        uint64_t size = BigEndian32(file, at);
+        size_t header = 8;
+        if (size == 1) {
+            if (at + 16 > to)
+                return;
+            size = static_cast<uint64_t>(BigEndian32(file, at + 8)) << 32 | BigEndian32(file, at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = to - at;
+        }
+        if (size < header || size > to - at)
+            return;
+        box(at + 4, at + header, at + static_cast<size_t>(size));
+        at += static_cast<size_t>(size);
+    }
+}
+
+// The data of the first box of the type in [from, to): {data, end}, or {0, 0}.
+std::pair<size_t, size_t> FindBox(const std::vector<uint8_t>& file, size_t from, size_t to, const char* type) {
+    std::pair<size_t, size_t> found{0, 0};
+    ForEachBox(file, from, to, [&](size_t typeAt, size_t data, size_t end) {
+        if (found.second == 0 && IsFourCc(file, typeAt, type))
+            found = {data, end};
+    });
+    return found;
+}
+
+// Calls `chunk(id offset, data offset, data end)` for each RIFF chunk in [from, to), a list's
+// data starting after its list type.
+template <typename Visit>
+void ForEachChunk(const std::vector<uint8_t>& file, size_t from, size_t to, const Visit& chunk) {
+    size_t at = from;
+    while (at + 8 <= to) {
+        const size_t size = LittleEndian32(file, at + 4);
+        if (size > to - at - 8)
+            return;
+        chunk(at, at + 8, at + 8 + size);
+        at += 8 + size + (size & 1);
+    }
+}
+
+} // namespace
+
+bool FindMp4VideoTimes(const std::vector<uint8_t>& file, Mp4VideoTimes* times) {
+    *times = Mp4VideoTimes{};
+    const auto moov = FindBox(file, 0, file.size(), "moov");
+    bool found = false;
+    ForEachBox(file, moov.first, moov.second, [&](size_t typeAt, size_t data, size_t end) {
+        if (found || !IsFourCc(file, typeAt, "trak"))
+            return;
+        const auto mdia = FindBox(file, data, end, "mdia");
+        const auto hdlr = FindBox(file, mdia.first, mdia.second, "hdlr");
+        const auto mdhd = FindBox(file, mdia.first, mdia.second, "mdhd");
+        // mdhd: version and flags, then the creation and modification times (4 bytes each, or 8 in
+        // version 1), then the time scale.
+        const size_t timescale = mdhd.first + (mdhd.second > mdhd.first && file[mdhd.first] == 1 ? 20 : 12);
+        if (hdlr.second < hdlr.first + 12 || !IsFourCc(file, hdlr.first + 8, "vide") || mdhd.second < timescale + 4)
+            return;
+        const auto minf = FindBox(file, mdia.first, mdia.second, "minf");
+        const auto stbl = FindBox(file, minf.first, minf.second, "stbl");
+        const auto stts = FindBox(file, stbl.first, stbl.second, "stts");
+        if (stts.second < stts.first + 16 || BigEndian32(file, stts.first + 4) == 0)
+            return;
+        times->timescale = timescale;
+        // stts: version and flags, the entry count, then (sample count, sample delta) entries.
+        times->firstDelta = stts.first + 12;
+        // ctts: the same, (sample count, sample offset) entries.
+        const auto ctts = FindBox(file, stbl.first, stbl.second, "ctts");
+        if (ctts.second >= ctts.first + 8) {
+            const size_t count = BigEndian32(file, ctts.first + 4);
+            for (size_t k = 0; k < count && ctts.first + 16 + 8 * k <= ctts.second; ++k)
+                times->compositionOffsets.push_back(ctts.first + 12 + 8 * k);
+        }
+        found = true;
+    });
+    return found;
+}
+
+bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times) {
+    *times = AviVideoTimes{};
+    if (!IsFourCc(file, 0, "RIFF") || !IsFourCc(file, 8, "AVI "))
+        return false;
+    ForEachChunk(file, 12, file.size(), [&](size_t id, size_t data, size_t end) {
+        if (!IsFourCc(file, id, "LIST") || !IsFourCc(file, data, "hdrl"))
+            return;
+        ForEachChunk(file, data + 4, end, [&](size_t hid, size_t hdata, size_t hend) {
+            if (IsFourCc(file, hid, "avih") && hend >= hdata + 4)
+                times->microSecPerFrame = hdata;
+            if (!IsFourCc(file, hid, "LIST") || !IsFourCc(file, hdata, "strl") || times->scale != 0)
+                return;
+            ForEachChunk(file, hdata + 4, hend, [&](size_t sid, size_t sdata, size_t send) {
+                // strh: the stream's type, handler, flags, priority and language, initial frames,
+                // then the scale and the rate (a picture every scale / rate seconds).
+                if (IsFourCc(file, sid, "strh") && send >= sdata + 28 && IsFourCc(file, sdata, "vids")) {
+                    times->scale = sdata + 20;
+                    times->rate = sdata + 24;
+                }
+            });
+        });
+    });
+    return times->microSecPerFrame != 0 && times->scale != 0;
+}
+
+void FlipTimeFieldBit(std::vector<uint8_t>* file, const TimeField& field, int bit) {
+    if (field.kind == TimeField::Stamp) {
+        FlipStampBit(file, field.offset, bit);
+        return;
+    }
+    const size_t byte = field.kind == TimeField::BigEndian ? 3 - static_cast<size_t>(bit / 8) : static_cast<size_t>(bit / 8);
+    (*file)[field.offset + byte] ^= static_cast<uint8_t>(1u << (bit % 8));
+}
+
+namespace {
+
+// The first, a middle and the last of a list, named so.
+template <typename T> std::vector<std::pair<std::string, T>> FirstMiddleLast(const std::vector<T>& all) {
+    if (all.empty())
+        return {};
+    return {{"first", all.front()}, {"middle", all[all.size() / 2]}, {"last", all.back()}};
+}
+
+} // namespace
+
+std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    for (const auto& [where, stamps] : FirstMiddleLast(VideoStamps(file))) {
+        fields.push_back(TimeField{where + " picture's PTS", stamps.pts, 33, TimeField::Stamp});
+        if (stamps.dts != PsVideoStamps::kNone)
+            fields.push_back(TimeField{where + " picture's DTS", stamps.dts, 33, TimeField::Stamp});
+    }
+    return fields;
+}
+
+std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    Mp4VideoTimes times;
+    if (FindMp4VideoTimes(file, &times))
+        for (const auto& [where, offset] : FirstMiddleLast(times.compositionOffsets))
+            fields.push_back(TimeField{where + " ctts entry's offset", offset, 32, TimeField::BigEndian});
+    return fields;
+}
+
+std::vector<TimeField> Mp4TimeBaseFields(const std::vector<uint8_t>& file) {
+    Mp4VideoTimes times;
+    if (!FindMp4VideoTimes(file, &times))
+        return {};
+    return {TimeField{"mdhd time scale", times.timescale, 32, TimeField::BigEndian},
+            TimeField{"first stts entry's delta", times.firstDelta, 32, TimeField::BigEndian}};
+}
+
+std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file) {
+    AviVideoTimes times;
+    if (!FindAviVideoTimes(file, &times))
+        return {};
+    return {TimeField{"strh scale", times.scale, 32, TimeField::LittleEndian},
+            TimeField{"strh rate", times.rate, 32, TimeField::LittleEndian},
+            TimeField{"avih microseconds per frame", times.microSecPerFrame, 32, TimeField::LittleEndian}};
 }
 
 int64_t StampAt(const std::vector<uint8_t>& file, size_t offset) {

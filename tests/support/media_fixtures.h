@@ -143,6 +143,51 @@ std::string BuiltDemoMovie();
 // Where the time stamps (PTS) of an MPEG program stream's video packets lie: the offset of each
 // stamp's five bytes, in file order. Empty when the bytes hold no such stream.
 std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file);
+// The same with each packet's decoding stamp (DTS), where it bears one beside its presentation
+// stamp (as pictures do that B-frames follow).
+struct PsVideoStamps {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t pts = kNone;
+    size_t dts = kNone;
+};
+std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file);
+// Where the times of an MP4 file's video track lie (offsets of 32-bit big-endian fields): its time
+// scale (mdhd), the sample delta of its first stts entry and the sample offset of each ctts entry
+// (none without B-frames). False when the file holds no video track.
+struct Mp4VideoTimes {
+    size_t timescale = 0;
+    size_t firstDelta = 0;
+    std::vector<size_t> compositionOffsets;
+};
+bool FindMp4VideoTimes(const std::vector<uint8_t>& file, Mp4VideoTimes* times);
+// Where the times of an AVI file's video lie (offsets of 32-bit little-endian fields): the main
+// header's microseconds per frame (avih) and the video stream header's scale and rate (strh).
+// False when the file holds no video stream header.
+struct AviVideoTimes {
+    size_t microSecPerFrame = 0;
+    size_t scale = 0;
+    size_t rate = 0;
+};
+bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times);
+// One field of a movie file's times, whose bits a damage sweep flips one at a time.
+struct TimeField {
+    std::string name; // "first picture's PTS", "strh scale" ...
+    size_t offset;
+    int bits;
+    enum Kind { Stamp, BigEndian, LittleEndian } kind; // an MPEG stamp of 33 bits, or 32-bit
+};
+// Flips one bit of the field (0 the lowest).
+void FlipTimeFieldBit(std::vector<uint8_t>* file, const TimeField& field, int bit);
+// The time fields of a file (none where it is not of the kind):
+// - an MPEG program stream's first, a middle and the last stamped video packets' PTS, and DTS
+//   where the packet bears one;
+std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file);
+// - an MP4 video track's first, a middle and the last ctts entries' sample offsets;
+std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file);
+// - an MP4 video track's time scale and its first stts entry's sample delta;
+std::vector<TimeField> Mp4TimeBaseFields(const std::vector<uint8_t>& file);
+// - an AVI's video stream scale and rate and its main header's microseconds per frame.
+std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file);
 // The 33-bit time stamp whose five bytes start at `offset` (in 90 kHz ticks), and the same with
 // one of its bits flipped, as damage leaves it.
 int64_t StampAt(const std::vector<uint8_t>& file, size_t offset);

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Makes the small movies whose times the one-bit damage sweep damages, with the ffmpeg tool (the
+# build runs this): 3 s of 64 x 48 pictures at 30 a second, each showing its number n (due at
+# n / 30 s) as the timed movies do (bit k white in the k-th 16 x 16 block, four to a row, from the
+# top left), with a 440 Hz tone where the movie has sound.
+# The program streams' pictures carry noise besides their number, so that each fills a packet of
+# its own and bears its own stamps (small plain pictures share packets, and only a packet's first
+# picture is stamped).
+# - sweep-sound.mpg: MPEG program stream, MPEG-1 video with B-frames (pictures with a decoding
+#   stamp beside their presentation stamp), MP2 sound.
+# - sweep-silent-1h.mpg: MPEG program stream, MPEG-2 video with B-frames, no sound, its times
+#   starting at 1 h.
+# - sweep-bframes.mp4: H.264 with two B-frames (composition offsets in a ctts box), AAC sound.
+# - sweep.avi: MPEG-4 video, MP2 sound.
+# - sweep.mp4: MPEG-4 video, AAC sound.
+# Usage: make_sweep_movies.sh FFMPEG OUTDIR
+set -eu
+ffmpeg=$1
+out=$2
+mkdir -p "$out"
+seconds=3
+marked="color=c=black:s=64x48:r=30:d=$seconds,geq=lum='255*mod(floor(N/pow(2\,floor(X/16)+4*floor(Y/16)))\,2)':cb=128:cr=128"
+noisy="$marked,noise=alls=24:allf=t"
+tone="sine=f=440:d=$seconds:sample_rate=22050"
+# make NAME PICTURES ARGUMENTS... (with sound)
+make() {
+  name=$1 pictures=$2
+  shift 2
+  "$ffmpeg" -nostdin -hide_banner -loglevel error -y -filter_threads 1 -f lavfi -i "$pictures" \
+    -f lavfi -i "$tone" -threads 1 -ac 1 -bitexact "$@" "$out/$name"
+}
+make sweep-sound.mpg "$noisy" -c:v mpeg1video -bf 2 -q:v 2 -c:a mp2 -b:a 64k -ar 44100
+make sweep-bframes.mp4 "$marked" -c:v libx264 -bf 2 -qp 10 -pix_fmt yuv420p -c:a aac -b:a 16k
+make sweep.avi "$marked" -c:v mpeg4 -q:v 3 -c:a mp2 -b:a 64k -ar 44100
+make sweep.mp4 "$marked" -c:v mpeg4 -q:v 3 -c:a aac -b:a 16k
+"$ffmpeg" -nostdin -hide_banner -loglevel error -y -filter_threads 1 -f lavfi -i "$noisy" \
+  -threads 1 -bitexact -an -c:v mpeg2video -bf 2 -q:v 2 -output_ts_offset 3600 -f mpeg \
+  "$out/sweep-silent-1h.mpg"

@@ -1,10 +1,12 @@
 #include "own_x_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdlib>
 
 namespace scenario {
@@ -74,6 +76,19 @@ int WindowPid(::Display* display, ::Window window) {
     return pid;
 }
 
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A channel of a pixel, scaled to 0-255.
+int Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long most = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / most);
+}
+
 } // namespace
 
 XWindowStack::XWindowStack(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
@@ -126,6 +141,24 @@ unsigned long XWindowStack::Cover() {
     XMapRaised(display, window);
     XSync(display, False);
     return window;
+}
+
+int XWindowStack::GreyAt(unsigned long window, int x, int y) {
+    if (!m_display)
+        return -1;
+    ::Display* display = Dpy(m_display);
+    // A window that went away (or was never shown) answers with an error, which must not end
+    // the test as Xlib's own handler would.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XSetErrorHandler(previous);
+    if (!image)
+        return -1;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const int grey =
+        (Channel(pixel, image->red_mask) + Channel(pixel, image->green_mask) + Channel(pixel, image->blue_mask)) / 3;
+    XDestroyImage(image);
+    return grey;
 }
 
 } // namespace scenario

@@ -51,6 +51,9 @@ public:
     std::vector<Window> ShownOf(int pid);
     // Shows a plain window over the whole screen, on top of the others; its id.
     unsigned long Cover();
+    // The grey level (0-255: the mean of red, green and blue) of a pixel of a shown window as the
+    // server holds it now, or -1 where it cannot be read (the window gone or not shown).
+    int GreyAt(unsigned long window, int x, int y);
 
 private:
     void* m_display = nullptr; // Display*

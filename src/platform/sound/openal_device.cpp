@@ -175,7 +175,8 @@ private:
 AlVoice::AlVoice(AlDevice* device, const BufferDesc& desc)
     : m_device(device), m_3d((desc.flags & DSBCAPS_CTRL3D) != 0),
       m_rate(static_cast<ALsizei>(desc.format.samplesPerSec)),
-      m_align(std::max<uint32_t>(desc.format.blockAlign, 1)), m_pieceBytes(kPieceFrames * desc.format.blockAlign) {
+      m_align(std::max<uint32_t>(desc.format.blockAlign, 1)),
+      m_pieceBytes(kPieceFrames * desc.format.blockAlign) {
     bool stereo = desc.format.channels == 2;
     bool wide = desc.format.bitsPerSample == 16;
     m_format = stereo ? (wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8)

@@ -237,7 +237,8 @@ void YFMoviePlayer::Draw() {
             // Each picture with the clock it was taken at: its own time, the movie's clock, where
             // that clock came from, the program's clock since Play and the sound device's latency.
             char line[200];
-            std::snprintf(line, sizeof line, "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f",
+            std::snprintf(line, sizeof line,
+                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f",
                           static_cast<long long>(m_nFramesShown), m_frame.time, clock,
                           YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(),
                           m_clock.GetLatency());

@@ -70,8 +70,8 @@ private:
 
     // A stretch of what the buffer plays that is the decoder's PCM.
     struct Span {
-        uint64_t at = 0;    // the first byte, counted from the buffer's first
-        uint64_t pcm = 0;   // the decoder's PCM byte it holds
+        uint64_t at = 0;  // the first byte, counted from the buffer's first
+        uint64_t pcm = 0; // the decoder's PCM byte it holds
         uint64_t bytes = 0;
     };
 
@@ -80,9 +80,9 @@ private:
     std::thread m_feeder;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_bStop = false;     // under m_mutex
-    bool m_bFinished = false; // under m_mutex
-    std::deque<Span> m_spans; // under m_mutex, in order
+    bool m_bStop = false;            // under m_mutex
+    bool m_bFinished = false;        // under m_mutex
+    std::deque<Span> m_spans;        // under m_mutex, in order
     uint64_t m_nPcmEnd = UINT64_MAX; // under m_mutex: the byte after the last PCM byte, once known
     uint32_t m_nBytesPerSecond = 0;
     uint32_t m_nAlign = 1;
@@ -92,7 +92,7 @@ private:
     uint32_t m_nWriteOffset = 0;
     uint64_t m_nPlayed = 0;
     uint64_t m_nWritten = 0;
-    uint64_t m_nEnd = UINT64_MAX; // the byte after the last decoded one, once known
-    uint64_t m_nPcmRead = 0;      // PCM bytes read from the decoder
+    uint64_t m_nEnd = UINT64_MAX;  // the byte after the last PCM byte, once the decoder has ended
+    uint64_t m_nPcmRead = 0;       // PCM bytes read from the decoder
     uint64_t m_nPcmWrittenEnd = 0; // the byte after the last PCM byte written
 };

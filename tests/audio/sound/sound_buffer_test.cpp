@@ -429,7 +429,8 @@ TEST(SoundDevice, PlayedPositionCountsEveryPassToTheSampleWithTheLatency) {
         std::unique_ptr<Device> device;
         double latency;
     };
-    Case cases[] = {{"null", OpenNullDevice(true, 0.03), 0.03}, {"loopback", OpenLoopbackDevice(44100, 2), 0.0}};
+    Case cases[] = {{"null", OpenNullDevice(true, 0.03), 0.03},
+                    {"loopback", OpenLoopbackDevice(44100, 2), 0.0}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.device, nullptr);

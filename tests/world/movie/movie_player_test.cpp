@@ -283,7 +283,8 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
     auto make = [&](const char* name, const char* video, const char* sound) {
         return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string("testsrc=size=64x48:rate=25:d=") + video,
                                     "-f", "lavfi", "-i", std::string("sine=f=440:d=") + sound, "-c:v",
-                                    "mpeg1video", "-c:a", "mp2", m_dir.File(std::string("data/movie/") + name)});
+                                    "mpeg1video", "-c:a", "mp2",
+                                    m_dir.File(std::string("data/movie/") + name)});
     };
     ASSERT_TRUE(make("longvideo.mpg", "1.0", "0.3"));
     ASSERT_TRUE(make("longsound.mpg", "0.3", "1.0"));
@@ -352,7 +353,8 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
         long long number = 0;
         double time = 0.0, at = 0.0, since = 0.0, latency = 0.0;
         char source[32] = {};
-        ASSERT_EQ(std::sscanf(line.c_str(), "movie picture %lld time %lf clock %lf source %31s since %lf latency %lf",
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "movie picture %lld time %lf clock %lf source %31s since %lf latency %lf",
                               &number, &time, &at, source, &since, &latency),
                   6)
             << line;

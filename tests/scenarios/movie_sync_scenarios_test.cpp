@@ -198,6 +198,8 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
                    {"ALSOFT_DRIVERS", "wave"},
                    {"ALSOFT_CONF", dir.File("alsoft.conf")},
                    {"YF_HEADLESS", "0"}};
+    // A movie of 5.2 s that has not ended after a minute of game time never will.
+    options.gameTimeLimit = 60.0;
     scenario::RunningProgram program(dir.Path(), options);
     std::atomic<bool> stop{false};
     Watched seen;

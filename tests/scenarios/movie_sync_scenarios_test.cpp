@@ -208,7 +208,10 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
     stop = true;
     watch.join();
 
-    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
+    std::string movieLines;
+    for (const std::string& line : r.Lines("movie "))
+        movieLines += line + "\n";
+    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << movieLines << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
     // The run log doubles a backslash.

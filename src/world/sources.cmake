@@ -30,5 +30,6 @@ list(APPEND YF_RUNTIME_SOURCES
 # The movie layer: the player with its decoder thread, its textures and its soundtrack.
 list(APPEND YF_RUNTIME_SOURCES
   world/movie/movie_player.cpp
+  world/movie/movie_clock.cpp
   world/movie/movie_soundtrack.cpp
   world/movie/movie_texture_renderer.cpp)

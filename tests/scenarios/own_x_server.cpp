@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdlib>
 
 namespace scenario {
@@ -75,6 +76,19 @@ int WindowPid(::Display* display, ::Window window) {
     return pid;
 }
 
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A channel of a pixel, scaled to 0-255.
+int Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long most = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / most);
+}
+
 } // namespace
 
 XWindowStack::XWindowStack(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
@@ -139,6 +153,24 @@ void XWindowStack::Iconify(unsigned long window) {
                     reinterpret_cast<const unsigned char*>(state), 2);
     XUnmapWindow(display, window);
     XSync(display, False);
+}
+
+int XWindowStack::GreyAt(unsigned long window, int x, int y) {
+    if (!m_display)
+        return -1;
+    ::Display* display = Dpy(m_display);
+    // A window that went away (or was never shown) answers with an error, which must not end
+    // the test as Xlib's own handler would.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XSetErrorHandler(previous);
+    if (!image)
+        return -1;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const int grey =
+        (Channel(pixel, image->red_mask) + Channel(pixel, image->green_mask) + Channel(pixel, image->blue_mask)) / 3;
+    XDestroyImage(image);
+    return grey;
 }
 
 } // namespace scenario

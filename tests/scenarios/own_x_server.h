@@ -53,6 +53,9 @@ public:
     unsigned long Cover();
     // Minimises a window as a window manager does: marks it iconic (WM_STATE) and unmaps it.
     void Iconify(unsigned long window);
+    // The grey level (0-255: the mean of red, green and blue) of a pixel of a shown window as the
+    // server holds it now, or -1 where it cannot be read (the window gone or not shown).
+    int GreyAt(unsigned long window, int x, int y);
 
 private:
     void* m_display = nullptr; // Display*

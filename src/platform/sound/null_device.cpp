@@ -32,8 +32,11 @@ public:
     void SetPosition(float, float, float) override {}
     void SetHeadRelative(bool) override {}
     void SetRolloff(float) override {}
+    void PlayedAhead(uint32_t* bytes, double* latency) override;
 
 private:
+    // Bytes due by the clock since the run of pieces began.
+    uint64_t Due() const;
     NullDevice* m_device;
     uint64_t m_bytesPerSec;
     uint32_t m_align;
@@ -54,7 +57,8 @@ public:
 
 class NullDevice final : public Device {
 public:
-    explicit NullDevice(bool manual) : Device(DeviceKind::Null), m_manual(manual) {
+    NullDevice(bool manual, double latency)
+        : Device(DeviceKind::Null), m_manual(manual), m_latency(latency > 0.0 ? latency : 0.0) {
         m_start = std::chrono::steady_clock::now();
         if (!manual)
             StartPumpThread();
@@ -73,6 +77,7 @@ public:
             PumpLocked();
         }
     }
+    double Latency() const { return m_latency; }
     uint64_t NowMicros() const {
         if (m_manual)
             return m_micros;
@@ -88,6 +93,7 @@ protected:
 
 private:
     bool m_manual;
+    double m_latency;
     uint64_t m_micros = 0;
     std::chrono::steady_clock::time_point m_start;
     NullListener m_listener;
@@ -99,11 +105,15 @@ void NullVoice::Start() {
     m_reported = 0;
 }
 
+uint64_t NullVoice::Due() const {
+    uint64_t due = (m_device->NowMicros() - m_baseMicros) * m_bytesPerSec / 1000000;
+    return due - due % m_align;
+}
+
 uint32_t NullVoice::TakeConsumed() {
     if (!m_started || m_pieces.empty())
         return 0;
-    uint64_t due = (m_device->NowMicros() - m_baseMicros) * m_bytesPerSec / 1000000;
-    due -= due % m_align;
+    const uint64_t due = Due();
     uint64_t want = due > m_reported ? due - m_reported : 0;
     uint32_t taken = 0;
     while (want > 0 && !m_pieces.empty()) {
@@ -116,6 +126,18 @@ uint32_t NullVoice::TakeConsumed() {
     }
     m_reported += taken;
     return taken;
+}
+
+void NullVoice::PlayedAhead(uint32_t* bytes, double* latency) {
+    *latency = m_device->Latency();
+    *bytes = 0;
+    if (!m_started || m_pieces.empty())
+        return;
+    uint64_t held = 0;
+    for (uint32_t piece : m_pieces)
+        held += piece;
+    const uint64_t due = Due();
+    *bytes = static_cast<uint32_t>(std::min(due > m_reported ? due - m_reported : 0, held));
 }
 
 void NullVoice::Feed(const uint8_t*, uint32_t bytes) {
@@ -132,11 +154,11 @@ void NullVoice::Feed(const uint8_t*, uint32_t bytes) {
 } // namespace
 
 std::unique_ptr<Device> OpenNullDeviceQuietly(bool manualClock) {
-    return std::make_unique<NullDevice>(manualClock);
+    return std::make_unique<NullDevice>(manualClock, 0.0);
 }
 
-std::unique_ptr<Device> OpenNullDevice(bool manualClock) {
-    return OpenNullDeviceQuietly(manualClock);
+std::unique_ptr<Device> OpenNullDevice(bool manualClock, double latency) {
+    return std::make_unique<NullDevice>(manualClock, latency);
 }
 
 } // namespace yf::sound

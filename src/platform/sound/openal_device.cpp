@@ -37,6 +37,7 @@ public:
     void SetPosition(float x, float y, float z) override;
     void SetHeadRelative(bool relative) override;
     void SetRolloff(float factor) override;
+    void PlayedAhead(uint32_t* bytes, double* latency) override;
 
 private:
     // Takes back up to `most` played pieces; their bytes.
@@ -49,6 +50,7 @@ private:
     std::deque<std::pair<ALuint, uint32_t>> m_queued;
     ALenum m_format;
     ALsizei m_rate;
+    uint32_t m_align;
     uint32_t m_pieceBytes;
     uint32_t m_consumedAhead = 0;
     bool m_started = false;
@@ -83,6 +85,10 @@ public:
         {
             const Current current(this);
             alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+            // The source's offset together with the device's latency, where OpenAL offers it.
+            if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE)
+                m_getSourcei64v =
+                    reinterpret_cast<LPALGETSOURCEI64VSOFT>(alGetProcAddress("alGetSourcei64vSOFT"));
         }
         if (kind == DeviceKind::Real)
             StartPumpThread();
@@ -145,6 +151,8 @@ public:
     }
 
     bool HasEfx() const { return m_efx; }
+    // Null without the source latency extension.
+    LPALGETSOURCEI64VSOFT SourceOffsetWithLatency() const { return m_getSourcei64v; }
     uint32_t m_channels = 2;
 
 protected:
@@ -160,12 +168,14 @@ private:
     SetThreadContextFn m_setThreadContext = nullptr;
     GetThreadContextFn m_getThreadContext = nullptr;
     LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    LPALGETSOURCEI64VSOFT m_getSourcei64v = nullptr;
     bool m_efx = false;
 };
 
 AlVoice::AlVoice(AlDevice* device, const BufferDesc& desc)
     : m_device(device), m_3d((desc.flags & DSBCAPS_CTRL3D) != 0),
       m_rate(static_cast<ALsizei>(desc.format.samplesPerSec)),
+      m_align(std::max<uint32_t>(desc.format.blockAlign, 1)),
       m_pieceBytes(kPieceFrames * desc.format.blockAlign) {
     bool stereo = desc.format.channels == 2;
     bool wide = desc.format.bitsPerSample == 16;
@@ -248,6 +258,37 @@ void AlVoice::Feed(const uint8_t* data, uint32_t bytes) {
         m_consumedAhead += Unqueue(m_queued.size() - 1);
     }
     alSourcePlay(m_source);
+}
+
+void AlVoice::PlayedAhead(uint32_t* bytes, double* latency) {
+    *bytes = 0;
+    *latency = 0.0;
+    const AlDevice::Current current(m_device);
+    uint64_t held = 0;
+    for (const auto& piece : m_queued)
+        held += piece.second;
+    ALint state = AL_INITIAL;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    // The offset counts from the first piece still queued, played pieces not yet taken back
+    // included; a stopped source has played every piece it holds.
+    uint64_t offset = 0;
+    if (LPALGETSOURCEI64VSOFT get = m_device->SourceOffsetWithLatency()) {
+        ALint64SOFT values[2] = {0, 0}; // frames in 32.32 fixed point, nanoseconds
+        get(m_source, AL_SAMPLE_OFFSET_LATENCY_SOFT, values);
+        if (state == AL_PLAYING || state == AL_PAUSED)
+            offset = static_cast<uint64_t>(std::max<ALint64SOFT>(values[0], 0) >> 32) * m_align;
+        // What a loopback device renders is handed straight to its caller.
+        if (m_device->Kind() != DeviceKind::Loopback && values[1] > 0)
+            *latency = static_cast<double>(values[1]) / 1e9;
+    } else if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALint frames = 0;
+        alGetSourcei(m_source, AL_SAMPLE_OFFSET, &frames);
+        offset = static_cast<uint64_t>(std::max<ALint>(frames, 0)) * m_align;
+    }
+    if (state == AL_STOPPED)
+        offset = held;
+    alGetError(); // a failed query leaves the offset at the queue's start
+    *bytes = static_cast<uint32_t>(std::min<uint64_t>(m_consumedAhead + std::min(offset, held), UINT32_MAX));
 }
 
 void AlVoice::SetGain(float gain) {

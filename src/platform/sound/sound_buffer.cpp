@@ -58,6 +58,11 @@ Result Buffer::Unlock() {
 }
 
 void Buffer::HaltLocked() {
+    // What the voice played of the pieces it drops still counts as played.
+    uint32_t ahead = 0;
+    double latency = 0.0;
+    m_voice->PlayedAhead(&ahead, &latency);
+    m_played += std::min(ahead, m_pending);
     m_voice->Halt();
     m_playing = false;
     m_pending = 0;
@@ -115,6 +120,21 @@ Result Buffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
         *play = m_play;
     if (write)
         *write = m_playing ? m_feed % Size() : m_play;
+    return S_OK;
+}
+
+Result Buffer::GetPlayedPosition(uint64_t* played, double* latency) {
+    if (!played || !latency)
+        return E_INVALIDARG;
+    std::lock_guard lock(m_device->m_mutex);
+    if (m_lost)
+        return DSERR_BUFFERLOST;
+    uint32_t ahead = 0;
+    *latency = 0.0;
+    m_voice->PlayedAhead(&ahead, latency);
+    *played = m_played + (m_playing ? std::min(ahead, m_pending) : 0);
+    if (!(*latency > 0.0)) // NaN too
+        *latency = 0.0;
     return S_OK;
 }
 
@@ -214,6 +234,7 @@ void Buffer::PumpLocked() {
                     break;
                 }
         m_pending -= consumed;
+        m_played += consumed;
         m_play = static_cast<uint32_t>(to % size);
     }
     if (!m_looping && m_fedToEnd && m_pending == 0) {

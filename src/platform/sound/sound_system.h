@@ -30,6 +30,13 @@ public:
     virtual void SetPosition(float x, float y, float z) = 0;
     virtual void SetHeadRelative(bool relative) = 0;
     virtual void SetRolloff(float factor) = 0;
+    // Bytes played beyond those TakeConsumed has reported (the piece playing now, to the sample),
+    // and the seconds a byte the mixer has just played still takes to reach the listener (0
+    // where the backend cannot tell).
+    virtual void PlayedAhead(uint32_t* bytes, double* latency) {
+        *bytes = 0;
+        *latency = 0.0;
+    }
 };
 
 struct BufferDesc {
@@ -58,6 +65,11 @@ public:
     Result GetStatus(uint32_t* status);
     Result GetCurrentPosition(uint32_t* play, uint32_t* write);
     Result SetCurrentPosition(uint32_t position);
+    // What the device has played of the buffer: every byte since the buffer was made (each pass
+    // of a looping buffer counted, the piece playing now to the sample), and its latency, the
+    // seconds such a byte still takes to be heard. What has been heard is the bytes played less
+    // latency x the format's bytes a second.
+    Result GetPlayedPosition(uint64_t* played, double* latency);
     Result SetVolume(int32_t hundredthsOfDecibel);
     Result GetVolume(int32_t* hundredthsOfDecibel);
     Result Restore();
@@ -95,6 +107,7 @@ private:
     uint32_t m_play = 0;    // play cursor
     uint32_t m_feed = 0;    // next byte handed to the voice
     uint32_t m_pending = 0; // handed but not yet played
+    uint64_t m_played = 0;  // played since the buffer was made, as the voice reported it
     int32_t m_volume = 0;
     std::vector<uint32_t> m_notify;
     NotifyEvent* m_event = nullptr;
@@ -174,8 +187,9 @@ void ShowSoundLibraryMessages(bool show);
 std::unique_ptr<Device> OpenDefaultDevice(bool forceNull = false);
 // OpenAL's loopback device, rendered on demand as float samples (tests); null when unavailable.
 std::unique_ptr<Device> OpenLoopbackDevice(uint32_t rate, uint16_t channels);
-// A device without output. With a manual clock it moves only through Advance.
-std::unique_ptr<Device> OpenNullDevice(bool manualClock);
+// A device without output. With a manual clock it moves only through Advance. `latency` is the
+// delay it reports between playing a byte and its being heard (tests of what is heard).
+std::unique_ptr<Device> OpenNullDevice(bool manualClock, double latency = 0.0);
 
 // Hundredths of a decibel to a linear gain (-10000 and below: 0).
 float GainFromHundredthsOfDecibel(int32_t volume);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "audio/sound_controller.h"
@@ -29,9 +30,6 @@ constexpr uint32_t kUnknownFileType = 0x80040240u; // a file that is no movie
 constexpr uint32_t kCannotConnect = 0x80040217u;   // a stream that cannot be decoded
 constexpr uint32_t kFail = 0x80004005u;
 
-// The soundtrack counts as played this long after the last decoded sound at the latest, so a
-// sound device whose cursor stands still cannot keep a movie from ending.
-constexpr double kSoundtrackGrace = 1.0;
 // On a stepped clock a frame waits at most this long for the decoder.
 constexpr std::chrono::milliseconds kSteppedWait(2000);
 
@@ -76,11 +74,6 @@ gfx::VertexBuffer* YFMoviePlayer::GetQuad(int32_t i) const {
     return i >= 0 && i < 4 ? m_quads[i].get() : nullptr;
 }
 
-double YFMoviePlayer::GetClock() const {
-    yf::platform::ClockSource& clock = yf::platform::GetClock();
-    return static_cast<double>(clock.Counter()) / static_cast<double>(clock.CounterFrequency()) - m_dStart;
-}
-
 int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float width, float height) {
     CloseGraph();
     ReleaseQuads();
@@ -96,8 +89,8 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     }
     m_strFile = fileName;
     m_nFramesShown = 0;
-    m_dStart = 0.0;
-    m_dStart = GetClock();
+    m_clock.Start(m_pSoundtrack.get());
+    m_dClock = 0.0;
     m_bPlaying = true;
     yf::WriteRunLog("movie play " + ForLog(fileName) + " " + std::to_string(m_pDecoder->Width()) + "x" +
                     std::to_string(m_pDecoder->Height()) + (m_pSoundtrack ? " sound" : " silent"));
@@ -167,6 +160,7 @@ void YFMoviePlayer::CloseGraph() {
     // The soundtrack reads from the decoder: it goes first, each thread joined.
     if (m_pSoundtrack)
         m_pSoundtrack->Stop();
+    m_clock.ForgetSoundtrack();
     m_pSoundtrack.reset();
     if (m_pDecoder)
         m_pDecoder->Stop();
@@ -217,23 +211,39 @@ int32_t YFMoviePlayer::BuildQuads() {
 bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
     if (!m_pDecoder->VideoFinished())
         return false;
-    // On a stepped clock, and without a sound device to play it, the soundtrack lasts its decoded
-    // length (none without a soundtrack): a last picture held over it is shown to the movie's end.
-    if (stepped || !m_pSoundtrack)
-        return clock >= m_pDecoder->DecodedAudioSeconds();
-    if (m_pSoundtrack->IsFinished())
-        return true;
-    return m_pDecoder->AudioFinished() && clock > m_pDecoder->DecodedAudioSeconds() + kSoundtrackGrace;
+    if (!stepped && m_pSoundtrack) {
+        if (!m_clock.SoundOver())
+            return false;
+        if (m_clock.GetSource() == YFMovieClock::Source::AfterSound)
+            return true;
+    }
+    // On a stepped clock, without a sound device to play it, and once the device has stopped
+    // playing (the clock then runs on without it, so a cursor standing still cannot keep the
+    // movie from ending), the soundtrack lasts its decoded length (none without a soundtrack): a
+    // last picture held over it is shown to the movie's end.
+    return clock >= m_pDecoder->DecodedAudioSeconds();
 }
 
 void YFMoviePlayer::Draw() {
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
-    const double clock = GetClock();
     const bool stepped = SteppedClock();
+    const double clock = m_clock.Read(stepped);
+    m_dClock = clock;
     if (m_pDecoder->TakeFrameAt(clock, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
+        if (yf::IsRunLogOpen()) {
+            // Each picture with the clock it was taken at: its own time, the movie's clock, where
+            // that clock came from, the program's clock since Play and the sound device's latency.
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f",
+                          static_cast<long long>(m_nFramesShown), m_frame.time, clock,
+                          YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(),
+                          m_clock.GetLatency());
+            yf::WriteRunLog(line);
+        }
     }
     gfx::Device& d = *m_pDevice;
     d.SetRenderState(gfx::RenderState::CullMode, gfx::kCullNone);

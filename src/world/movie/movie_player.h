@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/codec/movie_decoder.h"
+#include "world/movie/movie_clock.h"
 
 namespace yf::gfx {
 class Device;
@@ -22,12 +23,14 @@ struct YFMovieQuad {
 
 // The movie layer: plays a movie file into textures drawn as quads over the whole frame, with
 // its soundtrack on the sound device. A decoder thread of its own decodes the pictures; Draw
-// takes the newest one that is due (by the program's clock since Play), copies it into the
+// takes the newest one that is due on the movie's clock (YFMovieClock: the sound as heard where
+// a soundtrack plays on a sound device, else the program's clock since Play), copies it into the
 // textures on the main thread and draws them, so a picture is never shown half-written. The
-// movie has ended once every picture and the whole soundtrack have been played. On the
-// fixed-step clock of deterministic runs Draw waits for the decoder (two seconds at most) and the
-// soundtrack's decoded length stands for its playing, so a replay ends on the same frame. The
-// worker threads are joined by Stop, by the next Play and by the destructor. Main thread only.
+// movie has ended once both its streams have: every picture taken and the whole soundtrack
+// heard. On the fixed-step clock of deterministic runs Draw waits for the decoder (two seconds at
+// most) and the soundtrack's decoded length stands for its playing, so a replay ends on the same
+// frame. The worker threads are joined by Stop, by the next Play and by the destructor. Main
+// thread only.
 class YFMoviePlayer {
 public:
     YFMoviePlayer();
@@ -56,8 +59,9 @@ public:
     yf::codec::MovieDecoder* GetDecoder() const { return m_pDecoder.get(); }
     // Pictures copied into the textures since Play.
     int64_t GetFramesShown() const { return m_nFramesShown; }
-    // Seconds since Play by the program's clock.
-    double GetClock() const;
+    // The movie's clock (seconds) as the last Draw read it, and where it came from.
+    double GetClock() const { return m_dClock; }
+    YFMovieClock::Source GetClockSource() const { return m_clock.GetSource(); }
 
     // The quads of a video of that size in the rectangle on a screen of that size: one for a
     // video up to 256 pixels wide, two (split at column 256, shown up to column 512) otherwise;
@@ -76,8 +80,8 @@ private:
     void ReleaseQuads();
     // Stops and forgets the decoder, the soundtrack and the renderer.
     void CloseGraph();
-    // Every picture shown and the soundtrack played (on a stepped clock or without a sound
-    // device: its decoded length).
+    // Every picture taken and the soundtrack heard to its end (on a stepped clock, without a
+    // sound device, or once the device has stopped playing: the clock at its decoded length).
     bool HasEnded(double clock, bool stepped);
 
     yf::gfx::Device* m_pDevice = nullptr; // not owned
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<YFMovieSoundtrack> m_pSoundtrack;
     yf::codec::MovieFrame m_frame; // the picture shown last
     std::string m_strFile;
-    double m_dStart = 0.0;
+    YFMovieClock m_clock;
+    double m_dClock = 0.0;
     int64_t m_nFramesShown = 0;
 };

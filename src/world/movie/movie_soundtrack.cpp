@@ -35,10 +35,17 @@ int32_t YFMovieSoundtrack::Start(yf::sound::Device* device, yf::codec::MovieDeco
     m_nPlayed = 0;
     m_nWritten = 0;
     m_nEnd = UINT64_MAX;
+    m_nPcmRead = 0;
+    m_nPcmWrittenEnd = 0;
+    m_nBytesPerSecond = m_buffer->Format().avgBytesPerSec;
+    m_nAlign = std::max<uint32_t>(m_buffer->Format().blockAlign, 1);
     {
         std::lock_guard lock(m_mutex);
+        m_lastHeard = Heard{};
         m_bStop = false;
         m_bFinished = false;
+        m_spans.clear();
+        m_nPcmEnd = UINT64_MAX;
     }
     Feed();
     hr = m_buffer->Play(yf::sound::DSBPLAY_LOOPING);
@@ -75,6 +82,49 @@ bool YFMovieSoundtrack::IsFinished() {
     return m_bFinished;
 }
 
+uint64_t YFMovieSoundtrack::HeardBytes(uint64_t played, double latency) const {
+    const auto late = static_cast<uint64_t>(std::clamp(latency, 0.0, kMaxLatency) * m_nBytesPerSecond);
+    const uint64_t heard = played > late ? played - late : 0;
+    return heard - heard % m_nAlign;
+}
+
+YFMovieSoundtrack::Heard YFMovieSoundtrack::GetHeard() {
+    uint64_t played = 0;
+    double latency = 0.0;
+    const bool read = m_buffer && m_buffer->GetPlayedPosition(&played, &latency) >= 0;
+    std::lock_guard lock(m_mutex);
+    if (!read) {
+        // A lost buffer has ended the soundtrack where it was heard last.
+        m_lastHeard.running = false;
+        m_lastHeard.ended = true;
+        return m_lastHeard;
+    }
+    const uint64_t heard = HeardBytes(played, latency);
+    // Spans heard to their end a second before are forgotten: the latency may move the byte heard
+    // back a little, never that far.
+    while (m_spans.size() > 1 && m_spans[1].at + m_nBytesPerSecond <= heard)
+        m_spans.pop_front();
+    Heard result;
+    uint64_t pcm = 0;
+    for (const Span& span : m_spans) {
+        if (heard <= span.at)
+            break;
+        if (heard <= span.at + span.bytes) {
+            pcm = span.pcm + (heard - span.at);
+            result.running = true;
+            break;
+        }
+        pcm = span.pcm + span.bytes;
+    }
+    result.seconds = m_nBytesPerSecond > 0 ? static_cast<double>(pcm) / m_nBytesPerSecond : 0.0;
+    result.ended = m_bFinished || heard >= m_nPcmEnd;
+    result.running = result.running && !result.ended;
+    result.deviceBytes = played;
+    result.latency = std::clamp(latency, 0.0, kMaxLatency);
+    m_lastHeard = result;
+    return result;
+}
+
 void YFMovieSoundtrack::FeederMain() {
     for (;;) {
         const bool more = Feed();
@@ -103,6 +153,19 @@ void YFMovieSoundtrack::CopyAt(uint32_t offset, const uint8_t* data, uint32_t by
     m_buffer->Unlock();
 }
 
+void YFMovieSoundtrack::Record(uint64_t at, uint64_t bytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spans.empty() && m_spans.back().at + m_spans.back().bytes == at &&
+            m_spans.back().pcm + m_spans.back().bytes == m_nPcmRead)
+            m_spans.back().bytes += bytes;
+        else
+            m_spans.push_back(Span{at, m_nPcmRead, bytes});
+    }
+    m_nPcmRead += bytes;
+    m_nPcmWrittenEnd = at + bytes;
+}
+
 void YFMovieSoundtrack::Write(const uint8_t* data, uint32_t bytes) {
     while (bytes > 0) {
         const uint32_t n = std::min(bytes, kBufferBytes - kMarginBytes);
@@ -120,7 +183,9 @@ void YFMovieSoundtrack::Write(const uint8_t* data, uint32_t bytes) {
 
 bool YFMovieSoundtrack::Feed() {
     uint32_t play = 0, write = 0;
-    if (m_buffer->GetCurrentPosition(&play, &write) < 0)
+    uint64_t played = 0;
+    double latency = 0.0;
+    if (m_buffer->GetCurrentPosition(&play, &write) < 0 || m_buffer->GetPlayedPosition(&played, &latency) < 0)
         return false;
     m_nPlayed += (play + kBufferBytes - m_nLastPlay) % kBufferBytes;
     m_nLastPlay = play;
@@ -132,7 +197,8 @@ bool YFMovieSoundtrack::Feed() {
         m_nWriteOffset = static_cast<uint32_t>((m_nWriteOffset + skip) % kBufferBytes);
         m_nWritten = safe;
     }
-    if (m_nPlayed >= m_nEnd)
+    // Silence goes on until the last of the decoder's PCM has been heard, past the device's latency.
+    if (HeardBytes(played, latency) >= m_nEnd)
         return false;
 
     const uint64_t lead = m_nWritten - m_nPlayed;
@@ -140,9 +206,14 @@ bool YFMovieSoundtrack::Feed() {
     if (m_nEnd == UINT64_MAX && lead < kLeadBytes) {
         chunk.resize(kLeadBytes - lead);
         const size_t got = m_pDecoder->ReadAudio(chunk.data(), chunk.size()) & ~size_t{3};
+        if (got > 0)
+            Record(m_nWritten, got);
         Write(chunk.data(), static_cast<uint32_t>(got));
-        if (got == 0 && m_pDecoder->AudioFinished())
-            m_nEnd = m_nWritten;
+        if (got == 0 && m_pDecoder->AudioFinished()) {
+            m_nEnd = m_nPcmWrittenEnd;
+            std::lock_guard lock(m_mutex);
+            m_nPcmEnd = m_nEnd;
+        }
     }
     // Silence after the end, and while the decoder is behind, so the cursor never meets old data.
     const uint64_t now = m_nWritten - m_nPlayed;

@@ -419,3 +419,58 @@ TEST(SoundDevice, OnePumpFeedsAtMostTheFreeSlots) {
     EXPECT_EQ(device.feeds, afterPlay + 8);
     buffer.reset();
 }
+
+// What a buffer has played, counted to the sample of the piece playing now and over every pass of
+// a looping buffer, with the latency its device reports: the manual-clock null device (as told
+// when opened) and the loopback device (whose samples go straight to its caller: none).
+TEST(SoundDevice, PlayedPositionCountsEveryPassToTheSampleWithTheLatency) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Device> device;
+        double latency;
+    };
+    Case cases[] = {{"null", OpenNullDevice(true, 0.03), 0.03},
+                    {"loopback", OpenLoopbackDevice(44100, 2), 0.0}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.device, nullptr);
+        // Moves the device on by frames of its output.
+        auto run = [&](uint32_t frames) {
+            if (c.device->HasManualClock()) {
+                c.device->Advance(frames * 1000 / 44100);
+                return;
+            }
+            std::vector<float> out(2 * frames);
+            c.device->Render(out.data(), frames);
+        };
+        BufferDesc desc;
+        desc.flags = kFlags;
+        desc.format = kMono16;
+        desc.bytes = 8820; // a tenth of a second
+        std::unique_ptr<Buffer> buffer;
+        ASSERT_EQ(S_OK, c.device->CreateBuffer(desc, &buffer));
+        uint64_t played = 1;
+        double latency = -1.0;
+        ASSERT_EQ(S_OK, buffer->GetPlayedPosition(&played, &latency));
+        EXPECT_EQ(played, 0u);
+        EXPECT_NEAR(latency, c.latency, 1e-9);
+        ASSERT_EQ(S_OK, buffer->Play(DSBPLAY_LOOPING));
+        // Within the first piece the device is fed (1024 frames): to the sample.
+        run(441);
+        ASSERT_EQ(S_OK, buffer->GetPlayedPosition(&played, &latency));
+        EXPECT_EQ(played, 441u * 2);
+        EXPECT_NEAR(latency, c.latency, 1e-9);
+        // Past two and a half passes of the ring.
+        run(44100 / 4 - 441);
+        ASSERT_EQ(S_OK, buffer->GetPlayedPosition(&played, &latency));
+        EXPECT_EQ(played, 44100u / 4 * 2);
+        // Stopped mid-piece: what was played stays counted; nothing more is.
+        run(441);
+        ASSERT_EQ(S_OK, buffer->Stop());
+        run(4410);
+        ASSERT_EQ(S_OK, buffer->GetPlayedPosition(&played, &latency));
+        EXPECT_EQ(played, (44100u / 4 + 441) * 2);
+        EXPECT_EQ(E_INVALIDARG, buffer->GetPlayedPosition(nullptr, &latency));
+        buffer.reset();
+    }
+}

@@ -5,16 +5,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include "audio/sound_manager.h"
 
 #include "hang_guard.h"
 #include "media_fixtures.h"
 #include "memory_file.h"
+#include "moved_clock.h"
 #include "platform/codec/movie_decoder.h"
 #include "platform/sound/sound_system.h"
 #include "platform/window/clock.h"
+#include "runtime/run_log.h"
 #include "screens/script/script_gui_functions.h"
 #include "world/movie/movie_player.h"
 #include "world/movie/movie_soundtrack.h"
@@ -187,32 +193,14 @@ TEST_F(MoviePlayerTest, ADamagedTimeStampDoesNotHoldTheMovie) {
     Player().Stop();
 }
 
-// The machine's clock, moved by the test: the player runs as on the real clock (it neither waits
-// for the decoder nor stands the soundtrack's decoded length for its playing).
-class MovedClock final : public yf::platform::ClockSource {
-public:
-    uint32_t Milliseconds() override { return static_cast<uint32_t>(m_us / 1000); }
-    uint64_t Counter() override { return m_us; }
-    uint64_t CounterFrequency() const override { return 1000000ull; }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void Advance(uint64_t us) { m_us += us; }
-
-private:
-    std::atomic<uint64_t> m_us{5000000};
-};
-
 // A slide show of four pictures 5 s apart over 20 s of sound, made at build time, played on the
 // real clock without a sound device: each slide comes at its time, and the movie ends at its
 // length, not when its last slide has come.
 TEST_F(MoviePlayerTest, ASlideShowWithoutASoundDeviceShowsEachSlideAtItsTimeAndEndsAtItsLength) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "a slide show");
     m_dir.Write("data/movie/slides.mp4", yf::test::ReadWholeFile(yf::test::BuiltTimedMovie("slides.mp4")));
-    MovedClock clock;
-    yf::platform::SetClock(&clock);
-    struct Restore {
-        yf::platform::ClockSource* clock;
-        ~Restore() { yf::platform::SetClock(clock); }
-    } restore{&m_clock};
+    yf::test::MovedClock clock;
+    const yf::test::ScopedClock scoped(&clock, &m_clock);
     ASSERT_EQ(Player().Play("data\\movie\\slides.mp4", 0, 0, 800, 600), 1);
     // The decoder reads the whole file before the clock moves (four pictures leave it room), so
     // that a busy machine cannot make a slide late.
@@ -261,6 +249,120 @@ TEST_F(MoviePlayerTest, SoundtrackPlaysOutOnTheSoundDevice) {
         EXPECT_GE(advanced, 500); // not before the half second it holds has played
     }
     decoder.reset();
+}
+
+// The program's sound device for a test: a null device on a manual clock with a latency. The
+// movie is stopped before the device goes.
+class ManualSound {
+public:
+    ManualSound(YFMoviePlayer& player, double latency) : m_player(player) {
+        auto device = yf::sound::OpenNullDevice(true, latency);
+        m_device = device.get();
+        EXPECT_EQ(YFSoundManager::Instance().InitializeOn(std::move(device), 0, false), 1);
+    }
+    ~ManualSound() {
+        m_player.Stop();
+        YFSoundManager::Instance().Shutdown();
+    }
+    ManualSound(const ManualSound&) = delete;
+    ManualSound& operator=(const ManualSound&) = delete;
+    void Advance(uint32_t ms) { m_device->Advance(ms); }
+
+private:
+    YFMoviePlayer& m_player;
+    yf::sound::Device* m_device;
+};
+
+// On the real clock with a sound device, a movie ends once both its streams have: a video that
+// outlasts its sound ends with its last picture (the clock going on after the sound with the
+// program's clock), a sound that outlasts its video once it has been heard to its end. A device
+// whose position stands still holds the pictures only a moment; then the clock goes on without
+// it and the movie ends at its length. The run log tells each picture with the clock it came at.
+TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
+    yf::test::HangGuard guard(std::chrono::seconds(120), "movies ending with both streams");
+    auto make = [&](const char* name, const char* video, const char* sound) {
+        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string("testsrc=size=64x48:rate=25:d=") + video,
+                                    "-f", "lavfi", "-i", std::string("sine=f=440:d=") + sound, "-c:v",
+                                    "mpeg1video", "-c:a", "mp2",
+                                    m_dir.File(std::string("data/movie/") + name)});
+    };
+    ASSERT_TRUE(make("longvideo.mpg", "1.0", "0.3"));
+    ASSERT_TRUE(make("longsound.mpg", "0.3", "1.0"));
+    yf::test::MovedClock clock;
+    const yf::test::ScopedClock scoped(&clock, &m_clock);
+    ManualSound sound(Player(), 0.03);
+    ASSERT_TRUE(yf::OpenRunLog(m_dir.File("run.log")));
+    struct CloseLog {
+        ~CloseLog() { yf::CloseRunLog(); }
+    } closeLog;
+
+    struct Case {
+        const char* file;
+        double lastPicture; // its time
+        int frames;         // pictures in the file
+        int freezeMs;       // the device stands from then on (-1: never)
+        YFMovieClock::Source source;
+    };
+    const Case cases[] = {
+        {"longvideo.mpg", 0.96, 25, -1, YFMovieClock::Source::AfterSound},
+        {"longsound.mpg", 0.28, 8, -1, YFMovieClock::Source::AfterSound},
+        {"longsound.mpg", 0.28, 8, 500, YFMovieClock::Source::Stalled},
+    };
+    int64_t pictures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.freezeMs));
+        ASSERT_EQ(Player().Play(std::string("data\\movie\\") + c.file, 0, 0, 800, 600), 1);
+        // Every picture decoded before the clocks move, so that a busy machine cannot make one late.
+        ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() >= c.frames; }));
+        double last = 0.0, atFreeze = -1.0;
+        for (int ms = 10; ms <= 5000 && Player().IsPlaying(); ms += 10) {
+            clock.Advance(10000);
+            if (c.freezeMs < 0 || ms <= c.freezeMs)
+                sound.Advance(10);
+            Frame(0);
+            ASSERT_GE(Player().GetClock(), last) << ms;
+            last = Player().GetClock();
+            if (ms == c.freezeMs)
+                atFreeze = last;
+            // Standing, the device holds the clock to a little past its last reading.
+            if (c.freezeMs >= 0 && ms > c.freezeMs && ms < c.freezeMs + 900) {
+                ASSERT_LE(last, atFreeze + 0.01 + YFMovieClock::kMaxLead) << ms;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        EXPECT_FALSE(Player().IsPlaying());
+        EXPECT_EQ(Player().GetClockSource(), c.source);
+        const double soundLength = Player().GetDecoder()->DecodedAudioSeconds();
+        EXPECT_GE(last, soundLength);
+        EXPECT_GE(last, c.lastPicture);
+        if (c.freezeMs < 0) {
+            EXPECT_LE(last, std::max(soundLength, c.lastPicture) + 0.02);
+        }
+        EXPECT_EQ(Player().GetFramesShown(), c.frames);
+        pictures += Player().GetFramesShown();
+        Player().Stop();
+    }
+
+    // One line a picture: its time, the clock it was taken at (never before its time) and the
+    // clock's source.
+    std::ifstream log(m_dir.File("run.log"));
+    int64_t lines = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("movie picture ", 0) != 0)
+            continue;
+        long long number = 0;
+        double time = 0.0, at = 0.0, since = 0.0, latency = 0.0;
+        char source[32] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "movie picture %lld time %lf clock %lf source %31s since %lf latency %lf",
+                              &number, &time, &at, source, &since, &latency),
+                  6)
+            << line;
+        EXPECT_LE(time, at + 1e-4) << line;
+        EXPECT_NE(std::string(source), "game") << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, pictures);
 }
 
 TEST_F(MoviePlayerTest, ScriptFunctionsAndTheirBadCalls) {

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+class YFMovieSoundtrack;
+
+// The one clock of a playing movie, in seconds from its start, on which its pictures are due and
+// its sound plays (the decoder's PCM byte 0 and a picture of time 0 are both at 0). With a
+// soundtrack on a sound device it is the sound as heard: the decoder's PCM the device has played,
+// less the device's latency, the soundtrack's own silence not counted. Between the device's
+// readings it runs on with the program's clock from the last one, never back and never more than
+// kMaxLead past it, so pictures move smoothly. Once the sound has been heard to its end, or the
+// device has played nothing for kStallSeconds, it goes on with the program's clock from where it
+// stands. Without a soundtrack, and on a stepped clock (runs that replay exactly), it is the
+// program's clock since Start. Main thread only.
+class YFMovieClock {
+public:
+    enum class Source {
+        Game,       // the program's clock since the start
+        Sound,      // the sound as heard
+        AfterSound, // the program's clock since the sound was heard to its end
+        Stalled,    // the program's clock since the device stopped playing
+    };
+    // How far the clock runs past the device's last reading at most.
+    static constexpr double kMaxLead = 0.1;
+    // A device that has played nothing this long (program's clock) is taken to have stopped.
+    static constexpr double kStallSeconds = 1.0;
+
+    // Starts at 0 now; the soundtrack (null: none) must outlive the reads, or be forgotten first.
+    void Start(YFMovieSoundtrack* soundtrack);
+    void ForgetSoundtrack() { m_pSoundtrack = nullptr; }
+    // The clock now. `stepped`: the program runs on a stepped clock.
+    double Read(bool stepped);
+    Source GetSource() const { return m_source; }
+    // The sound no longer drives the clock (heard to its end, stalled, or none).
+    bool SoundOver() const { return m_source != Source::Sound; }
+    // The device's latency at the last reading (0 without a sound clock).
+    double GetLatency() const { return m_dLatency; }
+    // Seconds by the program's clock from the start to the last reading.
+    double GetElapsed() const { return m_dNow - m_dStart; }
+    static const char* SourceName(Source source);
+
+private:
+    // Seconds by the program's clock.
+    static double Now();
+    // Leaves the sound for the program's clock, going on from the value (or the last read, if later).
+    void LeaveSound(Source source, double now, double value);
+
+    YFMovieSoundtrack* m_pSoundtrack = nullptr; // not owned
+    Source m_source = Source::Game;
+    double m_dStart = 0.0;    // program's clock at the start
+    double m_dNow = 0.0;      // program's clock at the last reading
+    double m_dLast = 0.0;     // the value read last
+    double m_dBase = 0.0;     // after the sound: the value at m_dBaseAt
+    double m_dBaseAt = 0.0;   // program's clock
+    double m_dAnchor = 0.0;   // the heard seconds of the latest reading that moved
+    double m_dAnchorAt = 0.0; // program's clock when that reading came
+    bool m_bAnchorRunning = false;
+    uint64_t m_nDeviceBytes = 0;
+    double m_dDeviceMovedAt = 0.0;
+    double m_dLatency = 0.0;
+};

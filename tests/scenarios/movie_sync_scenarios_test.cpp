@@ -1,0 +1,262 @@
+// A movie played by an event script in a window on the test's own X server, on the machine's
+// clock, its sound recorded by OpenAL Soft's wave writer: each white flash of the movie is seen
+// within 45 ms of its beep being heard (people begin to notice sound about 45 ms early).
+//
+// Both are timed from outside the program on the test's steady clock. A flash is seen when the
+// X server holds the window's new picture: the test reads a pixel of it every millisecond. The
+// wave writer paces itself on the wall clock, writing each period of its output once that
+// period's time has come, so it never holds more than (now - start) x rate frames: its start is
+// the least (look time - frames written / rate) over the test's looks at the file's size, and the
+// file's frame k is heard at start + k / rate. Its periods are made 256 frames: the writer mixes a
+// period when the period's time has come, and reports as its latency the (periods - 1) periods a
+// sound card would still hold, which the writer does not; both stay below 6 ms.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "memory_file.h"
+#include "own_x_server.h"
+#include "program_runner.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The movies' flashes and beeps (make_flash_movies.sh): six, at irregular times.
+constexpr size_t kFlashes = 6;
+constexpr double kLimit = 0.045;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// The wave writer's file: 16-bit PCM (as the configuration asks), its first channel.
+struct Wave {
+    uint32_t rate = 0;
+    uint32_t frameBytes = 0;
+    size_t dataAt = 0; // where the frames begin in the file
+    std::vector<int16_t> first;
+};
+
+bool ReadWave(const std::string& path, Wave* wave, std::string* why) {
+    const std::vector<uint8_t> b = yf::test::ReadWholeFile(path);
+    if (b.size() < 12 || Le(b, 0, 4) != 0x46464952u || Le(b, 8, 4) != 0x45564157u) {
+        *why = "not a RIFF WAVE file (" + std::to_string(b.size()) + " bytes)";
+        return false;
+    }
+    uint32_t channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t id = Le(b, at, 4), size = Le(b, at + 4, 4);
+        if (id == 0x20746d66u && size >= 16 && at + 8 + 16 <= b.size()) { // "fmt "
+            channels = Le(b, at + 10, 2);
+            wave->rate = Le(b, at + 12, 4);
+            wave->frameBytes = Le(b, at + 20, 2);
+            bits = Le(b, at + 22, 2);
+        } else if (id == 0x61746164u) { // "data": to the file's end, whatever the header says
+            wave->dataAt = at + 8;
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (wave->dataAt == 0 || bits != 16 || channels == 0 || wave->frameBytes != channels * 2 || wave->rate == 0) {
+        *why = "no 16-bit PCM data (channels " + std::to_string(channels) + ", bits " + std::to_string(bits) + ")";
+        return false;
+    }
+    for (size_t at = wave->dataAt; at + wave->frameBytes <= b.size(); at += wave->frameBytes)
+        wave->first.push_back(static_cast<int16_t>(Le(b, at, 2)));
+    return true;
+}
+
+// The frames where a beep begins: loud (half the loudest sample) after 10 ms below that.
+std::vector<size_t> BeepStarts(const Wave& wave) {
+    int loudest = 0;
+    for (int16_t s : wave.first)
+        loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    std::vector<size_t> starts;
+    const size_t quietNeeded = wave.rate / 100;
+    size_t quiet = quietNeeded;
+    for (size_t k = 0; k < wave.first.size(); ++k) {
+        if (loudest > 0 && 2 * std::abs(static_cast<int>(wave.first[k])) >= loudest) {
+            if (quiet >= quietNeeded)
+                starts.push_back(k);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return starts;
+}
+
+// What the test's watch saw while the program ran, in steady seconds.
+struct Watched {
+    bool windowFound = false;
+    std::vector<double> flashes;     // each dark-to-light change: between its two looks
+    std::vector<double> flashSpread; // half the time between those looks
+    // The wave file's size at the first look that saw it, and when that look ended.
+    std::vector<std::pair<double, long long>> sizes;
+};
+
+// Looks every millisecond at the middle of the program's largest window and at the size of the
+// wave file, until told to stop.
+void Watch(const std::string& display, int pid, const std::string& wavePath, const std::atomic<bool>& stop,
+           Watched* seen) {
+    scenario::XWindowStack x(display);
+    unsigned long window = 0;
+    int cx = 0, cy = 0;
+    bool light = true; // a flash counts from a dark look on
+    double lastLook = 0.0;
+    long long lastSize = -1;
+    while (!stop.load()) {
+        if (window == 0) {
+            int area = 0;
+            for (const scenario::XWindowStack::Window& w : x.ShownOf(pid))
+                if (w.width * w.height > area) {
+                    area = w.width * w.height;
+                    window = w.id;
+                    cx = w.width / 2;
+                    cy = w.height / 2;
+                }
+            seen->windowFound = seen->windowFound || window != 0;
+        }
+        if (window != 0) {
+            const double before = SteadySeconds();
+            const int grey = x.GreyAt(window, cx, cy);
+            const double after = SteadySeconds();
+            if (grey >= 0) {
+                const bool nowLight = grey >= 128;
+                if (nowLight && !light) {
+                    seen->flashes.push_back((lastLook + after) / 2.0);
+                    seen->flashSpread.push_back((after - lastLook) / 2.0);
+                }
+                light = nowLight;
+                lastLook = before;
+            }
+        }
+        struct stat st {};
+        if (::stat(wavePath.c_str(), &st) == 0) {
+            const double at = SteadySeconds();
+            // A file begun again (the device opened anew) starts the count again.
+            if (st.st_size < lastSize)
+                seen->sizes.clear();
+            if (st.st_size != lastSize)
+                seen->sizes.emplace_back(at, static_cast<long long>(st.st_size));
+            lastSize = st.st_size;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class MovieSyncScenario : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    const std::string movie = GetParam();
+    yf::test::TempDir dir;
+    dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
+    dir.Write("data/ev/init.lua", "return function()\n"
+                                  "yfWait(0.5)\n"
+                                  "yfMovieInit(\"data\\\\movie\\\\" +
+                                      movie +
+                                      "\", 0, 0, 800, 600)\n"
+                                      "while yfMovieIsPlaying() == 1 do\n"
+                                      "  yfWait(0.1)\n"
+                                      "end\n"
+                                      "yfMovieStop()\n"
+                                      "yfAppQuit()\n"
+                                      "end\n");
+    dir.Write("data/movie/" + movie,
+              yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") + "/tests/flash_movies/" + movie));
+    const std::string wavePath = dir.File("heard.wav");
+    dir.Write("alsoft.conf", "[general]\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
+                             "period_size=256\nperiods=2\n[wave]\nfile=" +
+                                 wavePath + "\n");
+
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "--real-clock", "/window", "/nostartdialog"};
+    options.env = {{"DISPLAY", server.Display()},
+                   {"SDL_VIDEODRIVER", "x11"},
+                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                   {"ALSOFT_DRIVERS", "wave"},
+                   {"ALSOFT_CONF", dir.File("alsoft.conf")},
+                   {"YF_HEADLESS", "0"}};
+    // A movie of 5.2 s that has not ended after a minute of game time never will.
+    options.gameTimeLimit = 60.0;
+    scenario::RunningProgram program(dir.Path(), options);
+    std::atomic<bool> stop{false};
+    Watched seen;
+    std::thread watch(Watch, server.Display(), program.Pid(), wavePath, std::cref(stop), &seen);
+    const scenario::RunResult r = program.Wait();
+    stop = true;
+    watch.join();
+
+    std::string movieLines;
+    for (const std::string& line : r.Lines("movie "))
+        movieLines += line + "\n";
+    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << movieLines << r.stderrText;
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    // The run log doubles a backslash.
+    EXPECT_EQ(r.Lines("movie play "), Texts{"movie play data\\\\movie\\\\" + movie + " 64x48 sound"});
+    EXPECT_EQ(r.Lines("movie end ").size(), 1u);
+    ASSERT_TRUE(seen.windowFound);
+    Wave wave;
+    std::string why;
+    ASSERT_TRUE(ReadWave(wavePath, &wave, &why)) << why << "\n" << r.stderrText;
+    double start = std::numeric_limits<double>::infinity();
+    for (const auto& [at, size] : seen.sizes)
+        if (size >= static_cast<long long>(wave.dataAt))
+            start = std::min(start, at - static_cast<double>(size - static_cast<long long>(wave.dataAt)) /
+                                             (static_cast<double>(wave.frameBytes) * wave.rate));
+    ASSERT_LT(start, std::numeric_limits<double>::infinity());
+
+    const std::vector<size_t> beeps = BeepStarts(wave);
+    std::string times = "heard at";
+    for (size_t k : beeps)
+        times += " " + std::to_string(start + static_cast<double>(k) / wave.rate);
+    times += "; seen at";
+    for (double t : seen.flashes)
+        times += " " + std::to_string(t);
+    ASSERT_EQ(beeps.size(), kFlashes) << times;
+    ASSERT_EQ(seen.flashes.size(), kFlashes) << times;
+    // Picture minus sound, for each flash: positive where the picture comes late.
+    std::string offsets;
+    double worst = 0.0;
+    for (size_t i = 0; i < kFlashes; ++i) {
+        const double heard = start + static_cast<double>(beeps[i]) / wave.rate;
+        const double offset = seen.flashes[i] - heard;
+        char text[48];
+        std::snprintf(text, sizeof text, " %+.1f (+-%.1f)", offset * 1000.0, seen.flashSpread[i] * 1000.0);
+        offsets += text;
+        if (std::abs(offset) > std::abs(worst))
+            worst = offset;
+    }
+    std::printf("%s: picture minus sound, ms:%s\n", movie.c_str(), offsets.c_str());
+    EXPECT_LE(std::abs(worst), kLimit) << "picture minus sound, ms:" << offsets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, MovieSyncScenario, ::testing::Values("flash.mpg", "flash.mp4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(name.find('.') + 1);
+                         });
+
+} // namespace

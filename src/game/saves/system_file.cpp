@@ -102,19 +102,22 @@ int32_t LoadSystemFilePlain() {
 int32_t LoadSystemFileOrSetAside() {
     if (LoadSystemFile() > 0 || LoadSystemFilePlain() > 0)
         return 1;
-    std::optional<std::string> path = yf::ResolveGamePath(yf::kSystemFileName);
-    if (!path)
-        return -1; // a first start: no file yet
+    // The folder where the file is or would be: whether it is there at all is judged only while
+    // no one writes, as another run may be between setting a damaged file aside and writing its
+    // clean one.
+    const std::optional<std::string> target = yf::ResolveGamePathForWrite(yf::kSystemFileName);
+    if (!target)
+        return -1; // no game folder to hold one
     {
         // Another run in the same folder may have set the damaged file aside and written a clean
         // one since it was read: looked at again while no one writes, a file that now loads is
         // not set aside (the damaged one, kept aside, would be lost under it).
-        const yf::FolderWriteLock lock(yf::FolderOfPath(*path));
+        const yf::FolderWriteLock lock(yf::FolderOfPath(*target));
         if (LoadSystemFile() > 0 || LoadSystemFilePlain() > 0)
             return 1;
-        path = yf::ResolveGamePath(yf::kSystemFileName);
+        const std::optional<std::string> path = yf::ResolveGamePath(yf::kSystemFileName);
         if (!path)
-            return -1;
+            return -1; // a first start: no file yet
         // A file that cannot be read would fail every start and be overwritten by the first write:
         // it is kept beside, once, and the game goes on from the defaults with a clean file.
         const std::string aside = *path + ".bad";

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -279,13 +282,26 @@ TEST_F(SystemFile, CleanFileWrittenByAnotherRunMeanwhileIsLoadedNotSetAside) {
     // The folder is taken after the fork: a lock inherited by the child would be the child's too.
     int go[2];
     ASSERT_EQ(pipe(go), 0);
+    // What the second run says (its notices, and how the load ended) comes back through `why`.
+    int why[2];
+    ASSERT_EQ(pipe(why), 0);
     const pid_t second = fork();
     ASSERT_GE(second, 0);
     if (second == 0) {
+        close(go[1]);
+        close(why[0]);
+        dup2(why[1], STDERR_FILENO);
         char c = 0;
-        _exit(read(go[0], &c, 1) == 1 && LoadSystemFileOrSetAside() == 1 ? 0 : 1);
+        if (read(go[0], &c, 1) != 1) {
+            std::fprintf(stderr, "no start signal\n");
+            _exit(1);
+        }
+        const int32_t loaded = LoadSystemFileOrSetAside();
+        std::fprintf(stderr, "LoadSystemFileOrSetAside returned %d\n", static_cast<int>(loaded));
+        _exit(loaded == 1 ? 0 : 1);
     }
     close(go[0]);
+    close(why[1]);
     auto held = std::make_unique<yf::FolderWriteLock>(m_dir.Path());
     EXPECT_TRUE(held->Taken());
     EXPECT_EQ(write(go[1], "g", 1), 1);
@@ -326,8 +342,13 @@ TEST_F(SystemFile, CleanFileWrittenByAnotherRunMeanwhileIsLoadedNotSetAside) {
         kill(second, SIGKILL);
         waitpid(second, &status, 0);
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0); // loaded
+    std::string said;
+    char part[256];
+    for (ssize_t n; (n = read(why[0], part, sizeof part)) > 0 || (n < 0 && errno == EINTR);)
+        said.append(part, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    close(why[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said; // loaded
     EXPECT_EQ(ReadWholeFile(SystemPath() + ".bad"),
               std::vector<uint8_t>({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
     EXPECT_EQ(ReadWholeFile(SystemPath()), clean);

@@ -36,6 +36,8 @@ constexpr size_t kMaxHeldPictures = 8;
 constexpr double kMaxDrift = 10.0;
 // The sound decoded before the movie clock's 0 is known waits at most this many bytes (10 s).
 constexpr size_t kMaxWaitingSoundBytes = 10 * 176400;
+// Placed pictures that may wait for the sound to reach them.
+constexpr size_t kMaxBeyondSound = 30;
 constexpr double kUnknown = std::numeric_limits<double>::infinity();
 
 double Seconds(int64_t ts, AVRational base) {
@@ -96,6 +98,15 @@ struct MovieDecoder::Impl {
     bool silenceDone = false;          // the silence before the sound has been queued
     std::deque<HeldPicture> held;  // a leaping picture and those after it without a stamp of their own
     std::deque<MovieFrame> placed; // pictures with their times, to be queued in this order
+    // Where the file gives the soundtrack's end neither in its header nor by its stamps, a placed
+    // picture more than kMaxDrift past the sound queued so far waits here, with those after it,
+    // until the sound reaches it or ends (at most kMaxBeyondSound; past them the first is damage).
+    // The sound is judged as heard, on the movie's clock.
+    std::deque<MovieFrame> beyondSound;
+    bool soundEndGiven = false; // the file gives the soundtrack's end
+    bool soundEnded = false;    // every PCM byte of the soundtrack has been queued
+    double soundQueued = 0.0;   // the clock time the PCM queued so far reaches, its silence included
+    double lastQueued = -1.0;   // the clock time of the last picture queued; -1 none yet
 
     ~Impl() {
         avcodec_free_context(&video);
@@ -207,9 +218,10 @@ struct MovieDecoder::Impl {
         believed = believed && h.kind != Stamp::None && !Away(h.time);
         double firstTime = std::numeric_limits<double>::quiet_NaN();
         if (!originKnown) {
-            firstTime = believed ? h.time
-                        : next   ? *next - frameDuration * static_cast<double>(held.size() + 1)
-                                 : firstTime;
+            // A next picture the file contradicts too tells nothing.
+            firstTime = believed         ? h.time
+                        : next && !Away(*next) ? *next - frameDuration * static_cast<double>(held.size() + 1)
+                                         : firstTime;
             SetOrigin(firstTime);
         }
         if (believed)
@@ -258,6 +270,49 @@ struct MovieDecoder::Impl {
             return;
         }
         PlaceNow(std::move(f), kind, t, nullptr);
+    }
+
+    // The picture lies too far past the sound queued so far to be queued before the sound shows
+    // whether it goes that far.
+    bool BeyondSound(double clockTime) const {
+        return hasSound && !soundEndGiven && !soundEnded && clockTime > soundQueued + kMaxDrift;
+    }
+
+    // Moves the placed pictures that may be queued to `ready`: those not beyond the sound queued so
+    // far, and once the sound has ended, those more than kMaxDrift past it as damage, clamped to its
+    // end a frame after the picture before (the pictures after them following).
+    void Admit(std::deque<MovieFrame>* ready) {
+        for (MovieFrame& f : placed) {
+            if (beyondSound.empty() && !BeyondSound(f.time)) {
+                ready->push_back(std::move(f));
+                continue;
+            }
+            beyondSound.push_back(std::move(f));
+            if (beyondSound.size() > kMaxBeyondSound) { // waited too long: the first is damage
+                ready->push_back(Clamped(std::move(beyondSound.front()), kUnknown, *ready));
+                beyondSound.pop_front();
+            }
+        }
+        placed.clear();
+        while (!beyondSound.empty() && (soundEnded || !BeyondSound(beyondSound.front().time))) {
+            if (soundEnded && beyondSound.front().time > soundQueued + kMaxDrift) {
+                ready->push_back(Clamped(std::move(beyondSound.front()), soundQueued, *ready));
+                lastTime = ready->back().time; // the later pictures go on from it
+            } else {
+                ready->push_back(std::move(beyondSound.front()));
+            }
+            beyondSound.pop_front();
+        }
+        if (!ready->empty())
+            lastQueued = ready->back().time;
+    }
+
+    // A damaged picture a frame after the one queued before it (the first at 0), never past `end`.
+    MovieFrame Clamped(MovieFrame&& f, double end, const std::deque<MovieFrame>& ready) const {
+        const double before = ready.empty() ? lastQueued : ready.back().time;
+        const double next = before < 0.0 ? 0.0 : before + frameDuration;
+        f.time = std::max({std::min(next, end), before, 0.0});
+        return std::move(f);
     }
 
     // The sound's first time, from its first decoded frame.
@@ -367,6 +422,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
             if (as->duration != AV_NOPTS_VALUE && as->duration > 0 &&
                 m.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
                 m.soundEnd = m.soundStart + Seconds(as->duration, as->time_base);
+            m.soundEndGiven = m.soundEnd != kUnknown;
         }
     }
 
@@ -418,22 +474,23 @@ bool MovieDecoder::WaitForRoom() {
 }
 
 void MovieDecoder::PushPlaced() {
-    std::deque<MovieFrame>& placed = m_impl->placed;
-    if (placed.empty())
+    std::deque<MovieFrame> ready;
+    m_impl->Admit(&ready);
+    if (ready.empty())
         return;
     {
         std::lock_guard lock(m_mutex);
-        for (MovieFrame& frame : placed)
+        for (MovieFrame& frame : ready)
             m_frames.push_back(std::move(frame));
-        m_decodedFrames += static_cast<int64_t>(placed.size());
+        m_decodedFrames += static_cast<int64_t>(ready.size());
     }
-    placed.clear();
     m_cv.notify_all();
 }
 
 void MovieDecoder::PushAudio(const std::vector<uint8_t>& pcm) {
     if (pcm.empty())
         return;
+    m_impl->soundQueued += static_cast<double>(pcm.size()) / (kOutputRate * kOutputChannels * 2);
     std::lock_guard lock(m_mutex);
     m_audio.insert(m_audio.end(), pcm.begin(), pcm.end());
     m_decodedAudioBytes += pcm.size();
@@ -482,6 +539,8 @@ void MovieDecoder::WorkerMain() {
         soundBytes += pcm.size();
         m.TakeSound(&pcm);
         PushAudio(pcm);
+        // The pictures that waited for the sound to reach them.
+        PushPlaced();
     };
     // Queues the sound that waited for the clock's 0, once it is known.
     auto flushSound = [&]() {
@@ -518,6 +577,8 @@ void MovieDecoder::WorkerMain() {
             }
             m.ReleaseAtTheEnd();
             settleOrigin();
+            // The pictures that waited for the sound are judged by its end.
+            m.soundEnded = true;
             PushPlaced();
             break;
         }

@@ -46,7 +46,9 @@ enum class MovieOpenError {
 // time going back, a leap the next stamped picture goes back from, a time more than 10 s before
 // the soundtrack's start or after its end, in a silent file a time past the header's end, or where
 // the header gives no length, a gap of more than 10 s (the pictures after it go on from it). A
-// real gap keeps its length.
+// real gap keeps its length. Where the file gives the soundtrack's end neither in its header nor
+// by its stamps, a picture more than 10 s past the sound decoded so far is not queued until the
+// sound reaches it or ends, and one then more than 10 s past the sound's end is damage.
 // The worker stops at the end of the file, at a read or decode failure that cannot be passed
 // over, or when stopped; the destructor stops and joins it.
 class MovieDecoder {

@@ -3,7 +3,9 @@
 // offsets, the time scale and the first sample delta of an MP4's video track, the scale, rate and
 // microseconds per frame of an AVI's. Whatever the bit, the movie ends within 10 s of its clean
 // length and no picture is held more than 10 s longer than it is in the clean movie, nor first
-// shown more than 10 s after its clean time. A file refused at open plays nothing, which is fine.
+// shown more than 10 s after the later of its clean time and the clean soundtrack's end (damage
+// may place a picture anywhere up to 10 s past the soundtrack). A file refused at open plays
+// nothing, which is fine.
 // The movies are made at build time by tests/support/make_sweep_movies.sh (3 s, each picture
 // showing its number); each is played on a clock stepped from picture time to picture time (and
 // by a frame while its sound is read), so that a damaged hold of hours costs no time.
@@ -50,6 +52,7 @@ struct Played {
     std::vector<Shown> shown;
     double endedAt = -1.0; // the clock when the last picture and the last sound had been taken; -1: not by the stop
     double stoppedAt = 0.0;
+    double soundEnd = 0.0; // the clock where the sound read ran out (0 silent)
     std::optional<double> pending; // the time of the picture next due when the play stopped
 };
 
@@ -89,6 +92,7 @@ Played Play(const std::string& path, double stopAt) {
         clock = std::min(next, stopAt);
     }
     out.stoppedAt = clock;
+    out.soundEnd = static_cast<double>(soundBytes) / kSoundBytesPerSecond;
     return out;
 }
 
@@ -101,11 +105,13 @@ struct CleanPicture {
 struct Clean {
     std::map<int, CleanPicture> pictures;
     double length = 0.0;
+    double soundEnd = 0.0;
 };
 
 Clean Reference(const Played& played) {
     Clean clean;
     clean.length = played.endedAt;
+    clean.soundEnd = played.soundEnd;
     for (size_t i = 0; i < played.shown.size(); ++i) {
         const double until = i + 1 < played.shown.size() ? played.shown[i + 1].clock : played.endedAt;
         clean.pictures.emplace(played.shown[i].number, CleanPicture{played.shown[i].clock, until - played.shown[i].clock});
@@ -155,10 +161,12 @@ Verdict Judge(const Played& played, const Clean& clean) {
                  << cleanHeld << " s)";
             broke(until - s.clock - cleanHeld - kBound, what.str());
         }
-        if (c != clean.pictures.end() && !seen[s.number] && s.clock > c->second.shown + kBound) {
+        const double latest = c != clean.pictures.end() ? std::max(c->second.shown, clean.soundEnd) : 0.0;
+        if (c != clean.pictures.end() && !seen[s.number] && s.clock > latest + kBound) {
             std::ostringstream what;
-            what << "picture " << s.number << " first shown at " << s.clock << " s (clean " << c->second.shown << " s)";
-            broke(s.clock - c->second.shown - kBound, what.str());
+            what << "picture " << s.number << " first shown at " << s.clock << " s (clean " << c->second.shown
+                 << " s, soundtrack's end " << clean.soundEnd << " s)";
+            broke(s.clock - latest - kBound, what.str());
         }
         seen[s.number] = true;
     }

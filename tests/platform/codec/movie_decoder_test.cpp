@@ -2,7 +2,9 @@
 // order, the newest due one taken, the soundtrack as PCM, the end, and files it cannot play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,47 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
     EXPECT_FALSE(decoder->VideoFinished());
     decoder->Stop();
     decoder.reset(); // joined; nothing left running
+}
+
+// A WebM written as to a pipe gives no length, so the 0.2 s soundtrack's end is known only once
+// the sound has ended; its pictures lie an hour later. On a clock stepped straight to each queued
+// picture's time (as a player that skips ahead would), none is shown more than 10 s past the
+// sound's end, and the sound is not delayed by them.
+TEST_F(MovieDecoderTest, PicturesFarPastASoundtrackOfUnknownEndAreHeldToItsEnd) {
+    yf::test::HangGuard guard(std::chrono::seconds(120), "playing pictures an hour past the sound");
+    const std::string path = Path("far-pictures.webm");
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10:d=0.3", "-f", "lavfi", "-i",
+                                     "sine=f=440:d=0.2", "-vf", "setpts=PTS+3600/TB", "-c:v", "libvpx", "-c:a",
+                                     "libvorbis", "-live", "1", "-f", "webm", path}));
+    auto decoder = MovieDecoder::Open(path, nullptr);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(decoder->HasAudio());
+    ASSERT_TRUE(decoder->Start());
+    MovieFrame frame;
+    std::vector<uint8_t> pcm;
+    std::vector<uint8_t> chunk(16384);
+    std::vector<double> shown;
+    double clock = 0.0;
+    for (int step = 0; step < 1000; ++step) {
+        if (decoder->TakeFrameAt(clock, &frame, std::chrono::milliseconds(2000)))
+            shown.push_back(clock);
+        while (const size_t n = decoder->ReadAudio(chunk.data(), chunk.size()))
+            pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+        if (decoder->VideoFinished() && decoder->AudioFinished())
+            break;
+        if (const std::optional<double> next = decoder->NextFrameTime())
+            clock = std::max(clock, *next);
+    }
+    ASSERT_TRUE(decoder->VideoFinished() && decoder->AudioFinished());
+    const double soundEnd = static_cast<double>(pcm.size()) / 176400.0;
+    EXPECT_NEAR(soundEnd, 0.2, 0.1);
+    ASSERT_FALSE(shown.empty());
+    for (double at : shown)
+        EXPECT_LE(at, soundEnd + 10.0);
+    // The tone is heard from the start: its first 0.1 s is not silence.
+    const std::vector<int16_t> samples = yf::test::Samples(
+        std::vector<uint8_t>(pcm.begin(), pcm.begin() + std::min<std::ptrdiff_t>(17640, std::ssize(pcm))));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t v) { return std::abs(v) > 1000; }));
 }
 
 TEST_F(MovieDecoderTest, SilentMovieAndFilesThatAreNoMovie) {

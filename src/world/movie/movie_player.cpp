@@ -32,6 +32,8 @@ constexpr uint32_t kFail = 0x80004005u;
 
 // On a stepped clock a frame waits at most this long for the decoder.
 constexpr std::chrono::milliseconds kSteppedWait(2000);
+// A pacing sleep longer than this (a frame of a stalled machine) is not looked ahead over.
+constexpr double kMaxShowDelay = 0.25;
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -230,18 +232,21 @@ void YFMoviePlayer::Draw() {
     const bool stepped = SteppedClock();
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
-    if (m_pDecoder->TakeFrameAt(clock, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
+    // The picture due when this frame is seen, after its pacing sleep.
+    const double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
+    if (m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
         if (yf::IsRunLogOpen()) {
-            // Each picture with the clock it was taken at: its own time, the movie's clock, where
-            // that clock came from, the program's clock since Play and the sound device's latency.
-            char line[200];
+            // Each picture with the clock it was taken for: its own time, the movie's clock when
+            // the frame is seen, where that clock came from, the program's clock since Play, the
+            // sound device's latency and the time from now until the frame is seen.
+            char line[220];
             std::snprintf(line, sizeof line,
-                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f",
-                          static_cast<long long>(m_nFramesShown), m_frame.time, clock,
+                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f ahead %.4f",
+                          static_cast<long long>(m_nFramesShown), m_frame.time, seen,
                           YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(),
-                          m_clock.GetLatency());
+                          m_clock.GetLatency(), seen - clock);
             yf::WriteRunLog(line);
         }
     }

@@ -44,8 +44,13 @@ public:
     int32_t Play(const std::string& fileName, float x, float y, float width, float height);
     void Stop();
     bool IsPlaying() const { return m_bPlaying; }
-    // Once per frame after everything else: the newest due picture, the quads, the end check.
+    // Once per frame after everything else: the newest picture due when the frame is seen, the
+    // quads, the end check.
     void Draw();
+    // The time (seconds) from the next Draw until its frame is seen: the frame's pacing sleep
+    // before it is presented. Pictures are taken for the clock that far ahead, so that each is
+    // seen at its time (on a stepped clock it is not counted: replays stay exact).
+    void SetShowDelay(double seconds) { m_dShowDelay = seconds > 0.0 ? seconds : 0.0; }
     void SetScreenSize(int32_t width, int32_t height);
     void InvalidateDeviceObjects();
     void RestoreDeviceObjects(yf::gfx::Device* device);
@@ -96,5 +101,6 @@ private:
     std::string m_strFile;
     YFMovieClock m_clock;
     double m_dClock = 0.0;
+    double m_dShowDelay = 0.0;
     int64_t m_nFramesShown = 0;
 };

@@ -238,10 +238,11 @@ private:
     void SubmitCharacters(double t);
     // One hook of every effect, in registration order.
     void CallEffects(int32_t (YFEffectObject::*hook)());
-    // The sleep that paces the frame now: 70 % of the average frame time less the frame's time so
-    // far, at least 5 ms (10 more while inactive where asked).
-    uint32_t PaceMilliseconds(float interval) const;
     void Pace(float interval);
+
+public:
+    // The frame drawn last has just been presented.
+    void NoteFramePresented();
 };
 
 // The engine root: null before the start-up creates it and after the run loop deletes it.

@@ -181,26 +181,28 @@ int32_t YF3DEngine::Render() {
     d.Clear(0, nullptr, yf::gfx::kClearZBuffer, 0, 1.0f, 0);
     m_sprites.Render(static_cast<int32_t>(params->backBufferWidth),
                      static_cast<int32_t>(params->backBufferHeight));
-    if (m_pMoviePlayer) {
-        // The movie's picture is seen after the pacing sleep, which the drawing left hardly shortens.
-        m_pMoviePlayer->SetShowDelay(PaceMilliseconds(interval) * 0.001);
+    if (m_pMoviePlayer)
         m_pMoviePlayer->Draw();
-    }
     d.EndScene();
     Pace(interval);
     return 0;
 }
 
+void YF3DEngine::NoteFramePresented() {
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->OnFramePresented();
+}
+
 // Holds back 70 % of the average frame time, at least 5 ms a frame; the sleep belongs to the
 // next sample, so the pacing follows the machine's own frame rate.
-uint32_t YF3DEngine::PaceMilliseconds(float interval) const {
+void YF3DEngine::Pace(float interval) {
     const float elapsed =
         static_cast<float>(static_cast<int32_t>(yf::TimeGetTime() - m_dwFrameStartTime)) * 0.001f;
     const float target = interval * 0.7f;
-    const uint32_t ms = elapsed < target ? static_cast<uint32_t>((target - elapsed) * 1000.0f) : 5;
-    return ms + (m_bSlowWhenInactive && !IsAppActive() ? 10 : 0);
-}
-
-void YF3DEngine::Pace(float interval) {
-    yf::platform::SleepMilliseconds(PaceMilliseconds(interval));
+    if (elapsed < target)
+        yf::platform::SleepMilliseconds(static_cast<uint32_t>((target - elapsed) * 1000.0f));
+    else
+        yf::platform::SleepMilliseconds(5);
+    if (m_bSlowWhenInactive && !IsAppActive())
+        yf::platform::SleepMilliseconds(10);
 }

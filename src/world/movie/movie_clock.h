@@ -40,9 +40,10 @@ public:
     double GetElapsed() const { return m_dNow - m_dStart; }
     static const char* SourceName(Source source);
 
-private:
     // Seconds by the program's clock.
     static double Now();
+
+private:
     // Leaves the sound for the program's clock, going on from the value (or the last read, if later).
     void LeaveSound(Source source, double now, double value);
 

@@ -32,8 +32,10 @@ constexpr uint32_t kFail = 0x80004005u;
 
 // On a stepped clock a frame waits at most this long for the decoder.
 constexpr std::chrono::milliseconds kSteppedWait(2000);
-// A pacing sleep longer than this (a frame of a stalled machine) is not looked ahead over.
+// A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
+// ahead over.
 constexpr double kMaxShowDelay = 0.25;
+
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -232,6 +234,7 @@ void YFMoviePlayer::Draw() {
     const bool stepped = SteppedClock();
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
+    m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
     // The picture due when this frame is seen, after its pacing sleep.
     const double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
     if (m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
@@ -276,6 +279,15 @@ void YFMoviePlayer::Draw() {
         m_bPlaying = false;
         yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown));
     }
+}
+
+void YFMoviePlayer::OnFramePresented() {
+    if (m_dDrawnAt < 0.0)
+        return;
+    const double delay = std::clamp(YFMovieClock::Now() - m_dDrawnAt, 0.0, kMaxShowDelay);
+    m_dDrawnAt = -1.0;
+    // Half of each new measure: a frame slower or quicker than the others moves it only so far.
+    m_dShowDelay = m_dShowDelay > 0.0 ? 0.5 * (m_dShowDelay + delay) : delay;
 }
 
 void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {

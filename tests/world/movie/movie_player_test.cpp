@@ -280,8 +280,8 @@ private:
 // it and the movie ends at its length. The run log tells each picture with the clock it came at.
 TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "movies ending with both streams");
-    auto make = [&](const char* name, const char* video, const char* sound, const char* source = "testsrc") {
-        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string(source) + "=size=64x48:rate=25:d=" + video,
+    auto make = [&](const char* name, const char* video, const char* sound, const char* source = "testsrc=") {
+        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string(source) + "size=64x48:rate=25:d=" + video,
                                     "-f", "lavfi", "-i", std::string("sine=f=440:d=") + sound, "-c:v",
                                     "mpeg1video", "-c:a", "mp2",
                                     m_dir.File(std::string("data/movie/") + name)});
@@ -290,7 +290,7 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
     ASSERT_TRUE(make("longsound.mpg", "0.3", "1.0"));
     // Pictures so small that the muxer puts more than two seconds of them (56 packets) before the
     // first sound: the decoder reads on to the sound, which the clock waits for.
-    ASSERT_TRUE(make("sparse.mpg", "3.0", "3.0", "color=c=black"));
+    ASSERT_TRUE(make("sparse.mpg", "3.0", "3.0", "color=c=black:"));
     yf::test::MovedClock clock;
     const yf::test::ScopedClock scoped(&clock, &m_clock);
     ManualSound sound(Player(), 0.03);

@@ -214,8 +214,10 @@ void CYrfviewerView::UpdateEngineClocks() {
 }
 
 void CYrfviewerView::MarkEngineFrameStart() {
-    if (m_pEngine)
-        m_pEngine->MarkFrameStart();
+    if (!m_pEngine)
+        return;
+    m_pEngine->NoteFramePresented();
+    m_pEngine->MarkFrameStart();
 }
 
 void CYrfviewerView::PauseEngineClocks(bool pause) {

@@ -239,6 +239,10 @@ private:
     // One hook of every effect, in registration order.
     void CallEffects(int32_t (YFEffectObject::*hook)());
     void Pace(float interval);
+
+public:
+    // The frame drawn last has just been presented.
+    void NoteFramePresented();
 };
 
 // The engine root: null before the start-up creates it and after the run loop deletes it.

@@ -188,6 +188,11 @@ int32_t YF3DEngine::Render() {
     return 0;
 }
 
+void YF3DEngine::NoteFramePresented() {
+    if (m_pMoviePlayer)
+        m_pMoviePlayer->OnFramePresented();
+}
+
 // Holds back 70 % of the average frame time, at least 5 ms a frame; the sleep belongs to the
 // next sample, so the pacing follows the machine's own frame rate.
 void YF3DEngine::Pace(float interval) {

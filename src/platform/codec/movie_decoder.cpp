@@ -433,6 +433,10 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     m.converter = std::make_unique<PictureConverter>(vp->width, vp->height);
     decoder->m_width = vp->width;
     decoder->m_height = vp->height;
+    // The size was checked above: positive and bounded.
+    const size_t frameBytes =
+        static_cast<size_t>(MovieFrame::PitchFor(decoder->m_width)) * static_cast<size_t>(decoder->m_height);
+    decoder->m_maxQueuedFrames = std::max(kMaxQueuedFrames, kMaxQueuedBytes / frameBytes);
     decoder->m_hasAudio = m.audio != nullptr;
     decoder->m_audioFormat = WaveFormat::Pcm(kOutputChannels, kOutputRate, 16);
     if (error)
@@ -467,7 +471,7 @@ bool MovieDecoder::WaitForRoom() {
         if (m_stop)
             return false;
         const bool audioWanted = m_hasAudio && m_audio.size() < kAudioAheadBytes;
-        if (m_frames.size() < kQueuedFrames || (audioWanted && m_frames.size() < kMaxQueuedFrames))
+        if (m_frames.size() < kQueuedFrames || (audioWanted && m_frames.size() < m_maxQueuedFrames))
             return true;
         m_cv.wait_for(lock, std::chrono::milliseconds(50));
     }

@@ -54,7 +54,11 @@ enum class MovieOpenError {
 class MovieDecoder {
 public:
     static constexpr size_t kQueuedFrames = 4;         // the decoder runs this far ahead
-    static constexpr size_t kMaxQueuedFrames = 30;     // while the soundtrack still needs data
+    // While the soundtrack still needs data, the pictures queued may reach this many, or as many
+    // as fit in kMaxQueuedBytes if more: a muxer may put seconds of small pictures before the
+    // sound that goes with them, and the clock waits for that sound.
+    static constexpr size_t kMaxQueuedFrames = 30;
+    static constexpr size_t kMaxQueuedBytes = size_t{64} << 20;
     static constexpr size_t kAudioAheadBytes = 176400; // one second of the PCM
 
     // Null with the failing step in *error when the file holds no movie this decoder can play.
@@ -111,6 +115,7 @@ private:
     int32_t m_height = 0;
     bool m_hasAudio = false;
     WaveFormat m_audioFormat;
+    size_t m_maxQueuedFrames = kMaxQueuedFrames; // while the soundtrack still needs data
 
     std::thread m_worker;
     std::mutex m_mutex;

@@ -62,18 +62,21 @@ double YFMovieClock::Read(bool stepped) {
             m_nDeviceBytes = heard.deviceBytes;
             m_dDeviceMovedAt = now;
         }
+        // A reading that moved (or started or stopped running) is the new anchor; the clock runs
+        // on from it while the decoder's PCM is heard.
+        if (heard.seconds != m_dAnchor || heard.running != m_bAnchorRunning) {
+            m_dAnchor = heard.seconds;
+            m_dAnchorAt = now;
+            m_bAnchorRunning = heard.running;
+        }
         if (heard.ended) {
             LeaveSound(Source::AfterSound, now, heard.seconds);
-        } else if (now - m_dDeviceMovedAt > kStallSeconds) {
+        } else if (now - m_dDeviceMovedAt > kStallSeconds ||
+                   (!m_bAnchorRunning && now - m_dAnchorAt > kStallSeconds)) {
+            // The device stopped, or has played only silence of the soundtrack's own that long:
+            // the decoder gives no sound (the pictures would wait for it for ever).
             LeaveSound(Source::Stalled, now, m_dLast);
         } else {
-            // A reading that moved (or started or stopped running) is the new anchor; the clock
-            // runs on from it while the decoder's PCM is heard.
-            if (heard.seconds != m_dAnchor || heard.running != m_bAnchorRunning) {
-                m_dAnchor = heard.seconds;
-                m_dAnchorAt = now;
-                m_bAnchorRunning = heard.running;
-            }
             double value = m_dAnchor;
             if (m_bAnchorRunning)
                 value += std::clamp(now - m_dAnchorAt, 0.0, kMaxLead);

@@ -9,8 +9,8 @@ class YFMovieSoundtrack;
 // less the device's latency, the soundtrack's own silence not counted. Between the device's
 // readings it runs on with the program's clock from the last one, never back and never more than
 // kMaxLead past it, so pictures move smoothly. Once the sound has been heard to its end, or the
-// device has played nothing for kStallSeconds, it goes on with the program's clock from where it
-// stands. Without a soundtrack, and on a stepped clock (runs that replay exactly), it is the
+// device has played nothing, or nothing of the decoder's PCM, for kStallSeconds, it goes on with
+// the program's clock from where it stands. Without a soundtrack, and on a stepped clock (runs that replay exactly), it is the
 // program's clock since Start. Main thread only.
 class YFMovieClock {
 public:
@@ -18,11 +18,12 @@ public:
         Game,       // the program's clock since the start
         Sound,      // the sound as heard
         AfterSound, // the program's clock since the sound was heard to its end
-        Stalled,    // the program's clock since the device stopped playing
+        Stalled,    // the program's clock since the device stopped playing the decoder's PCM
     };
     // How far the clock runs past the device's last reading at most.
     static constexpr double kMaxLead = 0.1;
-    // A device that has played nothing this long (program's clock) is taken to have stopped.
+    // A device that has played nothing this long (program's clock), or only the soundtrack's own
+    // silence, is taken to have stopped.
     static constexpr double kStallSeconds = 1.0;
 
     // Starts at 0 now; the soundtrack (null: none) must outlive the reads, or be forgotten first.
@@ -39,9 +40,10 @@ public:
     double GetElapsed() const { return m_dNow - m_dStart; }
     static const char* SourceName(Source source);
 
-private:
     // Seconds by the program's clock.
     static double Now();
+
+private:
     // Leaves the sound for the program's clock, going on from the value (or the last read, if later).
     void LeaveSound(Source source, double now, double value);
 

@@ -32,6 +32,10 @@ constexpr uint32_t kFail = 0x80004005u;
 
 // On a stepped clock a frame waits at most this long for the decoder.
 constexpr std::chrono::milliseconds kSteppedWait(2000);
+// A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
+// ahead over.
+constexpr double kMaxShowDelay = 0.25;
+
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -230,18 +234,22 @@ void YFMoviePlayer::Draw() {
     const bool stepped = SteppedClock();
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
-    if (m_pDecoder->TakeFrameAt(clock, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
+    m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
+    // The picture due when this frame is seen, after its pacing sleep.
+    const double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
+    if (m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
         if (yf::IsRunLogOpen()) {
-            // Each picture with the clock it was taken at: its own time, the movie's clock, where
-            // that clock came from, the program's clock since Play and the sound device's latency.
-            char line[200];
+            // Each picture with the clock it was taken for: its own time, the movie's clock when
+            // the frame is seen, where that clock came from, the program's clock since Play, the
+            // sound device's latency and the time from now until the frame is seen.
+            char line[220];
             std::snprintf(line, sizeof line,
-                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f",
-                          static_cast<long long>(m_nFramesShown), m_frame.time, clock,
+                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f ahead %.4f",
+                          static_cast<long long>(m_nFramesShown), m_frame.time, seen,
                           YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(),
-                          m_clock.GetLatency());
+                          m_clock.GetLatency(), seen - clock);
             yf::WriteRunLog(line);
         }
     }
@@ -271,6 +279,15 @@ void YFMoviePlayer::Draw() {
         m_bPlaying = false;
         yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown));
     }
+}
+
+void YFMoviePlayer::OnFramePresented() {
+    if (m_dDrawnAt < 0.0)
+        return;
+    const double delay = std::clamp(YFMovieClock::Now() - m_dDrawnAt, 0.0, kMaxShowDelay);
+    m_dDrawnAt = -1.0;
+    // Half of each new measure: a frame slower or quicker than the others moves it only so far.
+    m_dShowDelay = m_dShowDelay > 0.0 ? 0.5 * (m_dShowDelay + delay) : delay;
 }
 
 void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {

@@ -44,8 +44,13 @@ public:
     int32_t Play(const std::string& fileName, float x, float y, float width, float height);
     void Stop();
     bool IsPlaying() const { return m_bPlaying; }
-    // Once per frame after everything else: the newest due picture, the quads, the end check.
+    // Once per frame after everything else: the newest picture due when the frame is seen, the
+    // quads, the end check.
     void Draw();
+    // The frame drawn last has been presented: the time it took from Draw (the frame's pacing
+    // sleep and the presenting) is measured. Pictures are taken for the clock that far ahead, so
+    // that each is seen at its time (not on a stepped clock: replays stay exact).
+    void OnFramePresented();
     void SetScreenSize(int32_t width, int32_t height);
     void InvalidateDeviceObjects();
     void RestoreDeviceObjects(yf::gfx::Device* device);
@@ -96,5 +101,7 @@ private:
     std::string m_strFile;
     YFMovieClock m_clock;
     double m_dClock = 0.0;
+    double m_dShowDelay = 0.0; // seconds from Draw to the frame being seen, smoothed
+    double m_dDrawnAt = -1.0;  // the program's clock at the last Draw not yet presented
     int64_t m_nFramesShown = 0;
 };

@@ -107,6 +107,40 @@ TEST(MovieClock, IsTheSoundAsHeardLessTheLatencyAndTheSoundtracksOwnSilence) {
     decoder.reset();
 }
 
+// A device that plays only the soundtrack's own silence, the decoder giving no sound (here it is
+// never started), holds the clock at 0 for kStallSeconds; then it goes on with the program's clock.
+TEST(MovieClock, GoesOnWithTheProgramsClockWhenTheDecoderGivesNoSound) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "the movie clock over a starved soundtrack");
+    yf::test::TempDir dir;
+    ASSERT_TRUE(yf::test::MakeMovie(dir.File("tone.mpg"), 0.25, true));
+    yf::test::MovedClock machine;
+    const yf::test::ScopedClock scoped(&machine, nullptr);
+    auto sound = yf::sound::OpenNullDevice(true, kLatency);
+    auto decoder = yf::codec::MovieDecoder::Open(dir.File("tone.mpg"), nullptr);
+    ASSERT_NE(decoder, nullptr);
+    YFMovieSoundtrack soundtrack;
+    ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), 0), 0);
+    YFMovieClock clock;
+    clock.Start(&soundtrack);
+    int ms = 0;
+    for (; ms < 1000 * YFMovieClock::kStallSeconds; ms += 10) {
+        sound->Advance(10);
+        machine.Advance(10000);
+        ASSERT_EQ(clock.Read(false), 0.0) << ms;
+        ASSERT_EQ(clock.GetSource(), YFMovieClock::Source::Sound) << ms;
+    }
+    for (; ms < 1500; ms += 10) {
+        sound->Advance(10);
+        machine.Advance(10000);
+        clock.Read(false);
+    }
+    EXPECT_EQ(clock.GetSource(), YFMovieClock::Source::Stalled);
+    EXPECT_NEAR(clock.Read(false), 0.49, 0.011);
+    machine.Advance(250000);
+    EXPECT_NEAR(clock.Read(false), 0.74, 0.011);
+    soundtrack.Stop();
+}
+
 // Without a soundtrack, and on a stepped clock with one, the clock is the program's own.
 TEST(MovieClock, IsTheProgramsClockWithoutASoundtrackOrOnASteppedClock) {
     yf::test::MovedClock machine;

@@ -280,14 +280,17 @@ private:
 // it and the movie ends at its length. The run log tells each picture with the clock it came at.
 TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "movies ending with both streams");
-    auto make = [&](const char* name, const char* video, const char* sound) {
-        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string("testsrc=size=64x48:rate=25:d=") + video,
+    auto make = [&](const char* name, const char* video, const char* sound, const char* source = "testsrc=") {
+        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string(source) + "size=64x48:rate=25:d=" + video,
                                     "-f", "lavfi", "-i", std::string("sine=f=440:d=") + sound, "-c:v",
                                     "mpeg1video", "-c:a", "mp2",
                                     m_dir.File(std::string("data/movie/") + name)});
     };
     ASSERT_TRUE(make("longvideo.mpg", "1.0", "0.3"));
     ASSERT_TRUE(make("longsound.mpg", "0.3", "1.0"));
+    // Pictures so small that the muxer puts more than two seconds of them (56 packets) before the
+    // first sound: the decoder reads on to the sound, which the clock waits for.
+    ASSERT_TRUE(make("sparse.mpg", "3.0", "3.0", "color=c=black:"));
     yf::test::MovedClock clock;
     const yf::test::ScopedClock scoped(&clock, &m_clock);
     ManualSound sound(Player(), 0.03);
@@ -307,13 +310,16 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
         {"longvideo.mpg", 0.96, 25, -1, YFMovieClock::Source::AfterSound},
         {"longsound.mpg", 0.28, 8, -1, YFMovieClock::Source::AfterSound},
         {"longsound.mpg", 0.28, 8, 500, YFMovieClock::Source::Stalled},
+        {"sparse.mpg", 2.96, 75, -1, YFMovieClock::Source::AfterSound},
     };
     int64_t pictures = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.freezeMs));
         ASSERT_EQ(Player().Play(std::string("data\\movie\\") + c.file, 0, 0, 800, 600), 1);
-        // Every picture decoded before the clocks move, so that a busy machine cannot make one late.
-        ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() >= c.frames; }));
+        // The pictures decoded before the clocks move (as many as the decoder queues ahead while it
+        // holds a second of sound), so that a busy machine cannot make one late.
+        const int ahead = std::min(c.frames, static_cast<int>(yf::codec::MovieDecoder::kMaxQueuedFrames));
+        ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() >= ahead; }));
         double last = 0.0, atFreeze = -1.0;
         for (int ms = 10; ms <= 5000 && Player().IsPlaying(); ms += 10) {
             clock.Advance(10000);

@@ -36,7 +36,6 @@ constexpr std::chrono::milliseconds kSteppedWait(2000);
 // ahead over.
 constexpr double kMaxShowDelay = 0.25;
 
-
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
 bool SteppedClock() {

@@ -11,7 +11,8 @@ endfunction()
 # runs one by one (YF_WHOLE_SUITES: whole, shuffled), with the project's sanitizer suppressions and
 # test environment. THREADED marks
 # a suite whose code starts threads: the ThreadSanitizer build (YF_TSAN) builds and runs only those.
-# A test that runs past 120 s fails, so a hang cannot stall the run.
+# A test that runs past 120 s fails, so a hang cannot stall the run. SERIAL runs the suite's tests
+# alone, with no other test beside them (tests that measure the machine's own clock).
 set(YF_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
@@ -27,7 +28,7 @@ set(YF_TEST_ENV
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)
-  cmake_parse_arguments(ARG "THREADED" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;SERIAL" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   # Seconds a test may run; a suite of long end-to-end runs asks for more.
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -48,17 +49,24 @@ function(yf_test_suite name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()
   endif()
-  if(YF_WHOLE_SUITES)
+  if(YF_WHOLE_SUITES AND NOT name IN_LIST YF_PER_TEST_SUITES)
     # One process runs every test of the suite in a shuffled order: a test that only passes
     # after (or before) another one fails here. The longest suites start first.
     add_test(NAME ${name}
              COMMAND env ${YF_TEST_ENV} $<TARGET_FILE:${name}>
                      --gtest_shuffle --gtest_random_seed=${YF_SHUFFLE_SEED})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT})
+    if(ARG_SERIAL)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     return()
+  endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()

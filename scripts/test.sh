@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test suite twice:
-#  1. the "ci" preset: optimised (the libraries -O2, the tests' own sources -O1) with
+#  1. the "ci" preset: optimised (the libraries -O2, the tests' own sources -O0) with
 #     AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's assertions, warnings
 #     as errors, no benchmarks; each suite runs whole in one process, in
 #     a shuffled order, so a test that depends on another's leftovers fails too;
 #  2. the "tsan" preset: the program and the suites that start threads under ThreadSanitizer,
-#     test by test.
+#     each whole and shuffled, but the scenarios test by test.
 # Before the builds, the layer check: no include may point up the folders' layer order
 # (scripts/check-layers.py). Each step prints how long it took.
 set -euo pipefail

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,14 @@ OwnXServer::OwnXServer() {
     int fds[2];
     if (pipe(fds) != 0)
         return;
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
+        // The server ends with the test process, however that ends: a server left behind would
+        // hold the test's output open and stall the test runner that waits for its end.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         // -noreset: the server stays as it is when its last client leaves (the program checks
@@ -110,12 +117,17 @@ std::vector<XWindowStack::Window> XWindowStack::Shown() {
     // The children of the root come lowest first.
     if (!XQueryTree(display, XDefaultRootWindow(display), &root, &parent, &children, &count))
         return shown;
+    // A window may go away between the list and the question about it (a program ending): its
+    // error must not end the test as Xlib's own handler would; the window is simply not shown.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
             shown.push_back(
                 Window{children[i], WindowPid(display, children[i]), attributes.width, attributes.height});
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     if (children)
         XFree(children);
     return shown;

@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +159,7 @@ RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid < 0) {
         m_ended = true;
@@ -165,6 +167,10 @@ RunningProgram::RunningProgram(const std::string& gameDir, RunOptions options)
         return;
     }
     if (m_pid == 0) {
+        // The program ends with the test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         FILE* err = std::fopen(m_errPath.c_str(), "w");
         if (err) {
             dup2(fileno(err), STDERR_FILENO);

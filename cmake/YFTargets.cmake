@@ -55,18 +55,12 @@ function(yf_test_suite name)
     add_test(NAME ${name}
              COMMAND env ${YF_TEST_ENV} $<TARGET_FILE:${name}>
                      --gtest_shuffle --gtest_random_seed=${YF_SHUFFLE_SEED})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT})
-    if(ARG_SERIAL)
-      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT}
+                                            RUN_SERIAL ${ARG_SERIAL})
     return()
-  endif()
-  set(serial FALSE)
-  if(ARG_SERIAL)
-    set(serial TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${ARG_SERIAL})
 endfunction()

@@ -11,6 +11,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   liblua5.1-0-dev lua5.1 libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
+  util-linux # flock: scripts/run-built.sh locks each headless run's copy of the game folder
 )
 
 # Optional groups, named as arguments: "voices" (espeak-ng and sox, to make the demo's voices

@@ -155,7 +155,8 @@ const char* ProgramHelpText() {
            "  --dev-tools                 the developer tool windows\n"
            "  --capture=FRAME:FILE        writes shown frame FRAME (from 1) to FILE as PPM; repeatable\n"
            "  --help                      prints this text and ends\n"
-           "exit status: 0 normal end, 1 after a run-time error box, 2 after a failed start-up\n";
+           "exit status: 0 normal end, 1 after a run-time error box, 2 after a failed start-up or a lost "
+           "display\n";
 }
 
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv) {

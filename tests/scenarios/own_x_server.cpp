@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <string>
 
 namespace scenario {
 
@@ -141,6 +142,37 @@ std::vector<XWindowStack::Window> XWindowStack::ShownOf(int pid) {
     return of;
 }
 
+std::string XWindowStack::Title(unsigned long window) {
+    if (!m_display)
+        return std::string();
+    ::Display* display = Dpy(m_display);
+    // A window that went away answers with an error, which must not end the test.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    std::string title;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    if (type != utf8) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return title;
+}
+
 unsigned long XWindowStack::Cover() {
     if (!m_display)
         return 0;
@@ -179,8 +211,9 @@ int XWindowStack::GreyAt(unsigned long window, int x, int y) {
     if (!image)
         return -1;
     const unsigned long pixel = XGetPixel(image, 0, 0);
-    const int grey =
-        (Channel(pixel, image->red_mask) + Channel(pixel, image->green_mask) + Channel(pixel, image->blue_mask)) / 3;
+    const int grey = (Channel(pixel, image->red_mask) + Channel(pixel, image->green_mask) +
+                      Channel(pixel, image->blue_mask)) /
+                     3;
     XDestroyImage(image);
     return grey;
 }

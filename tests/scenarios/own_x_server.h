@@ -49,6 +49,10 @@ public:
     std::vector<Window> Shown();
     // The shown top-level windows of the process, the lowest first.
     std::vector<Window> ShownOf(int pid);
+    // The window's title as a window manager shows it: _NET_WM_NAME (UTF-8) where set, else
+    // WM_NAME; empty where it has neither (a window manager then shows a nameless window) or the
+    // window is gone.
+    std::string Title(unsigned long window);
     // Shows a plain window over the whole screen, on top of the others; its id.
     unsigned long Cover();
     // Minimises a window as a window manager does: marks it iconic (WM_STATE) and unmaps it.

@@ -12,9 +12,10 @@
 
 namespace {
 
-// Windows that end while the stack is read (as a program's windows do when it ends) are not
-// shown, and do not end the test: before, Xlib's own error handler ended the whole process on
-// the first window gone between the list and the question about it.
+// Windows that end while the stack is read (as a program's windows do when it ends) are left out
+// and do not end the test: the error the server answers for a window gone between the list and
+// the question about it goes to a handler of the reader's own, since Xlib's default handler
+// ends the whole process.
 TEST(OwnXServerTest, AWindowGoneWhileTheStackIsReadIsLeftOut) {
     scenario::OwnXServer server;
     if (server.Display().empty())

@@ -3,7 +3,7 @@
 // script run.sh hands the build to, on a build folder of the test's own that holds a copy of the
 // game folder the build laid out. Headless, a frame is shown at a display's pace, so the game
 // clock keeps the wall clock's time as in a window, and the clicks, timed in game time, meet the
-// story where they were written for it.
+// story where they were written for it. Runs that overlap each play in a copy of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +32,61 @@ protected:
         std::filesystem::create_symlink(scenario::ProgramPath(), m_dir.File("src/yrfviewer"));
     }
     std::string GameDir() const { return m_dir.File("game"); }
-    // As run.sh runs the build without a display: the runner passes its run log and nothing else,
-    // so the script chooses the game folder, --headless and the clicks, on the machine's clock.
-    static scenario::RunOptions ReadmeRun() {
+    // No display of either kind, as where the README's run command plays headless.
+    static scenario::RunOptions NoDisplay() {
         scenario::RunOptions options;
         options.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
         return options;
+    }
+    // The README's run command on the test's build folder, as run.sh runs it without a display:
+    // the runner passes its run log and nothing else, so the script chooses the game folder,
+    // --headless and the clicks, on the machine's clock.
+    scenario::RunOptions ReadmeRun() const {
+        scenario::RunOptions options = NoDisplay();
+        options.command = {yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/scripts/run-built.sh", m_dir.Path()};
+        return options;
+    }
+    // A player's own save in slot 1 and settings in the game folder, and the files below it.
+    struct PlayersFiles {
+        std::string save = "a player's own save in slot 1";
+        std::string settings = "a player's own settings";
+        Texts files;
+    };
+    PlayersFiles WritePlayersFiles() const {
+        PlayersFiles players;
+        m_dir.Write("game/savedata/save01.dat", players.save);
+        m_dir.Write("game/system.dat", players.settings);
+        players.files = FilesBelow(GameDir());
+        return players;
+    }
+    // The player's save and settings byte for byte as they were, and nothing added to the game
+    // folder.
+    void ExpectPlayersFilesKept(const PlayersFiles& players) const {
+        EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/savedata/save01.dat"),
+                  std::vector<uint8_t>(players.save.begin(), players.save.end()));
+        EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/system.dat"),
+                  std::vector<uint8_t>(players.settings.begin(), players.settings.end()));
+        EXPECT_EQ(FilesBelow(GameDir()), players.files);
+    }
+    // The run ended as the README says, having played in the copy `playDir`: the opening
+    // answered, the village visited, the save made in the copy, and the way out from the title,
+    // before the played close at game time 90 s.
+    static void ExpectPlayedToItsSave(const RunResult& r, const std::string& playDir) {
+        SCOPED_TRACE(playDir);
+        ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+        EXPECT_EQ(r.Lines("screen "),
+                  (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
+                         "screen yfGuiSelection opening", "screen yfQmWorldMapWait event",
+                         "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}))
+            << r.stderrText;
+        EXPECT_EQ(r.Lines("savelist notice "), Texts{"savelist notice セーブに成功しました。"});
+        EXPECT_TRUE(r.Lines("input close").empty());
+        EXPECT_NE(r.stderrText.find("running headless"), std::string::npos) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("in " + playDir + " ("), std::string::npos) << r.stderrText;
+        EXPECT_TRUE(std::filesystem::exists(playDir + "/savedata/save01.dat"));
+        EXPECT_TRUE(std::filesystem::exists(playDir + "/system.dat"));
     }
     // The game time of the last frame the run log holds so far, -1 before the first.
     static double LastGameTime(const scenario::RunningProgram& program) {
@@ -65,44 +114,40 @@ protected:
 // what an earlier headless run left in the copy is gone.
 TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSave) {
     const std::string playDir = m_dir.File("headless-game");
-    const std::string save = "a player's own save in slot 1";
-    const std::string settings = "a player's own settings";
-    m_dir.Write("game/savedata/save01.dat", save);
-    m_dir.Write("game/system.dat", settings);
     m_dir.Write("headless-game/savedata/save02.dat", std::string("an earlier headless run's save"));
-    const Texts gameFiles = FilesBelow(GameDir());
-    scenario::RunOptions options = ReadmeRun();
-    options.command = {yf::test::EnvOr("YF_SOURCE_DIR", ".") + "/scripts/run-built.sh", m_dir.Path()};
+    const PlayersFiles players = WritePlayersFiles();
     // The road lasts 72 s of game time, a minute of wall time (the skipped talk moves the game
     // clock on at once); the runner stops it only as hung (no progress, or game time run past its
     // limit).
-    const RunResult r = scenario::RunGame(playDir, options);
-    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
-    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
-    // The opening answered, the village visited, the save made, and the way out from the title,
-    // before the played close at game time 90 s.
-    EXPECT_EQ(r.Lines("screen "),
-              (Texts{"screen yfGuiQmTitle newgame", "screen yfGuiChooseDifficultyWait normal",
-                     "screen yfGuiSelection opening", "screen yfQmWorldMapWait event",
-                     "screen yfQmWorldMapWait title", "screen yfGuiQmTitle endgame"}))
-        << r.stderrText;
-    EXPECT_EQ(r.Lines("savelist notice "), Texts{"savelist notice セーブに成功しました。"});
-    EXPECT_TRUE(r.Lines("input close").empty());
-    EXPECT_NE(r.stderrText.find("running headless"), std::string::npos) << r.stderrText;
-    EXPECT_NE(r.stderrText.find(playDir), std::string::npos) << r.stderrText;
-    EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/savedata/save01.dat"),
-              std::vector<uint8_t>(save.begin(), save.end()));
-    EXPECT_EQ(yf::test::ReadWholeFile(GameDir() + "/system.dat"),
-              std::vector<uint8_t>(settings.begin(), settings.end()));
-    EXPECT_EQ(FilesBelow(GameDir()), gameFiles);
-    EXPECT_TRUE(std::filesystem::exists(playDir + "/savedata/save01.dat"));
+    const RunResult r = scenario::RunGame(playDir, ReadmeRun());
+    ExpectPlayedToItsSave(r, playDir);
     EXPECT_FALSE(std::filesystem::exists(playDir + "/savedata/save02.dat"));
-    EXPECT_TRUE(std::filesystem::exists(playDir + "/system.dat"));
+    ExpectPlayersFilesKept(players);
+}
+
+// A second run started while the first plays takes the next free copy, headless-game-2, and leaves
+// the first's copy alone: both play to their saves, each in its own copy, and the game folder
+// stays as the player left it. Both runs have the one single-instance name, as two runs of a user
+// have: headless runs take no part in its lock.
+TEST_F(RealClockScenario, TwoReadmeRunsSideBySideEachPlayToASaveOfTheirOwn) {
+    const PlayersFiles players = WritePlayersFiles();
+    scenario::RunOptions options = ReadmeRun();
+    options.env["YF_INSTANCE_NAME"] = scenario::UniqueInstanceName();
+    scenario::RunningProgram first(m_dir.File("headless-game"), options);
+    // The first plays from its copy (the story's scripts are read from its packs as it goes on)
+    // when the second starts.
+    ASSERT_TRUE(first.WaitForLine("event ev/title"));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    scenario::RunningProgram second(m_dir.File("headless-game-2"), options);
+    const RunResult secondResult = second.Wait();
+    const RunResult firstResult = first.Wait();
+    ExpectPlayedToItsSave(firstResult, m_dir.File("headless-game"));
+    ExpectPlayedToItsSave(secondResult, m_dir.File("headless-game-2"));
+    ExpectPlayersFilesKept(players);
 }
 
 TEST_F(RealClockScenario, IdleOnTheTitleTheGameClockKeepsTheWallClocksTime) {
-    scenario::RunOptions options = ReadmeRun();
+    scenario::RunOptions options = NoDisplay();
     options.args = {"--real-clock"}; // the runner then adds no fixed-step clock
     scenario::RunningProgram program(GameDir(), options);
     ASSERT_TRUE(program.WaitForLine("event ev/title"));

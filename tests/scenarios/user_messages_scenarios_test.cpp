@@ -1,7 +1,10 @@
-// What a user sees on the terminal when something is wrong: a damaged pack said once, the debug
-// log only when asked for (its lines each on a line of their own), and a start without a
-// display that says it cannot open a window, and a display lost while the program runs.
+// What a user sees when something is wrong: on the terminal, a damaged pack said once, the debug
+// log only when asked for (its lines each on a line of their own), a start without a display
+// that says it cannot open a window and a display lost while the program runs; on the screen, a
+// box's window titled even where its text brings no caption.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -160,6 +163,37 @@ TEST_F(UserMessageScenario, ADisplayLostWhileRunningIsSaidAndEndsTheRun) {
     EXPECT_NE(r.stderrText.find("yrfviewer: the connection to the display was lost"), std::string::npos)
         << r.stderrText;
     EXPECT_EQ(r.stderrText.find("runtime error"), std::string::npos) << r.stderrText;
+}
+
+// A box whose text comes without a caption (yfAlert's) is titled with the program's name in the
+// window system, not left nameless for a window manager to call "Unnamed Window".
+TEST_F(UserMessageScenario, ABoxWithoutACaptionIsTitledWithTheProgramsName) {
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    scenario::XWindowStack stack(server.Display());
+    ASSERT_TRUE(stack.Connected());
+    Script("init", "yfAlert('no caption') yfAppQuit()");
+    scenario::RunOptions options;
+    options.args = {"--no-headless", "/window", "/nostartdialog"};
+    options.env = {{"DISPLAY", server.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"YF_HEADLESS", ""}};
+    scenario::RunningProgram program(m_dir.Path(), options);
+    ASSERT_TRUE(program.WaitForLine("box: LUA Alert: no caption"));
+    // The box's window: the program's shown window other than its 800 x 600 main window. The
+    // limit is a hang detector only.
+    unsigned long box = 0;
+    for (int i = 0; i < 2400 && box == 0; ++i) {
+        for (const scenario::XWindowStack::Window& w : stack.ShownOf(program.Pid()))
+            if (w.width != 800 || w.height != 600)
+                box = w.id;
+        if (box == 0)
+            usleep(50000);
+    }
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(stack.Title(box), "Quen Moor");
+    const RunResult r = program.Stop();
+    EXPECT_FALSE(r.timedOut) << r.stderrText;
+    EXPECT_EQ(r.Boxes(), Texts{"LUA Alert: no caption"});
 }
 
 } // namespace

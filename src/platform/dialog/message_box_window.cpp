@@ -1,5 +1,6 @@
 #include "platform/dialog/message_box_window.h"
 
+#include "base/product.h"
 #include "platform/dialog/imgui_host.h"
 #include "platform/text/sjis.h"
 
@@ -84,6 +85,10 @@ std::optional<MessageBoxResult> MessageBoxCancelResult(MessageBoxButtons buttons
     return std::nullopt;
 }
 
+std::string MessageBoxWindowTitle(const MessageBoxRecord& box) {
+    return box.caption.empty() ? std::string(kProductTitle) : SjisToUtf8(box.caption);
+}
+
 bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result) {
     const std::vector<MessageBoxResult> answers = MessageBoxButtonResults(box.buttons);
     int focus = box.defaultButton >= 0 && static_cast<size_t>(box.defaultButton) < answers.size()
@@ -101,7 +106,8 @@ bool ShowMessageBoxWindow(const MessageBoxRecord& box, MessageBoxResult& result)
     const float bodyH = std::max(textSize.y, hasIcon ? kIcon : 0.0f);
     const float width = std::max({iconW + textSize.x, buttonsW, 220.0f}) + 2.0f * kPad;
     const float height = kPad + bodyH + kPad + kButtonH + kPad;
-    if (!host.Open(SjisToUtf8(box.caption), static_cast<int>(width), static_cast<int>(height), true, nullptr))
+    if (!host.Open(MessageBoxWindowTitle(box), static_cast<int>(width), static_cast<int>(height), true,
+                   nullptr))
         return false;
 
     std::optional<MessageBoxResult> answer;

@@ -20,8 +20,9 @@ std::map<SDL_Window*, SDL_Rect>& WindowedPlaces() {
 
 // Xlib's own handler for a lost display connection calls exit(), which runs the static
 // destructors while the frame loop's objects are still alive and in use. A lost display cannot
-// be recovered from: say so and end at once. Nothing is left half-written: saves and system.dat
-// are written beside their target and renamed, and the run log is flushed line by line.
+// be recovered from: say so and end at once with exit status 2, as a start without a display
+// ends. Nothing is left half-written: saves and system.dat are written beside their target and
+// renamed, and the run log is flushed line by line.
 int OnDisplayLost(void*) {
     static const char kText[] = "yrfviewer: the connection to the display was lost\n";
     ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);

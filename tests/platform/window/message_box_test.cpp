@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace yf::platform {
 namespace {
@@ -116,6 +117,25 @@ TEST(MessageBox, EscapeAndCloseAnswer) {
     EXPECT_EQ(detail::MessageBoxCancelResult(B::RetryCancel), MessageBoxResult::Cancel);
     EXPECT_FALSE(detail::MessageBoxCancelResult(B::YesNo).has_value());
     EXPECT_FALSE(detail::MessageBoxCancelResult(B::AbortRetryIgnore).has_value());
+}
+
+// A box's window carries its caption, or the program's title where the box has none.
+TEST(MessageBox, WindowTitleIsTheCaptionOrTheProgramsTitle) {
+    struct Case {
+        std::string caption; // Shift-JIS
+        std::string title;   // UTF-8
+    };
+    const Case cases[] = {
+        {"", "Quen Moor"},
+        {"DirectShow Error", "DirectShow Error"},
+        {Sjis("確認"), "確認"},
+    };
+    for (const Case& c : cases) {
+        MessageBoxRecord box;
+        box.text = "x";
+        box.caption = c.caption;
+        EXPECT_EQ(detail::MessageBoxWindowTitle(box), c.title) << c.title;
+    }
 }
 
 } // namespace

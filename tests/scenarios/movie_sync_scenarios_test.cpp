@@ -1,6 +1,10 @@
 // A movie played by an event script in a window on the test's own X server, on the machine's
 // clock, its sound recorded by OpenAL Soft's wave writer: each white flash of the movie is seen
-// within 45 ms of its beep being heard (people begin to notice sound about 45 ms early).
+// within 45 ms of its beep being heard (people begin to notice sound about 45 ms early), the flash
+// on its first picture too, at ordinary sizes, whatever lies between its streams' starts, across a
+// gap in its sound's stamps or sound lost to damage (the flash movies of
+// tests/support/make_flash_movies.sh). And a program that stalls mid-movie leaves no gap in the
+// sound heard.
 //
 // Both are timed from outside the program on the test's steady clock. A flash is seen when the
 // X server holds the window's new picture: the test reads a pixel of it every millisecond. The
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "media_fixtures.h"
 #include "memory_file.h"
 #include "own_x_server.h"
 #include "program_runner.h"
@@ -32,16 +38,13 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The movies' flashes and beeps (make_flash_movies.sh): six, at irregular times (seconds).
-constexpr size_t kFlashes = 6;
-constexpr double kFlashTimes[kFlashes] = {0.60, 1.40, 2.08, 3.00, 3.72, 4.60};
 constexpr double kLimit = 0.045;
 
 // A picture can be seen only when a frame is presented: the time between the frame before the one
 // that took a flash's first picture and the frame after it (from the run log's frame lines and the
 // picture lines between them, on the program's clock), -1 where the log does not tell.
-std::vector<double> FlashFrameSpans(const std::vector<std::string>& log) {
-    std::vector<double> spans(kFlashes, -1.0);
+std::vector<double> FlashFrameSpans(const std::vector<std::string>& log, const std::vector<double>& flashTimes) {
+    std::vector<double> spans(flashTimes.size(), -1.0);
     double lastFrame = -1.0;
     std::vector<size_t> waiting; // flashes whose picture was taken since the last frame line
     size_t next = 0;             // the next flash whose picture is awaited
@@ -60,8 +63,9 @@ std::vector<double> FlashFrameSpans(const std::vector<std::string>& log) {
         }
         long long number = 0;
         double time = 0.0;
-        if (next < kFlashes && std::sscanf(line.c_str(), "movie picture %lld time %lf", &number, &time) == 2 &&
-            time >= kFlashTimes[next] - 0.005) {
+        if (next < flashTimes.size() &&
+            std::sscanf(line.c_str(), "movie picture %lld time %lf", &number, &time) == 2 &&
+            time >= flashTimes[next] - 0.05) {
             waiting.push_back(next);
             ++next;
         }
@@ -146,8 +150,8 @@ struct Watched {
     std::vector<std::pair<double, long long>> sizes;
 };
 
-// Looks every millisecond at the middle of the program's largest window and at the size of the
-// wave file, until told to stop.
+// Looks every millisecond at a point of the program's largest window and at the size of the wave
+// file, until told to stop.
 void Watch(const std::string& display, int pid, const std::string& wavePath, const std::atomic<bool>& stop,
            Watched* seen) {
     scenario::XWindowStack x(display);
@@ -159,11 +163,13 @@ void Watch(const std::string& display, int pid, const std::string& wavePath, con
     while (!stop.load()) {
         if (window == 0) {
             int area = 0;
+            // A point near the left edge: a movie wider than 512 pixels fills only the part of its
+            // rectangle that its first 512 columns make.
             for (const scenario::XWindowStack::Window& w : x.ShownOf(pid))
                 if (w.width * w.height > area) {
                     area = w.width * w.height;
                     window = w.id;
-                    cx = w.width / 2;
+                    cx = w.width / 10;
                     cy = w.height / 2;
                 }
             seen->windowFound = seen->windowFound || window != 0;
@@ -196,33 +202,32 @@ void Watch(const std::string& display, int pid, const std::string& wavePath, con
     }
 }
 
-class MovieSyncScenario : public ::testing::TestWithParam<const char*> {};
+// Sets up a game folder whose init script plays the movie in a window, with `during` run while it
+// plays, and OpenAL Soft's wave writer recording the sound; runs the program on the test's X
+// server, watching its window and the wave file.
+struct WindowRun {
+    scenario::RunResult result;
+    Watched seen;
+    Wave wave;
+    std::string waveError;
+    double waveStart = std::numeric_limits<double>::infinity(); // steady seconds of the file's frame 0
+};
 
-TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer slows the program's frames and the wave writer's mixing many times over: the
-    // tens of milliseconds measured here would be its own. The ASan build measures them.
-    GTEST_SKIP() << "not measured under ThreadSanitizer";
-#endif
-    scenario::OwnXServer server;
-    if (server.Display().empty())
-        GTEST_SKIP() << "no Xvfb here";
-    const std::string movie = GetParam();
-    yf::test::TempDir dir;
+WindowRun PlayInAWindow(const scenario::OwnXServer& server, yf::test::TempDir& dir, const std::string& movie,
+                        const std::vector<uint8_t>& bytes, const std::string& during) {
+    WindowRun run;
     dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
     dir.Write("data/ev/init.lua", "return function()\n"
                                   "yfWait(0.5)\n"
                                   "yfMovieInit(\"data\\\\movie\\\\" +
-                                      movie +
-                                      "\", 0, 0, 800, 600)\n"
+                                      movie + "\", 0, 0, 800, 600)\n" + during +
                                       "while yfMovieIsPlaying() == 1 do\n"
                                       "  yfWait(0.1)\n"
                                       "end\n"
                                       "yfMovieStop()\n"
                                       "yfAppQuit()\n"
                                       "end\n");
-    dir.Write("data/movie/" + movie,
-              yf::test::ReadWholeFile(yf::test::EnvOr("YF_BINARY_DIR", ".") + "/tests/flash_movies/" + movie));
+    dir.Write("data/movie/" + movie, bytes);
     const std::string wavePath = dir.File("heard.wav");
     dir.Write("alsoft.conf", "[general]\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
                              "period_size=256\nperiods=2\n[wave]\nfile=" +
@@ -236,70 +241,187 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
                    {"ALSOFT_DRIVERS", "wave"},
                    {"ALSOFT_CONF", dir.File("alsoft.conf")},
                    {"YF_HEADLESS", "0"}};
-    // A movie of 5.2 s that has not ended after a minute of game time never will.
+    // A movie of seconds that has not ended after a minute of game time never will.
     options.gameTimeLimit = 60.0;
     scenario::RunningProgram program(dir.Path(), options);
     std::atomic<bool> stop{false};
-    Watched seen;
-    std::thread watch(Watch, server.Display(), program.Pid(), wavePath, std::cref(stop), &seen);
-    const scenario::RunResult r = program.Wait();
+    std::thread watch(Watch, server.Display(), program.Pid(), wavePath, std::cref(stop), &run.seen);
+    run.result = program.Wait();
     stop = true;
     watch.join();
+    if (ReadWave(wavePath, &run.wave, &run.waveError))
+        for (const auto& [at, size] : run.seen.sizes)
+            if (size >= static_cast<long long>(run.wave.dataAt))
+                run.waveStart = std::min(
+                    run.waveStart, at - static_cast<double>(size - static_cast<long long>(run.wave.dataAt)) /
+                                            (static_cast<double>(run.wave.frameBytes) * run.wave.rate));
+    return run;
+}
 
+// The run ended as a movie's should: no hang, exit 0, no box, one play and one end, the window
+// watched and the sound recorded.
+void ExpectAPlainRun(const WindowRun& run, const std::string& movie) {
     std::string movieLines;
-    for (const std::string& line : r.Lines("movie "))
+    for (const std::string& line : run.result.Lines("movie "))
         movieLines += line + "\n";
-    ASSERT_FALSE(r.timedOut) << r.hang << "\n" << movieLines << r.stderrText;
-    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_TRUE(r.Boxes().empty()) << r.stderrText;
+    ASSERT_FALSE(run.result.timedOut) << run.result.hang << "\n" << movieLines << run.result.stderrText;
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.stderrText;
+    EXPECT_TRUE(run.result.Boxes().empty()) << run.result.stderrText;
     // The run log doubles a backslash.
-    EXPECT_EQ(r.Lines("movie play "), Texts{"movie play data\\\\movie\\\\" + movie + " 64x48 sound"});
-    EXPECT_EQ(r.Lines("movie end ").size(), 1u);
-    ASSERT_TRUE(seen.windowFound);
-    Wave wave;
-    std::string why;
-    ASSERT_TRUE(ReadWave(wavePath, &wave, &why)) << why << "\n" << r.stderrText;
-    double start = std::numeric_limits<double>::infinity();
-    for (const auto& [at, size] : seen.sizes)
-        if (size >= static_cast<long long>(wave.dataAt))
-            start = std::min(start, at - static_cast<double>(size - static_cast<long long>(wave.dataAt)) /
-                                             (static_cast<double>(wave.frameBytes) * wave.rate));
-    ASSERT_LT(start, std::numeric_limits<double>::infinity());
+    const Texts plays = run.result.Lines("movie play ");
+    ASSERT_EQ(plays.size(), 1u) << movieLines;
+    EXPECT_EQ(plays[0].rfind("movie play data\\\\movie\\\\" + movie + " ", 0), 0u) << plays[0];
+    EXPECT_NE(plays[0].find(" sound"), std::string::npos) << plays[0];
+    EXPECT_EQ(run.result.Lines("movie end ").size(), 1u) << movieLines;
+    ASSERT_TRUE(run.seen.windowFound);
+    ASSERT_TRUE(run.waveError.empty()) << run.waveError << "\n" << run.result.stderrText;
+    ASSERT_LT(run.waveStart, std::numeric_limits<double>::infinity());
+}
 
-    const std::vector<size_t> beeps = BeepStarts(wave);
+struct SyncMovie {
+    const char* name; // in the build's tests/flash_movies
+    // Seconds of sound packets whose data is zeroed (MPEG program streams), from `lostFrom` on.
+    double lostFrom = 0.0;
+    double lostSeconds = 0.0;
+};
+
+void PrintTo(const SyncMovie& movie, std::ostream* out) {
+    *out << movie.name;
+}
+
+class MovieSyncScenario : public ::testing::TestWithParam<SyncMovie> {};
+
+TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer slows the program's frames and the wave writer's mixing many times over: the
+    // tens of milliseconds measured here would be its own. The ASan build measures them.
+    GTEST_SKIP() << "not measured under ThreadSanitizer";
+#endif
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    const SyncMovie& param = GetParam();
+    const std::vector<double> flashTimes = yf::test::FlashTimes(param.name);
+    ASSERT_FALSE(flashTimes.empty()) << "the flash movies are not built: " << yf::test::BuiltFlashMovie(param.name);
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(yf::test::BuiltFlashMovie(param.name));
+    if (param.lostSeconds > 0.0) {
+        ASSERT_GT(yf::test::ZeroPsSound(&bytes, param.lostFrom, param.lostFrom + param.lostSeconds), 0u);
+    }
+    yf::test::TempDir dir;
+    const WindowRun run = PlayInAWindow(server, dir, param.name, bytes, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, param.name));
+
+    const size_t flashes = flashTimes.size();
+    const std::vector<size_t> beeps = BeepStarts(run.wave);
     std::string times = "heard at";
     for (size_t k : beeps)
-        times += " " + std::to_string(start + static_cast<double>(k) / wave.rate);
+        times += " " + std::to_string(run.waveStart + static_cast<double>(k) / run.wave.rate);
     times += "; seen at";
-    for (double t : seen.flashes)
+    for (double t : run.seen.flashes)
         times += " " + std::to_string(t);
-    ASSERT_EQ(beeps.size(), kFlashes) << times;
-    ASSERT_EQ(seen.flashes.size(), kFlashes) << times;
+    ASSERT_EQ(beeps.size(), flashes) << times;
+    ASSERT_EQ(run.seen.flashes.size(), flashes) << times;
     // Picture minus sound, for each flash: positive where the picture comes late. A flash is
     // within the limit of its beep, give or take the frame that presented it: no picture can be
     // seen between two presents (a frame of a display's 60 a second where the machine keeps up).
-    const std::vector<double> spans = FlashFrameSpans(r.log);
+    const std::vector<double> spans = FlashFrameSpans(run.result.log, flashTimes);
     std::string offsets;
     bool within = true;
-    for (size_t i = 0; i < kFlashes; ++i) {
-        const double heard = start + static_cast<double>(beeps[i]) / wave.rate;
-        const double offset = seen.flashes[i] - heard;
+    for (size_t i = 0; i < flashes; ++i) {
+        const double heard = run.waveStart + static_cast<double>(beeps[i]) / run.wave.rate;
+        const double offset = run.seen.flashes[i] - heard;
         char text[64];
         std::snprintf(text, sizeof text, " %+.1f (+-%.1f, frame %.1f)", offset * 1000.0,
-                      seen.flashSpread[i] * 1000.0, spans[i] * 1000.0);
+                      run.seen.flashSpread[i] * 1000.0, spans[i] * 1000.0);
         offsets += text;
         EXPECT_GE(spans[i], 0.0) << "flash " << i << ": no frame lines around its picture";
         if (std::abs(offset) > kLimit + std::max(spans[i], 0.0))
             within = false;
     }
-    std::printf("%s: picture minus sound, ms:%s\n", movie.c_str(), offsets.c_str());
-    EXPECT_TRUE(within) << "picture minus sound, ms:" << offsets;
+    std::printf("%s: picture minus sound, ms:%s\n", param.name, offsets.c_str());
+    std::string pictures; // the first pictures taken, with the clock each was taken for
+    bool playing = false;
+    for (const std::string& line : run.result.log) {
+        playing = playing || line.rfind("movie play ", 0) == 0;
+        if (playing && pictures.size() < 3000 && (line.rfind("movie ", 0) == 0 || line.rfind("frame ", 0) == 0))
+            pictures += line + "\n";
+    }
+    EXPECT_TRUE(within) << "picture minus sound, ms:" << offsets << "\n" << pictures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Movies, MovieSyncScenario, ::testing::Values("flash.mpg", "flash.mp4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             return name.substr(name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Movies, MovieSyncScenario,
+    ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
+                      // The first picture is a flash with its beep.
+                      SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
+                      // The sound starts 3, 5 and 6.5 s after the pictures.
+                      SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
+                      SyncMovie{"late-sound-6.5s.mp4"},
+                      // A gap of 1 s in the sound's stamps.
+                      SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"}, SyncMovie{"gap.ts"},
+                      // About 1 s of sound packets lost to damage.
+                      SyncMovie{"clean.mpg", 1.8, 1.0},
+                      // The pictures start 0.5 s after the sound.
+                      SyncMovie{"late-pictures.asf"},
+                      // No picture has a time of its own: H.264 with B-frames in AVI.
+                      SyncMovie{"bframes.avi"}),
+    [](const ::testing::TestParamInfo<SyncMovie>& info) {
+        std::string name = info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+// The script holds the program's main thread 0.3 s in the middle of a movie of an unbroken tone:
+// the sound heard goes on through it without a gap.
+TEST(MovieStallScenario, AStalledProgramLeavesNoGapInTheSoundHeard) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "not measured under ThreadSanitizer";
+#endif
+    scenario::OwnXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb here";
+    yf::test::TempDir dir;
+    const WindowRun run =
+        PlayInAWindow(server, dir, "tone.mpg", yf::test::ReadWholeFile(yf::test::BuiltFlashMovie("tone.mpg")),
+                      "yfWait(1.5)\n"
+                      "local from = clock()\n"
+                      "while clock() - from < 0.3 do end\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, "tone.mpg"));
+    // The stall: two pictures taken 0.3 s apart or more on the program's clock (a picture is due
+    // every 40 ms).
+    double lastTaken = -1.0, longest = 0.0;
+    for (const std::string& line : run.result.Lines("movie picture ")) {
+        const size_t at = line.find(" since ");
+        double since = 0.0;
+        if (at == std::string::npos || std::sscanf(line.c_str() + at, " since %lf", &since) != 1)
+            continue;
+        if (lastTaken >= 0.0)
+            longest = std::max(longest, since - lastTaken);
+        lastTaken = since;
+    }
+    EXPECT_GE(longest, 0.28) << "the script's stall did not hold the frames";
+    // From the tone's first loud sample to its last, no stretch of quiet longer than 3 ms (a 440 Hz
+    // tone passes through 0 for a sample or two).
+    const std::vector<int16_t>& s = run.wave.first;
+    size_t first = 0, last = s.size();
+    while (first < s.size() && std::abs(s[first]) < 1000)
+        ++first;
+    while (last > first && std::abs(s[last - 1]) < 1000)
+        --last;
+    ASSERT_GT(last - first, static_cast<size_t>(4.5 * run.wave.rate)) << "the tone heard is short";
+    size_t quiet = 0, longestQuiet = 0, quietAt = 0;
+    for (size_t k = first; k < last; ++k) {
+        quiet = std::abs(s[k]) < 200 ? quiet + 1 : 0;
+        if (quiet > longestQuiet) {
+            longestQuiet = quiet;
+            quietAt = k;
+        }
+    }
+    EXPECT_LE(longestQuiet, run.wave.rate * 3 / 1000)
+        << "a gap of " << longestQuiet * 1000.0 / run.wave.rate << " ms in the sound, ending "
+        << static_cast<double>(quietAt - first) / run.wave.rate << " s into the tone";
+}
 
 } // namespace

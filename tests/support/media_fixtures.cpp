@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 #include "audio/streaming_sound.h"
@@ -411,6 +412,18 @@ std::string BuiltTimedMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/timed_movies/" + name;
 }
 
+std::string BuiltFlashMovie(const std::string& name) {
+    return EnvOr("YF_BINARY_DIR", ".") + "/tests/flash_movies/" + name;
+}
+
+std::vector<double> FlashTimes(const std::string& name) {
+    std::vector<double> times;
+    std::ifstream in(BuiltFlashMovie(name) + ".flashes");
+    for (double t = 0.0; in >> t;)
+        times.push_back(t);
+    return times;
+}
+
 std::string BuiltNarrowMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/narrow_movies/" + name;
 }
@@ -431,8 +444,8 @@ int TimedPictureNumber(const codec::MovieFrame& frame) {
     return number;
 }
 
-std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file) {
-    std::vector<PsVideoStamps> stamps;
+std::vector<PsPacket> PsPackets(const std::vector<uint8_t>& file) {
+    std::vector<PsPacket> packets;
     const size_t n = file.size();
     size_t i = 0;
     while (i + 6 <= n) {
@@ -452,25 +465,65 @@ std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file) {
         }
         const size_t length = (static_cast<size_t>(file[i + 4]) << 8) | file[i + 5];
         const size_t end = std::min(n, i + 6 + length);
-        if (id >= 0xE0 && id <= 0xEF) { // a video packet: its header, then maybe a stamp or two
+        if (id >= 0xC0 && id <= 0xEF) { // sound or pictures: a header, then maybe a stamp or two
+            PsPacket packet{id, PsPacket::kNone, PsPacket::kNone, end, end};
             size_t at = i + 6;
             if (at < end && (file[at] & 0xC0) == 0x80) { // MPEG-2: flags, header length, stamps
-                if (at + 8 <= end && (file[at + 1] & 0x80))
-                    stamps.push_back({at + 3, (file[at + 1] & 0x40) && at + 13 <= end ? at + 8 : PsVideoStamps::kNone});
+                if (at + 3 <= end)
+                    packet.payload = std::min(end, at + 3 + file[at + 2]);
+                if (at + 8 <= end && (file[at + 1] & 0x80)) {
+                    packet.pts = at + 3;
+                    if ((file[at + 1] & 0x40) && at + 13 <= end)
+                        packet.dts = at + 8;
+                }
             } else { // MPEG-1: stuffing, buffer size, then the stamps
                 while (at < end && file[at] == 0xFF)
                     ++at;
                 if (at < end && (file[at] & 0xC0) == 0x40)
                     at += 2;
-                if (at + 5 <= end && (file[at] & 0xF0) == 0x20)
-                    stamps.push_back({at, PsVideoStamps::kNone});
-                else if (at + 10 <= end && (file[at] & 0xF0) == 0x30)
-                    stamps.push_back({at, at + 5});
+                if (at + 5 <= end && (file[at] & 0xF0) == 0x20) {
+                    packet.pts = at;
+                    packet.payload = at + 5;
+                } else if (at + 10 <= end && (file[at] & 0xF0) == 0x30) {
+                    packet.pts = at;
+                    packet.dts = at + 5;
+                    packet.payload = at + 10;
+                } else {
+                    packet.payload = std::min(end, at + 1); // the byte 0x0F: no stamp
+                }
             }
+            packets.push_back(packet);
         }
         i += 6 + length;
     }
+    return packets;
+}
+
+std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file) {
+    std::vector<PsVideoStamps> stamps;
+    for (const PsPacket& p : PsPackets(file))
+        if (p.stream >= 0xE0 && p.pts != PsPacket::kNone)
+            stamps.push_back({p.pts, p.dts});
     return stamps;
+}
+
+size_t ZeroPsSound(std::vector<uint8_t>* file, double from, double to) {
+    size_t zeroed = 0;
+    int64_t first = -1;
+    for (const PsPacket& p : PsPackets(*file)) {
+        if (p.stream >= 0xE0 || p.pts == PsPacket::kNone)
+            continue;
+        const int64_t stamp = StampAt(*file, p.pts);
+        if (first < 0)
+            first = stamp;
+        const double at = static_cast<double>(stamp - first) / 90000.0;
+        if (at >= from && at < to) {
+            std::fill(file->begin() + static_cast<std::ptrdiff_t>(p.payload),
+                      file->begin() + static_cast<std::ptrdiff_t>(p.end), uint8_t{0});
+            ++zeroed;
+        }
+    }
+    return zeroed;
 }
 
 std::vector<size_t> VideoStampOffsets(const std::vector<uint8_t>& file) {

@@ -151,6 +151,21 @@ struct PsVideoStamps {
     size_t dts = kNone;
 };
 std::vector<PsVideoStamps> VideoStamps(const std::vector<uint8_t>& file);
+// Each sound (stream 0xC0 to 0xDF) and picture (0xE0 to 0xEF) packet of an MPEG program stream, in
+// file order: where its stamps' five bytes lie (PTS, and DTS where it bears one) and its data.
+struct PsPacket {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    uint8_t stream = 0;
+    size_t pts = kNone;
+    size_t dts = kNone;
+    size_t payload = 0; // [payload, end): the packet's data
+    size_t end = 0;
+};
+std::vector<PsPacket> PsPackets(const std::vector<uint8_t>& file);
+// Zeroes the data of the stamped sound packets of an MPEG program stream whose stamps lie from
+// `from` to before `to` seconds after the first sound packet's, as damage leaves a stretch of sound
+// lost (the packets' headers and stamps stay): how many were zeroed.
+size_t ZeroPsSound(std::vector<uint8_t>* file, double from, double to);
 // Where the times of an MP4 file's video track lie (offsets of 32-bit big-endian fields): its time
 // scale (mdhd), the sample delta of its first stts entry and the sample offset of each ctts entry
 // (none without B-frames). False when the file holds no video track.
@@ -203,6 +218,12 @@ int TimedPictureNumber(const codec::MovieFrame& frame);
 // A movie made at build time by make_narrow_movies.sh ("narrow-24x16.avi" ...): its path in the
 // build's tests/narrow_movies.
 std::string BuiltNarrowMovie(const std::string& name);
+
+// A movie made at build time by make_flash_movies.sh ("flash.mpg", "gap.ts" ...): its path in the
+// build's tests/flash_movies, and its flash times (seconds from its start) as its NAME.flashes lists
+// them (empty when that cannot be read).
+std::string BuiltFlashMovie(const std::string& name);
+std::vector<double> FlashTimes(const std::string& name);
 
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);

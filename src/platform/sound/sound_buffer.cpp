@@ -123,7 +123,7 @@ Result Buffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
     return S_OK;
 }
 
-Result Buffer::GetPlayedPosition(uint64_t* played, double* latency) {
+Result Buffer::GetPlayedPosition(uint64_t* played, double* latency, uint64_t* taken) {
     if (!played || !latency)
         return E_INVALIDARG;
     std::lock_guard lock(m_device->m_mutex);
@@ -133,8 +133,26 @@ Result Buffer::GetPlayedPosition(uint64_t* played, double* latency) {
     *latency = 0.0;
     m_voice->PlayedAhead(&ahead, latency);
     *played = m_played + (m_playing ? std::min(ahead, m_pending) : 0);
+    if (taken)
+        *taken = m_played + m_pending;
     if (!(*latency > 0.0)) // NaN too
         *latency = 0.0;
+    return S_OK;
+}
+
+Result Buffer::WriteAt(uint64_t at, const void* data, uint32_t bytes) {
+    if ((!data && bytes > 0) || bytes > Size())
+        return E_INVALIDARG;
+    std::lock_guard lock(m_device->m_mutex);
+    if (m_lost)
+        return DSERR_BUFFERLOST;
+    if (at < m_played + m_pending)
+        return S_FALSE;
+    const auto* from = static_cast<const uint8_t*>(data);
+    const auto offset = static_cast<uint32_t>(at % Size());
+    const uint32_t first = std::min(bytes, Size() - offset);
+    std::copy_n(from, first, m_data.data() + offset);
+    std::copy_n(from + first, bytes - first, m_data.data());
     return S_OK;
 }
 
@@ -252,6 +270,8 @@ void Buffer::PumpLocked() {
          --slots) {
         uint32_t n = std::min(piece, size - m_feed);
         m_voice->Feed(m_data.data() + m_feed, n);
+        if (m_desc.silenceTaken)
+            std::fill_n(m_data.data() + m_feed, n, m_desc.format.bitsPerSample == 8 ? uint8_t{128} : uint8_t{0});
         m_pending += n;
         m_feed += n;
         if (m_feed >= size) {

@@ -44,6 +44,9 @@ struct BufferDesc {
     uint32_t bytes = 0;
     codec::WaveFormat format;
     Algorithm3D algorithm = Algorithm3D::Default;
+    // A streamed buffer: each byte the device takes is silenced in the ring, so that a writer
+    // that falls behind leaves the device playing silence, never a stretch it has played before.
+    bool silenceTaken = false;
 };
 
 // A secondary sound buffer: a ring of PCM bytes that the device plays from its play cursor. The
@@ -68,8 +71,13 @@ public:
     // What the device has played of the buffer: every byte since the buffer was made (each pass
     // of a looping buffer counted, the piece playing now to the sample), and its latency, the
     // seconds such a byte still takes to be heard. What has been heard is the bytes played less
-    // latency x the format's bytes a second.
-    Result GetPlayedPosition(uint64_t* played, double* latency);
+    // latency x the format's bytes a second. `taken` (optional): the bytes the device has taken
+    // to play, counted the same way (the write cursor, never behind `played`).
+    Result GetPlayedPosition(uint64_t* played, double* latency, uint64_t* taken = nullptr);
+    // Writes `bytes` (at most the buffer's size) at `at`, a position counted as `taken` is (so at
+    // the ring's offset at % Size()), under the device's lock: S_OK, or S_FALSE with nothing
+    // written where the device has already taken data past `at` (the writer is late).
+    Result WriteAt(uint64_t at, const void* data, uint32_t bytes);
     Result SetVolume(int32_t hundredthsOfDecibel);
     Result GetVolume(int32_t* hundredthsOfDecibel);
     Result Restore();

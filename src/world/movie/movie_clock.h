@@ -1,17 +1,22 @@
 #pragma once
 #include <cstdint>
 
-class YFMovieSoundtrack;
+#include "world/movie/movie_soundtrack.h"
+
 
 // The one clock of a playing movie, in seconds from its start, on which its pictures are due and
 // its sound plays (the decoder's PCM byte 0 and a picture of time 0 are both at 0). With a
 // soundtrack on a sound device it is the sound as heard: the decoder's PCM the device has played,
-// less the device's latency, the soundtrack's own silence not counted. Between the device's
-// readings it runs on with the program's clock from the last one, never back and never more than
-// kMaxLead past it, so pictures move smoothly. Once the sound has been heard to its end, or the
-// device has played nothing, or nothing of the decoder's PCM, for kStallSeconds, it goes on with
-// the program's clock from where it stands. Without a soundtrack, and on a stepped clock (runs that replay exactly), it is the
-// program's clock since Start. Main thread only.
+// less the device's latency. Before the first of it is heard it stands below 0 by the device's
+// own silence still to play, so the first picture waits for its sound; while the device plays
+// silence of its own (the decoder behind) it stands. Between the device's readings it runs on with
+// the program's clock from the last one, never more than kMaxLead past it, so pictures move
+// smoothly. Where the device has played nothing, or nothing of the decoder's PCM, for
+// kStallSeconds, it goes on with the program's clock from where it stands, and comes back to the
+// heard sound (forward or back) as soon as the decoder's PCM is heard moving again. Once the
+// sound has been heard to its end it goes on with the program's clock. Without a soundtrack, and
+// on a stepped clock (runs that replay exactly), it is the program's clock since Start. Main
+// thread only.
 class YFMovieClock {
 public:
     enum class Source {
@@ -36,8 +41,9 @@ public:
     bool SoundOver() const { return m_source != Source::Sound; }
     // The device's latency at the last reading (0 without a sound clock).
     double GetLatency() const { return m_dLatency; }
-    // Seconds by the program's clock from the start to the last reading.
+    // Seconds by the program's clock from the start to the last reading, and to now.
     double GetElapsed() const { return m_dNow - m_dStart; }
+    double Elapsed() const { return Now() - m_dStart; }
     static const char* SourceName(Source source);
 
     // Seconds by the program's clock.
@@ -46,17 +52,21 @@ public:
 private:
     // Leaves the sound for the program's clock, going on from the value (or the last read, if later).
     void LeaveSound(Source source, double now, double value);
+    // Follows the sound as heard from this reading on.
+    void FollowSound(const YFMovieSoundtrack::Heard& heard, double now);
 
     YFMovieSoundtrack* m_pSoundtrack = nullptr; // not owned
     Source m_source = Source::Game;
     double m_dStart = 0.0;    // program's clock at the start
     double m_dNow = 0.0;      // program's clock at the last reading
-    double m_dLast = 0.0;     // the value read last
+    double m_dLast = 0.0;     // the value read last (none yet: -infinity)
     double m_dBase = 0.0;     // after the sound: the value at m_dBaseAt
     double m_dBaseAt = 0.0;   // program's clock
     double m_dAnchor = 0.0;   // the heard seconds of the latest reading that moved
     double m_dAnchorAt = 0.0; // program's clock when that reading came
     bool m_bAnchorRunning = false;
+    double m_dHeardRunningAt = 0.0; // program's clock when the decoder's PCM was last heard playing
+    double m_dStallHeard = 0.0;     // the heard seconds when the clock left the sound for a stall
     uint64_t m_nDeviceBytes = 0;
     double m_dDeviceMovedAt = 0.0;
     double m_dLatency = 0.0;

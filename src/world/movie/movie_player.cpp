@@ -35,6 +35,8 @@ constexpr std::chrono::milliseconds kSteppedWait(2000);
 // A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
 // ahead over.
 constexpr double kMaxShowDelay = 0.25;
+// The longest the soundtrack waits for the first picture to be decoded.
+constexpr double kMaxSoundWait = 1.0;
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -93,6 +95,7 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     m_strFile = fileName;
     m_nFramesShown = 0;
     m_clock.Start(m_pSoundtrack.get());
+    m_bSoundBegun = false;
     m_dClock = 0.0;
     m_bPlaying = true;
     yf::WriteRunLog("movie play " + ForLog(fileName) + " " + std::to_string(m_pDecoder->Width()) + "x" +
@@ -129,17 +132,20 @@ int32_t YFMoviePlayer::OpenMovie(const std::string& fileName) {
         CloseGraph();
         return -1;
     }
+    // A movie without a soundtrack, or a program without a sound device, plays silently: the
+    // decoder then only times the sound.
+    yf::sound::Device* sound = m_pDecoder->HasAudio() ? SoundDevice() : nullptr;
+    if (!sound)
+        m_pDecoder->DropSound();
     if (!m_pDecoder->Start()) {
         ShowMovieError("Could not run the DirectShow graph!  hr=0x%x", kFail);
         CloseGraph();
         return -1;
     }
-    // A movie without a soundtrack, or a program without a sound device, plays silently.
-    yf::sound::Device* sound = SoundDevice();
-    if (m_pDecoder->HasAudio() && sound) {
+    if (sound) {
         m_pSoundtrack = std::make_unique<YFMovieSoundtrack>();
         const int32_t volume = MovieVolume(YFSoundController::Instance().m_fMovieVolumeAdjust);
-        const int32_t hr = m_pSoundtrack->Start(sound, m_pDecoder.get(), volume);
+        const int32_t hr = m_pSoundtrack->Start(sound, m_pDecoder.get(), volume, false);
         if (hr < 0) {
             ShowMovieError("Could not create direct sound filter object!  hr=0x%x",
                            static_cast<uint32_t>(hr));
@@ -231,6 +237,14 @@ void YFMoviePlayer::Draw() {
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
     const bool stepped = SteppedClock();
+    // The sound begins once a picture can be shown with it: the first Draw that finds one decoded
+    // (or the pictures' end), or a second after Play at the latest. Until then the device plays
+    // silence and the clock stands below 0.
+    if (m_pSoundtrack && !m_bSoundBegun &&
+        (m_pDecoder->NextFrameTime() || m_pDecoder->VideoFinished() || m_clock.Elapsed() > kMaxSoundWait)) {
+        m_pSoundtrack->Begin();
+        m_bSoundBegun = true;
+    }
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
     m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();

@@ -103,5 +103,6 @@ private:
     double m_dClock = 0.0;
     double m_dShowDelay = 0.0; // seconds from Draw to the frame being seen, smoothed
     double m_dDrawnAt = -1.0;  // the program's clock at the last Draw not yet presented
+    bool m_bSoundBegun = false; // the soundtrack plays the decoder's PCM
     int64_t m_nFramesShown = 0;
 };

@@ -86,8 +86,7 @@ TEST_F(MovieDecoderTest, PicturesAndSoundtrack) {
     EXPECT_LT(right[2], 60);
 
     // Taking at a later time gives the newest due picture; the ones before it are dropped.
-    ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 12; }));
-    ASSERT_TRUE(decoder->TakeFrame(0.2, &frame));
+    ASSERT_TRUE(decoder->TakeFrameAt(0.2, &frame, std::chrono::milliseconds(5000)));
     EXPECT_NEAR(frame.time, 0.2, 0.034);
     // The next queued picture's time is told without taking it: the one after.
     const std::optional<double> next = decoder->NextFrameTime();
@@ -112,7 +111,7 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
     ASSERT_TRUE(decoder->Start());
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(decoder->DecodedFrames(), static_cast<int64_t>(MovieDecoder::kMaxQueuedFrames) + 2);
+    EXPECT_LE(decoder->DecodedFrames(), static_cast<int64_t>(MovieDecoder::kQueuedFrames) + 2);
     EXPECT_FALSE(decoder->VideoFinished());
     decoder->Stop();
     decoder.reset(); // joined; nothing left running

@@ -144,7 +144,7 @@ TEST_P(TimedMovies, ShowEachPictureAtItsOwnTimeAndEndAtTheirLength) {
 INSTANTIATE_TEST_SUITE_P(Legitimate, TimedMovies,
                          ::testing::Values(TimedMovie{"still.mp4", 9.0, KeptInStill},
                                            TimedMovie{"still.avi", 9.0, KeptInStill},
-                                           TimedMovie{"still.asf", 9.0, KeptInStill, 0.046, 0.092},
+                                           TimedMovie{"still.asf", 9.0, KeptInStill, 0.0, 0.046},
                                            TimedMovie{"slides.mp4", 20.0, KeptInSlides},
                                            TimedMovie{"slides.avi", 20.0, KeptInSlides},
                                            TimedMovie{"slides.asf", 20.0, KeptInSlides, 0.0, 0.046}),
@@ -152,10 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Legitimate, TimedMovies,
 
 // The times as the files carry them (ffprobe -show_frames). Where the sound's encoder delays it, the
 // file says so: AAC's 1024 samples are cut where MP4 marks them, and Matroska moves the pictures
-// with them (0.046 s); MP2's own delay (0.022 s) is in the sound. In ASF the WMA decoder gives its
-// first sound 1024 samples (0.046 s) after the time the file's first sound packet bears, and the
-// pictures come by their own times, so there the tone comes 0.046 s after the picture it was
-// made with (the still and slides movies above too).
+// with them (0.046 s); MP2's own delay (0.022 s) is in the sound. In ASF the WMA decoder's first
+// sound bears a time 0.092 s after the file's first sound packet, and the pictures come by their
+// own times from 0.046 s (the muxer starts them after the sound): the clock starts with the
+// pictures, and the tone comes 0.046 s after the picture it was made with (the still and slides
+// movies above too).
 INSTANTIATE_TEST_SUITE_P(
     StreamsStartingApart, TimedMovies,
     ::testing::Values(
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last picture after a 3 s still, past the sound's end or in a silent movie.
         TimedMovie{"last_still.mp4", 5.0, KeptInLastStill, 0.0, 0.0},
         TimedMovie{"last_still.avi", 5.0, KeptInLastStill, 0.0, 0.0},
-        TimedMovie{"last_still.asf", 5.0, KeptInLastStill, 0.046, 0.092},
+        TimedMovie{"last_still.asf", 5.0, KeptInLastStill, 0.0, 0.046},
         TimedMovie{"last_still.mpg", 5.0, KeptInLastStill, 0.0, 0.0},
         TimedMovie{"last_still.ts", 5.0, KeptInLastStill, 0.0, 0.0},
         TimedMovie{"last_still_silent.mp4", 5.0, KeptInLastStill, 0.0, -1.0},
@@ -194,12 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Times from 1 h.
         TimedMovie{"hour.mpg", 2.0, KeptInTwoSeconds, 0.0, 0.0},
         TimedMovie{"hour.ts", 2.0, KeptInTwoSeconds, 0.0, 0.0},
-        TimedMovie{"hour.asf", 2.0, KeptInTwoSeconds, 0.046, 0.092},
+        TimedMovie{"hour.asf", 2.0, KeptInTwoSeconds, 0.0, 0.046},
         TimedMovie{"hour_silent.mpg", 2.0, KeptInTwoSeconds, 0.0, -1.0},
         // H.264 with B-frames and holds; in the AVI no picture has a time of its own, and the
-        // times inferred from its decoding order start two pictures late.
+        // times inferred from its decoding order, which start two pictures late (the decoder's
+        // reordering delay), are moved back to the first packet's.
         TimedMovie{"bframes.mp4", 5.0, KeptInHolds, 0.0, 0.0},
-        TimedMovie{"bframes.avi", 5.0, KeptInHolds, 0.067, 0.0}),
+        TimedMovie{"bframes.avi", 5.0, KeptInHolds, 0.0, 0.0}),
     TestName);
 
 } // namespace timed_movies

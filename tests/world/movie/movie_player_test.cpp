@@ -318,9 +318,10 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
         ASSERT_EQ(Player().Play(std::string("data\\movie\\") + c.file, 0, 0, 800, 600), 1);
         // The pictures decoded before the clocks move (as many as the decoder queues ahead while it
         // holds a second of sound), so that a busy machine cannot make one late.
-        const int ahead = std::min(c.frames, static_cast<int>(yf::codec::MovieDecoder::kMaxQueuedFrames));
+        const int ahead = std::min(c.frames, static_cast<int>(yf::codec::MovieDecoder::kQueuedFrames));
         ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() >= ahead; }));
-        double last = 0.0, atFreeze = -1.0;
+        // Below 0 until the first of the sound is heard.
+        double last = -1.0, atFreeze = -1.0;
         for (int ms = 10; ms <= 5000 && Player().IsPlaying(); ms += 10) {
             clock.Advance(10000);
             if (c.freezeMs < 0 || ms <= c.freezeMs)

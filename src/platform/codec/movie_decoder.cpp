@@ -353,8 +353,9 @@ void MovieDecoder::DrainSound(bool flush) {
         const AVFrame* f = m.frame;
         double stamp = 0.0;
         const StampKind kind = StampOf(f, m.audioBase, &stamp);
+        // A rate the resampler does not take tells no length either.
         const double duration =
-            f->sample_rate > 0 ? static_cast<double>(f->nb_samples) / f->sample_rate : 0.0;
+            SampleRateTaken(f->sample_rate) ? static_cast<double>(std::max(f->nb_samples, 0)) / f->sample_rate : 0.0;
         m.pcm.clear();
         if (!m.resampler->Append(f, &m.pcm) && duration > 0.0) {
             // A frame that cannot be converted plays as silence of its length.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,39 @@ INSTANTIATE_TEST_SUITE_P(Stamps, DamagedMovieStamp,
                          [](const ::testing::TestParamInfo<StampDamage>& info) {
                              return std::string(info.param.name);
                          });
+
+// The opening's first sound stamp damaged in one bit (bit 22: 46.6 s ahead), as byte 0x807 of a
+// player's copy was found: the stamps after it contradict it, so every picture is shown at its
+// time (within half a frame: the sound's first frames, which follow the damaged stamp, start with
+// the pictures) and the sound plays to its length.
+TEST(DamagedMovieSound, TheFirstSoundStampDamagedKeepsEveryPictureAndTheLength) {
+    yf::test::HangGuard guard(std::chrono::seconds(120), "playing a movie with a damaged sound stamp");
+    const std::string built = yf::test::BuiltDemoMovie();
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(built);
+    size_t first = yf::test::PsPacket::kNone;
+    for (const yf::test::PsPacket& p : yf::test::PsPackets(bytes))
+        if (p.stream < 0xE0 && p.pts != yf::test::PsPacket::kNone) {
+            first = p.pts;
+            break;
+        }
+    ASSERT_NE(first, yf::test::PsPacket::kNone) << "the demo's opening is not built: " << built;
+    const int64_t before = yf::test::StampAt(bytes, first);
+    yf::test::FlipStampBit(&bytes, first, 22);
+    ASSERT_EQ(std::llabs(yf::test::StampAt(bytes, first) - before), int64_t{1} << 22);
+    yf::test::TempDir dir;
+    dir.Write("opening.mpg", bytes);
+
+    const Played clean = PlayFrameByFrame(built);
+    ASSERT_EQ(clean.times.size(), static_cast<size_t>(kLength * 30.0 + 0.5));
+    const Played damaged = PlayFrameByFrame(dir.File("opening.mpg"));
+    EXPECT_NEAR(damaged.endedAt, clean.endedAt, kFrame);
+    ASSERT_EQ(damaged.times.size(), clean.times.size());
+    for (size_t i = 0; i < clean.times.size(); ++i)
+        ASSERT_NEAR(damaged.times[i], clean.times[i], kFrame / 2) << "picture " << i;
+    EXPECT_EQ(damaged.digests, clean.digests);
+    EXPECT_NEAR(static_cast<double>(damaged.soundBytes), static_cast<double>(clean.soundBytes),
+                kFrame * kSoundBytesPerSecond);
+}
 
 // A slide show of four pictures a second apart (Matroska: each picture's time is the milliseconds
 // in its block, two bytes after the track number 0x81; the picture rate is the frame duration in

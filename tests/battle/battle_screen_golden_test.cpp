@@ -7,6 +7,7 @@
 #include "battle/battle_screen_state.h"
 #include "battle/damage_number_window.h"
 #include "battle/screen_flash_window.h"
+#include "battle/ui/indicator_window.h"
 #include "battle_scene_fixture.h"
 #include "game/rules/battle_map_grid.h"
 #include "golden_image.h"
@@ -78,6 +79,40 @@ TEST_F(BattleScreenGoldenTest, MapGridFiguresAndMoveRange) {
     const std::vector<uint8_t> rgb = RenderFrames(3);
     EXPECT_EQ(screen->m_nActiveKey, kSubStatePositionSelect);
     yf::test::ExpectMatchesGolden("battle", "battle_screen", kWidth, kHeight, rgb);
+}
+
+// The hero's indicator beside his figure keeps its MP pips to the five of the card's picture,
+// whatever MP he holds (a level-up fills MP to a max MP that a unit's data may set above five),
+// as the stat cards do.
+TEST_F(BattleScreenGoldenTest, TheIndicatorsMpPipsKeepToTheFiveOfThePicture) {
+    YFQmBattleState& state = YFQmBattleState::Instance();
+    yf::SeedGameRandom(7);
+    ASSERT_EQ(state.BeginBattleState("", "btl01.qm"), 1);
+    YFQmBattleScreenState* screen = state.FindBattleScreenState();
+    ASSERT_NE(screen, nullptr);
+    screen->m_bManualInput = 0;
+    screen->FocusUnit(0);
+    RenderFrames(2);
+    struct Case {
+        int16_t mp;
+        float pips; // 12 pixels a pip, 1 between
+    };
+    for (const Case c : {Case{3, 38.0f}, Case{5, 64.0f}, Case{12, 64.0f}, Case{20, 64.0f}}) {
+        SCOPED_TRACE(c.mp);
+        state.BattleField()->Unit(0)->m_maxMp = state.BattleField()->Unit(0)->m_mp = c.mp;
+        screen->ShowIndicator(0);
+        YFQmIndicatorWindow* indicator = screen->GetIndicatorWindow(0);
+        ASSERT_NE(indicator, nullptr);
+        const YFPicturePart* row = indicator->FindPart(indicator->m_nMpPart);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FLOAT_EQ(row->m_fWidth, c.pips);
+        // Drawn from the five pips alone: a cell of 13 x MP - 1 would take what lies beside them.
+        const auto* source = static_cast<const YFImageSprite*>(GetWindowManager().m_pSprites->FindSprite(indicator->m_nMpPart));
+        ASSERT_NE(source, nullptr);
+        EXPECT_FLOAT_EQ(source->m_fSrcX, 0.0f);
+        EXPECT_FLOAT_EQ(source->m_fSrcY, 170.0f);
+        EXPECT_FLOAT_EQ(source->m_fSrcWidth, c.pips);
+    }
 }
 
 // A frame of an attack: a bandit beside the hero has been struck; what the attack script starts

@@ -27,7 +27,8 @@ enum class StampKind {
 // - Pictures: each is due at its stamp (its own, or the one the decoder infers, moved back by the
 //   decoder's reordering delay as the first inferred one shows it). A stamp going back before the
 //   last own stamp kept is damage, as is a leap ahead that the next own stamp goes back from (the
-//   leaping picture waits for it). A damaged picture follows the one before by the frame duration:
+//   leaping picture waits for it; a next stamp at or before the last one kept is damage of its own
+//   and judges nothing). A damaged picture follows the one before by the frame duration:
 //   the median step of the recent pictures due at their own stamps, 1/30 s until there are such
 //   steps, never below 1/240 s nor above 1 s.
 // - Sound: each decoded frame plays where its stamp puts it: a gap plays as silence of its length,
@@ -37,9 +38,10 @@ enum class StampKind {
 //   than kMaxDrift past the sound's end is damage, and follows the one before, never past the
 //   sound's end. One more than kMaxDrift past the sound placed so far waits until the sound
 //   reaches it or ends; the decoder keeps reading the sound meanwhile.
-// - A gap of more than kMaxDrift that the later stamps bear out is kept only in the pictures of a
-//   silent movie whose header's length covers it: otherwise the stream goes on from where it was,
-//   a frame later (the pictures) or back to back (the sound).
+// - A gap of more than kMaxDrift that the later stamps bear out, but nothing else does (a sound
+//   that reaches within kMaxDrift of its end, or a silent movie's header length that covers it),
+//   is not kept: the stream goes on from where it was, a frame later (the pictures) or back to
+//   back (the sound).
 // - A silent movie's header length judges only a last leap that no later stamp bears out.
 // So whatever one stamp, rate, scale or length says, no picture is first shown more than kMaxDrift
 // past the later of the picture before it and BorneOutEnd() (WithinBound).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "audio/sound_controller.h"
 #include "audio/sound_device.h"
@@ -248,8 +249,12 @@ void YFMoviePlayer::Draw() {
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
     m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
-    // The picture due when this frame is seen, after its pacing sleep.
-    const double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
+    // The picture due when this frame is seen, after its pacing sleep. The movie's first picture
+    // is shown whatever lies after it: a frame slow to be seen does not pass over it.
+    double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
+    if (m_nFramesShown == 0)
+        if (const std::optional<double> first = m_pDecoder->NextFrameTime(); first && *first <= seen)
+            seen = *first;
     if (m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
@@ -299,8 +304,14 @@ void YFMoviePlayer::OnFramePresented() {
         return;
     const double delay = std::clamp(YFMovieClock::Now() - m_dDrawnAt, 0.0, kMaxShowDelay);
     m_dDrawnAt = -1.0;
-    // Half of each new measure: a frame slower or quicker than the others moves it only so far.
-    m_dShowDelay = m_dShowDelay > 0.0 ? 0.5 * (m_dShowDelay + delay) : delay;
+    // The median of the last few measures: one frame slower or quicker than the others (the first
+    // of a movie, which makes its textures) does not move it.
+    m_showDelays[m_nShowDelayNext % m_showDelays.size()] = delay;
+    ++m_nShowDelayNext;
+    std::vector<double> sorted(m_showDelays.begin(),
+                               m_showDelays.begin() + std::min(m_nShowDelayNext, m_showDelays.size()));
+    std::sort(sorted.begin(), sorted.end());
+    m_dShowDelay = sorted[(sorted.size() - 1) / 2];
 }
 
 void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ make cmake ninja-build pkg-config lld
+  g++ make cmake ninja-build pkg-config lld clang-format
   libsdl2-dev libx11-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri
   libimgui-dev libstb-dev libopenal-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

@@ -6,8 +6,9 @@
 #     a shuffled order, so a test that depends on another's leftovers fails too;
 #  2. the "tsan" preset: the program and the suites that start threads under ThreadSanitizer,
 #     each whole and shuffled, but the scenarios test by test.
-# Before the builds, the layer check: no include may point up the folders' layer order
-# (scripts/check-layers.py). Each step prints how long it took.
+# Before the builds, the quick checks: no include may point up the folders' layer order
+# (scripts/check-layers.py), and the C++ sources keep to the project's .clang-format
+# (scripts/check-format.sh, whose --fix formats them). Each step prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh xserver
@@ -22,6 +23,7 @@ step() {
 }
 
 step python3 scripts/check-layers.py
+step ./scripts/check-format.sh
 step cmake --preset ci >/dev/null
 step cmake --build --preset ci -j "$jobs"
 step ctest --preset ci -j "$jobs"

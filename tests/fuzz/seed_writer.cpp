@@ -318,7 +318,12 @@ void TimedMovieSeeds(const std::string& timedFolder) {
 // the codec tests' one-bit sweep damages them): an AVI's video scale (hours between pictures, the
 // highest bit and the one that makes 3 s last about 70 minutes), the first stamp of a silent
 // program stream whose times start at 1 h (46.6 s early, the second picture waiting for it; its
-// first 48 KB) and an MP4's first sample delta (0).
+// first 48 KB) and an MP4's first sample delta (0). And those of the sweep's damage that came
+// closest to the bound or broke it: an MP4's composition offset of two pictures 0.53 s late (15
+// pictures after them unshown); of the 20 s movies, an MP4's sound time scale 2^31 larger (its
+// sound over at once; the movie ends at 10 s), an AVI's video rate of 62 (the pictures over by
+// 9.7 s, the last held to the sound's end) and an AVI's sound scale of 96 for 64 (the sound half as
+// long again).
 void SweepSeeds(const std::string& timedFolder) {
     struct Damage {
         const char* movie;
@@ -333,7 +338,15 @@ void SweepSeeds(const std::string& timedFolder) {
         {"sweep.avi", yf::test::AviTimeFields, "strh scale", 17, "sweep-avi-scale-bit17.avi", 0},
         {"sweep-silent-1h.mpg", yf::test::PictureStampFields, "first picture's PTS", 22,
          "sweep-silent-1h-first-pts-bit22.mpg", 49152},
-        {"sweep.mp4", yf::test::Mp4TimeBaseFields, "first stts entry's delta", 9, "sweep-mp4-first-delta-bit9.mp4", 0},
+        {"sweep.mp4", yf::test::Mp4TimeBaseFields, "first stts entry's delta", 9,
+         "sweep-mp4-first-delta-bit9.mp4", 0},
+        {"sweep-bframes.mp4", yf::test::CompositionOffsetFields, "middle ctts entry's offset", 13,
+         "sweep-bframes-middle-ctts-offset-bit13.mp4", 0},
+        {"sweep20.mp4", yf::test::SoundTimeBaseFields, "sound mdhd time scale", 31,
+         "sweep20-mp4-sound-time-scale-bit31.mp4", 0},
+        {"sweep20.avi", yf::test::AviTimeFields, "strh rate", 5, "sweep20-avi-rate-bit5.avi", 0},
+        {"sweep20.avi", yf::test::SoundTimeBaseFields, "sound strh scale", 5,
+         "sweep20-avi-sound-scale-bit5.avi", 0},
     };
     for (const Damage& damage : damages) {
         std::vector<uint8_t> bytes = ReadAll(fs::path(timedFolder) / damage.movie);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include "audio/streaming_sound.h"
@@ -351,41 +352,105 @@ bool AsfPacketLayout(const std::vector<uint8_t>& file, size_t* first, size_t* si
     return ::testing::AssertionSuccess();
 }
 
-std::vector<size_t> AsfPayloadOffsets(const std::string& path) {
-    std::vector<std::vector<uint8_t>> payloads;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return {};
-    AVPacket* packet = av_packet_alloc();
-    while (packet && av_read_frame(format, packet) >= 0) {
-        payloads.emplace_back(packet->data, packet->data + packet->size);
-        av_packet_unref(packet);
+namespace {
+
+// Bytes in memory read through FFmpeg's own input.
+struct MemoryInput {
+    const std::vector<uint8_t>* file;
+    size_t at = 0;
+
+    static int Read(void* opaque, uint8_t* out, int size) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        const size_t n = std::min(static_cast<size_t>(std::max(size, 0)), in->file->size() - in->at);
+        if (n == 0)
+            return AVERROR_EOF;
+        std::memcpy(out, in->file->data() + in->at, n);
+        in->at += n;
+        return static_cast<int>(n);
     }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    const std::vector<uint8_t> file = ReadWholeFile(path);
+
+    static int64_t Seek(void* opaque, int64_t offset, int whence) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        const auto size = static_cast<int64_t>(in->file->size());
+        if (whence & AVSEEK_SIZE)
+            return size;
+        const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(in->at)
+                             : (whence & ~AVSEEK_FORCE) == SEEK_END ? size
+                                                                    : 0;
+        if (offset < -base || offset > size - base)
+            return AVERROR(EINVAL);
+        in->at = static_cast<size_t>(base + offset);
+        return base + offset;
+    }
+};
+
+} // namespace
+
+std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file) {
+    constexpr int kBufferSize = 4096;
+    struct Payload {
+        std::vector<uint8_t> bytes;
+        bool sound;
+    };
+    std::vector<Payload> payloads;
+    MemoryInput input{&file};
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
+    AVIOContext* io = buffer ? avio_alloc_context(buffer, kBufferSize, 0, &input, MemoryInput::Read, nullptr,
+                                                  MemoryInput::Seek)
+                             : nullptr;
+    AVFormatContext* format = io ? avformat_alloc_context() : nullptr;
+    if (format) {
+        format->pb = io;
+        // Frees the context where it fails.
+        if (avformat_open_input(&format, nullptr, nullptr, nullptr) >= 0) {
+            AVPacket* packet = av_packet_alloc();
+            while (packet && av_read_frame(format, packet) >= 0) {
+                const bool sound =
+                    packet->stream_index >= 0 &&
+                    static_cast<unsigned>(packet->stream_index) < format->nb_streams &&
+                    format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+                payloads.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), sound});
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+            avformat_close_input(&format);
+        }
+    }
+    if (io)
+        av_freep(&io->buffer);
+    else
+        av_free(buffer);
+    avio_context_free(&io);
+
     const auto word = [&](size_t from, int bytes) {
         uint32_t v = 0;
         for (int i = bytes - 1; i >= 0; --i)
             v = v << 8 | file[from + static_cast<size_t>(i)];
         return v;
     };
-    std::vector<size_t> offsets;
-    for (const std::vector<uint8_t>& payload : payloads) {
-        offsets.push_back(0);
-        if (payload.size() < 32)
+    std::vector<AsfPayload> found;
+    for (const Payload& payload : payloads) {
+        found.push_back({0, payload.sound});
+        if (payload.bytes.size() < 32)
             continue;
-        const auto key = payload.begin() + 32;
-        const auto at = std::search(file.begin(), file.end(), payload.begin(), key);
-        if (at == file.end() || std::search(at + 1, file.end(), payload.begin(), key) != file.end())
+        const auto key = payload.bytes.begin() + 32;
+        const auto at = std::search(file.begin(), file.end(), payload.bytes.begin(), key);
+        if (at == file.end() || std::search(at + 1, file.end(), payload.bytes.begin(), key) != file.end())
             continue;
         const size_t d = static_cast<size_t>(at - file.begin());
         // The replicated data (8 bytes: the media object's size, its presentation time), then the
         // payload's length.
-        if (d >= 11 && file[d - 11] == 8 && word(d - 10, 4) == payload.size() &&
-            word(d - 2, 2) == payload.size())
-            offsets.back() = d;
+        if (d >= 11 && file[d - 11] == 8 && word(d - 10, 4) == payload.bytes.size() &&
+            word(d - 2, 2) == payload.bytes.size())
+            found.back().offset = d;
     }
+    return found;
+}
+
+std::vector<size_t> AsfPayloadOffsets(const std::string& path) {
+    std::vector<size_t> offsets;
+    for (const AsfPayload& payload : AsfPayloads(ReadWholeFile(path)))
+        offsets.push_back(payload.offset);
     return offsets;
 }
 
@@ -437,8 +502,8 @@ int TimedPictureNumber(const codec::MovieFrame& frame) {
         // The block's middle; the rows are stored bottom-up, three bytes (blue, green, red) a pixel.
         const int x = bit % 4 * 16 + 8;
         const int y = frame.height - 1 - (bit / 4 * 16 + 8);
-        if (frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.pitch) + static_cast<size_t>(x) * 3 + 1] >
-            128)
+        if (frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.pitch) +
+                         static_cast<size_t>(x) * 3 + 1] > 128)
             number |= 1 << bit;
     }
     return number;
@@ -550,7 +615,8 @@ bool IsFourCc(const std::vector<uint8_t>& file, size_t at, const char* code) {
 }
 
 // Calls `box(type offset, data offset, end)` for each MP4 box in [from, to).
-template <typename Visit> void ForEachBox(const std::vector<uint8_t>& file, size_t from, size_t to, const Visit& box) {
+template <typename Visit>
+void ForEachBox(const std::vector<uint8_t>& file, size_t from, size_t to, const Visit& box) {
     size_t at = from;
     while (at + 8 <= to) {
         uint64_t size = BigEndian32(file, at);
@@ -571,13 +637,45 @@ template <typename Visit> void ForEachBox(const std::vector<uint8_t>& file, size
 }
 
 // The data of the first box of the type in [from, to): {data, end}, or {0, 0}.
-std::pair<size_t, size_t> FindBox(const std::vector<uint8_t>& file, size_t from, size_t to, const char* type) {
+std::pair<size_t, size_t> FindBox(const std::vector<uint8_t>& file, size_t from, size_t to,
+                                  const char* type) {
     std::pair<size_t, size_t> found{0, 0};
     ForEachBox(file, from, to, [&](size_t typeAt, size_t data, size_t end) {
         if (found.second == 0 && IsFourCc(file, typeAt, type))
             found = {data, end};
     });
     return found;
+}
+
+// The media box (mdia) of the first track whose handler is of the type ("vide", "soun") and that
+// has samples (an stts entry): {data, end}, or {0, 0}.
+std::pair<size_t, size_t> FindMp4Media(const std::vector<uint8_t>& file, const char* handler) {
+    const auto moov = FindBox(file, 0, file.size(), "moov");
+    std::pair<size_t, size_t> found{0, 0};
+    ForEachBox(file, moov.first, moov.second, [&](size_t typeAt, size_t data, size_t end) {
+        if (found.second != 0 || !IsFourCc(file, typeAt, "trak"))
+            return;
+        const auto mdia = FindBox(file, data, end, "mdia");
+        const auto hdlr = FindBox(file, mdia.first, mdia.second, "hdlr");
+        // hdlr: version and flags, a predefined word, then the handler type.
+        if (hdlr.second < hdlr.first + 12 || !IsFourCc(file, hdlr.first + 8, handler))
+            return;
+        const auto minf = FindBox(file, mdia.first, mdia.second, "minf");
+        const auto stbl = FindBox(file, minf.first, minf.second, "stbl");
+        const auto stts = FindBox(file, stbl.first, stbl.second, "stts");
+        if (stts.second >= stts.first + 16 && BigEndian32(file, stts.first + 4) != 0)
+            found = mdia;
+    });
+    return found;
+}
+
+// Where the time scale of the media's header (mdhd) lies: 0 where it has none.
+size_t Mp4MediaTimeScale(const std::vector<uint8_t>& file, std::pair<size_t, size_t> mdia) {
+    const auto mdhd = FindBox(file, mdia.first, mdia.second, "mdhd");
+    // mdhd: version and flags, then the creation and modification times (4 bytes each, or 8 in
+    // version 1), then the time scale.
+    const size_t timescale = mdhd.first + (mdhd.second > mdhd.first && file[mdhd.first] == 1 ? 20 : 12);
+    return mdhd.second >= timescale + 4 ? timescale : 0;
 }
 
 // Calls `chunk(id offset, data offset, data end)` for each RIFF chunk in [from, to), a list's
@@ -594,75 +692,126 @@ void ForEachChunk(const std::vector<uint8_t>& file, size_t from, size_t to, cons
     }
 }
 
-} // namespace
+// An AVI's main header (avih) and its stream headers (strh), in the order of their streams: the
+// data of each, {data, end}.
+struct AviHeaders {
+    std::pair<size_t, size_t> main{0, 0};
+    std::vector<std::pair<size_t, size_t>> streams;
+};
 
-bool FindMp4VideoTimes(const std::vector<uint8_t>& file, Mp4VideoTimes* times) {
-    *times = Mp4VideoTimes{};
-    const auto moov = FindBox(file, 0, file.size(), "moov");
-    bool found = false;
-    ForEachBox(file, moov.first, moov.second, [&](size_t typeAt, size_t data, size_t end) {
-        if (found || !IsFourCc(file, typeAt, "trak"))
-            return;
-        const auto mdia = FindBox(file, data, end, "mdia");
-        const auto hdlr = FindBox(file, mdia.first, mdia.second, "hdlr");
-        const auto mdhd = FindBox(file, mdia.first, mdia.second, "mdhd");
-        // mdhd: version and flags, then the creation and modification times (4 bytes each, or 8 in
-        // version 1), then the time scale.
-        const size_t timescale = mdhd.first + (mdhd.second > mdhd.first && file[mdhd.first] == 1 ? 20 : 12);
-        if (hdlr.second < hdlr.first + 12 || !IsFourCc(file, hdlr.first + 8, "vide") || mdhd.second < timescale + 4)
-            return;
-        const auto minf = FindBox(file, mdia.first, mdia.second, "minf");
-        const auto stbl = FindBox(file, minf.first, minf.second, "stbl");
-        const auto stts = FindBox(file, stbl.first, stbl.second, "stts");
-        if (stts.second < stts.first + 16 || BigEndian32(file, stts.first + 4) == 0)
-            return;
-        times->timescale = timescale;
-        // stts: version and flags, the entry count, then (sample count, sample delta) entries.
-        times->firstDelta = stts.first + 12;
-        // ctts: the same, (sample count, sample offset) entries.
-        const auto ctts = FindBox(file, stbl.first, stbl.second, "ctts");
-        if (ctts.second >= ctts.first + 8) {
-            const size_t count = BigEndian32(file, ctts.first + 4);
-            for (size_t k = 0; k < count && ctts.first + 16 + 8 * k <= ctts.second; ++k)
-                times->compositionOffsets.push_back(ctts.first + 12 + 8 * k);
-        }
-        found = true;
-    });
-    return found;
-}
-
-bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times) {
-    *times = AviVideoTimes{};
+AviHeaders FindAviHeaders(const std::vector<uint8_t>& file) {
+    AviHeaders headers;
     if (!IsFourCc(file, 0, "RIFF") || !IsFourCc(file, 8, "AVI "))
-        return false;
+        return headers;
     ForEachChunk(file, 12, file.size(), [&](size_t id, size_t data, size_t end) {
         if (!IsFourCc(file, id, "LIST") || !IsFourCc(file, data, "hdrl"))
             return;
         ForEachChunk(file, data + 4, end, [&](size_t hid, size_t hdata, size_t hend) {
-            if (IsFourCc(file, hid, "avih") && hend >= hdata + 4)
-                times->microSecPerFrame = hdata;
-            if (!IsFourCc(file, hid, "LIST") || !IsFourCc(file, hdata, "strl") || times->scale != 0)
+            if (IsFourCc(file, hid, "avih"))
+                headers.main = {hdata, hend};
+            if (!IsFourCc(file, hid, "LIST") || !IsFourCc(file, hdata, "strl"))
                 return;
             ForEachChunk(file, hdata + 4, hend, [&](size_t sid, size_t sdata, size_t send) {
-                // strh: the stream's type, handler, flags, priority and language, initial frames,
-                // then the scale and the rate (a picture every scale / rate seconds).
-                if (IsFourCc(file, sid, "strh") && send >= sdata + 28 && IsFourCc(file, sdata, "vids")) {
-                    times->scale = sdata + 20;
-                    times->rate = sdata + 24;
-                }
+                if (IsFourCc(file, sid, "strh"))
+                    headers.streams.emplace_back(sdata, send);
             });
         });
     });
-    return times->microSecPerFrame != 0 && times->scale != 0;
+    return headers;
+}
+
+// The first stream header of the type ("vids", "auds") that holds the fields up to its length
+// (strh: the stream's type, handler, flags, priority and language, initial frames, then the scale,
+// the rate, the start and the length): its data, or 0.
+size_t FindAviStreamHeader(const AviHeaders& headers, const std::vector<uint8_t>& file, const char* type) {
+    for (const auto& [data, end] : headers.streams)
+        if (end >= data + 36 && IsFourCc(file, data, type))
+            return data;
+    return 0;
+}
+
+constexpr size_t kStrhScale = 20, kStrhRate = 24, kStrhLength = 32;
+// avih: microseconds per frame, maximum bytes per second, padding granularity, flags, then the
+// total frames.
+constexpr size_t kAvihTotalFrames = 16;
+
+} // namespace
+
+bool FindMp4VideoTimes(const std::vector<uint8_t>& file, Mp4VideoTimes* times) {
+    *times = Mp4VideoTimes{};
+    const auto mdia = FindMp4Media(file, "vide");
+    const size_t timescale = Mp4MediaTimeScale(file, mdia);
+    if (timescale == 0)
+        return false;
+    const auto minf = FindBox(file, mdia.first, mdia.second, "minf");
+    const auto stbl = FindBox(file, minf.first, minf.second, "stbl");
+    const auto stts = FindBox(file, stbl.first, stbl.second, "stts");
+    times->timescale = timescale;
+    // stts: version and flags, the entry count, then (sample count, sample delta) entries.
+    times->firstDelta = stts.first + 12;
+    // ctts: the same, (sample count, sample offset) entries.
+    const auto ctts = FindBox(file, stbl.first, stbl.second, "ctts");
+    if (ctts.second >= ctts.first + 8) {
+        const size_t count = BigEndian32(file, ctts.first + 4);
+        for (size_t k = 0; k < count && ctts.first + 16 + 8 * k <= ctts.second; ++k)
+            times->compositionOffsets.push_back(ctts.first + 12 + 8 * k);
+    }
+    return true;
+}
+
+bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times) {
+    *times = AviVideoTimes{};
+    const AviHeaders headers = FindAviHeaders(file);
+    const size_t video = FindAviStreamHeader(headers, file, "vids");
+    if (headers.main.second < headers.main.first + 4 || video == 0)
+        return false;
+    times->microSecPerFrame = headers.main.first;
+    times->scale = video + kStrhScale;
+    times->rate = video + kStrhRate;
+    return true;
 }
 
 void FlipTimeFieldBit(std::vector<uint8_t>* file, const TimeField& field, int bit) {
+    const size_t bytes = field.kind == TimeField::Stamp ? 5 : static_cast<size_t>(field.bits / 8);
+    if (bit < 0 || bit >= field.bits || field.offset > file->size() || bytes > file->size() - field.offset)
+        return;
     if (field.kind == TimeField::Stamp) {
         FlipStampBit(file, field.offset, bit);
         return;
     }
-    const size_t byte = field.kind == TimeField::BigEndian ? 3 - static_cast<size_t>(bit / 8) : static_cast<size_t>(bit / 8);
-    (*file)[field.offset + byte] ^= static_cast<uint8_t>(1u << (bit % 8));
+    const auto byte = static_cast<size_t>(bit / 8);
+    (*file)[field.offset + (field.kind == TimeField::LittleEndian ? byte : bytes - 1 - byte)] ^=
+        static_cast<uint8_t>(1u << (bit % 8));
+}
+
+uint64_t TimeFieldValue(const std::vector<uint8_t>& file, const TimeField& field) {
+    const size_t bytes = field.kind == TimeField::Stamp ? 5 : static_cast<size_t>(field.bits / 8);
+    if (field.offset > file.size() || bytes > file.size() - field.offset)
+        return 0;
+    if (field.kind == TimeField::Stamp)
+        return static_cast<uint64_t>(StampAt(file, field.offset));
+    uint64_t value = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        value = value << 8 | file[field.offset + (field.kind == TimeField::LittleEndian ? bytes - 1 - i : i)];
+    return value;
+}
+
+double TimeFieldSeconds(const std::vector<uint8_t>& file, const TimeField& field) {
+    const size_t bytes = field.kind == TimeField::Stamp ? 5 : static_cast<size_t>(field.bits / 8);
+    if (!(field.unit > 0.0) || field.offset > file.size() || bytes > file.size() - field.offset)
+        return std::numeric_limits<double>::quiet_NaN();
+    const uint64_t value = TimeFieldValue(file, field);
+    if (field.kind != TimeField::BigEndianFloat)
+        return static_cast<double>(value) * field.unit;
+    if (field.bits == 32) {
+        const auto narrow = static_cast<uint32_t>(value);
+        float f = 0.0f;
+        std::memcpy(&f, &narrow, sizeof f);
+        return static_cast<double>(f) * field.unit;
+    }
+    double d = 0.0;
+    std::memcpy(&d, &value, sizeof d);
+    return d * field.unit;
 }
 
 namespace {
@@ -674,14 +823,244 @@ template <typename T> std::vector<std::pair<std::string, T>> FirstMiddleLast(con
     return {{"first", all.front()}, {"middle", all[all.size() / 2]}, {"last", all.back()}};
 }
 
+// MPEG stamps count a 90 kHz clock.
+constexpr double kStampUnit = 1.0 / 90000.0;
+
+// The first, the second and a middle of a list, named so.
+template <typename T> std::vector<std::pair<std::string, T>> FirstSecondMiddle(const std::vector<T>& all) {
+    std::vector<std::pair<std::string, T>> picked;
+    if (!all.empty())
+        picked.emplace_back("first", all.front());
+    if (all.size() > 1)
+        picked.emplace_back("second", all[1]);
+    if (all.size() > 2)
+        picked.emplace_back("middle", all[all.size() / 2]);
+    return picked;
+}
+
+// EBML, Matroska's layout: each element an ID (1 to 4 bytes, its length told by its first byte's
+// leading zeros, kept whole) and a size (1 to 8 bytes alike, its length marker taken off; all ones
+// where the size is unknown), then its data.
+constexpr uint32_t kEbmlHeader = 0x1A45DFA3, kSegment = 0x18538067, kInfo = 0x1549A966, kDuration = 0x4489,
+                   kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kTrackNumber = 0xD7, kTrackType = 0x83,
+                   kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kBlock = 0xA1,
+                   kTimecodeScale = 0x2AD7B1;
+constexpr uint64_t kSoundTrack = 2; // TrackType
+
+// The EBML number at `at`, before `end`: its length in bytes (0 where it is none or runs past
+// `end`), its value (the length marker kept or taken off) and whether all its value bits are set.
+size_t ReadEbmlNumber(const std::vector<uint8_t>& file, size_t at, size_t end, bool keepMarker,
+                      uint64_t* value, bool* allOnes) {
+    if (at >= end || file[at] == 0)
+        return 0;
+    size_t length = 1;
+    while (!(file[at] & (0x80u >> (length - 1))))
+        ++length;
+    if (length > end - at)
+        return 0;
+    const uint8_t marker = static_cast<uint8_t>(0x80u >> (length - 1));
+    uint64_t v = keepMarker ? file[at] : file[at] & (marker - 1u);
+    bool ones = (file[at] & (marker - 1u)) == marker - 1u;
+    for (size_t i = 1; i < length; ++i) {
+        v = v << 8 | file[at + i];
+        ones = ones && file[at + i] == 0xFF;
+    }
+    *value = v;
+    *allOnes = ones;
+    return length;
+}
+
+// Calls `element(id, data offset, end)` for each EBML element in [from, to); one of unknown size
+// runs to `to`. Stops at bytes that are no element.
+template <typename Visit>
+void ForEachElement(const std::vector<uint8_t>& file, size_t from, size_t to, const Visit& element) {
+    size_t at = from;
+    while (at < to) {
+        uint64_t id = 0, size = 0;
+        bool ones = false;
+        const size_t idLength = ReadEbmlNumber(file, at, to, true, &id, &ones);
+        if (idLength == 0 || idLength > 4)
+            return;
+        const size_t sizeLength = ReadEbmlNumber(file, at + idLength, to, false, &size, &ones);
+        if (sizeLength == 0)
+            return;
+        const size_t data = at + idLength + sizeLength;
+        if (!ones && size > to - data)
+            return;
+        const size_t end = ones ? to : data + static_cast<size_t>(size);
+        element(static_cast<uint32_t>(id), data, end);
+        at = end;
+    }
+}
+
+// The unsigned integer of an element's data (at most 8 bytes).
+uint64_t EbmlUnsigned(const std::vector<uint8_t>& file, size_t data, size_t end) {
+    uint64_t v = 0;
+    for (size_t i = data; i < end && i < data + 8; ++i)
+        v = v << 8 | file[i];
+    return v;
+}
+
+// The segments of a Matroska file: {data, end} of each.
+std::vector<std::pair<size_t, size_t>> MatroskaSegments(const std::vector<uint8_t>& file) {
+    std::vector<std::pair<size_t, size_t>> segments;
+    bool isEbml = false;
+    ForEachElement(file, 0, file.size(), [&](uint32_t id, size_t data, size_t end) {
+        if (id == kEbmlHeader)
+            isEbml = true;
+        else if (id == kSegment && isEbml)
+            segments.emplace_back(data, end);
+    });
+    return segments;
+}
+
+// The times of a Matroska file's first segment: where the time of each block of its sound track
+// lies (the 16 bits after the block's track number), in file order, where its Info's duration lies
+// (a float of 4 or 8 bytes), and the seconds its times count (its Info's time code scale, in
+// nanoseconds; 1 ms where it gives none).
+struct MatroskaTimes {
+    std::vector<size_t> soundBlocks;
+    size_t duration = 0;
+    size_t durationBytes = 0; // 0: none
+    double unit = 0.001;
+};
+
+MatroskaTimes FindMatroskaTimes(const std::vector<uint8_t>& file) {
+    MatroskaTimes times;
+    const std::vector<std::pair<size_t, size_t>> segments = MatroskaSegments(file);
+    if (segments.empty())
+        return times;
+    const auto [segment, segmentEnd] = segments.front();
+    uint64_t soundTrack = 0;
+    ForEachElement(file, segment, segmentEnd, [&](uint32_t id, size_t data, size_t end) {
+        if (id == kInfo)
+            ForEachElement(file, data, end, [&](uint32_t field, size_t value, size_t valueEnd) {
+                if (field == kTimecodeScale && EbmlUnsigned(file, value, valueEnd) != 0)
+                    times.unit = static_cast<double>(EbmlUnsigned(file, value, valueEnd)) * 1e-9;
+                else if (field == kDuration && (valueEnd - value == 4 || valueEnd - value == 8)) {
+                    times.duration = value;
+                    times.durationBytes = valueEnd - value;
+                }
+            });
+        if (id != kTracks || soundTrack != 0)
+            return;
+        ForEachElement(file, data, end, [&](uint32_t entryId, size_t entry, size_t entryEnd) {
+            if (entryId != kTrackEntry || soundTrack != 0)
+                return;
+            uint64_t number = 0, type = 0;
+            ForEachElement(file, entry, entryEnd, [&](uint32_t fieldId, size_t value, size_t valueEnd) {
+                if (fieldId == kTrackNumber)
+                    number = EbmlUnsigned(file, value, valueEnd);
+                else if (fieldId == kTrackType)
+                    type = EbmlUnsigned(file, value, valueEnd);
+            });
+            if (type == kSoundTrack)
+                soundTrack = number;
+        });
+    });
+    if (soundTrack == 0)
+        return times;
+    // A block: the track number (an EBML number), the 16-bit time, the flags, the frames.
+    const auto block = [&](size_t data, size_t end) {
+        uint64_t track = 0;
+        bool ones = false;
+        const size_t length = ReadEbmlNumber(file, data, end, false, &track, &ones);
+        if (length != 0 && track == soundTrack && end - data >= length + 3)
+            times.soundBlocks.push_back(data + length);
+    };
+    // A cluster of unknown size runs on to the next one, which then lies inside it.
+    std::function<void(size_t, size_t)> cluster = [&](size_t from, size_t to) {
+        ForEachElement(file, from, to, [&](uint32_t id, size_t data, size_t end) {
+            if (id == kSimpleBlock)
+                block(data, end);
+            else if (id == kCluster)
+                cluster(data, end);
+            else if (id == kBlockGroup)
+                ForEachElement(file, data, end, [&](uint32_t inner, size_t innerData, size_t innerEnd) {
+                    if (inner == kBlock)
+                        block(innerData, innerEnd);
+                });
+        });
+    };
+    ForEachElement(file, segment, segmentEnd, [&](uint32_t id, size_t data, size_t end) {
+        if (id == kCluster)
+            cluster(data, end);
+    });
+    return times;
+}
+
+// The ASF header object's GUID, as stored: an ASF file starts with it.
+const uint8_t kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+
+bool IsAsf(const std::vector<uint8_t>& file) {
+    return file.size() >= 16 && std::equal(kAsfHeader, kAsfHeader + 16, file.begin());
+}
+
+bool IsTransportStream(const std::vector<uint8_t>& file) {
+    return file.size() >= 2 * 188 && file[0] == 0x47 && file[188] == 0x47;
+}
+
+bool IsMp4(const std::vector<uint8_t>& file) {
+    return IsFourCc(file, 4, "ftyp");
+}
+
+bool IsProgramStream(const std::vector<uint8_t>& file) {
+    return file.size() >= 4 && file[0] == 0 && file[1] == 0 && file[2] == 1 && file[3] == 0xBA;
+}
+
 } // namespace
+
+std::vector<TsPes> TsPesStarts(const std::vector<uint8_t>& file) {
+    constexpr size_t kPacket = 188;
+    std::vector<TsPes> starts;
+    size_t at = 0;
+    while (at + kPacket <= file.size()) {
+        if (file[at] != 0x47) { // lost sync: the next byte where a packet and the one after it start
+            ++at;
+            while (at + kPacket <= file.size() &&
+                   (file[at] != 0x47 || (at + 2 * kPacket <= file.size() && file[at + kPacket] != 0x47)))
+                ++at;
+            continue;
+        }
+        const size_t end = at + kPacket;
+        const bool unitStart = file[at + 1] & 0x40;
+        const auto pid = static_cast<uint16_t>((file[at + 1] & 0x1F) << 8 | file[at + 2]);
+        const uint8_t control = (file[at + 3] >> 4) & 3; // 1 payload, 2 adaptation field, 3 both
+        size_t payload = at + 4;
+        if (control & 2)
+            payload += 1 + file[at + 4];
+        // A PES header: its start code and stream, its length, two bytes of flags, the length of
+        // the rest of the header, then the stamps.
+        if (unitStart && (control & 1) && payload + 9 <= end && file[payload] == 0 &&
+            file[payload + 1] == 0 && file[payload + 2] == 1 && file[payload + 3] >= 0xC0 &&
+            file[payload + 3] <= 0xEF && (file[payload + 6] & 0xC0) == 0x80) {
+            TsPes pes;
+            pes.pid = pid;
+            pes.stream = file[payload + 3];
+            const uint8_t flags = file[payload + 7];
+            const size_t stamps = payload + 9;
+            const size_t headerEnd = std::min(end, stamps + file[payload + 8]);
+            if ((flags & 0x80) && stamps + 5 <= headerEnd) {
+                pes.pts = stamps;
+                if ((flags & 0x40) && stamps + 10 <= headerEnd)
+                    pes.dts = stamps + 5;
+            }
+            starts.push_back(pes);
+        }
+        at = end;
+    }
+    return starts;
+}
 
 std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
     std::vector<TimeField> fields;
     for (const auto& [where, stamps] : FirstMiddleLast(VideoStamps(file))) {
-        fields.push_back(TimeField{where + " picture's PTS", stamps.pts, 33, TimeField::Stamp});
+        fields.push_back(
+            TimeField{where + " picture's PTS", stamps.pts, 33, TimeField::Stamp, 1, kStampUnit});
         if (stamps.dts != PsVideoStamps::kNone)
-            fields.push_back(TimeField{where + " picture's DTS", stamps.dts, 33, TimeField::Stamp});
+            fields.push_back(
+                TimeField{where + " picture's DTS", stamps.dts, 33, TimeField::Stamp, 1, kStampUnit});
     }
     return fields;
 }
@@ -689,9 +1068,16 @@ std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
 std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file) {
     std::vector<TimeField> fields;
     Mp4VideoTimes times;
-    if (FindMp4VideoTimes(file, &times))
-        for (const auto& [where, offset] : FirstMiddleLast(times.compositionOffsets))
-            fields.push_back(TimeField{where + " ctts entry's offset", offset, 32, TimeField::BigEndian});
+    if (!FindMp4VideoTimes(file, &times))
+        return fields;
+    const uint32_t timescale = BigEndian32(file, times.timescale);
+    for (const auto& [where, offset] : FirstMiddleLast(times.compositionOffsets)) {
+        // An entry's sample count lies before its offset (bounded: a damaged count is no count).
+        const uint32_t samples = BigEndian32(file, offset - 4);
+        fields.push_back(TimeField{where + " ctts entry's offset", offset, 32, TimeField::BigEndian,
+                                   samples <= 1000000 ? static_cast<int>(samples) : 1000000,
+                                   timescale != 0 ? 1.0 / timescale : 0.0});
+    }
     return fields;
 }
 
@@ -710,6 +1096,99 @@ std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file) {
     return {TimeField{"strh scale", times.scale, 32, TimeField::LittleEndian},
             TimeField{"strh rate", times.rate, 32, TimeField::LittleEndian},
             TimeField{"avih microseconds per frame", times.microSecPerFrame, 32, TimeField::LittleEndian}};
+}
+
+std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    if (IsProgramStream(file)) {
+        std::vector<size_t> stamps;
+        for (const PsPacket& p : PsPackets(file))
+            if (p.stream >= 0xC0 && p.stream <= 0xDF && p.pts != PsPacket::kNone)
+                stamps.push_back(p.pts);
+        for (const auto& [where, offset] : FirstSecondMiddle(stamps))
+            fields.push_back(
+                TimeField{where + " sound packet's PTS", offset, 33, TimeField::Stamp, 1, kStampUnit});
+    } else if (IsTransportStream(file)) {
+        std::vector<size_t> stamps;
+        for (const TsPes& p : TsPesStarts(file))
+            if (p.stream >= 0xC0 && p.stream <= 0xDF && p.pts != TsPes::kNone)
+                stamps.push_back(p.pts);
+        for (const auto& [where, offset] : FirstSecondMiddle(stamps))
+            fields.push_back(
+                TimeField{where + " sound packet's PTS", offset, 33, TimeField::Stamp, 1, kStampUnit});
+    } else if (IsAsf(file)) {
+        // The sound payloads in the demuxer's order; one not found leaves its place empty, so that
+        // the first is the first.
+        std::vector<size_t> sound;
+        for (const AsfPayload& p : AsfPayloads(file))
+            if (p.sound)
+                sound.push_back(p.offset);
+        for (const auto& [where, offset] : FirstSecondMiddle(sound))
+            if (offset >= 6)
+                fields.push_back(TimeField{where + " sound payload's time", offset - 6, 32,
+                                           TimeField::LittleEndian, 1, 0.001});
+    } else {
+        const MatroskaTimes times = FindMatroskaTimes(file);
+        for (const auto& [where, offset] : FirstSecondMiddle(times.soundBlocks))
+            fields.push_back(
+                TimeField{where + " sound block's time", offset, 16, TimeField::BigEndian, 1, times.unit});
+    }
+    return fields;
+}
+
+std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.durationBytes != 0)
+        fields.push_back(TimeField{"Info duration", mkv.duration, static_cast<int>(8 * mkv.durationBytes),
+                                   TimeField::BigEndianFloat, 1, mkv.unit});
+    // mvhd: version and flags, the creation and modification times (4 bytes each, or 8 in version
+    // 1), the time scale, then the duration (4 bytes, or 8).
+    const auto moov = IsMp4(file) ? FindBox(file, 0, file.size(), "moov") : std::pair<size_t, size_t>{0, 0};
+    if (const auto mvhd = FindBox(file, moov.first, moov.second, "mvhd"); mvhd.second > mvhd.first) {
+        const bool wide = file[mvhd.first] == 1;
+        const size_t duration = mvhd.first + (wide ? 24 : 16);
+        if (mvhd.second >= duration + (wide ? 8 : 4)) {
+            const uint32_t timescale = BigEndian32(file, duration - 4);
+            fields.push_back(TimeField{"mvhd duration", duration, wide ? 64 : 32, TimeField::BigEndian, 1,
+                                       timescale != 0 ? 1.0 / timescale : 0.0});
+        }
+    }
+    // The lengths count the video's pictures: of scale / rate seconds each (strh), or of the main
+    // header's microseconds per frame (avih).
+    const AviHeaders avi = FindAviHeaders(file);
+    if (const size_t video = FindAviStreamHeader(avi, file, "vids"); video != 0) {
+        const uint32_t rate = LittleEndian32(file, video + kStrhRate);
+        fields.push_back(TimeField{
+            "video strh length", video + kStrhLength, 32, TimeField::LittleEndian, 1,
+            rate != 0 ? static_cast<double>(LittleEndian32(file, video + kStrhScale)) / rate : 0.0});
+    }
+    if (avi.main.second >= avi.main.first + kAvihTotalFrames + 4)
+        fields.push_back(TimeField{"avih total frames", avi.main.first + kAvihTotalFrames, 32,
+                                   TimeField::LittleEndian, 1, LittleEndian32(file, avi.main.first) * 1e-6});
+    if (IsAsf(file)) {
+        // The file properties object: its GUID and size, the file's GUID, its size, its creation
+        // date, the data packets' count, then the play duration, the send duration (100 ns units)
+        // and the preroll (milliseconds).
+        const size_t properties = FindGuid(file, kAsfProperties);
+        if (properties < file.size() && file.size() - properties >= 88) {
+            fields.push_back(
+                TimeField{"play duration", properties + 64, 64, TimeField::LittleEndian, 1, 1e-7});
+            fields.push_back(TimeField{"preroll", properties + 80, 64, TimeField::LittleEndian, 1, 1e-3});
+        }
+    }
+    return fields;
+}
+
+std::vector<TimeField> SoundTimeBaseFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    if (const size_t sound = FindAviStreamHeader(FindAviHeaders(file), file, "auds"); sound != 0) {
+        fields.push_back(TimeField{"sound strh scale", sound + kStrhScale, 32, TimeField::LittleEndian});
+        fields.push_back(TimeField{"sound strh rate", sound + kStrhRate, 32, TimeField::LittleEndian});
+    }
+    if (const size_t timescale = IsMp4(file) ? Mp4MediaTimeScale(file, FindMp4Media(file, "soun")) : 0;
+        timescale != 0)
+        fields.push_back(TimeField{"sound mdhd time scale", timescale, 32, TimeField::BigEndian});
+    return fields;
 }
 
 int64_t StampAt(const std::vector<uint8_t>& file, size_t offset) {

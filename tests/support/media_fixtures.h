@@ -124,10 +124,17 @@ std::string WriteDamagedMusic(const DamagedMusic& damage, const TempDir& dir);
 // second are the undamaged piece's.
 ::testing::AssertionResult KeepsItsTime(const std::vector<uint8_t>& damaged,
                                         const std::vector<uint8_t>& clean, double loopStart, double loopEnd);
-// Where the payload of each audio packet lies in an ASF file as FFmpeg's muxer writes it, found by
-// the packet's bytes, with the packet's presentation time (milliseconds, the preroll included) in
-// the 4 bytes 6 bytes before it; 0 for a packet not found so.
+// Where the payload of each packet lies in an ASF file as FFmpeg's muxer writes it, in the order
+// FFmpeg's demuxer reads them, found by the packet's bytes, with the packet's presentation time
+// (milliseconds, the preroll included) in the 4 bytes 6 bytes before it; 0 for a packet not found
+// so. A music file's packets are all of its sound.
 std::vector<size_t> AsfPayloadOffsets(const std::string& path);
+// The same for the bytes of an ASF file, each payload marked as of the sound or not.
+struct AsfPayload {
+    size_t offset; // 0: not found
+    bool sound;
+};
+std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file);
 // Sets the play duration in an ASF file's header (100 ns units); false when it has none.
 bool SetAsfPlayDuration(std::vector<uint8_t>* file, uint64_t hundredNanoseconds);
 // Sets the size of an ASF file's header object (its bytes 16 to 23); false when it has none.
@@ -162,6 +169,18 @@ struct PsPacket {
     size_t end = 0;
 };
 std::vector<PsPacket> PsPackets(const std::vector<uint8_t>& file);
+// The start of each sound (stream 0xC0 to 0xDF) and picture (0xE0 to 0xEF) PES packet of an MPEG
+// transport stream (188-byte packets), in file order: its packet identifier, its stream and where
+// its stamps' five bytes lie (PTS, and DTS where it bears one). Packets that do not start a PES
+// packet, or whose header is cut short, are passed over.
+struct TsPes {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    uint16_t pid = 0;
+    uint8_t stream = 0;
+    size_t pts = kNone;
+    size_t dts = kNone;
+};
+std::vector<TsPes> TsPesStarts(const std::vector<uint8_t>& file);
 // Zeroes the data of the stamped sound packets of an MPEG program stream whose stamps lie from
 // `from` to before `to` seconds after the first sound packet's, as damage leaves a stretch of sound
 // lost (the packets' headers and stamps stay): how many were zeroed.
@@ -188,21 +207,44 @@ bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times);
 struct TimeField {
     std::string name; // "first picture's PTS", "strh scale" ...
     size_t offset;
-    int bits;
-    enum Kind { Stamp, BigEndian, LittleEndian } kind; // an MPEG stamp of 33 bits, or 32-bit
+    int bits; // its width: 33 for an MPEG stamp; 16, 32 or 64 for an integer, 32 or 64 for a float
+    // An MPEG stamp's five bytes, an integer, or an IEEE float (big-endian, as Matroska's).
+    enum Kind { Stamp, BigEndian, LittleEndian, BigEndianFloat } kind;
+    int pictures = 1;  // the pictures whose own stamp it gives (a ctts entry's sample count)
+    double unit = 0.0; // the seconds that 1 of its value stands for; 0 where it is no time (a rate)
 };
-// Flips one bit of the field (0 the lowest).
+// Flips one bit of the field (0 the lowest; a float's bits counted as an integer's of its width).
+// Nothing for a bit outside the field or a field outside the file.
 void FlipTimeFieldBit(std::vector<uint8_t>* file, const TimeField& field, int bit);
+// The field's bits as an unsigned integer (0 for a field outside the file).
+uint64_t TimeFieldValue(const std::vector<uint8_t>& file, const TimeField& field);
+// The time the field gives, in seconds (its value, a float's as a float, times its unit); NaN for
+// a field that is no time or lies outside the file.
+double TimeFieldSeconds(const std::vector<uint8_t>& file, const TimeField& field);
 // The time fields of a file (none where it is not of the kind):
 // - an MPEG program stream's first, a middle and the last stamped video packets' PTS, and DTS
 //   where the packet bears one;
 std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file);
-// - an MP4 video track's first, a middle and the last ctts entries' sample offsets;
+// - an MP4 video track's first, a middle and the last ctts entries' sample offsets (each giving
+//   the pictures of its sample count their stamp);
 std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file);
 // - an MP4 video track's time scale and its first stts entry's sample delta;
 std::vector<TimeField> Mp4TimeBaseFields(const std::vector<uint8_t>& file);
-// - an AVI's video stream scale and rate and its main header's microseconds per frame.
+// - an AVI's video stream scale and rate and its main header's microseconds per frame;
 std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file);
+// - the first, the second and a middle stamp of the sound: of the stamped sound packets' PTS in an
+//   MPEG program or transport stream, of the sound payloads' presentation times in an ASF (32-bit
+//   little-endian milliseconds), of the sound track's blocks' times in a Matroska file (16-bit
+//   big-endian, from their cluster's time);
+std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file);
+// - the lengths a header gives: a Matroska file's duration (Info, a float of 4 or 8 bytes), an
+//   MP4's movie duration (mvhd, 32 or 64 bits), an AVI's video stream length (strh) and its main
+//   header's total frames (avih), an ASF's play duration and preroll (file properties, 64-bit
+//   little-endian);
+std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file);
+// - the sound's time base: an AVI's sound stream scale and rate (strh), an MP4 sound track's time
+//   scale (mdhd).
+std::vector<TimeField> SoundTimeBaseFields(const std::vector<uint8_t>& file);
 // The 33-bit time stamp whose five bytes start at `offset` (in 90 kHz ticks), and the same with
 // one of its bits flipped, as damage leaves it.
 int64_t StampAt(const std::vector<uint8_t>& file, size_t offset);

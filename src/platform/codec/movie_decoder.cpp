@@ -192,12 +192,15 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         if (m_stop)
             return Work::Stop;
-        // The sound is read on while the PCM queued runs low (or, where none is kept, while a
-        // picture waits for it), and while the clock's 0 waits for its start, whatever the
-        // pictures do; before that 0 is known no PCM is queued.
+        // The sound is read on while the PCM queued runs low, and while a picture waits for it
+        // (up to kMaxWaitingSoundBytes of PCM queued), and while the clock's 0 waits for its start,
+        // whatever the pictures do; before that 0 is known no PCM is queued.
+        const bool waits = t.PictureWaitsForSound();
         const bool soundWanted =
             m_hasAudio && !t.SoundEnded() &&
-            (t.OriginKnown() ? (m_dropSound ? t.PictureWaitsForSound() : m_audio.size() < kAudioAheadBytes)
+            (t.OriginKnown() ? (m_dropSound ? waits
+                                            : m_audio.size() < kAudioAheadBytes ||
+                                                  (waits && m_audio.size() < kMaxWaitingSoundBytes))
                              : t.WaitsForSoundStart());
         if (soundWanted && m.CanRead())
             return Work::Read;
@@ -214,14 +217,12 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         }
         if (m.endOfFile && m.picturesFlushed && t.SoundEnded() && t.PicturesEnded())
             return Work::Finish;
-        // What waits for more of the file when the compressed pictures fill the backlog is decided
-        // on what is known.
-        if (m.backlogBytes >= kMaxBacklogBytes) {
-            if (!t.OriginKnown())
-                return Work::Settle;
-            if (t.PictureWaitsForSound())
-                return Work::StopWaiting;
-        }
+        // What waits for more of the file when the compressed pictures fill the backlog, or a
+        // picture for the sound when the PCM queued fills its share, is decided on what is known.
+        if (m.backlogBytes >= kMaxBacklogBytes && !t.OriginKnown())
+            return Work::Settle;
+        if (waits && (m.backlogBytes >= kMaxBacklogBytes || (!m_dropSound && m_audio.size() >= kMaxWaitingSoundBytes)))
+            return Work::StopWaiting;
         if (!m_waitingForOwner) {
             m_waitingForOwner = true;
             m_cv.notify_all();

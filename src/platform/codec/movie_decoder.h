@@ -34,7 +34,7 @@ enum class MovieOpenError {
 // The worker reads the file in its order. Picture packets wait compressed until the picture queue
 // has room, so that the sound is read on whenever the PCM queued runs below a second (or while
 // the clock's 0 or a picture waits for it), however many pictures lie before it, within
-// kMaxBacklogBytes of compressed pictures. It stops at the end of the file, at a read failure,
+// kMaxBacklogBytes of compressed pictures and kMaxWaitingSoundBytes of PCM. It stops at the end of the file, at a read failure,
 // or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
@@ -42,6 +42,9 @@ public:
     static constexpr size_t kAudioAheadBytes = 176400; // PCM decoded ahead: one second
     // Compressed picture packets read ahead of the pictures decoded.
     static constexpr size_t kMaxBacklogBytes = size_t{64} << 20;
+    // PCM decoded ahead while a picture waits for the sound to show whether it reaches it: a
+    // minute.
+    static constexpr size_t kMaxWaitingSoundBytes = 60 * kAudioAheadBytes;
 
     // Null with the failing step in *error when the file holds no movie this decoder can play.
     static std::unique_ptr<MovieDecoder> Open(const std::string& path, MovieOpenError* error);

@@ -71,28 +71,42 @@ void MovieTimes::HoldOrPlace(HeldPicture&& p) {
         }
         // One going back to or before the last own stamp kept is damage of its own and cannot
         // judge the held picture: it waits behind it, to follow it.
-        if (r.hasReference && p.stamp <= r.reference) {
+        if (GoesBack(p.stamp)) {
             p.kind = StampKind::None;
             r.held.push_back(std::move(p));
             if (r.held.size() > kMaxHeld)
                 ReleaseHeld(LastLeapStands(r.held.front()), nullptr);
             return;
         }
-        // The file goes on from the held picture where the next own stamp comes after it, the
-        // pictures between taking half a frame each.
+        // The held picture is judged by the next own stamps: one goes on from it where it comes at
+        // least the frames after it that the pictures between make, less half a frame. It stands
+        // once two go on from it, and is damage once two do not (one field may damage two
+        // pictures' stamps alike, and one of three may be damaged itself).
         const double next = p.stamp;
-        const bool borne =
-            next >= r.held.front().stamp + 0.5 * m_frame * static_cast<double>(r.held.size() - 1);
-        ReleaseHeld(borne, &next);
+        const bool goesOn =
+            next >= r.held.front().stamp + m_frame * (static_cast<double>(r.held.size()) - 0.5);
+        ++(goesOn ? r.bearing : r.contradicting);
+        if (r.bearing < 2 && r.contradicting < 2) {
+            r.held.push_back(std::move(p));
+            if (r.held.size() > kMaxHeld)
+                ReleaseHeld(LastLeapStands(r.held.front()), nullptr);
+            return;
+        }
+        ReleaseHeld(r.bearing >= 2, &next);
     }
     // The first picture waits for the next with a stamp of its own, as does one that leaps.
-    const bool leaps = p.kind != StampKind::None && !(r.hasReference && p.stamp < r.reference) &&
-                       p.stamp > r.last + kLeapFrames * m_frame;
+    const bool leaps = p.kind != StampKind::None && !GoesBack(p.stamp) && p.stamp > r.last + kLeapFrames * m_frame;
     if (!r.started || leaps) {
         r.held.push_back(std::move(p));
         return;
     }
     PlaceNow(std::move(p), nullptr);
+}
+
+bool MovieTimes::GoesBack(double stamp) const {
+    // Less than the shortest frame after the last own stamp kept is going back as well: no
+    // picture stream runs that fast.
+    return m_pictures.hasReference && stamp < m_pictures.reference + kMinFrame;
 }
 
 bool MovieTimes::LastLeapStands(const HeldPicture& p) const {
@@ -107,6 +121,7 @@ void MovieTimes::ReleaseHeld(bool believed, const double* next) {
         return;
     HeldPicture h = std::move(r.held.front());
     r.held.pop_front();
+    r.bearing = r.contradicting = 0;
     believed = believed && h.kind != StampKind::None;
     if (!r.started) {
         // The stream's start: the first stamp where the next bears it out, else where the next
@@ -132,11 +147,19 @@ void MovieTimes::ReleaseHeld(bool believed, const double* next) {
 }
 
 void MovieTimes::PlaceNow(HeldPicture&& p, const double* judge) {
-    const PictureRun& r = m_pictures;
-    if (p.kind == StampKind::None || (r.hasReference && p.stamp < r.reference) || (judge && p.stamp > *judge))
+    PictureRun& r = m_pictures;
+    if (p.kind == StampKind::None || GoesBack(p.stamp) || (judge && p.stamp > *judge)) {
         Follow(std::move(p.frame));
-    else
+    } else if (p.stamp < r.last) {
+        // A stamp that stands but lies before pictures that followed damage: half a frame after
+        // the one before, so that the pictures catch up with their times and none is passed over.
+        if (p.kind == StampKind::Own)
+            r.reference = p.stamp;
+        r.last += 0.5 * m_frame;
+        Placed(LinePicture{std::move(p.frame), r.last, false});
+    } else {
         Keep(std::move(p.frame), p.stamp, p.kind == StampKind::Own);
+    }
 }
 
 void MovieTimes::Keep(MovieFrame&& frame, double line, bool own) {
@@ -269,7 +292,7 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, StampKind kind, double sta
         if (s.kind == StampKind::None) {
             r.held.push_back(std::move(s));
             if (r.held.size() > kMaxHeld)
-                ReleaseSound(true, nullptr);
+                ReleaseSound(false, nullptr);
             Advance();
             return;
         }
@@ -283,7 +306,10 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, StampKind kind, double sta
     if (!r.started || (s.kind != StampKind::None && std::abs(s.stamp - r.offset - r.next) > kSoundSlack))
         r.held.push_back(std::move(s));
     else
-        PlaceSound(std::move(s), r.next, false);
+    {
+        const bool stamped = s.kind != StampKind::None;
+        PlaceSound(std::move(s), r.next, false, stamped);
+    }
     Advance();
 }
 
@@ -304,29 +330,30 @@ void MovieTimes::ReleaseSound(bool believed, const double* implied) {
             start = *implied;
         r.started = true;
         r.start = start;
-        PlaceSound(std::move(h), start, true);
+        PlaceSound(std::move(h), start, true, stamped && believed && implied);
     } else if (stamped && believed) {
         const double line = h.stamp - r.offset;
         if (std::abs(line - r.next) <= kMaxDrift) {
-            PlaceSound(std::move(h), line, true);
+            PlaceSound(std::move(h), line, true, implied != nullptr);
         } else {
             // A gap or overlap longer than the bound: back to back, the later stamps going on
             // from here.
             r.offset = h.stamp - r.next;
-            PlaceSound(std::move(h), r.next, false);
+            PlaceSound(std::move(h), r.next, false, false);
         }
     } else {
-        PlaceSound(std::move(h), r.next, false);
+        PlaceSound(std::move(h), r.next, false, false);
     }
     for (HeldSound& after : r.held)
-        PlaceSound(std::move(after), r.next, false);
+        PlaceSound(std::move(after), r.next, false, false);
     r.held.clear();
 }
 
-void MovieTimes::PlaceSound(HeldSound&& s, double line, bool jump) {
+void MovieTimes::PlaceSound(HeldSound&& s, double line, bool jump, bool borne) {
     SoundRun& r = m_sound;
     r.next = line + s.duration;
-    ++r.placed;
+    if (borne)
+        ++r.borne;
     m_soundPending.push_back(LineSound{std::move(s.pcm), line, jump});
     TrySettle(false);
     Advance();
@@ -371,7 +398,7 @@ void MovieTimes::EndPictures() {
 
 void MovieTimes::EndSound() {
     if (!m_sound.held.empty())
-        ReleaseSound(true, nullptr);
+        ReleaseSound(false, nullptr);
     m_soundEnded = true;
     TrySettle(false);
     Advance();
@@ -405,6 +432,15 @@ double MovieTimes::ReadPosition() const {
 void MovieTimes::TrySettle(bool forced) {
     if (m_originKnown)
         return;
+    // A first picture still waiting for the stamps after it to judge it stands once the sound has
+    // run the bound past its start (or the movie's end has come): the pictures that would judge it
+    // lie too far on.
+    if (!m_pictures.started && !m_pictures.held.empty() && m_sound.started &&
+        (m_sound.next > m_sound.start + kMaxDrift || m_soundEnded)) {
+        ReleaseHeld(m_pictures.bearing >= m_pictures.contradicting, nullptr);
+        if (m_originKnown)
+            return;
+    }
     forced = forced || m_forced;
     const bool video = m_pictures.started;
     const bool sound = m_setup.hasSound && m_sound.started;

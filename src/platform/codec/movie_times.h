@@ -26,15 +26,19 @@ enum class StampKind {
 //   find the second stream's start within kMaxDrift of the first's.
 // - Pictures: each is due at its stamp (its own, or the one the decoder infers, moved back by the
 //   decoder's reordering delay as the first inferred one shows it). A stamp going back before the
-//   last own stamp kept is damage, as is a leap ahead that the next own stamp goes back from (the
-//   leaping picture waits for it; a next stamp at or before the last one kept is damage of its own
-//   and judges nothing). A damaged picture follows the one before by the frame duration:
+//   last own stamp kept, or coming less than kMinFrame after it, is damage, as is a leap ahead that two of the next own stamps do not go on
+//   from at the stream's pace before two do (the leaping picture waits for them; a next stamp at
+//   or before the last one kept is damage of its own and judges nothing). A picture whose stamp stands but lies before pictures
+//   that followed damage comes half a frame after the one before, until the pictures are back on
+//   their times. A damaged picture follows the one before by the frame duration:
 //   the median step of the recent pictures due at their own stamps, 1/30 s until there are such
 //   steps, never below 1/240 s nor above 1 s.
 // - Sound: each decoded frame plays where its stamp puts it: a gap plays as silence of its length,
 //   an overlap is cut. A stamp more than kSoundSlack off the end of the frame before counts only
-//   where the next stamped frame goes on from it; otherwise the frame plays back to back.
-// - Against the sound, where its stamps bear themselves out (two frames or more): a picture more
+//   where the next stamped frame goes on from it; otherwise (the last frame's too) the frame plays
+//   back to back.
+// - Against the sound, where its stamps bear themselves out (two frames or more placed where their
+//   own stamps put them): a picture more
 //   than kMaxDrift past the sound's end is damage, and follows the one before, never past the
 //   sound's end. One more than kMaxDrift past the sound placed so far waits until the sound
 //   reaches it or ends; the decoder keeps reading the sound meanwhile.
@@ -117,7 +121,7 @@ private:
     struct HeldPicture {
         MovieFrame frame;
         StampKind kind = StampKind::None;
-        double stamp = 0.0; // raw file seconds
+        double stamp = 0.0; // file seconds
     };
     // A picture placed on the pictures' own line (file seconds).
     struct LinePicture {
@@ -127,7 +131,10 @@ private:
     };
     // The pictures' run of stamps.
     struct PictureRun {
-        std::deque<HeldPicture> held; // a first or leaping picture, and those without a stamp after it
+        // A first or leaping picture, and those after it until two own stamps agree on it.
+        std::deque<HeldPicture> held;
+        int bearing = 0;       // own stamps after it that went on from it
+        int contradicting = 0; // and that went back from it
         bool started = false;
         double start = 0.0;
         double last = 0.0;        // the time of the last picture placed
@@ -151,7 +158,7 @@ private:
         double start = 0.0;
         double next = 0.0;   // the line time where the last frame placed ends
         double offset = 0.0; // raw stamp less line time, after a gap taken back to back
-        int64_t placed = 0;  // frames placed
+        int64_t borne = 0;   // frames placed where their own stamps, borne out, put them
     };
     struct LineSound {
         std::vector<uint8_t> pcm;
@@ -166,6 +173,8 @@ private:
     void Keep(MovieFrame&& frame, double line, bool own);
     void Follow(MovieFrame&& frame);
     bool LastLeapStands(const HeldPicture& p) const;
+    // The stamp goes back: to before the last own stamp kept, or less than kMinFrame after it.
+    bool GoesBack(double stamp) const;
     // Pictures placed on their line go on toward the clock: judged against the sound (or the
     // bound, where nothing bears them out) and queued. False: the picture waits for the sound.
     void Placed(LinePicture&& p);
@@ -174,7 +183,8 @@ private:
     void NoteStep(double clock);
 
     // The sound's own run.
-    void PlaceSound(HeldSound&& s, double line, bool jump);
+    // `borne`: the frame's own stamp put it there, and the stamps after it bore that out.
+    void PlaceSound(HeldSound&& s, double line, bool jump, bool borne);
     void ReleaseSound(bool believed, const double* implied);
     void EmitSound(LineSound&& s);
 
@@ -183,7 +193,7 @@ private:
     double Shifted(double start) const;
     double ReadPosition() const;
     void Advance();
-    bool SoundBearsOut() const { return m_sound.placed >= 2; }
+    bool SoundBearsOut() const { return m_sound.borne >= 2; }
 
     Setup m_setup;
     double m_frame = kDefaultFrame;

@@ -208,7 +208,10 @@ Verdict Judge(const Played& played, const Clean& clean, int maySkip) {
             until = std::max(until, *played.pending);
         const auto c = clean.pictures.find(s.number);
         const double cleanHeld = c != clean.pictures.end() ? c->second.held : kFrame;
-        measure(until - s.clock - cleanHeld - kBound, [&] {
+        // Where the damage sets the pictures' pace, a picture holds as long as that pace (and
+        // the pictures FFmpeg reads at all) make it, within the movie's length.
+        if (maySkip >= 0)
+            measure(until - s.clock - cleanHeld - kBound, [&] {
             std::ostringstream what;
             what << "picture " << s.number << " held " << until - s.clock << " s from " << s.clock
                  << " s (clean " << cleanHeld << " s)";
@@ -246,15 +249,32 @@ Verdict Judge(const Played& played, const Clean& clean, int maySkip) {
     return verdict;
 }
 
+// The picture packets' stamps as FFmpeg reads them, in the file's order.
+std::vector<double> PictureStamps(const std::string& path) {
+    std::vector<double> stamps;
+    for (const yf::test::ReadPacket& packet : yf::test::ReadFilePackets(path))
+        if (!packet.audio)
+            stamps.push_back(packet.seconds);
+    return stamps;
+}
+
+// How many pictures the damage leaves without their own stamps: the picture packets FFmpeg reads
+// with another stamp than the clean file's (and those beyond either's count).
+int ChangedPictureStamps(const std::vector<double>& clean, const std::vector<double>& damaged) {
+    size_t changed = std::max(clean.size(), damaged.size()) - std::min(clean.size(), damaged.size());
+    for (size_t i = 0; i < std::min(clean.size(), damaged.size()); ++i)
+        if (!(clean[i] == damaged[i]) && !(std::isnan(clean[i]) && std::isnan(damaged[i])))
+            ++changed;
+    return static_cast<int>(changed);
+}
+
 struct Sweep {
     const char* name;
     const char* movie; // in the build's tests/timed_movies
     std::vector<yf::test::TimeField> (*fields)(const std::vector<uint8_t>& file);
-    // The clean play's pictures that may go unshown for each picture whose own stamp the damaged
-    // field gives: 0 where every picture's own stamp stays intact (the sound's times, a header's
-    // length), 1 where the field is a picture's stamp, -1 any (the video's rate or scale, which
-    // moves every picture).
-    int maySkip;
+    // The field sets the pictures' pace (the video's rate or scale), moving every picture: none
+    // need be shown. Otherwise every picture whose own stamp FFmpeg reads as in the clean file is.
+    bool movesEveryPicture;
     // Every bit of each field is flipped; else, of a time field, the bits that move it by a frame
     // to an hour, and a few of those that move it less or more (SweptBits).
     bool everyBit;
@@ -338,6 +358,7 @@ TEST_P(DamageSweep, EveryBitKeepsTheMovieWithinTenSecondsOfItsClean) {
     ASSERT_GT(cleanPlay.shown.size(), 60u);
     const Clean clean = Reference(cleanPlay);
     const double stopAt = clean.length + kBound + kMargin;
+    const std::vector<double> cleanStamps = PictureStamps(path);
 
     struct Damage {
         size_t field;
@@ -364,7 +385,10 @@ TEST_P(DamageSweep, EveryBitKeepsTheMovieWithinTenSecondsOfItsClean) {
                 ++refused;
                 continue;
             }
-            const Verdict verdict = Judge(played, clean, sweep.maySkip * fields[f].pictures);
+            const int maySkip = sweep.movesEveryPicture
+                                    ? -1
+                                    : ChangedPictureStamps(cleanStamps, PictureStamps(m_dir.File(name)));
+            const Verdict verdict = Judge(played, clean, maySkip);
             if (verdict.broken.empty()) {
                 ++passed;
                 if (verdict.worst > closestWorst) {
@@ -487,25 +511,25 @@ TEST_F(SweepFields, HeaderLengthsAndSoundTimeBasesHoldTheMoviesOwn) {
 INSTANTIATE_TEST_SUITE_P(
     OneBit, DamageSweep,
     ::testing::Values(
-        Sweep{"SoundMpgStamps", "sweep-sound.mpg", yf::test::PictureStampFields, 1, true},
-        Sweep{"SilentMpgFrom1hStamps", "sweep-silent-1h.mpg", yf::test::PictureStampFields, 1, true},
-        Sweep{"Mp4CompositionOffsets", "sweep-bframes.mp4", yf::test::CompositionOffsetFields, 1, true},
-        Sweep{"Mp4TimeScaleAndDelta", "sweep.mp4", yf::test::Mp4TimeBaseFields, -1, true},
-        Sweep{"AviScaleAndRate", "sweep.avi", yf::test::AviTimeFields, -1, true},
-        Sweep{"Mpg20SoundStamps", "sweep20.mpg", yf::test::SoundStampFields, 0, false},
-        Sweep{"Ts20SoundStamps", "sweep20.ts", yf::test::SoundStampFields, 0, false},
-        Sweep{"Asf20SoundTimes", "sweep20.asf", yf::test::SoundStampFields, 0, false},
-        Sweep{"Mkv20SoundBlockTimes", "sweep20.mkv", yf::test::SoundStampFields, 0, false},
-        Sweep{"Mkv20Duration", "sweep20.mkv", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"SilentMkv20Duration", "sweep20-silent.mkv", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"Mp420MovieDuration", "sweep20.mp4", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"SilentMp420MovieDuration", "sweep20-silent.mp4", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"Avi20Lengths", "sweep20.avi", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"Asf20DurationAndPreroll", "sweep20.asf", yf::test::HeaderLengthFields, 0, false},
-        Sweep{"Avi20SoundScaleAndRate", "sweep20.avi", yf::test::SoundTimeBaseFields, 0, false},
-        Sweep{"Mp420SoundTimeScale", "sweep20.mp4", yf::test::SoundTimeBaseFields, 0, false},
-        Sweep{"Mp420TimeScaleAndDelta", "sweep20.mp4", yf::test::Mp4TimeBaseFields, -1, false},
-        Sweep{"Avi20ScaleAndRate", "sweep20.avi", yf::test::AviTimeFields, -1, false}),
+        Sweep{"SoundMpgStamps", "sweep-sound.mpg", yf::test::PictureStampFields, false, true},
+        Sweep{"SilentMpgFrom1hStamps", "sweep-silent-1h.mpg", yf::test::PictureStampFields, false, true},
+        Sweep{"Mp4CompositionOffsets", "sweep-bframes.mp4", yf::test::CompositionOffsetFields, false, true},
+        Sweep{"Mp4TimeScaleAndDelta", "sweep.mp4", yf::test::Mp4TimeBaseFields, true, true},
+        Sweep{"AviScaleAndRate", "sweep.avi", yf::test::AviTimeFields, true, true},
+        Sweep{"Mpg20SoundStamps", "sweep20.mpg", yf::test::SoundStampFields, false, false},
+        Sweep{"Ts20SoundStamps", "sweep20.ts", yf::test::SoundStampFields, false, false},
+        Sweep{"Asf20SoundTimes", "sweep20.asf", yf::test::SoundStampFields, false, false},
+        Sweep{"Mkv20SoundBlockTimes", "sweep20.mkv", yf::test::SoundStampFields, false, false},
+        Sweep{"Mkv20Duration", "sweep20.mkv", yf::test::HeaderLengthFields, false, false},
+        Sweep{"SilentMkv20Duration", "sweep20-silent.mkv", yf::test::HeaderLengthFields, false, false},
+        Sweep{"Mp420MovieDuration", "sweep20.mp4", yf::test::HeaderLengthFields, false, false},
+        Sweep{"SilentMp420MovieDuration", "sweep20-silent.mp4", yf::test::HeaderLengthFields, false, false},
+        Sweep{"Avi20Lengths", "sweep20.avi", yf::test::HeaderLengthFields, false, false},
+        Sweep{"Asf20DurationAndPreroll", "sweep20.asf", yf::test::HeaderLengthFields, false, false},
+        Sweep{"Avi20SoundScaleAndRate", "sweep20.avi", yf::test::SoundTimeBaseFields, false, false},
+        Sweep{"Mp420SoundTimeScale", "sweep20.mp4", yf::test::SoundTimeBaseFields, false, false},
+        Sweep{"Mp420TimeScaleAndDelta", "sweep20.mp4", yf::test::Mp4TimeBaseFields, true, false},
+        Sweep{"Avi20ScaleAndRate", "sweep20.avi", yf::test::AviTimeFields, true, false}),
     [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
 
 } // namespace damage_sweep

@@ -71,9 +71,9 @@ class SoundStamps : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundStamps, EachFrameGoesWhereItsStampsPutIt) {
     MovieTimes times(SetupFor(true));
-    // A picture at 0 so that the clock's 0 is 0.
-    times.AddPicture(MovieFrame{}, StampKind::Own, 0.0);
-    times.AddPicture(MovieFrame{}, StampKind::Own, 1.0 / 30.0);
+    // Pictures from 0 so that the clock's 0 is 0.
+    for (int i = 0; i < 3; ++i)
+        times.AddPicture(MovieFrame{}, StampKind::Own, i / 30.0);
     int number = 0;
     for (double stamp : GetParam().stamps)
         times.AddSound(Frame(++number), StampKind::Own, stamp, kFrame);

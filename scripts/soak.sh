@@ -147,7 +147,7 @@ trap - EXIT
 fail=0
 if grep -q '^box: ' "$log"; then
   echo "soak: FAIL: the run showed message boxes:"
-  grep '^box: ' "$log" | head -5
+  grep -m 5 '^box: ' "$log" || true
   fail=1
 fi
 # The road is seeded again on the title each time round: every finished loop's battles end as
@@ -179,10 +179,13 @@ if [ "$seen" -lt 2 ] || [ "${#samples[@]}" -lt 10 ]; then
 else
   # A loop's memory rises and falls with what it shows (the movie's frames, the effects): the
   # least of the first fifth of the run after the first loop against the least of the last fifth.
+  # The least is found by reading every sample: no reader of the list stops before its writer
+  # (with pipefail, a `sort | head -1` ends the script by SIGPIPE once the list is long enough).
+  least_kb() { printf '%s\n' "$@" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }'; }
   count=${#samples[@]}
   window=$((count / 5))
-  first_kb=$(printf '%s\n' "${samples[@]:0:window}" | sort -n | head -1)
-  last_kb=$(printf '%s\n' "${samples[@]:count-window}" | sort -n | head -1)
+  first_kb=$(least_kb "${samples[@]:0:window}")
+  last_kb=$(least_kb "${samples[@]:count-window}")
   growth=$((last_kb - first_kb))
   awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
     printf "soak: %d loops; resident memory (least of each fifth of the run) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
@@ -190,7 +193,7 @@ else
   # A leak goes on growing; memory that settles (the allocator's per-thread arenas, caches that
   # fill up) stops: the least of the second half's first fifth against that of the last fifth.
   half=$((count / 2))
-  middle_kb=$(printf '%s\n' "${samples[@]:half:window}" | sort -n | head -1)
+  middle_kb=$(least_kb "${samples[@]:half:window}")
   awk -v a="$middle_kb" -v b="$last_kb" 'BEGIN {
     printf "soak: over the second half of the run: %.1f MB to %.1f MB (%+.1f MB)\n", a / 1024, b / 1024, (b - a) / 1024 }'
   if [ "$growth" -gt "$limit_kb" ]; then
@@ -227,7 +230,7 @@ expected=$'screen yfGuiQmTitle loadgame\nscreen yfGameLoadWait success\nscreen y
 if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$check_log" ||
   [ "$(tail -1 "$check_log")" != "exit 0" ]; then
   echo "soak: FAIL: the game folder's files did not load back cleanly:"
-  grep '^screen \|^box: \|^exit' "$check_log" | head -10
+  grep -m 10 '^screen \|^box: \|^exit' "$check_log" || true
   fail=1
 else
   echo "soak: the save in slot $slot and system.dat load back cleanly"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the demo's main road headless, over and over in one run of the program, for MINUTES
-# minutes (default 30): the played input of demo/play/main_road.txt (the title's new game, the
+# minutes (default 30; less where the machine plays sooner every loop that ends before 131072 s
+# of game time, see below): the played input of demo/play/main_road.txt (the title's new game, the
 # village, the status screen, the fort's battle, a save and its load, the pass's battle, the
 # ending and the title again), each loop moved on in game time, without the road's last step
 # (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
@@ -147,7 +148,12 @@ cp -r "$build"/game/data/. "$work/game/data/"
 # each line's moment moved by it, a `frame N` line turned into the time of the N-th step (the
 # first loop plays the lines as they stand).
 # Loops enough for the longest run (an optimised build plays a few game minutes a second
-# headless): the program is stopped at the title once time is up.
+# headless): the program is stopped at the title once time is up. But no loop runs past 131072 s
+# (2^17) of game time: from there on the game's single-precision clocks (the message windows'
+# typing among them) step by 1/64 s instead of 1/128, a message lasts a step longer, and the
+# road's clicks no longer meet the same moments (the first loop that crossed it, the 344th,
+# clicked a battle message instead of the menu under it and never came back to the title).
+# Where the machine plays those loops before time is up the run ends with them.
 awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
   function fail(why) { print "soak: " file ": " why > "/dev/stderr"; failed = 1; exit 2 }
   { sub(/#.*/, "") }
@@ -163,7 +169,8 @@ awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
     length_s += 2
     loops = int(minutes * 60 * 300 / length_s) + 10
     if (loops > 20000) loops = 20000
-    print length_s > "/dev/stderr"
+    if (loops > int(131072 / length_s)) loops = int(131072 / length_s)
+    print length_s, loops > "/dev/stderr"
     for (k = 0; k < loops; ++k)
       for (i = 1; i <= n; ++i) {
         split(lines[i], w, " ")
@@ -174,7 +181,7 @@ awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
         printf "time %.3f %s\n", k * length_s + t, rest
       }
   }' "$road_file" >"$work/play.txt" 2>"$work/loop.txt" || { cat "$work/loop.txt" >&2; exit 2; }
-loop_seconds=$(cat "$work/loop.txt")
+read -r loop_seconds loops_in_play <"$work/loop.txt"
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export YF_INSTANCE_NAME="yrfviewer-soak-$$"
@@ -201,7 +208,9 @@ loops_done() {
 start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
 seen=0
-samples=$work/rss.txt # a line at every poll after the first loop: seconds, resident kB, anonymous, files
+# A line at every poll after the first loop: seconds since the start, resident kB, its anonymous
+# and its file-backed kB.
+samples=$work/rss.txt
 : >"$samples"
 peak_kb=0
 low_kb=0
@@ -220,9 +229,13 @@ while kill -0 "$pid" 2>/dev/null; do
   if [ "$n" -gt "$seen" ]; then
     seen=$n
     last_loop_at=$now
-    # Time is up: the program is stopped (SIGTERM ends it at once) as the next loop begins,
+    # Time is up, or the played input's last loop begins (it has no loop after it to show that
+    # it came back): the program is stopped (SIGTERM ends it at once) as the next loop begins,
     # between the title and the world map, where no file is being written.
-    if [ "$now" -ge "$deadline" ]; then
+    if [ "$now" -ge "$deadline" ] || [ "$n" -ge $((loops_in_play - 1)) ]; then
+      if [ "$now" -lt "$deadline" ]; then
+        echo "soak: stopped after $((now - start)) s, as the played input's last loop begins ($loops_in_play loops of $loop_seconds game seconds, none past 131072 s)"
+      fi
       kill -TERM "$pid"
       break
     fi

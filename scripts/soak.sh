@@ -35,18 +35,18 @@ road_file=demo/play/main_road.txt
 step_ms=16 # the fixed clock's step (--fixed-step)
 
 # The memory rule, on the samples taken after the first loop ("SECONDS KB ..." a line, in time
-# order: seconds since the start, resident kB). The run after the first loop is cut into five
-# fifths by time, and each fifth's least resident memory is taken: a loop's memory rises and
-# falls with what it shows. Memory that rises and settles is no leak: glibc keeps most of what
-# is freed in the heap (it trims the heap's top only past a threshold that the free of a large
-# mapped block raises, such as the played input's list of events growing, tens of MB in a long
-# run), so the resident memory follows the heap's high-water mark, which climbs over the first
-# minutes while the loops' busiest moments (the movie decoder's queue of pictures) reach new
-# highs, and then stays. The first two fifths are that warm-up: the rule fails when the
-# last fifth's least memory is more than 3 MB above the middle fifth's. A steady leak grows by
-# its rate times 0.4 of the run between the two, so a run of 10 minutes fails a leak of 1 MB a
-# minute, one of 20 minutes a leak of 0.5 MB a minute, one of 30 minutes a leak of 0.3 MB a
-# minute. Prints its verdict; exit status 1 when the memory leaks (or there are too few samples).
+# order: seconds since the start, resident kB). The run after the first loop is cut into five fifths
+# by time, and each fifth's least resident memory is taken: a loop's memory rises and falls with
+# what it shows. Memory that rises and settles is no leak: glibc keeps much of what is freed in the
+# heap (it gives the heap's top back only once more than a threshold is free there, and the free of
+# a large mapped block raises that threshold: the played input's list of events, as it grows, raises
+# it to some 20 MB), so even the least memory of a stretch climbs over the first minutes, while the
+# loops' busiest moments (the movie decoder's queue of pictures) reach new highs and leave the heap
+# larger, and then stays. The first two fifths are that warm-up: the rule fails when the last
+# fifth's least memory is more than 3 MB above the middle fifth's. A steady leak grows by its rate
+# times 0.4 of the run between the two, so a run of 10 minutes fails a leak of 1 MB a minute, one of
+# 20 minutes a leak of 0.5 MB a minute, one of 30 minutes a leak of 0.3 MB a minute. Prints its
+# verdict; exit status 1 when the memory leaks (or there are too few samples).
 memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
   awk -v peak_kb="$2" -v limit_mb=3 '
     BEGIN { n = 0 }

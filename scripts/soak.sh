@@ -41,7 +41,7 @@ step_ms=16 # the fixed clock's step (--fixed-step)
 # heap (it gives the heap's top back only once more than a threshold is free there, and the free of
 # a large mapped block raises that threshold: the played input's list of events, as it grows, raises
 # it to some 20 MB), so even the least memory of a stretch climbs over the first minutes, while the
-# loops' busiest moments (the movie decoder's queue of pictures) reach new highs and leave the heap
+# loops' busiest moments (a movie's pictures, a battle's effects) reach new highs and leave the heap
 # larger, and then stays. The first two fifths are that warm-up: the rule fails when the last
 # fifth's least memory is more than 3 MB above the middle fifth's. A steady leak grows by its rate
 # times 0.4 of the run between the two, so a run of 10 minutes fails a leak of 1 MB a minute, one of

@@ -1,32 +1,133 @@
 #!/usr/bin/env bash
 # Plays the demo's main road headless, over and over in one run of the program, for MINUTES
-# minutes (default 30): the played input of demo/play/main_road.txt (the title's new game, the
+# minutes (default 30; less where the machine plays sooner every loop that ends before 131072 s
+# of game time, see below): the played input of demo/play/main_road.txt (the title's new game, the
 # village, the status screen, the fort's battle, a save and its load, the pass's battle, the
 # ending and the title again), each loop moved on in game time, without the road's last step
 # (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
-# resident memory (a line every ten seconds) and fails when the least memory of the run's last
-# fifth is more than 5 MB above that of its first fifth after the first loop, when a box shows,
-# when no loop finishes for two minutes or when a loop's battles end otherwise than the first
-# loop's (the road seeds the game's random generator again on the title each time round); then
-# it checks that the game folder's files are sound: a second run continues from the road's save
-# and reads system.dat without a box. Not part of the test suites (it takes its time).
+# resident memory (a line every ten seconds, every sample in build/PRESET/soak/rss.txt) and fails
+# when the memory leaks by the rule of memory_rule below (the least memory of the run's last
+# fifth more than 3 MB above that of its middle fifth), when a box shows, when no loop finishes
+# for two minutes or when a loop's battles end otherwise than the first loop's (the road seeds
+# the game's random generator again on the title each time round); then it checks that the game
+# folder's files are sound: a second run continues from the road's save and reads system.dat
+# without a box. Not part of the test suites (it takes its time); --check-rule only feeds the
+# memory rule made-up series (a flat run, memory that rises and settles, leaks of 1 and 0.5 MB a
+# minute) and tells whether it judges each as it should, in a second.
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
+#          scripts/soak.sh --check-rule
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes=30
 preset=release
+check_rule=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --preset) preset=$2; shift 2 ;;
     --preset=*) preset=${1#--preset=}; shift ;;
-    *[!0-9.]* | "") echo "usage: scripts/soak.sh [MINUTES] [--preset NAME]" >&2; exit 2 ;;
+    --check-rule) check_rule=1; shift ;;
+    *[!0-9.]* | "") echo "usage: scripts/soak.sh [MINUTES] [--preset NAME] | --check-rule" >&2; exit 2 ;;
     *) minutes=$1; shift ;;
   esac
 done
-limit_kb=$((5 * 1024))
 road_file=demo/play/main_road.txt
 step_ms=16 # the fixed clock's step (--fixed-step)
+
+# The memory rule, on the samples taken after the first loop ("SECONDS KB ..." a line, in time
+# order: seconds since the start, resident kB). The run after the first loop is cut into five fifths
+# by time, and each fifth's least resident memory is taken: a loop's memory rises and falls with
+# what it shows. Memory that rises and settles is no leak: glibc keeps much of what is freed in the
+# heap (it gives the heap's top back only once more than a threshold is free there, and the free of
+# a large mapped block raises that threshold: the played input's list of events, as it grows, raises
+# it to some 20 MB), so even the least memory of a stretch climbs over the first minutes, while the
+# loops' busiest moments (a movie's pictures, a battle's effects) reach new highs and leave the heap
+# larger, and then stays. The first two fifths are that warm-up: the rule fails when the last
+# fifth's least memory is more than 3 MB above the middle fifth's. A steady leak grows by its rate
+# times 0.4 of the run between the two, so a run of 10 minutes fails a leak of 1 MB a minute, one of
+# 20 minutes a leak of 0.5 MB a minute, one of 30 minutes a leak of 0.3 MB a minute. Prints its
+# verdict; exit status 1 when the memory leaks (or there are too few samples).
+memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
+  awk -v peak_kb="$2" -v limit_mb=3 '
+    BEGIN { n = 0 }
+    NF >= 2 { t[n] = $1; kb[n] = $2; n++ }
+    END {
+      if (n < 10) { printf "soak: FAIL: %d memory sample(s) after the first loop, too few to judge\n", n; exit 1 }
+      span = t[n - 1] - t[0]
+      for (i = 0; i < n; i++) {
+        f = span > 0 ? int(5 * (t[i] - t[0]) / span) : 0
+        if (f > 4) f = 4
+        if (!(f in least) || kb[i] < least[f]) least[f] = kb[i]
+      }
+      for (f = 0; f < 5; f++)
+        if (!(f in least)) { printf "soak: FAIL: no memory sample in fifth %d of the run\n", f + 1; exit 1 }
+      apart = 0.4 * span / 60 # minutes from the middle fifth'"'"'s start to the last fifth'"'"'s
+      growth = (least[4] - least[2]) / 1024
+      printf "soak: resident memory (least of each fifth of the run after the first loop): first %.1f MB, middle %.1f MB, last %.1f MB; peak %.1f MB\n",
+        least[0] / 1024, least[2] / 1024, least[4] / 1024, peak_kb / 1024
+      printf "soak: from the middle fifth to the last (%.1f min apart): %+.1f MB (%+.2f MB a minute); more than %+.1f MB is a leak\n",
+        apart, growth, (apart > 0 ? growth / apart : 0), limit_mb
+      if (growth > limit_mb) {
+        printf "soak: FAIL: resident memory grew by %.1f MB after the warm-up\n", growth
+        exit 1
+      }
+    }' "$1"
+}
+
+# Made-up series for the rule, as the soak samples them: every 0.2 s from the end of the first
+# loop (10 s) to MINUTES, the second stamps whole; a loop of 10 s whose memory climbs 13 MB over
+# it and drops back, jitter of up to 0.5 MB; on top, SETTLE_MB reached evenly over the first
+# SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and a leak of LEAK MB
+# a minute from minute LEAK_FROM.
+#   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN
+made_up_series() {
+  awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \
+    -v step="$6" -v step_min="$7" 'BEGIN {
+    srand(7)
+    for (t = 10; t <= minutes * 60; t += 0.2) {
+      m = t / 60
+      mb = 100 + 13 * ((t % 10) / 10) + 0.5 * rand()
+      mb += m >= settle_min ? settle : settle * m / settle_min
+      if (step > 0 && m >= step_min) mb += step
+      if (m > leak_from) mb += leak * (m - leak_from)
+      printf "%d %d\n", t, mb * 1024
+    }
+  }'
+}
+
+if [ "$check_rule" -eq 1 ]; then
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  wrong=0
+  # verdict|what|MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN
+  while IFS='|' read -r want what series; do
+    # shellcheck disable=SC2086 # the series' numbers are words
+    made_up_series $series >"$tmp/rss.txt"
+    got=PASS
+    memory_rule "$tmp/rss.txt" 0 >"$tmp/verdict.txt" || got=FAIL
+    if [ "$got" = "$want" ]; then echo "ok     $got: $what"; else echo "WRONG  $got: $what (should $want)"; wrong=1; fi
+    sed -n 's/^soak: from the middle/         from the middle/p' "$tmp/verdict.txt"
+  done <<'CASES'
+PASS|flat, 30 min|30 0 0 0 1 0 0
+PASS|flat, 20 min|20 0 0 0 1 0 0
+PASS|flat, 5 min|5 0 0 0 1 0 0
+PASS|+14 MB over the first 4 minutes, 1.5 MB more at minute 13, then flat, 20 min|20 0 0 14 4 1.5 13
+PASS|+14 MB over the first 10 minutes, then flat, 30 min|30 0 0 14 10 0 0
+PASS|+14 MB over the first 4 minutes, 2.5 MB more at minute 20, then flat, 30 min|30 0 0 14 4 2.5 20
+FAIL|leak of 1 MB a minute, 30 min|30 1 0 0 1 0 0
+FAIL|leak of 1 MB a minute, 20 min|20 1 0 0 1 0 0
+FAIL|leak of 1 MB a minute, 10 min|10 1 0 0 1 0 0
+FAIL|leak of 1 MB a minute from minute 5, after +14 MB over the first 4 minutes, 20 min|20 1 5 14 4 0 0
+FAIL|leak of 0.5 MB a minute, 30 min|30 0.5 0 0 1 0 0
+FAIL|leak of 0.5 MB a minute, 20 min|20 0.5 0 0 1 0 0
+CASES
+  if [ "$wrong" -ne 0 ]; then
+    echo "soak: the memory rule misjudged a series"
+    exit 1
+  fi
+  echo "soak: the memory rule judges every made-up series as it should"
+  exit 0
+fi
 
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
@@ -47,7 +148,12 @@ cp -r "$build"/game/data/. "$work/game/data/"
 # each line's moment moved by it, a `frame N` line turned into the time of the N-th step (the
 # first loop plays the lines as they stand).
 # Loops enough for the longest run (an optimised build plays a few game minutes a second
-# headless): the program is stopped at the title once time is up.
+# headless): the program is stopped at the title once time is up. But no loop runs past 131072 s
+# (2^17) of game time: from there on the game's single-precision clocks (the message windows'
+# typing among them) step by 1/64 s instead of 1/128, a message lasts a step longer, and the
+# road's clicks no longer meet the same moments (the first loop that crossed it, the 344th,
+# clicked a battle message instead of the menu under it and never came back to the title).
+# Where the machine plays those loops before time is up the run ends with them.
 awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
   function fail(why) { print "soak: " file ": " why > "/dev/stderr"; failed = 1; exit 2 }
   { sub(/#.*/, "") }
@@ -63,7 +169,8 @@ awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
     length_s += 2
     loops = int(minutes * 60 * 300 / length_s) + 10
     if (loops > 20000) loops = 20000
-    print length_s > "/dev/stderr"
+    if (loops > int(131072 / length_s)) loops = int(131072 / length_s)
+    print length_s, loops > "/dev/stderr"
     for (k = 0; k < loops; ++k)
       for (i = 1; i <= n; ++i) {
         split(lines[i], w, " ")
@@ -74,7 +181,7 @@ awk -v minutes="$minutes" -v step="$step_ms" -v file="$road_file" '
         printf "time %.3f %s\n", k * length_s + t, rest
       }
   }' "$road_file" >"$work/play.txt" 2>"$work/loop.txt" || { cat "$work/loop.txt" >&2; exit 2; }
-loop_seconds=$(cat "$work/loop.txt")
+read -r loop_seconds loops_in_play <"$work/loop.txt"
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export YF_INSTANCE_NAME="yrfviewer-soak-$$"
@@ -84,7 +191,12 @@ log=$work/run.log
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0; }
+# Resident memory (kB): all of it, then its anonymous part (the heap) and its part backed by files
+# (the program, its libraries), as /proc tells them.
+rss_kb() {
+  awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
+    END { print r + 0, a + 0, f + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0 0 0
+}
 # Every loop begins with the title's new game: the N-th one shows that N - 1 loops came back to
 # the title.
 loops_done() {
@@ -96,7 +208,10 @@ loops_done() {
 start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
 seen=0
-samples=() # resident memory (kB) at every poll after the first loop
+# A line at every poll after the first loop: seconds since the start, resident kB, its anonymous
+# and its file-backed kB.
+samples=$work/rss.txt
+: >"$samples"
 peak_kb=0
 low_kb=0
 high_kb=0
@@ -108,15 +223,19 @@ hung=0
 while kill -0 "$pid" 2>/dev/null; do
   sleep 0.2
   now=$(date +%s)
-  kb=$(rss_kb)
+  read -r kb anon_kb file_kb < <(rss_kb)
   [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
   n=$(loops_done)
   if [ "$n" -gt "$seen" ]; then
     seen=$n
     last_loop_at=$now
-    # Time is up: the program is stopped (SIGTERM ends it at once) as the next loop begins,
+    # Time is up, or the played input's last loop begins (it has no loop after it to show that
+    # it came back): the program is stopped (SIGTERM ends it at once) as the next loop begins,
     # between the title and the world map, where no file is being written.
-    if [ "$now" -ge "$deadline" ]; then
+    if [ "$now" -ge "$deadline" ] || [ "$n" -ge $((loops_in_play - 1)) ]; then
+      if [ "$now" -lt "$deadline" ]; then
+        echo "soak: stopped after $((now - start)) s, as the played input's last loop begins ($loops_in_play loops of $loop_seconds game seconds, none past 131072 s)"
+      fi
       kill -TERM "$pid"
       break
     fi
@@ -127,7 +246,7 @@ while kill -0 "$pid" 2>/dev/null; do
     break
   fi
   if [ "$seen" -ge 1 ] && [ "$kb" -gt 0 ]; then
-    samples+=("$kb")
+    echo "$((now - start)) $kb $anon_kb $file_kb" >>"$samples"
     { [ "$low_kb" -eq 0 ] || [ "$kb" -lt "$low_kb" ]; } && low_kb=$kb
     [ "$kb" -gt "$high_kb" ] && high_kb=$kb
   fi
@@ -147,7 +266,7 @@ trap - EXIT
 fail=0
 if grep -q '^box: ' "$log"; then
   echo "soak: FAIL: the run showed message boxes:"
-  grep '^box: ' "$log" | head -5
+  grep -m 5 '^box: ' "$log" || true
   fail=1
 fi
 # The road is seeded again on the title each time round: every finished loop's battles end as
@@ -173,31 +292,12 @@ fi
 if [ "$hung" -eq 1 ]; then
   fail=1
 fi
-if [ "$seen" -lt 2 ] || [ "${#samples[@]}" -lt 10 ]; then
+echo "soak: $seen loops played"
+if [ "$seen" -lt 2 ]; then
   echo "soak: FAIL: only $seen loop(s) played"
   fail=1
-else
-  # A loop's memory rises and falls with what it shows (the movie's frames, the effects): the
-  # least of the first fifth of the run after the first loop against the least of the last fifth.
-  count=${#samples[@]}
-  window=$((count / 5))
-  first_kb=$(printf '%s\n' "${samples[@]:0:window}" | sort -n | head -1)
-  last_kb=$(printf '%s\n' "${samples[@]:count-window}" | sort -n | head -1)
-  growth=$((last_kb - first_kb))
-  awk -v a="$first_kb" -v b="$last_kb" -v p="$peak_kb" -v n="$seen" 'BEGIN {
-    printf "soak: %d loops; resident memory (least of each fifth of the run) first %.1f MB, last %.1f MB (%+.1f MB), peak %.1f MB\n",
-      n, a / 1024, b / 1024, (b - a) / 1024, p / 1024 }'
-  # A leak goes on growing; memory that settles (the allocator's per-thread arenas, caches that
-  # fill up) stops: the least of the second half's first fifth against that of the last fifth.
-  half=$((count / 2))
-  middle_kb=$(printf '%s\n' "${samples[@]:half:window}" | sort -n | head -1)
-  awk -v a="$middle_kb" -v b="$last_kb" 'BEGIN {
-    printf "soak: over the second half of the run: %.1f MB to %.1f MB (%+.1f MB)\n", a / 1024, b / 1024, (b - a) / 1024 }'
-  if [ "$growth" -gt "$limit_kb" ]; then
-    echo "soak: FAIL: resident memory grew by more than 5 MB after the first loop"
-    fail=1
-  fi
 fi
+memory_rule "$samples" "$peak_kb" || fail=1
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new
 # run continues from the road's save and reads system.dat without a box. The road saves to one
@@ -227,7 +327,7 @@ expected=$'screen yfGuiQmTitle loadgame\nscreen yfGameLoadWait success\nscreen y
 if [ "$(grep '^screen ' "$check_log")" != "$expected" ] || grep -q '^box: ' "$check_log" ||
   [ "$(tail -1 "$check_log")" != "exit 0" ]; then
   echo "soak: FAIL: the game folder's files did not load back cleanly:"
-  grep '^screen \|^box: \|^exit' "$check_log" | head -10
+  grep -m 10 '^screen \|^box: \|^exit' "$check_log" || true
   fail=1
 else
   echo "soak: the save in slot $slot and system.dat load back cleanly"

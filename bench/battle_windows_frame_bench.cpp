@@ -158,7 +158,10 @@ BENCHMARK(BM_BattleWindows_FullFrame_BareOpenGL)->Unit(benchmark::kMillisecond)-
 void BM_BattleWindows_FullFrame_Paired(benchmark::State& state) {
     FullFramePairedOnOpenGL(state, MakeScene);
 }
-BENCHMARK(BM_BattleWindows_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+BENCHMARK(BM_BattleWindows_FullFrame_Paired)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPairs);
 
 } // namespace
 

@@ -80,6 +80,5 @@ BENCHMARK(BM_FullFrame_Paired)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char** argv) {
     return RunWithSummary(argc, argv, "BM_FrameMoveAndSubmit_Recording", "BM_FullFrame_OpenGL",
-                          "BM_FullFrame_BareOpenGL",
-                          "BM_FullFrame_Paired");
+                          "BM_FullFrame_BareOpenGL", "BM_FullFrame_Paired");
 }

@@ -13,7 +13,6 @@
 // heap's layout, so the crash came and went with the order of tests and the length of paths.
 // Nothing is lost without the interceptor: these blocks are allocated by the dynamic linker, and
 // the leak checker treats every block the dynamic linker allocated as reachable and scans it.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
-{
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }

@@ -106,7 +106,7 @@ public:
     // ---- Members read and written by the flow, the sub-states and the windows ----
     std::map<int32_t, int32_t> m_statWindows;      // group leader -> window id
     std::map<int32_t, int32_t> m_indicatorWindows; // unit -> window id
-    int32_t m_nLoggedIndicatorUnit = -1;            // the last pointed figure in the run log
+    int32_t m_nLoggedIndicatorUnit = -1;           // the last pointed figure in the run log
     std::map<int32_t, std::unique_ptr<YFQmBattleSubState>> m_subStates;
     int32_t m_nAttackDamage = 0;
     uint8_t m_bAttackTargetDead = 0;

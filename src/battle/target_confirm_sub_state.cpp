@@ -108,8 +108,8 @@ void YFQmTargetConfirmSubState::Begin(int32_t) {
         for (int32_t unit : m_candidates) {
             yf::math::Vector3 screen;
             if (characters && characters->GetScreenPos(unit, yf::math::Vector3(0, 5, 0), &screen) == 1)
-                line += " " + std::to_string(unit) + " at " + std::to_string(static_cast<int>(screen.x)) + " " +
-                        std::to_string(static_cast<int>(screen.y));
+                line += " " + std::to_string(unit) + " at " + std::to_string(static_cast<int>(screen.x)) +
+                        " " + std::to_string(static_cast<int>(screen.y));
         }
         yf::WriteRunLog(line);
     }

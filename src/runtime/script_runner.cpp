@@ -140,10 +140,10 @@ int RunScript(const std::string& name, const std::string& folder, void* argument
     yf::CollectScriptGarbage(L);
     lua_settop(L, top);
 
-    const int result = status != yf::lua::kOk                            ? kResultError
+    const int result = status != yf::lua::kOk                                            ? kResultError
                        : number == kEventReturnQuit || GetAppServices()->QuitRequested() ? kResultQuit
-                       : number != 0                                     ? kResultError
-                                                                         : kResultDone;
+                       : number != 0                                                     ? kResultError
+                                                                                         : kResultDone;
     yf::WriteRunLog("event " + where + " end " +
                     (result == kResultDone   ? "done"
                      : result == kResultQuit ? "quit"

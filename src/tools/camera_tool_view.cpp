@@ -1,6 +1,6 @@
-#include "runtime/time_source.h"
 #include "platform/dialog/tool_ui.h"
 #include "platform/text/sjis.h"
+#include "runtime/time_source.h"
 #include "tools/camera_tool.h"
 
 using yf::platform::Sjis;

@@ -15,9 +15,9 @@ struct ProbeRun {
     std::string output;
 };
 
-ProbeRun RunProbe(const char* mode)
-{
-    const std::string command = std::string("'") + YF_TLS_LEAK_PROBE + "' '" + YF_TLS_MODULE + "' " + mode + " 2>&1";
+ProbeRun RunProbe(const char* mode) {
+    const std::string command =
+        std::string("'") + YF_TLS_LEAK_PROBE + "' '" + YF_TLS_MODULE + "' " + mode + " 2>&1";
     ProbeRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -31,8 +31,7 @@ ProbeRun RunProbe(const char* mode)
     return run;
 }
 
-TEST(LeakCheck, ThreadLocalBlockSixteenBytesIntoAPageIsScannedWithoutCrashing)
-{
+TEST(LeakCheck, ThreadLocalBlockSixteenBytesIntoAPageIsScannedWithoutCrashing) {
     const ProbeRun held = RunProbe("held");
     EXPECT_EQ(held.exitCode, 0) << held.output;
     EXPECT_NE(held.output.find("thread-local block at"), std::string::npos) << held.output;
@@ -40,11 +39,11 @@ TEST(LeakCheck, ThreadLocalBlockSixteenBytesIntoAPageIsScannedWithoutCrashing)
     EXPECT_EQ(held.output.find("LeakSanitizer"), std::string::npos) << held.output;
 }
 
-TEST(LeakCheck, LeakOnceKeptInAThreadLocalBlockIsStillReported)
-{
+TEST(LeakCheck, LeakOnceKeptInAThreadLocalBlockIsStillReported) {
     const ProbeRun dropped = RunProbe("dropped");
     EXPECT_EQ(dropped.exitCode, 10) << dropped.output;
-    EXPECT_NE(dropped.output.find("100 byte(s) leaked in 1 allocation(s)"), std::string::npos) << dropped.output;
+    EXPECT_NE(dropped.output.find("100 byte(s) leaked in 1 allocation(s)"), std::string::npos)
+        << dropped.output;
 }
 
 } // namespace

@@ -107,7 +107,8 @@ TEST_F(BattleScreenGoldenTest, TheIndicatorsMpPipsKeepToTheFiveOfThePicture) {
         ASSERT_NE(row, nullptr);
         EXPECT_FLOAT_EQ(row->m_fWidth, c.pips);
         // Drawn from the five pips alone: a cell of 13 x MP - 1 would take what lies beside them.
-        const auto* source = static_cast<const YFImageSprite*>(GetWindowManager().m_pSprites->FindSprite(indicator->m_nMpPart));
+        const auto* source = static_cast<const YFImageSprite*>(
+            GetWindowManager().m_pSprites->FindSprite(indicator->m_nMpPart));
         ASSERT_NE(source, nullptr);
         EXPECT_FLOAT_EQ(source->m_fSrcX, 0.0f);
         EXPECT_FLOAT_EQ(source->m_fSrcY, 170.0f);

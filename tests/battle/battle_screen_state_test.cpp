@@ -327,12 +327,15 @@ protected:
     }
     // A frame whose motion time lies `seconds` after the move's start; the sub-state looks last.
     void FrameAt(float seconds) {
-        m_engine->m_fTimeJump = static_cast<float>(m_move->m_fStartTime + seconds - m_engine->GetMotionTime());
+        m_engine->m_fTimeJump =
+            static_cast<float>(m_move->m_fStartTime + seconds - m_engine->GetMotionTime());
         Frame();
         m_move->Update(0.0f);
     }
     const std::vector<YFEffectObject*>& MapEffects() const { return m_engine->m_pLandscape->GetEffects(); }
-    YFCharacterObject* WarpCharacter() const { return m_engine->m_characters.FindById(m_move->m_nWarpCharacterId); }
+    YFCharacterObject* WarpCharacter() const {
+        return m_engine->m_characters.FindById(m_move->m_nWarpCharacterId);
+    }
     static Vector3 PlacedAt(const YFEffectObject* effect) {
         const yf::math::Matrix& m = effect->GetNode()->m_matLocal;
         return Vector3(m._41, m._42, m._43);

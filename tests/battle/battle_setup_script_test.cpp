@@ -418,8 +418,8 @@ TEST_F(BattleScript, TheStageSituationEndsWithTheBattle) {
     const std::vector<int> loaded = bonuses(*fresh.BattleField());
     EXPECT_EQ(afterwards, loaded);
     // The situation was in force until then: +2 on each stat, +1 COM-LV.
-    EXPECT_EQ(deployment, (std::vector<int>{loaded[0] + 2, loaded[1] + 2, loaded[2] + 2, loaded[3] + 2,
-                                            loaded[4] + 1}));
+    EXPECT_EQ(deployment,
+              (std::vector<int>{loaded[0] + 2, loaded[1] + 2, loaded[2] + 2, loaded[3] + 2, loaded[4] + 1}));
 
     Run("yfBattleInitStage('no_soldiers', 'rain', 'night', 'steep')");
     ASSERT_EQ(Field().GetWeatherWord(), 2);

@@ -67,10 +67,11 @@ void DecodeMovie(const std::string& path) {
     for (size_t i = 0; i < shown.size(); ++i) {
         const double before = i > 0 ? shown[i - 1] : 0.0;
         if (!yf::codec::MovieTimes::WithinBound(shown[i], before, borneOut)) {
-            std::fprintf(stderr,
-                         "media_decoders: picture %zu of %zu shown at %.3f s, more than %.0f s past the picture "
-                         "before (%.3f s) and the end the file bears out (%.3f s)\n",
-                         i, shown.size(), shown[i], yf::codec::MovieTimes::kMaxDrift, before, borneOut);
+            std::fprintf(
+                stderr,
+                "media_decoders: picture %zu of %zu shown at %.3f s, more than %.0f s past the picture "
+                "before (%.3f s) and the end the file bears out (%.3f s)\n",
+                i, shown.size(), shown[i], yf::codec::MovieTimes::kMaxDrift, before, borneOut);
             std::abort();
         }
     }

@@ -242,9 +242,10 @@ TEST(Coverage, EveryRegisteredScriptFunctionIsCalledByTheDemoOrAScenario) {
     std::string list;
     for (const std::string& name : never)
         list += "  " + name + "\n";
-    EXPECT_TRUE(never.empty()) << never.size() << " of " << functions.size()
-                               << " script functions are never called by demo/ nor tests/scenarios/ (yfTest*: nor bench/):\n"
-                               << list;
+    EXPECT_TRUE(never.empty())
+        << never.size() << " of " << functions.size()
+        << " script functions are never called by demo/ nor tests/scenarios/ (yfTest*: nor bench/):\n"
+        << list;
 }
 
 TEST(Coverage, EveryScreenIsEnteredByAScenario) {

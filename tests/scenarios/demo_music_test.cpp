@@ -3,8 +3,8 @@
 // lies inside the decoded music, so that a looping piece never runs past its end.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -84,15 +84,18 @@ TEST_F(PlaybackScenario, EventsArriveAtTheirFramesAndTimesAndReachTheGame) {
     const Texts frames = r.Lines("frame ");
     ASSERT_GT(frames.size(), 20u);
     for (size_t i = 1; i < frames.size(); ++i) {
-        const double motion = scenario::NumberAfter(frames[i], "motion=") - scenario::NumberAfter(frames[i - 1], "motion=");
-        const double game = scenario::NumberAfter(frames[i], "game=") - scenario::NumberAfter(frames[i - 1], "game=");
+        const double motion =
+            scenario::NumberAfter(frames[i], "motion=") - scenario::NumberAfter(frames[i - 1], "motion=");
+        const double game =
+            scenario::NumberAfter(frames[i], "game=") - scenario::NumberAfter(frames[i - 1], "game=");
         const bool held = i + 1 >= 7 && i + 1 <= 16;
         EXPECT_NEAR(motion, held ? 2.0 * game : game, 2e-4) << frames[i];
     }
     // So the script sees motion time ahead of game time.
     const Texts boxes = r.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_GT(scenario::NumberAfter(boxes[0], "motion ") - scenario::NumberAfter(boxes[0], "game "), 0.15) << boxes[0];
+    EXPECT_GT(scenario::NumberAfter(boxes[0], "motion ") - scenario::NumberAfter(boxes[0], "game "), 0.15)
+        << boxes[0];
 }
 
 TEST_F(PlaybackScenario, SameFileSameRun) {

@@ -131,8 +131,9 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     for (const std::string& line : r.Lines("event ev"))
         if (line.find(" end ") == std::string::npos)
             events.push_back(line);
-    for (const char* event : {"event ev/opening", "event ev/opening_talk", "event ev/battle01", "event ev/battle02",
-                              "event ev/ending", "event evshop/shop_welcome", "event evshop/shop_exit"})
+    for (const char* event :
+         {"event ev/opening", "event ev/opening_talk", "event ev/battle01", "event ev/battle02",
+          "event ev/ending", "event evshop/shop_welcome", "event evshop/shop_exit"})
         EXPECT_EQ(std::count(events.begin(), events.end(), event), 1) << event;
     EXPECT_EQ(std::count(events.begin(), events.end(), "event evshop/shop_bought"), 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), "event ev/village"), 2) << "played, then replayed";
@@ -160,8 +161,9 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     ASSERT_EQ(deploy.size(), 1u);
     EXPECT_NE(deploy[0].find("deploy_detail_btn"), std::string::npos) << deploy[0];
     const Texts dragon = r.Lines("char battle_char:4 ");
-    EXPECT_TRUE(std::any_of(dragon.begin(), dragon.end(),
-                            [](const std::string& line) { return line.find("anim=dra1:") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(dragon.begin(), dragon.end(), [](const std::string& line) {
+        return line.find("anim=dra1:") != std::string::npos;
+    }));
     // Every action kind of the fort's battle, chosen by clicks: tam's attacks, kor's spells and
     // potion, the dragon's breath; the cells chosen: the breath's line, tam's step up to the
     // gunners and, in the pass, tam's step out.
@@ -169,8 +171,9 @@ TEST_F(MainRoadScenario, FromTheTitleToTheEndingAndBack) {
     EXPECT_EQ(r.Lines("battle command 7 "), Texts(3, "battle command 7 3 0 -1"));
     EXPECT_EQ(r.Lines("battle command 8 "), Texts{"battle command 8 3 0 -1"});
     EXPECT_EQ(r.Lines("battle command 6 "), Texts{"battle command 6 4 0 -1"});
-    EXPECT_EQ(r.Lines("battle command 11 "),
-              (Texts{"battle command 11 12 24 -1", "battle command 11 13 23 -1", "battle command 11 7 25 -1"}));
+    EXPECT_EQ(
+        r.Lines("battle command 11 "),
+        (Texts{"battle command 11 12 24 -1", "battle command 11 13 23 -1", "battle command 11 7 25 -1"}));
     EXPECT_EQ(r.Lines("battle log 魔法"),
               (Texts{"battle log 魔法 １敵　3→19 ファイア ", "battle log 魔法 １敵　3→20 ファイア ",
                      "battle log 魔法 １敵　3→21 ファイア "}));

@@ -82,7 +82,9 @@ yfAppQuit()
     const Texts typed = r.Lines("message typed tam line=1 ");
     ASSERT_EQ(typed.size(), 7u); // counts 2 to 8; the first character shows without a count
     for (size_t i = 1; i < typed.size(); ++i)
-        EXPECT_NEAR(scenario::NumberAfter(typed[i], " t=") - scenario::NumberAfter(typed[i - 1], " t="), 0.5, 0.025) << typed[i];
+        EXPECT_NEAR(scenario::NumberAfter(typed[i], " t=") - scenario::NumberAfter(typed[i - 1], " t="), 0.5,
+                    0.025)
+            << typed[i];
     const double first = TimeOf(r, "message line tam line=0 done");
     const double second = TimeOf(r, "message line tam line=1 done");
     ASSERT_GT(first, 0.0);

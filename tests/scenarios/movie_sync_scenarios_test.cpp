@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +43,8 @@ constexpr double kLimit = 0.045;
 // A picture can be seen only when a frame is presented: the time between the frame before the one
 // that took a flash's first picture and the frame after it (from the run log's frame lines and the
 // picture lines between them, on the program's clock), -1 where the log does not tell.
-std::vector<double> FlashFrameSpans(const std::vector<std::string>& log, const std::vector<double>& flashTimes) {
+std::vector<double> FlashFrameSpans(const std::vector<std::string>& log,
+                                    const std::vector<double>& flashTimes) {
     std::vector<double> spans(flashTimes.size(), -1.0);
     double lastFrame = -1.0;
     std::vector<size_t> waiting; // flashes whose picture was taken since the last frame line
@@ -112,8 +113,10 @@ bool ReadWave(const std::string& path, Wave* wave, std::string* why) {
         }
         at += 8 + size + (size & 1);
     }
-    if (wave->dataAt == 0 || bits != 16 || channels == 0 || wave->frameBytes != channels * 2 || wave->rate == 0) {
-        *why = "no 16-bit PCM data (channels " + std::to_string(channels) + ", bits " + std::to_string(bits) + ")";
+    if (wave->dataAt == 0 || bits != 16 || channels == 0 || wave->frameBytes != channels * 2 ||
+        wave->rate == 0) {
+        *why = "no 16-bit PCM data (channels " + std::to_string(channels) + ", bits " + std::to_string(bits) +
+               ")";
         return false;
     }
     for (size_t at = wave->dataAt; at + wave->frameBytes <= b.size(); at += wave->frameBytes)
@@ -302,7 +305,8 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
         GTEST_SKIP() << "no Xvfb here";
     const SyncMovie& param = GetParam();
     const std::vector<double> flashTimes = yf::test::FlashTimes(param.name);
-    ASSERT_FALSE(flashTimes.empty()) << "the flash movies are not built: " << yf::test::BuiltFlashMovie(param.name);
+    ASSERT_FALSE(flashTimes.empty()) << "the flash movies are not built: "
+                                     << yf::test::BuiltFlashMovie(param.name);
     std::vector<uint8_t> bytes = yf::test::ReadWholeFile(yf::test::BuiltFlashMovie(param.name));
     if (param.lostSeconds > 0.0) {
         ASSERT_GT(yf::test::ZeroPsSound(&bytes, param.lostFrom, param.lostFrom + param.lostSeconds), 0u);
@@ -343,35 +347,37 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
     bool playing = false;
     for (const std::string& line : run.result.log) {
         playing = playing || line.rfind("movie play ", 0) == 0;
-        if (playing && pictures.size() < 3000 && (line.rfind("movie ", 0) == 0 || line.rfind("frame ", 0) == 0))
+        if (playing && pictures.size() < 3000 &&
+            (line.rfind("movie ", 0) == 0 || line.rfind("frame ", 0) == 0))
             pictures += line + "\n";
     }
     EXPECT_TRUE(within) << "picture minus sound, ms:" << offsets << "\n" << pictures;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Movies, MovieSyncScenario,
-    ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
-                      // The first picture is a flash with its beep.
-                      SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
-                      // The sound starts 3, 5 and 6.5 s after the pictures.
-                      SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
-                      SyncMovie{"late-sound-6.5s.mp4"},
-                      // A gap of 1 s in the sound's stamps.
-                      SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"}, SyncMovie{"gap.ts"},
-                      // About 1 s of sound packets lost to damage.
-                      SyncMovie{"clean.mpg", 1.8, 1.0},
-                      // The pictures start 0.5 s after the sound.
-                      SyncMovie{"late-pictures.asf"},
-                      // No picture has a time of its own: H.264 with B-frames in AVI.
-                      SyncMovie{"bframes.avi"}),
-    [](const ::testing::TestParamInfo<SyncMovie>& info) {
-        std::string name = info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Movies, MovieSyncScenario,
+                         ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
+                                           // The first picture is a flash with its beep.
+                                           SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
+                                           // The sound starts 3, 5 and 6.5 s after the pictures.
+                                           SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
+                                           SyncMovie{"late-sound-6.5s.mp4"},
+                                           // A gap of 1 s in the sound's stamps.
+                                           SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"},
+                                           SyncMovie{"gap.ts"},
+                                           // About 1 s of sound packets lost to damage.
+                                           SyncMovie{"clean.mpg", 1.8, 1.0},
+                                           // The pictures start 0.5 s after the sound.
+                                           SyncMovie{"late-pictures.asf"},
+                                           // No picture has a time of its own: H.264 with B-frames in AVI.
+                                           SyncMovie{"bframes.avi"}),
+                         [](const ::testing::TestParamInfo<SyncMovie>& info) {
+                             std::string name =
+                                 info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 // The script holds the program's main thread 0.3 s in the middle of a movie of an unbroken tone:
 // the sound heard goes on through it without a gap.

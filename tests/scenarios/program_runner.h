@@ -30,7 +30,7 @@ constexpr std::chrono::seconds kQuietLimit{60};
 // a run takes: a busy machine, a sanitizer build or a CI machine given two processors slows the
 // program's writing but never stops it.
 struct RunOptions {
-    std::vector<std::string> args;          // after the program name
+    std::vector<std::string> args; // after the program name
     // In place of the program: a command that starts it (a script finding its own game folder),
     // given the run log's switch and `args` after its own words; the runner then adds no game
     // folder, --headless or clock of its own.

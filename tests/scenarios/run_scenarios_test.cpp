@@ -252,7 +252,8 @@ TEST_F(RunScenario, StopSignalsEndTheRunThroughItsQuit) {
         const char* what;
         int signal;
         bool windowed;
-    } cases[] = {{"SIGTERM headless", SIGTERM, false}, {"SIGINT headless", SIGINT, false},
+    } cases[] = {{"SIGTERM headless", SIGTERM, false},
+                 {"SIGINT headless", SIGINT, false},
                  {"SIGTERM in a window", SIGTERM, true}};
     for (const auto& c : cases) {
         scenario::RunOptions options;

@@ -35,8 +35,7 @@ constexpr int T = kScriptArgTable;
 
 // The argument check of a function whose arguments are of the kinds given: true when they fit,
 // false after its box.
-template <int... Kinds>
-bool Fits(lua_State* L, const char* alias) {
+template <int... Kinds> bool Fits(lua_State* L, const char* alias) {
     static const int kinds[] = {Kinds..., 0};
     return yf::battle_script::ArgsFit(L, kinds, alias);
 }
@@ -53,8 +52,7 @@ YFQmAnimSubState* Handle(lua_State* L, const char* alias) {
 
 // A function on the handle and arguments of the kinds given after it: the live sub-state, or
 // null after the box of the first check that failed (the arguments, then the handle).
-template <int... Kinds>
-YFQmAnimSubState* Checked(lua_State* L, const char* alias) {
+template <int... Kinds> YFQmAnimSubState* Checked(lua_State* L, const char* alias) {
     return Fits<U, Kinds...>(L, alias) ? Handle(L, alias) : nullptr;
 }
 

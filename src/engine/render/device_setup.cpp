@@ -65,9 +65,9 @@ int32_t SetDeviceCursor(yf::gfx::Device* device, const YFCursorIcon& icon) {
 const YFCursorIcon& WindowArrowCursor() {
     // 'X' black outline, '.' white fill, anything else transparent.
     static const char* const kArrow[] = {
-        "X",           "XX",          "X.X",         "X..X",         "X...X",        "X....X",      "X.....X",
-        "X......X",    "X.......X",   "X........X",  "X.....XXXXX",  "X..X..X",      "X.X X..X",    "XX  X..X",
-        "X    X..X",   "     X..X",   "      X..X",  "      X..X",   "       XX",
+        "X",         "XX",        "X.X",        "X..X",        "X...X",     "X....X",   "X.....X",
+        "X......X",  "X.......X", "X........X", "X.....XXXXX", "X..X..X",   "X.X X..X", "XX  X..X",
+        "X    X..X", "     X..X", "      X..X", "      X..X",  "       XX",
     };
     static const YFCursorIcon icon = [] {
         constexpr uint32_t kSize = 32;
@@ -75,8 +75,8 @@ const YFCursorIcon& WindowArrowCursor() {
         YFCursorIcon made;
         made.width = kSize;
         made.maskHeight = kSize * 2;
-        made.mask.assign(static_cast<size_t>(kSize) * kSize, kSet); // AND half: transparent
-        made.mask.resize(static_cast<size_t>(kSize) * kSize * 2, 0);  // XOR half: black
+        made.mask.assign(static_cast<size_t>(kSize) * kSize, kSet);  // AND half: transparent
+        made.mask.resize(static_cast<size_t>(kSize) * kSize * 2, 0); // XOR half: black
         uint32_t y = 0;
         for (const char* row : kArrow) {
             for (uint32_t x = 0; row[x] != '\0'; ++x) {

@@ -74,10 +74,11 @@ int32_t SerializeSaveBody(YFQmBattleData& data, YFBinaryArchive& archive, YFQmSa
 // with the reason on stderr) or writing failed.
 int32_t WriteSaveFile(YFQmBattleData& data, const std::string& fileName);
 // Replaces the party, inventory, game flags and soldier stock with those of a save file, and
-// clears the battle field's stage situation (a save holds no stage). 1 loaded; -1 when the file cannot be opened (noted in the debug log), is not a save file or is
-// damaged (a block cut short or failing its check, a wrong tag, bytes after the soldier stock);
-// nothing changes then. Every value loads as it was saved, codes outside their tables included
-// (their readers answer for them), so that every save the game writes loads again.
+// clears the battle field's stage situation (a save holds no stage). 1 loaded; -1 when the file cannot be
+// opened (noted in the debug log), is not a save file or is damaged (a block cut short or failing its check,
+// a wrong tag, bytes after the soldier stock); nothing changes then. Every value loads as it was saved, codes
+// outside their tables included (their readers answer for them), so that every save the game writes loads
+// again.
 int32_t LoadSaveFile(YFQmBattleData& data, const std::string& fileName);
 // Reads only the header of a save file, for the save list. 1 with *header filled; -1 when the
 // file cannot be opened (noted in the debug log) or is not a save file, *header untouched.

@@ -17,8 +17,8 @@ constexpr float kDegreesToRadians = 0.01745328888888889f;
 
 namespace {
 
-constexpr int32_t kAtlasWhite = 4;    // the white block in the top-left corner, texels a side
-constexpr int32_t kAtlasBorder = 1;   // copied edge texels around each picture
+constexpr int32_t kAtlasWhite = 4;  // the white block in the top-left corner, texels a side
+constexpr int32_t kAtlasBorder = 1; // copied edge texels around each picture
 
 // Formats whose texels OpenGL reads as ReadArgb does (A8 and L8 are sampled otherwise).
 bool AtlasFormat(yf::gfx::Format f) {
@@ -51,8 +51,8 @@ bool YFSpriteAtlas::MakeTexture(yf::gfx::Device* device) {
     if (m_pTexture && m_pTexture->GetDevice() == device)
         return true;
     Reset(); // first use, or the device changed
-    if (!device || device->CreateTexture(kSize, kSize, 1, 0, yf::gfx::Format::A8R8G8B8, yf::gfx::Pool::Managed,
-                                         m_pTexture) != yf::gfx::kOk) {
+    if (!device || device->CreateTexture(kSize, kSize, 1, 0, yf::gfx::Format::A8R8G8B8,
+                                         yf::gfx::Pool::Managed, m_pTexture) != yf::gfx::kOk) {
         m_pTexture.reset();
         return false;
     }
@@ -63,7 +63,8 @@ bool YFSpriteAtlas::MakeTexture(yf::gfx::Device* device) {
         return false;
     }
     for (int32_t y = 0; y < kAtlasWhite; ++y) {
-        auto* row = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch);
+        auto* row =
+            static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch);
         std::fill_n(reinterpret_cast<uint32_t*>(row), kAtlasWhite, 0xFFFFFFFFu);
     }
     m_pTexture->UnlockRect(0);
@@ -117,8 +118,8 @@ void YFSpriteAtlas::Copy(const yf::gfx::Texture& picture, int32_t x, int32_t y) 
         uint8_t* dst = static_cast<uint8_t*>(locked.bits) +
                        static_cast<size_t>(j + kAtlasBorder) * static_cast<size_t>(locked.pitch);
         for (int32_t i = -kAtlasBorder; i < w + kAtlasBorder; ++i) {
-            const uint32_t argb =
-                yf::gfx::ReadArgb(src + static_cast<size_t>(std::clamp(i, 0, w - 1)) * bytes, image.GetFormat());
+            const uint32_t argb = yf::gfx::ReadArgb(
+                src + static_cast<size_t>(std::clamp(i, 0, w - 1)) * bytes, image.GetFormat());
             std::memcpy(dst + static_cast<size_t>(i + kAtlasBorder) * 4, &argb, 4);
         }
     }
@@ -626,8 +627,7 @@ yf::gfx::Texture* YFSpriteManager::AddImageQuad(const YFImageSprite& sp, yf::gfx
 namespace {
 
 // Whether two bounds share a pixel, with a pixel to spare for the rasteriser's rounding.
-template <typename A, typename B>
-bool Overlap(const A& a, const B& b) {
+template <typename A, typename B> bool Overlap(const A& a, const B& b) {
     constexpr float kMargin = 1.0f;
     return a.left < b.right + kMargin && b.left < a.right + kMargin && a.bottom < b.top + kMargin &&
            b.bottom < a.top + kMargin;
@@ -735,8 +735,8 @@ void YFSpriteManager::Render(int32_t screenWidth, int32_t screenHeight) {
                     m_pTextureManager ? m_pTextureManager->GetD3DTexture(sprite->m_nTextureId) : nullptr;
                 if (!item.texture)
                     continue; // its texture is gone: this sprite alone is not drawn
-                if (!m_pTextureManager->GetTextureInfo(sprite->m_nTextureId, nullptr, nullptr, nullptr, nullptr,
-                                                       &tw, &th))
+                if (!m_pTextureManager->GetTextureInfo(sprite->m_nTextureId, nullptr, nullptr, nullptr,
+                                                       nullptr, &tw, &th))
                     tw = th = 0;
             }
             item.texture = AddImageQuad(*static_cast<YFImageSprite*>(sprite), item.texture,

@@ -12,7 +12,7 @@
 namespace yf::gfx {
 class Device;
 class Texture;
-}
+} // namespace yf::gfx
 class YFFont;
 class YFPixelTexture;
 class YFTextureManager;

@@ -122,8 +122,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     // the stamps at the end of the file, which may be the damaged ones).
     if (m.format->duration > 0 && m.format->start_time != AV_NOPTS_VALUE &&
         m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
-        m.headerEnd =
-            (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) / AV_TIME_BASE;
+        m.headerEnd = (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) /
+                      AV_TIME_BASE;
 
     const AVCodec* audioCodec = nullptr;
     m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);
@@ -221,7 +221,8 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         // picture for the sound when the PCM queued fills its share, is decided on what is known.
         if (m.backlogBytes >= kMaxBacklogBytes && !t.OriginKnown())
             return Work::Settle;
-        if (waits && (m.backlogBytes >= kMaxBacklogBytes || (!m_dropSound && m_audio.size() >= kMaxWaitingSoundBytes)))
+        if (waits &&
+            (m.backlogBytes >= kMaxBacklogBytes || (!m_dropSound && m_audio.size() >= kMaxWaitingSoundBytes)))
             return Work::StopWaiting;
         if (!m_waitingForOwner) {
             m_waitingForOwner = true;
@@ -355,8 +356,9 @@ void MovieDecoder::DrainSound(bool flush) {
         double stamp = 0.0;
         const StampKind kind = StampOf(f, m.audioBase, &stamp);
         // A rate the resampler does not take tells no length either.
-        const double duration =
-            SampleRateTaken(f->sample_rate) ? static_cast<double>(std::max(f->nb_samples, 0)) / f->sample_rate : 0.0;
+        const double duration = SampleRateTaken(f->sample_rate)
+                                    ? static_cast<double>(std::max(f->nb_samples, 0)) / f->sample_rate
+                                    : 0.0;
         m.pcm.clear();
         if (!m.resampler->Append(f, &m.pcm) && duration > 0.0) {
             // A frame that cannot be converted plays as silence of its length.

@@ -34,8 +34,8 @@ enum class MovieOpenError {
 // The worker reads the file in its order. Picture packets wait compressed until the picture queue
 // has room, so that the sound is read on whenever the PCM queued runs below a second (or while
 // the clock's 0 or a picture waits for it), however many pictures lie before it, within
-// kMaxBacklogBytes of compressed pictures and kMaxWaitingSoundBytes of PCM. It stops at the end of the file, at a read failure,
-// or when stopped; the destructor stops and joins it.
+// kMaxBacklogBytes of compressed pictures and kMaxWaitingSoundBytes of PCM. It stops at the end of the file,
+// at a read failure, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
     static constexpr size_t kQueuedFrames = 4;         // pictures decoded ahead

@@ -95,7 +95,8 @@ void MovieTimes::HoldOrPlace(HeldPicture&& p) {
         ReleaseHeld(r.bearing >= 2, &next);
     }
     // The first picture waits for the next with a stamp of its own, as does one that leaps.
-    const bool leaps = p.kind != StampKind::None && !GoesBack(p.stamp) && p.stamp > r.last + kLeapFrames * m_frame;
+    const bool leaps =
+        p.kind != StampKind::None && !GoesBack(p.stamp) && p.stamp > r.last + kLeapFrames * m_frame;
     if (!r.started || leaps) {
         r.held.push_back(std::move(p));
         return;
@@ -305,8 +306,7 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, StampKind kind, double sta
     }
     if (!r.started || (s.kind != StampKind::None && std::abs(s.stamp - r.offset - r.next) > kSoundSlack))
         r.held.push_back(std::move(s));
-    else
-    {
+    else {
         const bool stamped = s.kind != StampKind::None;
         PlaceSound(std::move(s), r.next, false, stamped);
     }
@@ -368,10 +368,12 @@ void MovieTimes::EmitSound(LineSound&& s) {
         const double limit = SoundSeconds() + kMaxDrift;
         const auto target = static_cast<int64_t>(std::llround(std::clamp(clock, 0.0, limit) * m_setup.rate));
         if (target > m_soundFrames) {
-            m_soundOut.resize(m_soundOut.size() + static_cast<size_t>(target - m_soundFrames) * frameBytes, 0);
+            m_soundOut.resize(m_soundOut.size() + static_cast<size_t>(target - m_soundFrames) * frameBytes,
+                              0);
             m_soundFrames = target;
         } else {
-            skip = std::min(static_cast<size_t>(m_soundFrames - target), s.pcm.size() / frameBytes) * frameBytes;
+            skip =
+                std::min(static_cast<size_t>(m_soundFrames - target), s.pcm.size() / frameBytes) * frameBytes;
         }
     }
     const size_t bytes = (s.pcm.size() / frameBytes) * frameBytes;

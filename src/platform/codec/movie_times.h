@@ -26,12 +26,12 @@ enum class StampKind {
 //   find the second stream's start within kMaxDrift of the first's.
 // - Pictures: each is due at its stamp (its own, or the one the decoder infers, moved back by the
 //   decoder's reordering delay as the first inferred one shows it). A stamp going back before the
-//   last own stamp kept, or coming less than kMinFrame after it, is damage, as is a leap ahead that two of the next own stamps do not go on
-//   from at the stream's pace before two do (the leaping picture waits for them; a next stamp at
-//   or before the last one kept is damage of its own and judges nothing). A picture whose stamp stands but lies before pictures
-//   that followed damage comes half a frame after the one before, until the pictures are back on
-//   their times. A damaged picture follows the one before by the frame duration:
-//   the median step of the recent pictures due at their own stamps, 1/30 s until there are such
+//   last own stamp kept, or coming less than kMinFrame after it, is damage, as is a leap ahead that two of
+//   the next own stamps do not go on from at the stream's pace before two do (the leaping picture waits for
+//   them; a next stamp at or before the last one kept is damage of its own and judges nothing). A picture
+//   whose stamp stands but lies before pictures that followed damage comes half a frame after the one before,
+//   until the pictures are back on their times. A damaged picture follows the one before by the frame
+//   duration: the median step of the recent pictures due at their own stamps, 1/30 s until there are such
 //   steps, never below 1/240 s nor above 1 s.
 // - Sound: each decoded frame plays where its stamp puts it: a gap plays as silence of its length,
 //   an overlap is cut. A stamp more than kSoundSlack off the end of the frame before counts only
@@ -137,9 +137,9 @@ private:
         int contradicting = 0; // and that went back from it
         bool started = false;
         double start = 0.0;
-        double last = 0.0;        // the time of the last picture placed
+        double last = 0.0; // the time of the last picture placed
         bool hasReference = false;
-        double reference = 0.0;   // the last own stamp kept
+        double reference = 0.0; // the last own stamp kept
         bool firstPacketKnown = false;
         double firstPacket = 0.0; // the first picture packet's decoding stamp
         bool inferredShiftKnown = false;
@@ -197,10 +197,10 @@ private:
 
     Setup m_setup;
     double m_frame = kDefaultFrame;
-    std::deque<double> m_steps;   // recent steps between pictures due at their own stamps
-    bool m_lastOwnKnown = false;  // the last picture queued at its own stamp:
-    double m_lastOwn = 0.0;       // its clock time
-    int64_t m_sinceOwn = 0;       // pictures queued since it
+    std::deque<double> m_steps;  // recent steps between pictures due at their own stamps
+    bool m_lastOwnKnown = false; // the last picture queued at its own stamp:
+    double m_lastOwn = 0.0;      // its clock time
+    int64_t m_sinceOwn = 0;      // pictures queued since it
 
     PictureRun m_pictures;
     SoundRun m_sound;
@@ -209,8 +209,8 @@ private:
     double m_readAt[3] = {kNone, kNone, kNone}; // the last three picture packets' stamps
 
     bool m_originKnown = false;
-    bool m_forced = false;     // decide as soon as a stream starts
-    double m_origin = 0.0;     // file seconds of the clock's 0
+    bool m_forced = false; // decide as soon as a stream starts
+    double m_origin = 0.0; // file seconds of the clock's 0
     bool m_videoShiftKnown = false;
     double m_videoShift = 0.0; // added to the pictures' line times
     bool m_soundShiftKnown = false;

@@ -42,8 +42,8 @@ struct Captured {
 };
 
 uint32_t CaptureVertexBuffer(BareFrame& f, Captured& seen, const VertexBuffer* vb, uint32_t fvf) {
-    auto [it, added] = seen.vertexBuffers.emplace(std::make_pair(vb, fvf),
-                                                  static_cast<uint32_t>(f.vertexBuffers.size()));
+    auto [it, added] =
+        seen.vertexBuffers.emplace(std::make_pair(vb, fvf), static_cast<uint32_t>(f.vertexBuffers.size()));
     if (added)
         f.vertexBuffers.push_back({fvf, std::vector<uint8_t>(vb->Data(), vb->Data() + vb->Length())});
     return it->second;
@@ -288,7 +288,6 @@ BareGlReference::Arrays BareGlReference::SplitVertices(const BareFrame::Vertices
     }
     return a;
 }
-
 
 std::unique_ptr<BareGlReference> BareGlReference::Create(SDL_Window* window, const BareFrame& frame,
                                                          std::string* error) {

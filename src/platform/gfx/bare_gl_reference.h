@@ -33,8 +33,8 @@ struct BareFrame {
         uint32_t indexBuffer = 0;  // index into indexBuffers
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0; // vertices the primitives use
-        int32_t texture = -1; // index into textures; -1 draws untextured
-        uint32_t cull = 0;    // CullMode
+        int32_t texture = -1;    // index into textures; -1 draws untextured
+        uint32_t cull = 0;       // CullMode
         bool zTest = true;
         bool zWrite = true;
         bool blend = false;

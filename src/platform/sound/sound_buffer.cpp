@@ -271,7 +271,8 @@ void Buffer::PumpLocked() {
         uint32_t n = std::min(piece, size - m_feed);
         m_voice->Feed(m_data.data() + m_feed, n);
         if (m_desc.silenceTaken)
-            std::fill_n(m_data.data() + m_feed, n, m_desc.format.bitsPerSample == 8 ? uint8_t{128} : uint8_t{0});
+            std::fill_n(m_data.data() + m_feed, n,
+                        m_desc.format.bitsPerSample == 8 ? uint8_t{128} : uint8_t{0});
         m_pending += n;
         m_feed += n;
         if (m_feed >= size) {

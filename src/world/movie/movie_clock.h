@@ -3,7 +3,6 @@
 
 #include "world/movie/movie_soundtrack.h"
 
-
 // The one clock of a playing movie, in seconds from its start, on which its pictures are due and
 // its sound plays (the decoder's PCM byte 0 and a picture of time 0 are both at 0). With a
 // soundtrack on a sound device it is the sound as heard: the decoder's PCM the device has played,

@@ -263,11 +263,12 @@ void YFMoviePlayer::Draw() {
             // the frame is seen, where that clock came from, the program's clock since Play, the
             // sound device's latency and the time from now until the frame is seen.
             char line[220];
-            std::snprintf(line, sizeof line,
-                          "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f ahead %.4f",
-                          static_cast<long long>(m_nFramesShown), m_frame.time, seen,
-                          YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(),
-                          m_clock.GetLatency(), seen - clock);
+            std::snprintf(
+                line, sizeof line,
+                "movie picture %lld time %.4f clock %.4f source %s since %.4f latency %.4f ahead %.4f",
+                static_cast<long long>(m_nFramesShown), m_frame.time, seen,
+                YFMovieClock::SourceName(m_clock.GetSource()), m_clock.GetElapsed(), m_clock.GetLatency(),
+                seen - clock);
             yf::WriteRunLog(line);
         }
     }

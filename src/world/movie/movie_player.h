@@ -103,10 +103,11 @@ private:
     YFMovieClock m_clock;
     double m_dClock = 0.0;
     static constexpr size_t kShowDelays = 5;
-    std::array<double, kShowDelays> m_showDelays{}; // the last measures of the time from Draw to the frame seen
-    size_t m_nShowDelayNext = 0;                     // measures taken
-    double m_dShowDelay = 0.0;                       // seconds from Draw to the frame being seen: their median
-    double m_dDrawnAt = -1.0;  // the program's clock at the last Draw not yet presented
-    bool m_bSoundBegun = false; // the soundtrack plays the decoder's PCM
+    std::array<double, kShowDelays>
+        m_showDelays{};          // the last measures of the time from Draw to the frame seen
+    size_t m_nShowDelayNext = 0; // measures taken
+    double m_dShowDelay = 0.0;   // seconds from Draw to the frame being seen: their median
+    double m_dDrawnAt = -1.0;    // the program's clock at the last Draw not yet presented
+    bool m_bSoundBegun = false;  // the soundtrack plays the decoder's PCM
     int64_t m_nFramesShown = 0;
 };

@@ -221,7 +221,8 @@ bool YFMovieSoundtrack::Feed() {
         const size_t got = m_pDecoder->ReadAudio(m_chunk.data(), m_chunk.size()) & ~size_t{3};
         if (got > 0) {
             // The device may have taken on since it was read: then the PCM goes where it has not.
-            yf::sound::Result written = m_buffer->WriteAt(m_nWritten, m_chunk.data(), static_cast<uint32_t>(got));
+            yf::sound::Result written =
+                m_buffer->WriteAt(m_nWritten, m_chunk.data(), static_cast<uint32_t>(got));
             for (int attempt = 0; attempt < 8 && written == yf::sound::S_FALSE; ++attempt) {
                 if (m_buffer->GetPlayedPosition(&played, &latency, &taken) < 0)
                     return false;

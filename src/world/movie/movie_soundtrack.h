@@ -51,7 +51,8 @@ public:
     // and plays: 0, or the sound layer's failure (nothing is left running then). `begun`: the
     // decoder's PCM is written from the start; otherwise the device plays the buffer's silence
     // until Begin.
-    int32_t Start(yf::sound::Device* device, yf::codec::MovieDecoder* decoder, int32_t volume, bool begun = true);
+    int32_t Start(yf::sound::Device* device, yf::codec::MovieDecoder* decoder, int32_t volume,
+                  bool begun = true);
     // The decoder's PCM goes to the device from now on (the owner is ready to show pictures).
     void Begin();
     // Stops the feeder (waiting for it) and destroys the buffer. The decoder must outlive Start
@@ -97,7 +98,7 @@ private:
     uint64_t m_nNextAt = 0;          // under m_mutex: where the next PCM byte will go at the soonest
     uint32_t m_nBytesPerSecond = 0;
     uint32_t m_nAlign = 1;
-    Heard m_lastHeard; // under m_mutex
+    Heard m_lastHeard;      // under m_mutex
     std::mutex m_feedMutex; // one pass at a time
     // The feeder's own (under m_feedMutex):
     uint64_t m_nWritten = 0;       // the byte after the last one written (or skipped)

@@ -183,9 +183,9 @@ TEST(DeviceSetup, TheWindowArrowIsOpaqueAlongItsShapeAndClearElsewhere) {
     ASSERT_EQ(h, 32u);
     EXPECT_EQ(arrow.hotX, 0u);
     EXPECT_EQ(arrow.hotY, 0u);
-    EXPECT_EQ(pixels[0], 0xFF000000u);           // the tip: black outline
-    EXPECT_EQ(pixels[5 * 32 + 2], 0xFFFFFFFFu);  // inside: white
-    EXPECT_EQ(pixels[5 * 32 + 20], 0u);          // beside the arrow: transparent
+    EXPECT_EQ(pixels[0], 0xFF000000u);          // the tip: black outline
+    EXPECT_EQ(pixels[5 * 32 + 2], 0xFFFFFFFFu); // inside: white
+    EXPECT_EQ(pixels[5 * 32 + 20], 0u);         // beside the arrow: transparent
     EXPECT_EQ(pixels[31 * 32 + 31], 0u);
 }
 

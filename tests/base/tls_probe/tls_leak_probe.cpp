@@ -28,8 +28,7 @@ constexpr int kOtherSpot = 42;
 
 void* g_padding[kTries];
 
-__attribute__((noinline)) void Hold(void** slots, bool drop)
-{
+__attribute__((noinline)) void Hold(void** slots, bool drop) {
     auto* block = static_cast<char*>(std::malloc(100));
     std::memset(block, 7, 100);
     slots[0] = block;
@@ -37,8 +36,7 @@ __attribute__((noinline)) void Hold(void** slots, bool drop)
         slots[0] = nullptr;
 }
 
-[[noreturn]] void Try(const char* module, int padding, bool drop)
-{
+[[noreturn]] void Try(const char* module, int padding, bool drop) {
     for (int i = 0; i < padding; ++i)
         g_padding[i] = std::malloc(24);
     void* handle = dlopen(module, RTLD_NOW);
@@ -60,8 +58,7 @@ __attribute__((noinline)) void Hold(void** slots, bool drop)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[2], "held") != 0 && std::strcmp(argv[2], "dropped") != 0)) {
         std::fprintf(stderr, "usage: tls_leak_probe MODULE held|dropped\n");
         return 2;

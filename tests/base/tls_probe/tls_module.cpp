@@ -2,7 +2,6 @@
 // allocated on the first access of each thread (a dynamic thread-local block).
 thread_local void* g_held[4];
 
-extern "C" __attribute__((visibility("default"))) void** HeldSlots()
-{
+extern "C" __attribute__((visibility("default"))) void** HeldSlots() {
     return g_held;
 }

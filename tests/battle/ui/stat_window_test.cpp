@@ -28,8 +28,8 @@ TEST_F(StatCardTest, MpPipsKeepToTheFiveOfThePicture) {
         float pips;     // the commander's row: 12 pixels a pip, 1 between
         float miniPips; // the subordinate's: 5 a pip, 1 between
     };
-    for (const Case c : {Case{3, 38.0f, 17.0f}, Case{5, 64.0f, 29.0f}, Case{12, 64.0f, 29.0f},
-                         Case{20, 64.0f, 29.0f}}) {
+    for (const Case c :
+         {Case{3, 38.0f, 17.0f}, Case{5, 64.0f, 29.0f}, Case{12, 64.0f, 29.0f}, Case{20, 64.0f, 29.0f}}) {
         SCOPED_TRACE(c.mp);
         YFQmUnitParam kor = Unit("Kor", true, 0, "kor");
         kor.m_maxMp = kor.m_mp = c.mp;

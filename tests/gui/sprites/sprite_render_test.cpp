@@ -230,7 +230,8 @@ TEST_F(SpriteFixture, TextsOfOneFontShareADrawUnlessAPictureBetweenOverlaps) {
 uint32_t AtlasTexel(const Texture& atlas, float u, float v, int dx = 0, int dy = 0) {
     const auto x = static_cast<int>(std::lround(u * YFSpriteAtlas::kSize)) + dx;
     const auto y = static_cast<int>(std::lround(v * YFSpriteAtlas::kSize)) + dy;
-    return ReadArgb(atlas.Image().Row(static_cast<uint32_t>(y)) + static_cast<size_t>(x) * 4, Format::A8R8G8B8);
+    return ReadArgb(atlas.Image().Row(static_cast<uint32_t>(y)) + static_cast<size_t>(x) * 4,
+                    Format::A8R8G8B8);
 }
 
 // Small pictures and untextured sprites draw from one atlas texture: the quads name the copied

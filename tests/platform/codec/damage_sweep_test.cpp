@@ -212,11 +212,11 @@ Verdict Judge(const Played& played, const Clean& clean, int maySkip) {
         // the pictures FFmpeg reads at all) make it, within the movie's length.
         if (maySkip >= 0)
             measure(until - s.clock - cleanHeld - kBound, [&] {
-            std::ostringstream what;
-            what << "picture " << s.number << " held " << until - s.clock << " s from " << s.clock
-                 << " s (clean " << cleanHeld << " s)";
-            return what.str();
-        });
+                std::ostringstream what;
+                what << "picture " << s.number << " held " << until - s.clock << " s from " << s.clock
+                     << " s (clean " << cleanHeld << " s)";
+                return what.str();
+            });
         if (c != clean.pictures.end() && !seen[s.number]) {
             const double latest = std::max(c->second.shown, clean.soundEnd);
             measure(s.clock - latest - kBound, [&] {

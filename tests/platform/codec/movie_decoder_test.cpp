@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -124,9 +124,9 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
 TEST_F(MovieDecoderTest, PicturesFarPastASoundtrackOfUnknownEndAreHeldToItsEnd) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "playing pictures an hour past the sound");
     const std::string path = Path("far-pictures.webm");
-    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10:d=0.3", "-f", "lavfi", "-i",
-                                     "sine=f=440:d=0.2", "-vf", "setpts=PTS+3600/TB", "-c:v", "libvpx", "-c:a",
-                                     "libvorbis", "-live", "1", "-f", "webm", path}));
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10:d=0.3", "-f", "lavfi",
+                                     "-i", "sine=f=440:d=0.2", "-vf", "setpts=PTS+3600/TB", "-c:v", "libvpx",
+                                     "-c:a", "libvorbis", "-live", "1", "-f", "webm", path}));
     auto decoder = MovieDecoder::Open(path, nullptr);
     ASSERT_NE(decoder, nullptr);
     ASSERT_TRUE(decoder->HasAudio());

@@ -107,7 +107,8 @@ TEST_P(FlashMovies, EachFlashIsDueWithItsBeep) {
     yf::test::HangGuard guard(std::chrono::seconds(300), "playing a flash movie");
     const SyncMovie& movie = GetParam();
     const std::vector<double> times = yf::test::FlashTimes(movie.name);
-    ASSERT_FALSE(times.empty()) << "the flash movies are not built: " << yf::test::BuiltFlashMovie(movie.name);
+    ASSERT_FALSE(times.empty()) << "the flash movies are not built: "
+                                << yf::test::BuiltFlashMovie(movie.name);
     std::string path = yf::test::BuiltFlashMovie(movie.name);
     yf::test::TempDir dir;
     if (movie.lostSeconds > 0.0) {
@@ -137,28 +138,29 @@ TEST_P(FlashMovies, EachFlashIsDueWithItsBeep) {
     EXPECT_LT(heard.endedAt, times.back() + 2.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Movies, FlashMovies,
-    ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
-                      // The first picture is a flash with its beep.
-                      SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
-                      // The sound starts 3, 5 and 6.5 s after the pictures.
-                      SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
-                      SyncMovie{"late-sound-6.5s.mp4"},
-                      // A gap of 1 s in the sound's stamps.
-                      SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"}, SyncMovie{"gap.ts"},
-                      // About 1 s of sound packets lost to damage.
-                      SyncMovie{"clean.mpg", 1.8, 1.0},
-                      // The pictures start 0.5 s after the sound.
-                      SyncMovie{"late-pictures.asf"},
-                      // No picture has a time of its own: H.264 with B-frames in AVI.
-                      SyncMovie{"bframes.avi"}),
-    [](const ::testing::TestParamInfo<SyncMovie>& info) {
-        std::string name = info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Movies, FlashMovies,
+                         ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
+                                           // The first picture is a flash with its beep.
+                                           SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
+                                           // The sound starts 3, 5 and 6.5 s after the pictures.
+                                           SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
+                                           SyncMovie{"late-sound-6.5s.mp4"},
+                                           // A gap of 1 s in the sound's stamps.
+                                           SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"},
+                                           SyncMovie{"gap.ts"},
+                                           // About 1 s of sound packets lost to damage.
+                                           SyncMovie{"clean.mpg", 1.8, 1.0},
+                                           // The pictures start 0.5 s after the sound.
+                                           SyncMovie{"late-pictures.asf"},
+                                           // No picture has a time of its own: H.264 with B-frames in AVI.
+                                           SyncMovie{"bframes.avi"}),
+                         [](const ::testing::TestParamInfo<SyncMovie>& info) {
+                             std::string name =
+                                 info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace movie_sync

@@ -35,7 +35,8 @@ int WrongBytes(const MovieFrame& frame) {
     int wrong = 0;
     for (int row = 0; row < frame.height; ++row) {
         const int y = frame.height - 1 - row; // the rows run bottom-up
-        const uint8_t* bytes = frame.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(frame.pitch);
+        const uint8_t* bytes =
+            frame.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(frame.pitch);
         for (int x = 0; x < frame.width; ++x) {
             const int expected = (x < frame.width / 2) == (y < frame.height / 2) ? 255 : 0;
             for (int c = 0; c < 3; ++c)
@@ -51,7 +52,8 @@ TEST_P(NarrowMovies, EveryPictureDecodesAtItsSizeWithItsContent) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "decoding a narrow movie");
     const NarrowMovie& movie = GetParam();
     auto decoder = MovieDecoder::Open(yf::test::BuiltNarrowMovie(movie.name), nullptr);
-    ASSERT_NE(decoder, nullptr) << "the narrow movies are not built: " << yf::test::BuiltNarrowMovie(movie.name);
+    ASSERT_NE(decoder, nullptr) << "the narrow movies are not built: "
+                                << yf::test::BuiltNarrowMovie(movie.name);
     EXPECT_EQ(decoder->Width(), movie.width);
     EXPECT_EQ(decoder->Height(), movie.height);
     ASSERT_TRUE(decoder->Start());

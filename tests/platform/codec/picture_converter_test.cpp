@@ -106,7 +106,8 @@ TEST_P(PictureConverterFormats, EveryWidthConvertsInsideItsBitmapRowByRow) {
                 // Row y of the picture is bitmap row height - 1 - y, every pixel its grey.
                 int wrong = 0;
                 for (int y = 0; y < height; ++y) {
-                    const uint8_t* row = bitmap + static_cast<size_t>(pitch) * static_cast<size_t>(height - 1 - y);
+                    const uint8_t* row =
+                        bitmap + static_cast<size_t>(pitch) * static_cast<size_t>(height - 1 - y);
                     for (int x = 0; x < width * 3; ++x)
                         wrong += std::abs(row[x] - RowGrey(y, height)) > 2;
                 }

@@ -27,8 +27,8 @@ constexpr double kStep = kFrame / 4.0;            // the clock's step
 constexpr double kSoundBytesPerSecond = 176400.0; // 44.1 kHz 16-bit stereo
 
 struct TimedMovie {
-    const char* name; // in the build's tests/timed_movies
-    double length;    // seconds on the movie's clock until both streams have ended
+    const char* name;         // in the build's tests/timed_movies
+    double length;            // seconds on the movie's clock until both streams have ended
     bool (*kept)(int number); // the source's pictures the file holds
     double videoStart = 0.0;  // the time of the source's picture 0 on the movie's clock
     double soundStart = 0.0;  // the time the tone starts on the movie's clock; below 0: silent
@@ -91,7 +91,8 @@ TEST_P(TimedMovies, ShowEachPictureAtItsOwnTimeAndEndAtTheirLength) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "playing a timed movie");
     const TimedMovie& movie = GetParam();
     auto decoder = MovieDecoder::Open(yf::test::BuiltTimedMovie(movie.name), nullptr);
-    ASSERT_NE(decoder, nullptr) << "the timed movies are not built: " << yf::test::BuiltTimedMovie(movie.name);
+    ASSERT_NE(decoder, nullptr) << "the timed movies are not built: "
+                                << yf::test::BuiltTimedMovie(movie.name);
     ASSERT_EQ(decoder->HasAudio(), movie.soundStart >= 0.0);
     ASSERT_TRUE(decoder->Start());
 
@@ -128,7 +129,8 @@ TEST_P(TimedMovies, ShowEachPictureAtItsOwnTimeAndEndAtTheirLength) {
     int late = 0;
     for (const Shown& s : shown) {
         const double due = s.number * kFrame + movie.videoStart;
-        const bool inTime = std::abs(s.time - due) <= kFrame && s.clock >= due - kFrame && s.clock <= due + kFrame;
+        const bool inTime =
+            std::abs(s.time - due) <= kFrame && s.clock >= due - kFrame && s.clock <= due + kFrame;
         if (!inTime && late++ < 5)
             ADD_FAILURE() << "picture " << s.number << " (due at " << due << " s) carries " << s.time
                           << " s and was shown at " << s.clock << " s";
@@ -157,51 +159,50 @@ INSTANTIATE_TEST_SUITE_P(Legitimate, TimedMovies,
 // own times from 0.046 s (the muxer starts them after the sound): the clock starts with the
 // pictures, and the tone comes 0.046 s after the picture it was made with (the still and slides
 // movies above too).
-INSTANTIATE_TEST_SUITE_P(
-    StreamsStartingApart, TimedMovies,
-    ::testing::Values(
-        // The sound from 0.5 s.
-        TimedMovie{"late_sound.mp4", 2.5, KeptInTwoSeconds, 0.0, 0.5},
-        TimedMovie{"late_sound.mkv", 2.5, KeptInTwoSeconds, 0.0, 0.5},
-        TimedMovie{"late_sound.asf", 2.5, KeptInTwoSeconds, 0.0, 0.546},
-        TimedMovie{"late_sound.mpg", 2.5, KeptInTwoSeconds, 0.0, 0.5},
-        TimedMovie{"late_sound.ts", 2.5, KeptInTwoSeconds, 0.0, 0.5},
-        // The pictures from 0.5 s.
-        TimedMovie{"early_sound.mp4", 2.5, KeptInTwoSeconds, 0.5, 0.0},
-        TimedMovie{"early_sound.mkv", 2.5, KeptInTwoSeconds, 0.546, 0.046},
-        TimedMovie{"early_sound.asf", 2.5, KeptInTwoSeconds, 0.454, 0.0},
-        TimedMovie{"early_sound.mpg", 2.5, KeptInTwoSeconds, 0.5, 0.0},
-        TimedMovie{"early_sound.ts", 2.5, KeptInTwoSeconds, 0.5, 0.0},
-        // A title card held 1 s before the sound starts.
-        TimedMovie{"title.mp4", 3.0, KeptInTitle, 0.0, 1.0},
-        TimedMovie{"title.mkv", 3.0, KeptInTitle, 0.0, 1.0},
-        TimedMovie{"title.asf", 3.0, KeptInTitle, 0.0, 1.046},
-        TimedMovie{"title.mpg", 3.0, KeptInTitle, 0.0, 1.0},
-        TimedMovie{"title.ts", 3.0, KeptInTitle, 0.0, 1.0},
-        // Slides 5 s apart, the sound from 3 s.
-        TimedMovie{"slides_late.mp4", 20.0, KeptInSlides, 0.0, 3.0},
-        TimedMovie{"slides_late.mpg", 20.0, KeptInSlides, 0.0, 3.0},
-        // The last picture after a 3 s still, past the sound's end or in a silent movie.
-        TimedMovie{"last_still.mp4", 5.0, KeptInLastStill, 0.0, 0.0},
-        TimedMovie{"last_still.avi", 5.0, KeptInLastStill, 0.0, 0.0},
-        TimedMovie{"last_still.asf", 5.0, KeptInLastStill, 0.0, 0.046},
-        TimedMovie{"last_still.mpg", 5.0, KeptInLastStill, 0.0, 0.0},
-        TimedMovie{"last_still.ts", 5.0, KeptInLastStill, 0.0, 0.0},
-        TimedMovie{"last_still_silent.mp4", 5.0, KeptInLastStill, 0.0, -1.0},
-        TimedMovie{"last_still_silent.avi", 5.0, KeptInLastStill, 0.0, -1.0},
-        TimedMovie{"last_still_silent.asf", 5.0, KeptInLastStill, 0.0, -1.0},
-        TimedMovie{"last_still_silent.mpg", 5.0, KeptInLastStill, 0.0, -1.0},
-        TimedMovie{"last_still_silent.ts", 5.0, KeptInLastStill, 0.0, -1.0},
-        // Times from 1 h.
-        TimedMovie{"hour.mpg", 2.0, KeptInTwoSeconds, 0.0, 0.0},
-        TimedMovie{"hour.ts", 2.0, KeptInTwoSeconds, 0.0, 0.0},
-        TimedMovie{"hour.asf", 2.0, KeptInTwoSeconds, 0.0, 0.046},
-        TimedMovie{"hour_silent.mpg", 2.0, KeptInTwoSeconds, 0.0, -1.0},
-        // H.264 with B-frames and holds; in the AVI no picture has a time of its own, and the
-        // times inferred from its decoding order, which start two pictures late (the decoder's
-        // reordering delay), are moved back to the first packet's.
-        TimedMovie{"bframes.mp4", 5.0, KeptInHolds, 0.0, 0.0},
-        TimedMovie{"bframes.avi", 5.0, KeptInHolds, 0.0, 0.0}),
-    TestName);
+INSTANTIATE_TEST_SUITE_P(StreamsStartingApart, TimedMovies,
+                         ::testing::Values(
+                             // The sound from 0.5 s.
+                             TimedMovie{"late_sound.mp4", 2.5, KeptInTwoSeconds, 0.0, 0.5},
+                             TimedMovie{"late_sound.mkv", 2.5, KeptInTwoSeconds, 0.0, 0.5},
+                             TimedMovie{"late_sound.asf", 2.5, KeptInTwoSeconds, 0.0, 0.546},
+                             TimedMovie{"late_sound.mpg", 2.5, KeptInTwoSeconds, 0.0, 0.5},
+                             TimedMovie{"late_sound.ts", 2.5, KeptInTwoSeconds, 0.0, 0.5},
+                             // The pictures from 0.5 s.
+                             TimedMovie{"early_sound.mp4", 2.5, KeptInTwoSeconds, 0.5, 0.0},
+                             TimedMovie{"early_sound.mkv", 2.5, KeptInTwoSeconds, 0.546, 0.046},
+                             TimedMovie{"early_sound.asf", 2.5, KeptInTwoSeconds, 0.454, 0.0},
+                             TimedMovie{"early_sound.mpg", 2.5, KeptInTwoSeconds, 0.5, 0.0},
+                             TimedMovie{"early_sound.ts", 2.5, KeptInTwoSeconds, 0.5, 0.0},
+                             // A title card held 1 s before the sound starts.
+                             TimedMovie{"title.mp4", 3.0, KeptInTitle, 0.0, 1.0},
+                             TimedMovie{"title.mkv", 3.0, KeptInTitle, 0.0, 1.0},
+                             TimedMovie{"title.asf", 3.0, KeptInTitle, 0.0, 1.046},
+                             TimedMovie{"title.mpg", 3.0, KeptInTitle, 0.0, 1.0},
+                             TimedMovie{"title.ts", 3.0, KeptInTitle, 0.0, 1.0},
+                             // Slides 5 s apart, the sound from 3 s.
+                             TimedMovie{"slides_late.mp4", 20.0, KeptInSlides, 0.0, 3.0},
+                             TimedMovie{"slides_late.mpg", 20.0, KeptInSlides, 0.0, 3.0},
+                             // The last picture after a 3 s still, past the sound's end or in a silent movie.
+                             TimedMovie{"last_still.mp4", 5.0, KeptInLastStill, 0.0, 0.0},
+                             TimedMovie{"last_still.avi", 5.0, KeptInLastStill, 0.0, 0.0},
+                             TimedMovie{"last_still.asf", 5.0, KeptInLastStill, 0.0, 0.046},
+                             TimedMovie{"last_still.mpg", 5.0, KeptInLastStill, 0.0, 0.0},
+                             TimedMovie{"last_still.ts", 5.0, KeptInLastStill, 0.0, 0.0},
+                             TimedMovie{"last_still_silent.mp4", 5.0, KeptInLastStill, 0.0, -1.0},
+                             TimedMovie{"last_still_silent.avi", 5.0, KeptInLastStill, 0.0, -1.0},
+                             TimedMovie{"last_still_silent.asf", 5.0, KeptInLastStill, 0.0, -1.0},
+                             TimedMovie{"last_still_silent.mpg", 5.0, KeptInLastStill, 0.0, -1.0},
+                             TimedMovie{"last_still_silent.ts", 5.0, KeptInLastStill, 0.0, -1.0},
+                             // Times from 1 h.
+                             TimedMovie{"hour.mpg", 2.0, KeptInTwoSeconds, 0.0, 0.0},
+                             TimedMovie{"hour.ts", 2.0, KeptInTwoSeconds, 0.0, 0.0},
+                             TimedMovie{"hour.asf", 2.0, KeptInTwoSeconds, 0.0, 0.046},
+                             TimedMovie{"hour_silent.mpg", 2.0, KeptInTwoSeconds, 0.0, -1.0},
+                             // H.264 with B-frames and holds; in the AVI no picture has a time of its own,
+                             // and the times inferred from its decoding order, which start two pictures late
+                             // (the decoder's reordering delay), are moved back to the first packet's.
+                             TimedMovie{"bframes.mp4", 5.0, KeptInHolds, 0.0, 0.0},
+                             TimedMovie{"bframes.avi", 5.0, KeptInHolds, 0.0, 0.0}),
+                         TestName);
 
 } // namespace timed_movies

@@ -29,7 +29,8 @@ public:
             << "  <dir>" << (m_root / "fonts").string() << "</dir>\n"
             << "  <cachedir>" << (m_root / "cache").string() << "</cachedir>\n"
             << "  <match target=\"pattern\">\n    <test name=\"family\"><string>IPAGothic</string></test>\n"
-            << "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>DejaVu Sans</string></edit>\n"
+            << "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>DejaVu "
+               "Sans</string></edit>\n"
             << "  </match>\n</fontconfig>\n";
         if (const char* previous = std::getenv("FONTCONFIG_FILE"))
             m_previous = previous;

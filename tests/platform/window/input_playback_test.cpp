@@ -38,14 +38,13 @@ TEST(InputPlaybackParse, EveryActionWithItsMomentAndLine) {
     std::string error;
     ASSERT_TRUE(ParseInputPlayback(text, "play.txt", events, error)) << error;
     EXPECT_EQ(Described(events),
-              (std::vector<std::string>{"move 400 300",       "move 404.5 -20",    "press left",
-                                        "release left",       "press right",       "move 1 2",
-                                        "release right",      "press middle",      "release middle",
-                                        "doubleclick middle", "release middle",    "keydown LeftControl",
-                                        "keydown Return",     "keyup LeftControl", "keydown Up",
-                                        "keyup Up",           "keydown PageUp",    "keyup PageUp",
-                                        "move 5 6",           "wheel -2",          "wheel 0.5",
-                                        "seed 4294967295"}));
+              (std::vector<std::string>{
+                  "move 400 300",   "move 404.5 -20",     "press left",     "release left",
+                  "press right",    "move 1 2",           "release right",  "press middle",
+                  "release middle", "doubleclick middle", "release middle", "keydown LeftControl",
+                  "keydown Return", "keyup LeftControl",  "keydown Up",     "keyup Up",
+                  "keydown PageUp", "keyup PageUp",       "move 5 6",       "wheel -2",
+                  "wheel 0.5",      "seed 4294967295"}));
     // Moment and line of a few.
     EXPECT_EQ(events[0].trigger, T::Frame);
     EXPECT_EQ(events[0].frame, 0u);

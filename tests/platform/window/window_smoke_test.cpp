@@ -367,7 +367,9 @@ TEST_F(OffscreenTest, HiddenMenuBarOpensTheMenuClickedWithTheFirstMove) {
     auto frame = [&] { return m_menu->Frame(0.0f, 0.0f, 0.6f); };
     auto channel = [&](int x, int y, int c) { return m_menu->Channel(x, y, c); };
     auto light = [&](int x, int y) { return channel(x, y, 0) > 150 && channel(x, y, 1) > 150; };
-    auto ink = [&](int x, int y) { return channel(x, y, 0) < 100 && channel(x, y, 1) < 100 && channel(x, y, 2) < 100; };
+    auto ink = [&](int x, int y) {
+        return channel(x, y, 0) < 100 && channel(x, y, 1) < 100 && channel(x, y, 2) < 100;
+    };
     auto countIn = [&](int top, int bottom, auto test) {
         int count = 0;
         for (int y = top; y < bottom; ++y)
@@ -409,7 +411,7 @@ TEST_F(OffscreenTest, HiddenMenuBarOpensTheMenuClickedWithTheFirstMove) {
     };
     EXPECT_EQ(countIn(itemTop, itemBottom, light), 0);
     openMode();
-    EXPECT_GT(countIn(0, barH, light), 400 * barH); // the bar
+    EXPECT_GT(countIn(0, barH, light), 400 * barH);       // the bar
     EXPECT_GT(countIn(itemTop, itemBottom, light), 3000); // its open menu over the game's picture
     const int uncheckedInk = countIn(itemTop, itemBottom, ink);
     EXPECT_GT(uncheckedInk, 50); // the item's text

@@ -178,7 +178,8 @@ TEST(MovieClock, IsBackOnTheHeardSoundAsSoonAsAStalledDevicePlaysOn) {
     auto step = [&](bool devicePlays) {
         ASSERT_TRUE(yf::test::WaitUntil([&] {
             const YFMovieSoundtrack::Heard heard = soundtrack.GetHeard();
-            return heard.ended || decoder->AudioFinished() || decoder->DecodedAudioSeconds() > heard.seconds + 0.6;
+            return heard.ended || decoder->AudioFinished() ||
+                   decoder->DecodedAudioSeconds() > heard.seconds + 0.6;
         }));
         soundtrack.FeedOnce();
         if (devicePlays)
@@ -228,8 +229,8 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
         std::vector<uint8_t> bytes(16384);
         ASSERT_TRUE(yf::test::WaitUntil([&] {
             const size_t n = reference->ReadAudio(bytes.data(), bytes.size());
-            const std::vector<int16_t> samples =
-                yf::test::Samples(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+            const std::vector<int16_t> samples = yf::test::Samples(
+                std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
             pcm.insert(pcm.end(), samples.begin(), samples.end());
             return reference->AudioFinished();
         }));

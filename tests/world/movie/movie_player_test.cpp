@@ -281,10 +281,10 @@ private:
 TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "movies ending with both streams");
     auto make = [&](const char* name, const char* video, const char* sound, const char* source = "testsrc=") {
-        return yf::test::RunFfmpeg({"-f", "lavfi", "-i", std::string(source) + "size=64x48:rate=25:d=" + video,
-                                    "-f", "lavfi", "-i", std::string("sine=f=440:d=") + sound, "-c:v",
-                                    "mpeg1video", "-c:a", "mp2",
-                                    m_dir.File(std::string("data/movie/") + name)});
+        return yf::test::RunFfmpeg({"-f", "lavfi", "-i",
+                                    std::string(source) + "size=64x48:rate=25:d=" + video, "-f", "lavfi",
+                                    "-i", std::string("sine=f=440:d=") + sound, "-c:v", "mpeg1video", "-c:a",
+                                    "mp2", m_dir.File(std::string("data/movie/") + name)});
     };
     ASSERT_TRUE(make("longvideo.mpg", "1.0", "0.3"));
     ASSERT_TRUE(make("longsound.mpg", "0.3", "1.0"));

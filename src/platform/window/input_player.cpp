@@ -43,6 +43,13 @@ bool IsDue(const PlaybackEvent& e, uint64_t frame, double gameTime) {
     return e.trigger == PlaybackEvent::Trigger::Frame ? frame >= e.frame : gameTime >= e.time;
 }
 
+// Events of one line (a click's move, press and release) share their moment.
+bool SameMoment(const PlaybackEvent& a, const PlaybackEvent& b) {
+    if (a.trigger != b.trigger)
+        return false;
+    return a.trigger == PlaybackEvent::Trigger::Frame ? a.frame == b.frame : a.time == b.time;
+}
+
 std::unique_ptr<InputPlayer>& InstalledPlayer() {
     static std::unique_ptr<InputPlayer> player;
     return player;
@@ -100,8 +107,17 @@ Message InputPlayer::Translate(const PlaybackEvent& e) {
 
 size_t InputPlayer::Advance(uint64_t frame, double gameTime, MessagePump& pump) {
     size_t fed = 0;
+    // Once a button has gone up, what a later line plays waits for the next frame: a frame that
+    // comes late (a slow machine, or a skipped talk moving the game clock on by seconds) would
+    // otherwise take two clicks at once, and a window that answers one click per frame would lose
+    // the second.
+    const PlaybackEvent* released = nullptr;
     while (m_next < m_events.size() && IsDue(m_events[m_next], frame, gameTime)) {
+        if (released && !SameMoment(*released, m_events[m_next]))
+            break;
         const PlaybackEvent& e = m_events[m_next++];
+        if (e.action == PlaybackEvent::Action::ButtonUp)
+            released = &e;
         if (e.action == PlaybackEvent::Action::Seed)
             SeedGameRandom(e.seed);
         else

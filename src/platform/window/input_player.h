@@ -23,7 +23,8 @@ public:
     explicit InputPlayer(std::vector<PlaybackEvent> events);
 
     // Feeds, in order, every event that is due once `frame` frames have been shown and the game
-    // time is `gameTime`; stops at the first that is not. Returns how many were fed.
+    // time is `gameTime`; stops at the first that is not, and after a button release at the first
+    // event of a later line (each click gets a frame of its own). Returns how many were fed.
     size_t Advance(uint64_t frame, double gameTime, MessagePump& pump);
     bool Finished() const { return m_next >= m_events.size(); }
     size_t Remaining() const { return m_events.size() - m_next; }

@@ -66,6 +66,37 @@ TEST_F(InputPlayerTest, EventsAreFedAtTheirFrameOrTimeInFileOrder) {
     EXPECT_EQ(xs, (std::vector<float>{1, 2, 3, 4, 5}));
 }
 
+// A frame that comes late (the game clock moved on by seconds at once) finds several clicks due:
+// each comes in a frame of its own, and what one line plays (a click's move, press and release, or
+// a double click's four) stays in one frame, as do lines of one moment.
+TEST_F(InputPlayerTest, EachClickDueInOneLateFrameComesInAFrameOfItsOwn) {
+    InputPlayer player(Parse("time 1 click left 10 10\n"
+                             "time 2 click left 20 20\n"
+                             "time 3 doubleclick left 30 30\n"
+                             "time 3 keyup LeftControl\n"
+                             "time 4 move 40 40\n"
+                             "frame 0 click left 50 50\n"
+                             "frame 0 click left 60 60\n"));
+    std::vector<std::string> fed;
+    player.SetObserver([&](const PlaybackEvent& e, uint64_t frame) {
+        fed.push_back(std::to_string(frame) + ": " + DescribePlaybackEvent(e));
+    });
+    MessagePump& pump = GetMessagePump();
+    EXPECT_EQ(player.Advance(7, 5.0, pump), 3u);
+    EXPECT_EQ(player.Advance(8, 5.1, pump), 3u);
+    EXPECT_EQ(player.Advance(9, 5.2, pump), 6u);
+    EXPECT_EQ(player.Advance(10, 5.3, pump), 7u);
+    EXPECT_TRUE(player.Finished());
+    EXPECT_EQ(fed, (std::vector<std::string>{
+                       "7: move 10 10", "7: press left", "7: release left",                        //
+                       "8: move 20 20", "8: press left", "8: release left",                        //
+                       "9: move 30 30", "9: press left", "9: release left", "9: doubleclick left", //
+                       "9: release left", "9: keyup LeftControl",                                  //
+                       "10: move 40 40", "10: move 50 50", "10: press left", "10: release left",   //
+                       "10: move 60 60", "10: press left", "10: release left"}));
+    EXPECT_EQ(Drain().size(), 19u);
+}
+
 TEST_F(InputPlayerTest, MessagesCarryPointerButtonsAndModifiersAsTheWindowSystemsDo) {
     InputPlayer player(Parse("frame 0 keydown RightControl\n"
                              "frame 0 click left 40 50\n"

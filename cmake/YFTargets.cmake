@@ -12,7 +12,8 @@ endfunction()
 # test environment. THREADED marks
 # a suite whose code starts threads: the ThreadSanitizer build (YF_TSAN) builds and runs only those.
 # A test that runs past 120 s fails, so a hang cannot stall the run. SERIAL runs the suite's tests
-# alone, with no other test beside them (tests that measure the machine's own clock).
+# alone, with no other test beside them (tests that measure the machine's own clock). SHARDS N
+# splits a whole-suite run into N processes.
 set(YF_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
@@ -28,7 +29,7 @@ set(YF_TEST_ENV
   "YF_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "YF_BINARY_DIR=${PROJECT_BINARY_DIR}")
 function(yf_test_suite name)
-  cmake_parse_arguments(ARG "THREADED;SERIAL" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;SERIAL" "TIMEOUT;SHARDS" "SOURCES;LINKS" ${ARGN})
   # Seconds a test may run; a suite of long end-to-end runs asks for more.
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -51,12 +52,26 @@ function(yf_test_suite name)
   endif()
   if(YF_WHOLE_SUITES AND NOT name IN_LIST YF_PER_TEST_SUITES)
     # One process runs every test of the suite in a shuffled order: a test that only passes
-    # after (or before) another one fails here. The longest suites start first.
-    add_test(NAME ${name}
-             COMMAND env ${YF_TEST_ENV} $<TARGET_FILE:${name}>
-                     --gtest_shuffle --gtest_random_seed=${YF_SHUFFLE_SEED})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT}
-                                            RUN_SERIAL ${ARG_SERIAL})
+    # after (or before) another one fails here. The longest suites start first. A suite of SHARDS
+    # parts runs as that many processes, each every SHARDS-th test of it, whole and shuffled, so
+    # that a long suite spreads over the processors.
+    if(NOT ARG_SHARDS)
+      set(ARG_SHARDS 1)
+    endif()
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      set(test ${name})
+      set(shard_env "")
+      if(ARG_SHARDS GREATER 1)
+        set(test ${name}_${shard}of${ARG_SHARDS})
+        math(EXPR index "${shard} - 1")
+        set(shard_env GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+      endif()
+      add_test(NAME ${test}
+               COMMAND env ${YF_TEST_ENV} ${shard_env} $<TARGET_FILE:${name}>
+                       --gtest_shuffle --gtest_random_seed=${YF_SHUFFLE_SEED})
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${YF_WHOLE_SUITE_TIMEOUT} COST ${ARG_TIMEOUT}
+                                              RUN_SERIAL ${ARG_SERIAL})
+    endforeach()
     return()
   endif()
   gtest_discover_tests(${name}

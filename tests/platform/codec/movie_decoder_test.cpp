@@ -17,6 +17,7 @@
 #include "memory_file.h"
 #include "platform/codec/ffmpeg_audio.h"
 #include "platform/codec/movie_decoder.h"
+#include "platform/codec/movie_times.h"
 #include "platform/codec/music_decoder.h"
 
 namespace {
@@ -111,7 +112,11 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
     ASSERT_TRUE(decoder->Start());
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(decoder->DecodedFrames(), static_cast<int64_t>(MovieDecoder::kQueuedFrames) + 2);
+    // Besides the queue, pictures without a stamp of their own may wait behind the first until two
+    // stamped ones bear it out; where the muxer stamps them depends on how ffmpeg sliced the
+    // pictures, which changes with the processors it was given.
+    EXPECT_LE(decoder->DecodedFrames(),
+              static_cast<int64_t>(MovieDecoder::kQueuedFrames + yf::codec::MovieTimes::kMaxHeld + 2));
     EXPECT_FALSE(decoder->VideoFinished());
     decoder->Stop();
     decoder.reset(); // joined; nothing left running

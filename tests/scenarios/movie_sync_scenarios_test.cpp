@@ -281,16 +281,7 @@ void ExpectAPlainRun(const WindowRun& run, const std::string& movie) {
     ASSERT_LT(run.waveStart, std::numeric_limits<double>::infinity());
 }
 
-struct SyncMovie {
-    const char* name; // in the build's tests/flash_movies
-    // Seconds of sound packets whose data is zeroed (MPEG program streams), from `lostFrom` on.
-    double lostFrom = 0.0;
-    double lostSeconds = 0.0;
-};
-
-void PrintTo(const SyncMovie& movie, std::ostream* out) {
-    *out << movie.name;
-}
+using yf::test::SyncMovie;
 
 class MovieSyncScenario : public ::testing::TestWithParam<SyncMovie> {};
 
@@ -354,29 +345,9 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
     EXPECT_TRUE(within) << "picture minus sound, ms:" << offsets << "\n" << pictures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Movies, MovieSyncScenario,
-                         ::testing::Values(SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
-                                           // The first picture is a flash with its beep.
-                                           SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
-                                           // The sound starts 3, 5 and 6.5 s after the pictures.
-                                           SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"},
-                                           SyncMovie{"late-sound-6.5s.mp4"},
-                                           // A gap of 1 s in the sound's stamps.
-                                           SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"},
-                                           SyncMovie{"gap.ts"},
-                                           // About 1 s of sound packets lost to damage.
-                                           SyncMovie{"clean.mpg", 1.8, 1.0},
-                                           // The pictures start 0.5 s after the sound.
-                                           SyncMovie{"late-pictures.asf"},
-                                           // No picture has a time of its own: H.264 with B-frames in AVI.
-                                           SyncMovie{"bframes.avi"}),
-                         [](const ::testing::TestParamInfo<SyncMovie>& info) {
-                             std::string name =
-                                 info.param.lostSeconds > 0.0 ? "lost_sound.mpg" : info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+INSTANTIATE_TEST_SUITE_P(Movies, MovieSyncScenario, ::testing::ValuesIn(yf::test::SyncMovies()),
+                         [](const ::testing::TestParamInfo<yf::test::SyncMovie>& info) {
+                             return yf::test::SyncMovieTestName(info.param);
                          });
 
 // The script holds the program's main thread 0.3 s in the middle of a movie of an unbroken tone:

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -487,6 +488,33 @@ std::vector<double> FlashTimes(const std::string& name) {
     for (double t = 0.0; in >> t;)
         times.push_back(t);
     return times;
+}
+void PrintTo(const SyncMovie& movie, std::ostream* out) {
+    *out << movie.name;
+}
+
+std::vector<SyncMovie> SyncMovies() {
+    return {SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
+            // The first picture is a flash with its beep.
+            SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
+            // The sound starts 3, 5 and 6.5 s after the pictures.
+            SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"}, SyncMovie{"late-sound-6.5s.mp4"},
+            // A gap of 1 s in the sound's stamps.
+            SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"}, SyncMovie{"gap.ts"},
+            // About 1 s of sound packets lost to damage.
+            SyncMovie{"clean.mpg", 1.8, 1.0},
+            // The pictures start 0.5 s after the sound.
+            SyncMovie{"late-pictures.asf"},
+            // No picture has a time of its own: H.264 with B-frames in AVI.
+            SyncMovie{"bframes.avi"}};
+}
+
+std::string SyncMovieTestName(const SyncMovie& movie) {
+    std::string name = movie.lostSeconds > 0.0 ? "lost_sound.mpg" : movie.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 std::string BuiltNarrowMovie(const std::string& name) {

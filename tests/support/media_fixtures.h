@@ -267,6 +267,19 @@ std::string BuiltNarrowMovie(const std::string& name);
 std::string BuiltFlashMovie(const std::string& name);
 std::vector<double> FlashTimes(const std::string& name);
 
+// A flash movie as the sync tests play it, some with seconds of their sound packets zeroed (MPEG
+// program streams) from `lostFrom` on, as damage would.
+struct SyncMovie {
+    const char* name; // in the build's tests/flash_movies
+    double lostFrom = 0.0;
+    double lostSeconds = 0.0;
+};
+void PrintTo(const SyncMovie& movie, std::ostream* out);
+// The flash movies the sync tests play, on the stepped clock and in a window alike.
+std::vector<SyncMovie> SyncMovies();
+// Its name as a test's ("gap_ts"; "lost_sound_mpg" for the damaged one).
+std::string SyncMovieTestName(const SyncMovie& movie);
+
 // Polls the condition every few milliseconds until it holds or 30 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
 

@@ -70,7 +70,7 @@ protected:
     }
     // The run ended as the README says, having played in the copy `playDir`: the opening
     // answered, the village visited, the save made in the copy, and the way out from the title,
-    // before the played close at game time 90 s.
+    // before the played close at game time 100 s.
     static void ExpectPlayedToItsSave(const RunResult& r, const std::string& playDir) {
         SCOPED_TRACE(playDir);
         ASSERT_FALSE(r.timedOut) << r.hang << "\n" << r.stderrText;
@@ -116,9 +116,9 @@ TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSav
     const std::string playDir = m_dir.File("headless-game");
     m_dir.Write("headless-game/savedata/save02.dat", std::string("an earlier headless run's save"));
     const PlayersFiles players = WritePlayersFiles();
-    // The road lasts 72 s of game time, a minute of wall time (the skipped talk moves the game
-    // clock on at once); the runner stops it only as hung (no progress, or game time run past its
-    // limit).
+    // The road lasts 84 s of game time, about a minute of wall time (the skipped talk moves the
+    // game clock on at once); the runner stops it only as hung (no progress, or game time run past
+    // its limit).
     const RunResult r = scenario::RunGame(playDir, ReadmeRun());
     ExpectPlayedToItsSave(r, playDir);
     EXPECT_FALSE(std::filesystem::exists(playDir + "/savedata/save02.dat"));

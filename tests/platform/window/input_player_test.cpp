@@ -30,6 +30,13 @@ protected:
         EXPECT_TRUE(ParseInputPlayback(text, "play.txt", events, error)) << error;
         return events;
     }
+    // Each event the player feeds, as "frame: event", kept in the fixture.
+    const std::vector<std::string>& Observe(InputPlayer& player) {
+        player.SetObserver([this](const PlaybackEvent& e, uint64_t frame) {
+            m_fed.push_back(std::to_string(frame) + ": " + DescribePlaybackEvent(e));
+        });
+        return m_fed;
+    }
     static std::vector<Message> Drain() {
         std::vector<Message> out;
         Message m;
@@ -37,6 +44,8 @@ protected:
             out.push_back(m);
         return out;
     }
+
+    std::vector<std::string> m_fed;
 };
 
 TEST_F(InputPlayerTest, EventsAreFedAtTheirFrameOrTimeInFileOrder) {
@@ -45,10 +54,7 @@ TEST_F(InputPlayerTest, EventsAreFedAtTheirFrameOrTimeInFileOrder) {
                              "time 0.5 move 3 3\n"
                              "frame 1 move 4 4\n" // waits for the line above it
                              "frame 3 move 5 5\n"));
-    std::vector<std::string> fed;
-    player.SetObserver([&](const PlaybackEvent& e, uint64_t frame) {
-        fed.push_back(std::to_string(frame) + ": " + DescribePlaybackEvent(e));
-    });
+    const std::vector<std::string>& fed = Observe(player);
     MessagePump& pump = GetMessagePump();
     EXPECT_EQ(player.Advance(0, 0.0, pump), 1u);
     EXPECT_EQ(player.Advance(1, 0.1, pump), 0u);
@@ -77,10 +83,7 @@ TEST_F(InputPlayerTest, EachClickDueInOneLateFrameComesInAFrameOfItsOwn) {
                              "time 4 move 40 40\n"
                              "frame 0 click left 50 50\n"
                              "frame 0 click left 60 60\n"));
-    std::vector<std::string> fed;
-    player.SetObserver([&](const PlaybackEvent& e, uint64_t frame) {
-        fed.push_back(std::to_string(frame) + ": " + DescribePlaybackEvent(e));
-    });
+    const std::vector<std::string>& fed = Observe(player);
     MessagePump& pump = GetMessagePump();
     EXPECT_EQ(player.Advance(7, 5.0, pump), 3u);
     EXPECT_EQ(player.Advance(8, 5.1, pump), 3u);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -24,7 +26,7 @@ double Seconds(int64_t ts, AVRational base) {
     return ts == AV_NOPTS_VALUE ? MovieTimes::kNone : static_cast<double>(ts) * av_q2d(base);
 }
 
-// A decoded frame's stamp: its own (carried from its packet through the decoder), else the one
+// A decoded picture's stamp: its own (carried from its packet through the decoder), else the one
 // the decoder infers from the container's decoding times.
 StampKind StampOf(const AVFrame* frame, AVRational base, double* seconds) {
     if (frame->pts != AV_NOPTS_VALUE) {
@@ -37,6 +39,46 @@ StampKind StampOf(const AVFrame* frame, AVRational base, double* seconds) {
     }
     *seconds = MovieTimes::kNone;
     return StampKind::None;
+}
+
+// An AVI's main header: the picture period and the number of pictures it gives for the whole
+// file, apart from its streams' own headers. False where the file holds none.
+bool ReadAviMainHeader(const std::string& path, double* period, double* length) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(4096);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const auto u32 = [&head](size_t at) {
+        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
+               static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
+    };
+    // RIFF "AVI " LIST "hdrl" "avih": its first field the microseconds per picture, its fifth the
+    // pictures.
+    if (head.size() < 56 || std::memcmp(head.data(), "RIFF", 4) != 0 ||
+        std::memcmp(&head[8], "AVI ", 4) != 0 || std::memcmp(&head[12], "LIST", 4) != 0 ||
+        std::memcmp(&head[20], "hdrl", 4) != 0 || std::memcmp(&head[24], "avih", 4) != 0)
+        return false;
+    const uint32_t micros = u32(32), frames = u32(48);
+    if (micros == 0 || frames == 0)
+        return false;
+    *period = micros / 1e6;
+    *length = *period * frames;
+    return true;
+}
+
+// The sound stream: the best one with a decoder, else any with a decoder, its parameters still
+// unknown where the stream probe stopped before its first packet (the decoder learns them from
+// the packets). -1: none.
+int SoundStream(AVFormatContext* format, int videoStream, const AVCodec** codec) {
+    const int best = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, codec, 0);
+    if (best >= 0 && *codec)
+        return best;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO && (*codec = avcodec_find_decoder(p->codec_id)))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -53,7 +95,7 @@ struct MovieDecoder::Impl {
     AVRational videoBase{1, 1};
     AVRational audioBase{1, 1};
     std::unique_ptr<PcmResampler> resampler;
-    double headerEnd = MovieTimes::kNone; // the file's end as its header gives it
+    int videoDelay = 0; // pictures the video decoder reorders by
     std::unique_ptr<MovieTimes> times;
 
     // Picture packets read and not yet decoded, in the file's order.
@@ -102,6 +144,12 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     };
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder());
     Impl& m = *decoder->m_impl;
+    m.format = avformat_alloc_context();
+    if (!m.format)
+        return fail(MovieOpenError::OutOfMemory);
+    // Each packet keeps the stamps its container gives it: none is counted on from another's, so
+    // that a damaged stamp is never borne out by stamps derived from it.
+    m.format->flags |= AVFMT_FLAG_NOFILLIN;
     if (avformat_open_input(&m.format, path.c_str(), nullptr, nullptr) < 0)
         return fail(MovieOpenError::Source);
     if (avformat_find_stream_info(m.format, nullptr) < 0)
@@ -118,32 +166,49 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     if (!m.video)
         return fail(MovieOpenError::Video);
     m.videoBase = m.format->streams[m.videoStream]->time_base;
-    // The file's end where its header gives it (not where it is guessed from the bit rate or from
-    // the stamps at the end of the file, which may be the damaged ones).
-    if (m.format->duration > 0 && m.format->start_time != AV_NOPTS_VALUE &&
-        m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
-        m.headerEnd = (static_cast<double>(m.format->start_time) + static_cast<double>(m.format->duration)) /
-                      AV_TIME_BASE;
+    // The lengths the header gives (not where they are guessed from the bit rate or from the
+    // stamps at the end of the file, which may be the damaged ones): the container's own, where it
+    // has one apart from its streams' (an AVI's is only the longest of its streams'), and each
+    // stream's.
+    double headerLength = MovieTimes::kNone;
+    double containerFrame = MovieTimes::kNone;
+    if (std::strcmp(m.format->iformat->name, "avi") == 0) {
+        if (!ReadAviMainHeader(path, &containerFrame, &headerLength))
+            containerFrame = headerLength = MovieTimes::kNone;
+    } else if (m.format->duration > 0 && m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+        headerLength = static_cast<double>(m.format->duration) / AV_TIME_BASE;
+    }
+    const auto streamLength = [&m](int stream) {
+        const AVStream* st = stream >= 0 ? m.format->streams[stream] : nullptr;
+        return st && st->duration > 0 ? static_cast<double>(st->duration) * av_q2d(st->time_base)
+                                      : MovieTimes::kNone;
+    };
+    // The picture period the video stream declares, for pictures without a stamp of their own.
+    const AVRational rate = av_guess_frame_rate(m.format, m.format->streams[m.videoStream], nullptr);
+    const double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : MovieTimes::kNone;
 
+    // A soundtrack that cannot be decoded leaves the pictures to play silent.
     const AVCodec* audioCodec = nullptr;
-    m.audioStream = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.videoStream, &audioCodec, 0);
+    m.audioStream = SoundStream(m.format, m.videoStream, &audioCodec);
     if (m.audioStream >= 0) {
-        if (!audioCodec)
-            return fail(MovieOpenError::Audio);
         // A rate the stream's first packets did not tell (a sound that starts late in the file) is
         // judged frame by frame as it decodes.
-        if (const int rate = m.format->streams[m.audioStream]->codecpar->sample_rate;
-            rate != 0 && !SampleRateTaken(rate)) {
-            std::fprintf(stderr, "movie %s is refused: its soundtrack: %s\n", path.c_str(),
+        const int rate = m.format->streams[m.audioStream]->codecpar->sample_rate;
+        if (rate != 0 && !SampleRateTaken(rate)) {
+            std::fprintf(stderr, "movie %s plays without its soundtrack: %s\n", path.c_str(),
                          SampleRateRefusal(rate).c_str());
-            return fail(MovieOpenError::Audio);
+        } else if (!(m.audio = Impl::OpenDecoder(m.format, m.audioStream, audioCodec))) {
+            std::fprintf(stderr, "movie %s plays without its soundtrack: its decoder cannot be opened\n",
+                         path.c_str());
         }
-        m.audio = Impl::OpenDecoder(m.format, m.audioStream, audioCodec);
-        if (!m.audio)
-            return fail(MovieOpenError::Audio);
-        m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
-        m.audioBase = m.format->streams[m.audioStream]->time_base;
+        if (m.audio) {
+            m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
+            m.audioBase = m.format->streams[m.audioStream]->time_base;
+        } else {
+            m.audioStream = -1;
+        }
     }
+    m.videoDelay = m.format->streams[m.videoStream]->codecpar->video_delay;
 
     m.packet = av_packet_alloc();
     m.frame = av_frame_alloc();
@@ -155,9 +220,17 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     decoder->m_hasAudio = m.audio != nullptr;
     MovieTimes::Setup setup;
     setup.hasSound = decoder->m_hasAudio;
-    setup.headerEnd = m.headerEnd;
+    setup.headerLength = headerLength;
+    setup.pictureLength = streamLength(m.videoStream);
+    setup.soundLength = streamLength(m.audioStream);
+    setup.frameDuration = frameDuration;
+    setup.containerFrameDuration = containerFrame;
     setup.rate = kOutputRate;
     setup.frameBytes = kOutputFrameBytes;
+    MovieDecoder* self = decoder.get();
+    setup.takeBack = [self](int64_t from, int64_t to, int64_t frames) {
+        return self->TakeBackSound(from, to, frames);
+    };
     m.times = std::make_unique<MovieTimes>(setup);
     decoder->m_audioFormat = WaveFormat::Pcm(kOutputChannels, kOutputRate, 16);
     if (error)
@@ -192,21 +265,17 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         if (m_stop)
             return Work::Stop;
-        // The sound is read on while the PCM queued runs low, and while a picture waits for it
-        // (up to kMaxWaitingSoundBytes of PCM queued), and while the clock's 0 waits for its start,
-        // whatever the pictures do; before that 0 is known no PCM is queued.
-        const bool waits = t.PictureWaitsForSound();
+        // The sound is read on while the PCM queued runs low, while the clock's 0 waits for its
+        // start and while a judgement of its stamps waits for more of the file, whatever the
+        // pictures do; before that 0 is known no PCM is queued.
         const bool soundWanted =
             m_hasAudio && !t.SoundEnded() &&
-            (t.OriginKnown() ? (m_dropSound ? waits
-                                            : m_audio.size() < kAudioAheadBytes ||
-                                                  (waits && m_audio.size() < kMaxWaitingSoundBytes))
-                             : t.WaitsForSoundStart());
+            (t.WaitsForFile() ||
+             (t.OriginKnown() ? !m_dropSound && m_audio.size() < kAudioAheadBytes : t.WaitsForSoundStart()));
         if (soundWanted && m.CanRead())
             return Work::Read;
-        const bool picturesWanted =
-            !t.PictureWaitsForSound() && (t.NeedsMorePictures() || t.WaitsForPictureStart() ||
-                                          m_frames.size() + t.PicturesHeldBack() < kQueuedFrames);
+        const bool picturesWanted = t.NeedsMorePictures() || t.WaitsForPictureStart() ||
+                                    m_frames.size() + t.PicturesHeldBack() < kQueuedFrames;
         if (picturesWanted) {
             if (!m.backlog.empty())
                 return Work::DecodePicture;
@@ -217,13 +286,10 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         }
         if (m.endOfFile && m.picturesFlushed && t.SoundEnded() && t.PicturesEnded())
             return Work::Finish;
-        // What waits for more of the file when the compressed pictures fill the backlog, or a
-        // picture for the sound when the PCM queued fills its share, is decided on what is known.
-        if (m.backlogBytes >= kMaxBacklogBytes && !t.OriginKnown())
+        // What waits for more of the file when the compressed pictures fill the backlog is decided
+        // on what is known.
+        if (m.backlogBytes >= kMaxBacklogBytes && (!t.OriginKnown() || t.WaitsForFile()))
             return Work::Settle;
-        if (waits &&
-            (m.backlogBytes >= kMaxBacklogBytes || (!m_dropSound && m_audio.size() >= kMaxWaitingSoundBytes)))
-            return Work::StopWaiting;
         if (!m_waitingForOwner) {
             m_waitingForOwner = true;
             m_cv.notify_all();
@@ -260,9 +326,6 @@ void MovieDecoder::WorkerMain() {
         case Work::Settle:
             m.times->Settle();
             break;
-        case Work::StopWaiting:
-            m.times->StopWaiting();
-            break;
         case Work::Finish: {
             Publish();
             std::lock_guard lock(m_mutex);
@@ -288,18 +351,29 @@ void MovieDecoder::Read() {
         m.times->Settle();
         return;
     }
-    if (m.packet->stream_index == m.videoStream) {
-        const int64_t ts = m.packet->dts != AV_NOPTS_VALUE ? m.packet->dts : m.packet->pts;
-        m.times->NoteVideoPacket(Seconds(ts, m.videoBase));
+    AVPacket* p = m.packet;
+    if (p->stream_index == m.videoStream) {
+        // A picture's own stamp: its presentation stamp, or its decoding stamp where the decoder
+        // does not reorder pictures (the two are then one). A presentation stamp before the
+        // packet's own decoding stamp is damaged: no picture is shown before it is decoded.
+        if (p->pts != AV_NOPTS_VALUE && p->dts != AV_NOPTS_VALUE && p->pts < p->dts)
+            p->pts = AV_NOPTS_VALUE;
+        if (p->pts == AV_NOPTS_VALUE && m.videoDelay == 0)
+            p->pts = p->dts;
+        m.times->NotePicturePacket(Seconds(p->pts, m.videoBase),
+                                   Seconds(p->dts != AV_NOPTS_VALUE ? p->dts : p->pts, m.videoBase), p->pos);
         AVPacket* kept = av_packet_alloc();
         if (kept) {
-            av_packet_move_ref(kept, m.packet);
+            av_packet_move_ref(kept, p);
             m.backlogBytes += static_cast<size_t>(std::max(kept->size, 0));
             m.backlog.push_back(kept);
         }
-    } else if (m.audio && m.packet->stream_index == m.audioStream) {
-        // A damaged packet is passed over; the next may decode again.
-        if (avcodec_send_packet(m.audio, m.packet) == 0)
+    } else if (m.audio && p->stream_index == m.audioStream) {
+        // A sound packet's own stamp: its presentation stamp, else its decoding one (one and the
+        // same for sound). A damaged packet is passed over; the next may decode again.
+        if (p->pts == AV_NOPTS_VALUE)
+            p->pts = p->dts;
+        if (avcodec_send_packet(m.audio, p) == 0)
             DrainSound(false);
     }
     av_packet_unref(m.packet);
@@ -343,7 +417,7 @@ void MovieDecoder::DrainPictures() {
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch)) {
             double stamp = 0.0;
             const StampKind kind = StampOf(m.frame, m.videoBase, &stamp);
-            m.times->AddPicture(std::move(out), kind, stamp);
+            m.times->AddPicture(std::move(out), kind, stamp, m.frame->pkt_pos);
         }
         av_frame_unref(m.frame);
     }
@@ -353,8 +427,6 @@ void MovieDecoder::DrainSound(bool flush) {
     Impl& m = *m_impl;
     while (avcodec_receive_frame(m.audio, m.frame) == 0) {
         const AVFrame* f = m.frame;
-        double stamp = 0.0;
-        const StampKind kind = StampOf(f, m.audioBase, &stamp);
         // A rate the resampler does not take tells no length either.
         const double duration = SampleRateTaken(f->sample_rate)
                                     ? static_cast<double>(std::max(f->nb_samples, 0)) / f->sample_rate
@@ -365,7 +437,7 @@ void MovieDecoder::DrainSound(bool flush) {
             const auto frames = static_cast<size_t>(std::min(duration, MovieTimes::kMaxDrift) * kOutputRate);
             m.pcm.assign(frames * kOutputFrameBytes, 0);
         }
-        m.times->AddSound(std::move(m.pcm), kind, stamp, duration);
+        m.times->AddSound(std::move(m.pcm), Seconds(f->pts, m.audioBase), f->pkt_pos, duration);
         m.pcm = {};
         av_frame_unref(m.frame);
     }
@@ -373,7 +445,7 @@ void MovieDecoder::DrainSound(bool flush) {
         m.pcm.clear();
         m.resampler->Append(nullptr, &m.pcm);
         if (!m.pcm.empty())
-            m.times->AddSound(std::move(m.pcm), StampKind::None, MovieTimes::kNone, 0.0);
+            m.times->AddSound(std::move(m.pcm), MovieTimes::kNone, -1, 0.0);
         m.pcm = {};
     }
 }
@@ -390,7 +462,6 @@ void MovieDecoder::Publish() {
         if (!m_dropSound)
             m_audio.insert(m_audio.end(), sound.begin(), sound.end());
         m_decodedAudioSeconds = m.times->SoundSeconds();
-        m_borneOutEnd = m.times->BorneOutEnd();
         // The sound has all been put out once the file's end was read (it waits for nothing after).
         m_soundDone = m.times->SoundEnded() && m.times->OriginKnown();
     }
@@ -445,6 +516,7 @@ size_t MovieDecoder::ReadAudio(uint8_t* out, size_t bytes) {
         n = std::min(bytes, m_audio.size());
         std::copy_n(m_audio.begin(), n, out);
         m_audio.erase(m_audio.begin(), m_audio.begin() + static_cast<std::ptrdiff_t>(n));
+        m_audioRead += n;
         if (n > 0)
             m_waitingForOwner = false;
     }
@@ -468,9 +540,20 @@ double MovieDecoder::DecodedAudioSeconds() {
     return m_decodedAudioSeconds;
 }
 
-double MovieDecoder::BorneOutEnd() {
+int64_t MovieDecoder::TakeBackSound(int64_t from, int64_t to, int64_t frames) {
     std::lock_guard lock(m_mutex);
-    return m_borneOutEnd;
+    // Nothing plays the sound that is not kept.
+    if (m_dropSound)
+        return frames;
+    const auto read = static_cast<int64_t>(m_audioRead / kOutputFrameBytes);
+    const int64_t taken = std::clamp<int64_t>(std::min(frames, to - std::max(from, read)), 0,
+                                              static_cast<int64_t>(m_audio.size() / kOutputFrameBytes));
+    if (taken > 0 && to - read <= static_cast<int64_t>(m_audio.size() / kOutputFrameBytes))
+        m_audio.erase(m_audio.begin() + static_cast<std::ptrdiff_t>((to - taken - read) * kOutputFrameBytes),
+                      m_audio.begin() + static_cast<std::ptrdiff_t>((to - read) * kOutputFrameBytes));
+    else
+        return 0;
+    return taken;
 }
 
 int64_t MovieDecoder::DecodedFrames() {

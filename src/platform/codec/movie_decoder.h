@@ -21,7 +21,6 @@ enum class MovieOpenError {
     None,
     Source, // the file cannot be read as a media file
     Video,  // no video stream that can be decoded
-    Audio,  // a soundtrack whose decoder cannot be opened
     OutOfMemory,
 };
 
@@ -31,20 +30,18 @@ enum class MovieOpenError {
 // neither waits for the decoder.
 // Pictures and sound keep one clock, the movie's, by the rules of MovieTimes: the PCM's byte 0
 // plays at the clock's 0, and a picture is due at its time on it.
+// A soundtrack that cannot be decoded leaves the movie silent.
 // The worker reads the file in its order. Picture packets wait compressed until the picture queue
 // has room, so that the sound is read on whenever the PCM queued runs below a second (or while
-// the clock's 0 or a picture waits for it), however many pictures lie before it, within
-// kMaxBacklogBytes of compressed pictures and kMaxWaitingSoundBytes of PCM. It stops at the end of the file,
-// at a read failure, or when stopped; the destructor stops and joins it.
+// the clock's 0 or a judgement of the stamps waits for it), however many pictures lie before it,
+// within kMaxBacklogBytes of compressed pictures. It stops at the end of the file, at a read
+// failure, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
     static constexpr size_t kQueuedFrames = 4;         // pictures decoded ahead
     static constexpr size_t kAudioAheadBytes = 176400; // PCM decoded ahead: one second
     // Compressed picture packets read ahead of the pictures decoded.
     static constexpr size_t kMaxBacklogBytes = size_t{64} << 20;
-    // PCM decoded ahead while a picture waits for the sound to show whether it reaches it: a
-    // minute.
-    static constexpr size_t kMaxWaitingSoundBytes = 60 * kAudioAheadBytes;
 
     // Null with the failing step in *error when the file holds no movie this decoder can play.
     static std::unique_ptr<MovieDecoder> Open(const std::string& path, MovieOpenError* error);
@@ -85,15 +82,13 @@ public:
     bool AudioFinished();
     // Seconds of soundtrack decoded so far on the movie's clock, its silences included.
     double DecodedAudioSeconds();
-    // Where the file bears out that the movie runs to, on its clock (MovieTimes::BorneOutEnd).
-    double BorneOutEnd();
     // Pictures decoded and given their times so far (tests and benchmarks).
     int64_t DecodedFrames();
 
     struct Impl;
 
 private:
-    enum class Work { Stop, Read, DecodePicture, FlushPictures, Settle, StopWaiting, Finish };
+    enum class Work { Stop, Read, DecodePicture, FlushPictures, Settle, Finish };
 
     MovieDecoder();
     void WorkerMain();
@@ -106,6 +101,10 @@ private:
     void DrainSound(bool flush);
     // Hands what the times have put out to the owner's queues.
     void Publish();
+    // Takes back up to `frames` sample frames from the end of the stretch [from, to) of the PCM
+    // (sample frames from its first) where it is still queued (silence the times put out and have
+    // found the sound overlaps): the number taken.
+    int64_t TakeBackSound(int64_t from, int64_t to, int64_t frames);
 
     std::unique_ptr<Impl> m_impl; // the decoding state; the worker's alone while it runs
     int32_t m_width = 0;
@@ -121,6 +120,7 @@ private:
     std::deque<MovieFrame> m_frames;
     std::vector<std::vector<uint8_t>> m_spare; // pixel buffers to reuse
     std::deque<uint8_t> m_audio;
+    uint64_t m_audioRead = 0; // PCM bytes read by the owner
     bool m_stop = false;
     bool m_ended = false;
     bool m_soundDone = false; // every PCM byte has been queued
@@ -128,7 +128,6 @@ private:
     bool m_waitingForOwner = false;
     int64_t m_decodedFrames = 0;
     double m_decodedAudioSeconds = 0.0;
-    double m_borneOutEnd = 0.0;
 };
 
 } // namespace yf::codec

@@ -8,44 +8,103 @@ namespace yf::codec {
 
 namespace {
 
-// The recent steps the frame duration is the median of.
+// The recent steps the frame duration is the median of, and the fewest it is taken from.
 constexpr size_t kSteps = 15;
+constexpr size_t kLeastSteps = 3;
 // The longest reordering delay a decoder gives inferred times (16 pictures at 30 a second).
 constexpr double kMaxReorderDelay = 16.0 / 30.0;
+// The picture packets kept to tell whether the pictures step with the sound, and how many of them
+// after a step of the sound are looked at (a decoder's reordering spans fewer).
+constexpr size_t kPacketsKept = 64;
+constexpr size_t kPacketsAfterStep = 4;
 
 bool Finite(double t) {
     return std::isfinite(t);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 } // namespace
 
 MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
-    if (!Finite(m_setup.headerEnd))
-        m_setup.headerEnd = kNone;
+    if (!(m_setup.headerLength > 0.0) || !Finite(m_setup.headerLength))
+        m_setup.headerLength = kNone;
+    m_pace = PicturePace();
+    m_setup.frameDuration *= m_pace;
+    if (DeclaredFrame())
+        m_frame = m_setup.frameDuration;
     m_setup.rate = std::max(m_setup.rate, 1);
     m_setup.frameBytes = std::max(m_setup.frameBytes, 1);
     m_pictures.last = -std::numeric_limits<double>::infinity();
 }
 
-// --- The pictures' own run ---
+// --- The pictures' packets, as read ---
 
-void MovieTimes::NoteVideoPacket(double time) {
-    if (!Finite(time))
-        return;
-    if (!m_pictures.firstPacketKnown) {
-        m_pictures.firstPacketKnown = true;
-        m_pictures.firstPacket = time;
+void MovieTimes::NotePicturePacket(double stamp, double decodeStamp, int64_t pos) {
+    stamp *= m_pace;
+    decodeStamp *= m_pace;
+    if (Finite(decodeStamp)) {
+        if (!m_pictures.firstPacketKnown) {
+            m_pictures.firstPacketKnown = true;
+            m_pictures.firstPacket = decodeStamp;
+        }
+        m_readAt[0] = m_readAt[1];
+        m_readAt[1] = m_readAt[2];
+        m_readAt[2] = decodeStamp;
     }
-    m_readAt[0] = m_readAt[1];
-    m_readAt[1] = m_readAt[2];
-    m_readAt[2] = time;
+    const double stepStamp = Finite(decodeStamp) ? decodeStamp : stamp;
+    m_packets.push_back(PicturePacket{stepStamp, pos});
+    if (m_packets.size() > kPacketsKept)
+        m_packets.pop_front();
+    // How far the picture packets have been read: one damaged stamp does not move it.
+    m_picturesReadTo = std::max(m_picturesReadTo, ReadPosition());
+    if (m_sound.judged && WitnessKnown())
+        Decide(true);
     TrySettle(false);
     Advance();
 }
 
-void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp) {
+// --- The pictures' own run ---
+
+void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp, int64_t pos) {
     if (kind != StampKind::None && !Finite(stamp))
         kind = StampKind::None;
+    if (pos >= 0)
+        m_lastPicturePos = pos;
+    else
+        pos = m_lastPicturePos;
+    // A picture from beyond a step of the sound still to be judged may be moved by it.
+    if (!m_waiting.empty() || (StepPending() && pos > m_sound.lastPos)) {
+        m_waiting.push_back(WaitingPicture{std::move(frame), kind, stamp, pos});
+        return;
+    }
+    TakePicture(std::move(frame), kind, stamp * m_pace - ShiftAt(pos));
+    Advance();
+}
+
+void MovieTimes::ReleaseWaiting() {
+    while (!m_waiting.empty() && !(StepPending() && m_waiting.front().pos > m_sound.lastPos)) {
+        WaitingPicture w = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        TakePicture(std::move(w.frame), w.kind, w.stamp * m_pace - ShiftAt(w.pos));
+    }
+}
+
+double MovieTimes::ShiftAt(int64_t pos) const {
+    double by = 0.0;
+    for (const Shift& s : m_shifts)
+        if (pos >= s.pos)
+            by += s.by;
+    return by;
+}
+
+void MovieTimes::TakePicture(MovieFrame&& frame, StampKind kind, double stamp) {
     PictureRun& r = m_pictures;
     if (!r.inferredShiftKnown) {
         // Inferred times follow the decoding stamps of the packets fed, so they lag by the
@@ -57,7 +116,6 @@ void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp) {
     if (kind == StampKind::Inferred)
         stamp -= r.inferredShift;
     HoldOrPlace(HeldPicture{std::move(frame), kind, stamp});
-    Advance();
 }
 
 void MovieTimes::HoldOrPlace(HeldPicture&& p) {
@@ -110,10 +168,34 @@ bool MovieTimes::GoesBack(double stamp) const {
     return m_pictures.hasReference && stamp < m_pictures.reference + kMinFrame;
 }
 
+bool MovieTimes::DeclaredFrame() const {
+    return Finite(m_setup.frameDuration) && m_setup.frameDuration >= kMinFrame &&
+           m_setup.frameDuration <= kMaxFrame;
+}
+
+double MovieTimes::PicturePace() const {
+    // Two fields give the pictures' period: the stream's and the container's. Where they
+    // disagree, the container's stands where the length it gives lies nearer the sound's length
+    // than the picture stream's does, and in a silent movie where it is the faster (a damaged
+    // field may hasten the pictures, never hold them).
+    const double container = m_setup.containerFrameDuration;
+    if (!(m_setup.frameDuration > 0.0) || !Finite(m_setup.frameDuration) || !Finite(container) ||
+        container < kMinFrame || container > kMaxFrame)
+        return 1.0;
+    const double pace = container / m_setup.frameDuration;
+    if (std::abs(pace - 1.0) <= 0.01)
+        return 1.0;
+    if (!m_setup.hasSound)
+        return std::min(pace, 1.0);
+    const double header = m_setup.headerLength, sound = m_setup.soundLength, pictures = m_setup.pictureLength;
+    const bool borne = Finite(header) && Finite(sound) && Finite(pictures) &&
+                       std::abs(sound - header) < std::abs(sound - pictures);
+    return borne ? pace : 1.0;
+}
+
 bool MovieTimes::LastLeapStands(const HeldPicture& p) const {
-    // Nothing after it bears the leap out: in a silent movie whose header gives its length, a
-    // leap past that length is damage.
-    return m_setup.hasSound || !Finite(m_setup.headerEnd) || p.stamp <= m_setup.headerEnd + m_frame;
+    // Nothing after it bears the leap out: a leap past the container's length is damage.
+    return !Finite(m_setup.headerLength) || p.stamp <= Base() + m_setup.headerLength + m_frame;
 }
 
 void MovieTimes::ReleaseHeld(bool believed, const double* next) {
@@ -189,7 +271,7 @@ void MovieTimes::Placed(LinePicture&& p) {
 }
 
 size_t MovieTimes::PicturesHeldBack() const {
-    return m_pictures.held.size() + m_pending.size();
+    return m_pictures.held.size() + m_pending.size() + m_waiting.size();
 }
 
 void MovieTimes::Advance() {
@@ -197,58 +279,60 @@ void MovieTimes::Advance() {
         return;
     if (m_pictures.started && !m_videoShiftKnown) {
         m_videoShiftKnown = true;
-        m_videoShift = Shifted(m_pictures.start);
+        m_videoShift = StartShift(m_pictures.start, PicturesCovered());
     }
-    if (m_sound.started && !m_soundShiftKnown) {
-        m_soundShiftKnown = true;
-        m_soundShift = Shifted(m_sound.start);
+    if (m_sound.started && !m_soundStartKnown) {
+        m_soundStartKnown = true;
+        m_soundStartShift = StartShift(m_sound.start, SoundCovered());
     }
-    if (m_soundShiftKnown)
+    if (m_soundStartKnown)
         while (!m_soundPending.empty()) {
             EmitSound(std::move(m_soundPending.front()));
             m_soundPending.pop_front();
         }
-    m_waitingForSound = false;
     if (!m_videoShiftKnown)
         return;
     while (!m_pending.empty()) {
-        if (!Admit(m_pending.front())) {
-            m_waitingForSound = true;
-            return;
-        }
+        Admit(m_pending.front());
         m_pending.pop_front();
     }
 }
 
-bool MovieTimes::Admit(LinePicture& p) {
+double MovieTimes::PicturesCovered() const {
+    // What the file bears out the movie runs to apart from the pictures' own stamps: the
+    // container's length, the sound stream's, and the sound placed so far.
+    double until = -std::numeric_limits<double>::infinity();
+    for (double length : {m_setup.headerLength, m_setup.soundLength})
+        if (Finite(length))
+            until = std::max(until, Base() + length);
+    if (m_sound.started)
+        until = std::max(until, m_sound.next + m_sound.shift);
+    return until;
+}
+
+double MovieTimes::SoundCovered() const {
+    // And apart from the sound's own stamps: the container's length, the picture stream's, and the
+    // picture packets read so far.
+    double until = m_picturesReadTo;
+    for (double length : {m_setup.headerLength, m_setup.pictureLength})
+        if (Finite(length))
+            until = std::max(until, Base() + length);
+    return until;
+}
+
+void MovieTimes::Admit(LinePicture& p) {
     double clock = std::max(p.time + m_videoShift - m_origin, 0.0);
     bool own = p.own;
-    // Whether the sound goes that far is not known yet: the picture waits, unless it can wait no
-    // longer (it is then judged by the sound placed so far).
-    const bool judgeNow = std::exchange(m_judgeNow, false);
-    if (m_setup.hasSound && !m_soundEnded && clock > SoundSeconds() + kMaxDrift && !judgeNow)
-        return false;
-    if (m_setup.hasSound && (SoundBearsOut() || judgeNow)) {
-        if ((m_soundEnded || judgeNow) && clock > SoundSeconds() + kMaxDrift) {
-            // Damage: a frame after the picture before, never past the sound's end.
-            const double before = m_queuedAny ? m_lastQueued : 0.0;
-            const double next = m_queuedAny ? before + m_frame : 0.0;
-            Queue(std::move(p.frame), std::min(next, std::max(SoundSeconds(), before)), false);
-            return true;
-        }
-    } else if (!m_setup.hasSound || m_soundEnded) {
-        // Nothing bears out a gap longer than the bound but a silent movie's header length: the
-        // picture goes a frame after the one before, and the pictures after it go on from it.
-        const bool covered = Finite(m_setup.headerEnd) && clock <= m_setup.headerEnd - m_origin + m_frame;
-        if (m_queuedAny && clock > m_lastQueued + kMaxDrift && !covered) {
-            const double to = m_lastQueued + m_frame;
-            m_videoShift -= clock - to;
-            clock = to;
-            own = false;
-        }
+    // A gap longer than the bound that nothing else bears out: the picture goes a frame after the
+    // one before, and the pictures after it go on from it.
+    if (m_queuedAny && clock > m_lastQueued + kMaxDrift &&
+        !(p.time + m_videoShift <= PicturesCovered() + m_frame)) {
+        const double to = m_lastQueued + m_frame;
+        m_videoShift -= clock - to;
+        clock = to;
+        own = false;
     }
     Queue(std::move(p.frame), clock, own);
-    return true;
 }
 
 void MovieTimes::Queue(MovieFrame&& frame, double clock, bool own) {
@@ -269,10 +353,10 @@ void MovieTimes::NoteStep(double clock) {
         m_steps.push_back((clock - m_lastOwn) / static_cast<double>(m_sinceOwn + 1));
         if (m_steps.size() > kSteps)
             m_steps.pop_front();
-        std::vector<double> sorted(m_steps.begin(), m_steps.end());
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                         sorted.end());
-        m_frame = std::clamp(sorted[sorted.size() / 2], kMinFrame, kMaxFrame);
+        // One step alone may span a damaged stamp: the period the stream declares holds until
+        // there are three.
+        if (m_steps.size() >= kLeastSteps || !DeclaredFrame())
+            m_frame = std::clamp(Median({m_steps.begin(), m_steps.end()}), kMinFrame, kMaxFrame);
     }
     m_lastOwnKnown = true;
     m_lastOwn = clock;
@@ -281,107 +365,286 @@ void MovieTimes::NoteStep(double clock) {
 
 // --- The sound's own run ---
 
-void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, StampKind kind, double stamp, double duration) {
-    if (kind != StampKind::None && !Finite(stamp))
-        kind = StampKind::None;
+void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos, double duration) {
+    if (!Finite(stamp))
+        stamp = kNone;
     const double frames = static_cast<double>(pcm.size() / static_cast<size_t>(m_setup.frameBytes));
     if (!(duration > 0.0) || !Finite(duration))
         duration = frames / m_setup.rate;
-    HeldSound s{std::move(pcm), kind, stamp, duration};
-    SoundRun& r = m_sound;
-    if (!r.held.empty()) {
-        if (s.kind == StampKind::None) {
-            r.held.push_back(std::move(s));
-            if (r.held.size() > kMaxHeld)
-                ReleaseSound(false, nullptr);
-            Advance();
-            return;
-        }
-        // The held frame stands where this one goes on from it.
-        double span = 0.0;
-        for (const HeldSound& h : r.held)
-            span += h.duration;
-        const double implied = s.stamp - span;
-        ReleaseSound(std::abs(implied - r.held.front().stamp) <= kSoundSlack, &implied);
-    }
-    if (!r.started || (s.kind != StampKind::None && std::abs(s.stamp - r.offset - r.next) > kSoundSlack))
-        r.held.push_back(std::move(s));
-    else {
-        const bool stamped = s.kind != StampKind::None;
-        PlaceSound(std::move(s), r.next, false, stamped);
-    }
-    Advance();
-}
-
-void MovieTimes::ReleaseSound(bool believed, const double* implied) {
-    SoundRun& r = m_sound;
-    if (r.held.empty())
-        return;
-    HeldSound h = std::move(r.held.front());
-    r.held.pop_front();
-    const bool stamped = h.kind != StampKind::None;
-    if (!r.started) {
-        // The sound's start: its first stamp where the next bears it out (or none follows), else
-        // where the next puts it.
-        double start = 0.0;
-        if (stamped && (believed || !implied))
-            start = h.stamp;
-        else if (implied)
-            start = *implied;
-        r.started = true;
-        r.start = start;
-        PlaceSound(std::move(h), start, true, stamped && believed && implied);
-    } else if (stamped && believed) {
-        const double line = h.stamp - r.offset;
-        if (std::abs(line - r.next) <= kMaxDrift) {
-            PlaceSound(std::move(h), line, true, implied != nullptr);
-        } else {
-            // A gap or overlap longer than the bound: back to back, the later stamps going on
-            // from here.
-            r.offset = h.stamp - r.next;
-            PlaceSound(std::move(h), r.next, false, false);
-        }
-    } else {
-        PlaceSound(std::move(h), r.next, false, false);
-    }
-    for (HeldSound& after : r.held)
-        PlaceSound(std::move(after), r.next, false, false);
-    r.held.clear();
-}
-
-void MovieTimes::PlaceSound(HeldSound&& s, double line, bool jump, bool borne) {
-    SoundRun& r = m_sound;
-    r.next = line + s.duration;
-    if (borne)
-        ++r.borne;
-    m_soundPending.push_back(LineSound{std::move(s.pcm), line, jump});
+    TakeSound(SoundFrame{std::move(pcm), stamp, pos, duration});
+    ReleaseWaiting();
     TrySettle(false);
     Advance();
 }
 
-void MovieTimes::EmitSound(LineSound&& s) {
-    const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
-    size_t skip = 0;
-    if (s.jump || m_soundFrames == 0) {
-        // A gap plays as silence of its length, an overlap is cut from this frame.
-        const double clock = s.time + m_soundShift - m_origin;
-        const double limit = SoundSeconds() + kMaxDrift;
-        const auto target = static_cast<int64_t>(std::llround(std::clamp(clock, 0.0, limit) * m_setup.rate));
-        if (target > m_soundFrames) {
-            m_soundOut.resize(m_soundOut.size() + static_cast<size_t>(target - m_soundFrames) * frameBytes,
-                              0);
-            m_soundFrames = target;
+bool MovieTimes::StepPending() const {
+    return m_sound.started && !m_sound.held.empty();
+}
+
+double MovieTimes::HeldSeconds() const {
+    double seconds = 0.0;
+    for (const SoundFrame& s : m_sound.held)
+        seconds += s.duration;
+    return seconds;
+}
+
+void MovieTimes::TakeSound(SoundFrame&& s) {
+    SoundRun& r = m_sound;
+    if (r.judged) {
+        r.held.push_back(std::move(s));
+        if (WitnessKnown())
+            Decide(true);
+        return;
+    }
+    if (!r.held.empty()) {
+        // Only an own stamp of another packet judges the held frame: the frames of one packet are
+        // stamped from one field.
+        const int64_t judgedPos = Finite(r.firstJudge) ? r.firstJudgePos : r.held.front().pos;
+        if (!Finite(s.stamp) || (s.pos >= 0 && s.pos == judgedPos)) {
+            r.held.push_back(std::move(s));
+            if (HeldSeconds() > kMaxSoundHeld)
+                Judged(false);
+            return;
+        }
+        // Where this stamp puts the held frame, and whether it agrees with the held frame's own
+        // stamp, with the line the samples run on, or with the judge before it.
+        const SoundFrame& h = r.held.front();
+        const double at = s.stamp - HeldSeconds();
+        const double tolerance = r.started ? kStampTolerance : kSoundSlack;
+        if (Finite(h.stamp) && std::abs(at - h.stamp) <= tolerance) {
+            r.stepTo = h.stamp;
+            Judged(true);
+        } else if (r.started && std::abs(at - r.next - r.deviation) <= kStampTolerance) {
+            Judged(false);
+        } else if (!Finite(r.firstJudge)) {
+            // Neither: a second judge tells whether the stamps after the held frame agree among
+            // themselves on where it lies.
+            r.firstJudge = at;
+            r.firstJudgePos = s.pos;
+            r.held.push_back(std::move(s));
+            return;
+        } else if (std::abs(at - r.firstJudge) <= kStampTolerance) {
+            r.stepTo = r.firstJudge;
+            Judged(true);
         } else {
-            skip =
-                std::min(static_cast<size_t>(m_soundFrames - target), s.pcm.size() / frameBytes) * frameBytes;
+            Judged(false);
+        }
+        if (r.judged) {
+            r.held.push_back(std::move(s));
+            if (WitnessKnown())
+                Decide(true);
+            return;
         }
     }
-    const size_t bytes = (s.pcm.size() / frameBytes) * frameBytes;
-    if (bytes > skip) {
-        m_soundOut.insert(m_soundOut.end(), s.pcm.begin() + static_cast<std::ptrdiff_t>(skip),
-                          s.pcm.begin() + static_cast<std::ptrdiff_t>(bytes));
-        m_soundFrames += static_cast<int64_t>((bytes - skip) / frameBytes);
+    if (!r.started) {
+        r.held.push_back(std::move(s));
+        return;
     }
+    if (Finite(s.stamp)) {
+        const double deviation = s.stamp - r.next;
+        if (std::abs(deviation - r.deviation) > kSoundSlack) {
+            // A step: the next own stamps of other packets judge it.
+            r.held.push_back(std::move(s));
+            return;
+        }
+        r.deviation = deviation;
+    }
+    PlaceSound(std::move(s), r.next, false);
+}
+
+void MovieTimes::Judged(bool stands) {
+    SoundRun& r = m_sound;
+    r.firstJudge = kNone;
+    if (!r.started) {
+        // The sound's start: its first stamp where the next goes on from it, else where the next
+        // two agree it lies, else its first stamp (stamps of another pace than the samples).
+        const SoundFrame& h = r.held.front();
+        Start(stands ? r.stepTo : (Finite(h.stamp) ? h.stamp : StartWithoutStamp()));
+        return;
+    }
+    if (stands)
+        r.judged = true;
+    else
+        Decide(false);
+}
+
+double MovieTimes::StartWithoutStamp() const {
+    return m_pictures.started ? m_pictures.start
+                              : (m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0);
+}
+
+void MovieTimes::Start(double start) {
+    SoundRun& r = m_sound;
+    r.started = true;
+    r.start = start;
+    r.next = start;
+    r.deviation = 0.0;
+    std::deque<SoundFrame> held = std::move(r.held);
+    r.held.clear();
+    const bool first = true;
+    PlaceSound(std::move(held.front()), r.next, first);
+    held.pop_front();
+    for (SoundFrame& s : held)
+        TakeSound(std::move(s));
+}
+
+bool MovieTimes::WitnessKnown() const {
+    if (m_picturesEnded || m_forceJudgement || m_sound.held.empty() || HeldSeconds() > kMaxSoundHeld)
+        return true;
+    // A picture packet with a stamp after the step.
+    const int64_t from = m_sound.held.front().pos;
+    return std::any_of(m_packets.begin(), m_packets.end(), [from](const PicturePacket& p) {
+        return p.pos != kNoPos && p.pos > from && Finite(p.stamp);
+    });
+}
+
+double MovieTimes::Base() const {
+    // The movie's start as far as it is known, in file seconds.
+    if (m_originKnown)
+        return m_origin;
+    if (m_pictures.started)
+        return m_pictures.start;
+    if (m_sound.started)
+        return m_sound.start;
+    return m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0;
+}
+
+bool MovieTimes::PicturesStepAlike(double by, int64_t stepPos, int64_t* at) const {
+    // Across the place where the sound steps (between the last sound placed and the step), the
+    // picture packets' stamps are measured against two guesses: that they step by as much, and
+    // that they run on, each picture packet a frame after the one before. They step alike where
+    // the first guess is the nearer, by less than a quarter of the step (and two frames, as a
+    // reordering decoder shuffles its stamps by as much).
+    const double frame = m_frame;
+    const int64_t lastPos = m_sound.lastPos;
+    int beforeIndex = -1; // the last stamped picture packet before the place
+    double before = 0.0;
+    int index = 0;
+    for (const PicturePacket& p : m_packets) {
+        if (p.pos != kNoPos && p.pos > lastPos)
+            break;
+        if (Finite(p.stamp)) {
+            beforeIndex = index;
+            before = p.stamp;
+        }
+        ++index;
+    }
+    if (beforeIndex < 0)
+        return false;
+    index = 0;
+    for (const PicturePacket& p : m_packets) {
+        const bool past = index > beforeIndex && Finite(p.stamp) && p.pos != kNoPos && p.pos > lastPos;
+        if (past) {
+            const double runOn = before + frame * (index - beforeIndex);
+            const double stepped = std::abs(p.stamp - runOn - by);
+            if (stepped < std::abs(p.stamp - runOn) &&
+                stepped <= std::max(2.0 * frame, 0.25 * std::abs(by))) {
+                *at = p.pos;
+                return true;
+            }
+            // Only the first stamped packet past the step judges; those between judge too.
+            if (p.pos > stepPos)
+                return false;
+        }
+        ++index;
+    }
+    return false;
+}
+
+void MovieTimes::Decide(bool stands) {
+    SoundRun& r = m_sound;
+    r.judged = false;
+    r.firstJudge = kNone;
+    if (r.held.empty())
+        return;
+    SoundFrame h = std::move(r.held.front());
+    r.held.pop_front();
+    std::deque<SoundFrame> rest = std::move(r.held);
+    r.held.clear();
+    int64_t at = 0;
+    const double deviation = r.stepTo - r.next;
+    const double by = deviation - r.deviation;
+    if (stands && PicturesStepAlike(by, h.pos, &at)) {
+        // The file's clock moved at one place for both streams: the sound plays on, and the
+        // pictures from there on are moved back by as much.
+        m_shifts.push_back(Shift{at, by});
+        r.shift += by;
+        r.deviation = deviation;
+        PlaceSound(std::move(h), r.next, false);
+    } else if (stands && r.stepTo - r.shift <= SoundCovered() + kMaxDrift) {
+        // A gap or an overlap: the sound goes back to its stamps.
+        r.deviation = r.shift;
+        PlaceSound(std::move(h), r.stepTo - r.shift, true);
+    } else {
+        PlaceSound(std::move(h), r.next, false);
+    }
+    for (SoundFrame& s : rest)
+        TakeSound(std::move(s));
+    ReleaseWaiting();
+}
+
+void MovieTimes::PlaceSound(SoundFrame&& s, double line, bool step) {
+    SoundRun& r = m_sound;
+    r.next = line + s.duration;
+    if (s.pos >= 0)
+        r.lastPos = s.pos;
+    m_soundPending.push_back(LineSound{std::move(s.pcm), line, step});
+}
+
+void MovieTimes::EmitSound(LineSound&& s) {
+    if (s.step || !m_soundBegun) {
+        m_soundBegun = true;
+        // A gap plays as silence of its length; an overlap is cut in full, the silence put out and
+        // not yet played taken back first.
+        const double clock = s.time + m_soundStartShift - m_origin;
+        const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * m_setup.rate));
+        if (target > m_soundFrames) {
+            PutSilence(target - m_soundFrames);
+        } else if (target < m_soundFrames) {
+            const int64_t overlap = m_soundFrames - target;
+            m_cut += overlap - TakeBackSilence(overlap);
+        }
+    }
+    Append(s.pcm);
+}
+
+int64_t MovieTimes::TakeBackSilence(int64_t frames) {
+    // From the silence put out last, where it has not been played: first what has not been handed
+    // out, then what the owner still holds.
+    const auto frameBytes = static_cast<int64_t>(m_setup.frameBytes);
+    frames = std::min(frames, m_gapFrames);
+    const int64_t handedOut = m_soundFrames - static_cast<int64_t>(m_soundOut.size()) / frameBytes;
+    const int64_t end = m_gapAt + m_gapFrames;
+    const int64_t here = std::min(frames, std::max<int64_t>(end - std::max(m_gapAt, handedOut), 0));
+    m_soundOut.erase(m_soundOut.begin() + static_cast<std::ptrdiff_t>((end - here - handedOut) * frameBytes),
+                     m_soundOut.begin() + static_cast<std::ptrdiff_t>((end - handedOut) * frameBytes));
+    int64_t taken = here;
+    if (frames > here && m_gapAt < handedOut && m_setup.takeBack)
+        taken += std::clamp<int64_t>(
+            m_setup.takeBack(m_gapAt, std::min(end - here, handedOut), frames - here), 0, frames - here);
+    m_gapFrames -= taken;
+    m_soundFrames -= taken;
+    return taken;
+}
+
+void MovieTimes::PutSilence(int64_t frames) {
+    m_soundOut.resize(
+        m_soundOut.size() + static_cast<size_t>(frames) * static_cast<size_t>(m_setup.frameBytes), 0);
+    m_gapAt = m_soundFrames;
+    m_gapFrames = frames;
+    m_soundFrames += frames;
+}
+
+void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
+    const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
+    const size_t frames = pcm.size() / frameBytes;
+    const auto cut = static_cast<size_t>(std::min<int64_t>(m_cut, static_cast<int64_t>(frames)));
+    m_cut -= static_cast<int64_t>(cut);
+    if (frames <= cut)
+        return;
+    m_soundOut.insert(m_soundOut.end(), pcm.begin() + static_cast<std::ptrdiff_t>(cut * frameBytes),
+                      pcm.begin() + static_cast<std::ptrdiff_t>(frames * frameBytes));
+    m_soundFrames += static_cast<int64_t>(frames - cut);
 }
 
 double MovieTimes::SoundSeconds() const {
@@ -390,33 +653,44 @@ double MovieTimes::SoundSeconds() const {
 
 // --- Ends and the clock's 0 ---
 
+bool MovieTimes::WaitsForFile() const {
+    return !m_sound.held.empty() && !m_soundEnded;
+}
+
 void MovieTimes::EndPictures() {
     if (!m_pictures.held.empty())
         ReleaseHeld(LastLeapStands(m_pictures.held.front()), nullptr);
     m_picturesEnded = true;
+    if (m_sound.judged)
+        Decide(true);
     TrySettle(false);
     Advance();
 }
 
 void MovieTimes::EndSound() {
-    if (!m_sound.held.empty())
-        ReleaseSound(false, nullptr);
     m_soundEnded = true;
+    // What no later stamp judged: a step plays back to back; a first frame starts at its stamp.
+    while (!m_sound.held.empty()) {
+        if (!m_sound.started) {
+            const SoundFrame& h = m_sound.held.front();
+            Start(Finite(h.stamp) ? h.stamp : (m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0));
+        } else {
+            Decide(m_sound.judged);
+        }
+    }
+    ReleaseWaiting();
     TrySettle(false);
     Advance();
 }
 
 void MovieTimes::Settle() {
+    m_forceJudgement = true;
+    if (m_sound.started && !m_sound.held.empty())
+        Decide(m_sound.judged);
+    m_forceJudgement = false;
+    ReleaseWaiting();
     TrySettle(true);
     Advance();
-}
-
-void MovieTimes::StopWaiting() {
-    if (!m_waitingForSound)
-        return;
-    m_judgeNow = true;
-    Advance();
-    m_judgeNow = false;
 }
 
 double MovieTimes::ReadPosition() const {
@@ -446,14 +720,14 @@ void MovieTimes::TrySettle(bool forced) {
     forced = forced || m_forced;
     const bool video = m_pictures.started;
     const bool sound = m_setup.hasSound && m_sound.started;
-    const bool noVideo = m_picturesEnded && m_pictures.held.empty() && !video;
+    const bool noVideo = m_picturesEnded && m_pictures.held.empty() && m_waiting.empty() && !video;
     const bool noSound = !m_setup.hasSound || (m_soundEnded && !sound);
     bool decide = false;
     if (video && sound)
         decide = true;
-    else if (video) // the sound does not start within the bound of the pictures' start
+    else if (video) // no sound has started by the time the file is read the bound past the pictures'
         decide = noSound || forced || m_soundEnded || ReadPosition() > m_pictures.start + kMaxDrift;
-    else if (sound) // nor the pictures within the bound of the sound's
+    else if (sound) // nor pictures
         decide = noVideo || forced || m_picturesEnded || m_sound.next > m_sound.start + kMaxDrift;
     else
         decide = noVideo && noSound;
@@ -470,21 +744,11 @@ void MovieTimes::TrySettle(bool forced) {
         m_origin = m_sound.start;
 }
 
-double MovieTimes::Shifted(double start) const {
-    // A stream that starts further than the bound from the clock's 0 starts at it.
-    return start >= m_origin && start <= m_origin + kMaxDrift ? 0.0 : m_origin - start;
-}
-
-double MovieTimes::BorneOutEnd() const {
-    if (m_setup.hasSound && SoundBearsOut())
-        return SoundSeconds();
-    if (Finite(m_setup.headerEnd) && m_originKnown)
-        return std::max(m_setup.headerEnd - m_origin, 0.0);
-    return 0.0;
-}
-
-bool MovieTimes::WithinBound(double shown, double before, double borneOutEnd) {
-    return shown <= std::max(before, borneOutEnd) + kMaxDrift + 1e-6;
+double MovieTimes::StartShift(double start, double covered) const {
+    // A stream starts where its own stamps put it, however far after the other's start, within
+    // the movie: one that starts more than the bound past what the rest of the file covers starts
+    // at 0.
+    return !Finite(covered) || start <= std::max(covered, m_origin) + kMaxDrift ? 0.0 : m_origin - start;
 }
 
 } // namespace yf::codec

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace yf::codec {
 
-// How a decoded frame came by its time.
+// How a decoded picture came by its time.
 enum class StampKind {
     None,     // it has none
     Own,      // its packet's own stamp
@@ -17,40 +18,43 @@ enum class StampKind {
 };
 
 // The time rules of a movie, all of them. A movie has one clock, on which its pictures are due and
-// its sound plays; its 0 is the earliest start among its streams. Each stream's times are judged by
-// that stream's own run of stamps, never by one header field or one stamp alone:
-// - A stamp stands where the stamps after it go on from it. A stream's start is its first stamp,
-//   or where the stamps after it put it when they contradict it.
-// - The streams keep the distance the file gives their starts, up to kMaxDrift; one that starts
-//   further from the other starts with it. The decoder reads on (keeping pictures compressed) to
-//   find the second stream's start within kMaxDrift of the first's.
-// - Pictures: each is due at its stamp (its own, or the one the decoder infers, moved back by the
-//   decoder's reordering delay as the first inferred one shows it). A stamp going back before the
-//   last own stamp kept, or coming less than kMinFrame after it, is damage, as is a leap ahead that two of
-//   the next own stamps do not go on from at the stream's pace before two do (the leaping picture waits for
-//   them; a next stamp at or before the last one kept is damage of its own and judges nothing). A picture
-//   whose stamp stands but lies before pictures that followed damage comes half a frame after the one before,
-//   until the pictures are back on their times. A damaged picture follows the one before by the frame
-//   duration: the median step of the recent pictures due at their own stamps, 1/30 s until there are such
-//   steps, never below 1/240 s nor above 1 s.
-// - Sound: each decoded frame plays where its stamp puts it: a gap plays as silence of its length,
-//   an overlap is cut. A stamp more than kSoundSlack off the end of the frame before counts only
-//   where the next stamped frame goes on from it; otherwise (the last frame's too) the frame plays
-//   back to back.
-// - Against the sound, where its stamps bear themselves out (two frames or more placed where their
-//   own stamps put them): a picture more
-//   than kMaxDrift past the sound's end is damage, and follows the one before, never past the
-//   sound's end. One more than kMaxDrift past the sound placed so far waits until the sound
-//   reaches it or ends; the decoder keeps reading the sound meanwhile.
-// - A gap of more than kMaxDrift that the later stamps bear out, but nothing else does (a sound
-//   that reaches within kMaxDrift of its end, or a silent movie's header length that covers it),
-//   is not kept: the stream goes on from where it was, a frame later (the pictures) or back to
-//   back (the sound).
-// - A silent movie's header length judges only a last leap that no later stamp bears out.
-// So whatever one stamp, rate, scale or length says, no picture is first shown more than kMaxDrift
-// past the later of the picture before it and BorneOutEnd() (WithinBound).
+// its sound plays; its 0 is the earliest start among its streams. A stamp counts only where the file
+// bears it out at another place: a packet's own stamp (never one a demuxer, a parser or a decoder
+// counted on from another) by the own stamps of later packets, the sound's pace by its samples.
+// The sound:
+// - Its samples play back to back: their count is its time. Each own stamp is measured against
+//   where the samples before put it. One that lies more than kSoundSlack further off than the own
+//   stamp before it is a step, which stands only where the next own stamp of another packet lies
+//   as far off (within kStampTolerance): a stamp alone, or stamps that run at another pace than the
+//   samples, never move them.
+// - A step that stands is a gap, played as silence of its length, or an overlap, cut in full (the
+//   silence put out and not yet played taken back first): the sound is back on its stamps at once.
+//   A step that the picture packets make alike at the same place in the file is a shift of the
+//   file's clock: the sound plays on back to back and every picture from that place on is moved
+//   with it, so that both stay in step and nothing waits.
+// - It starts at its first own stamp where the next goes on from it, else where the next puts it.
+// The pictures, judged by their own run only:
+// - Each is due at its stamp (its own, or the one the decoder infers, moved back by the decoder's
+//   reordering delay as the first inferred one shows it). A stamp going back before the last own
+//   stamp kept, or coming less than kMinFrame after it, is damage, as is a leap ahead that two of
+//   the next own stamps do not go on from at the stream's pace before two do (the leaping picture
+//   waits for them; a next stamp at or before the last one kept is damage of its own and judges
+//   nothing). A picture whose stamp stands but lies before pictures that followed damage comes half
+//   a frame after the one before, until the pictures are back on their times. A damaged picture
+//   follows the one before by the frame duration: the median step of the recent pictures due at
+//   their own stamps, 1/30 s until there are such steps, never below 1/240 s nor above 1 s.
+// - The container's length judges only a last leap that no later stamp bears out.
+// The bound on damage, kMaxDrift past what a second part of the file bears out:
+// - A stream starts where its own stamps put it, however far after the other's start, unless that
+//   lies more than kMaxDrift past the header's length and what the other stream covers: it then
+//   starts at 0. The clock's 0 is
+//   decided once both streams have started, or once the file is read kMaxDrift past the start of
+//   the one that has.
+// - A gap of pictures longer than kMaxDrift that neither the header's length nor the sound covers
+//   is shown as a frame; silence never takes the sound more than kMaxDrift past the header's
+//   length and the picture packets read.
 // Times come in as file seconds; what comes out is on the movie's clock. Not thread-safe: the
-// decoder's worker owns it.
+// decoder's worker owns it (takeBack is called from it).
 class MovieTimes {
 public:
     // The bound on what damage may do to the movie's time, in seconds.
@@ -61,35 +65,52 @@ public:
     static constexpr double kMaxFrame = 1.0;
     // A picture more than this many frame durations past the one before leaps.
     static constexpr double kLeapFrames = 1.5;
-    // Pictures without a stamp that may wait behind a leaping one, and sound frames behind a
-    // jumping one; past them the jump is judged as at the end.
+    // Pictures without a stamp that may wait behind a leaping one; past them the leap is judged as
+    // at the end.
     static constexpr size_t kMaxHeld = 8;
-    // Sound stamps this close to the end of the frame before play back to back.
+    // A sound stamp this close to where the samples before put it plays there.
     static constexpr double kSoundSlack = 0.015;
+    // How closely the own stamps of a clean file agree with the samples between them (the
+    // rounding of a millisecond's stamps, twice over).
+    static constexpr double kStampTolerance = 0.003;
+    // Sound held for a judgement at most (seconds): past it the judgement is made on what is known.
+    static constexpr double kMaxSoundHeld = 2.0;
     static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
     struct Setup {
         bool hasSound = false;
-        double headerEnd = kNone; // the file's end as its header gives it (file seconds)
-        int rate = 44100;         // of the PCM given to AddSound and put out
-        int frameBytes = 4;       // bytes of one sample frame of that PCM
+        // Lengths in seconds from the movie's start, as the header gives them: the container's
+        // own (none where it only gathers its streams'), and the picture and sound streams'.
+        double headerLength = kNone;
+        double pictureLength = kNone;
+        double soundLength = kNone;
+        double frameDuration = kNone; // the picture period the video stream declares (seconds)
+        // The picture period the container declares apart from the stream (an AVI's main header).
+        double containerFrameDuration = kNone;
+        int rate = 44100;   // of the PCM given to AddSound and put out
+        int frameBytes = 4; // bytes of one sample frame of that PCM
+        // Takes back up to `frames` sample frames, all silence, from the end of the stretch
+        // [from, to) of the PCM (counted in sample frames from its first), where they have been
+        // taken from ReadySound and not yet played; gives the number taken (what followed them
+        // then plays as many earlier). None: nothing handed out can be taken back.
+        std::function<int64_t(int64_t from, int64_t to, int64_t frames)> takeBack;
     };
     explicit MovieTimes(const Setup& setup);
 
-    // Input, in the file's order. Stamps are file seconds (NaN: none).
-    // A picture packet was read; `time` is its decoding stamp (else its presentation stamp).
-    void NoteVideoPacket(double time);
-    void AddPicture(MovieFrame&& frame, StampKind kind, double stamp);
-    // One decoded sound frame, as PCM of the output format, and its length in seconds.
-    void AddSound(std::vector<uint8_t>&& pcm, StampKind kind, double stamp, double duration);
+    // Input, in the file's order. Stamps are file seconds (NaN: none); `pos` is the packet's byte
+    // position in the file (-1: not known).
+    // A picture packet was read with its own stamp (NaN: none) and its decoding stamp (else its
+    // presentation stamp).
+    void NotePicturePacket(double stamp, double decodeStamp, int64_t pos);
+    // One decoded sound frame, as PCM of the output format, its own stamp and its length in
+    // seconds.
+    void AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos, double duration);
+    // A decoded picture, in the order shown, with the position of the packet it came from.
+    void AddPicture(MovieFrame&& frame, StampKind kind, double stamp, int64_t pos);
     void EndPictures();
     void EndSound();
-    // Nothing more can be read for now: the clock's 0 is decided on what is known (the stream that
-    // starts first decides it where nothing has started yet).
+    // Nothing more can be read for now: what waits for more of the file is decided on what is known.
     void Settle();
-    // Nothing more can be read while a picture waits for the sound: it is judged by the sound
-    // placed so far.
-    void StopWaiting();
 
     // Output. Pictures with their clock times, in order.
     std::deque<MovieFrame>& ReadyPictures() { return m_ready; }
@@ -97,25 +118,23 @@ public:
     std::vector<uint8_t>& ReadySound() { return m_soundOut; }
 
     bool OriginKnown() const { return m_originKnown; }
-    // A picture waits for the sound to reach it: no more pictures are wanted until then.
-    bool PictureWaitsForSound() const { return m_waitingForSound; }
-    // Decoded pictures not yet ready: held for a later stamp, for the clock's 0 or for the sound.
+    // A judgement waits for more of the file: the sound's next own stamp, or the picture packets
+    // after a step of the sound.
+    bool WaitsForFile() const;
+    // Decoded pictures not yet ready: held for a later stamp, for the clock's 0 or for a judgement.
     size_t PicturesHeldBack() const;
     // Pictures are held for a later stamp: more must be decoded to place them.
     bool NeedsMorePictures() const { return !m_pictures.held.empty(); }
     // The clock's 0 waits for the start of the sound, or of the pictures.
     bool WaitsForSoundStart() const { return !m_originKnown && !m_sound.started; }
     bool WaitsForPictureStart() const { return !m_originKnown && !m_pictures.started; }
-    bool PicturesEnded() const { return m_picturesEnded && m_pictures.held.empty() && m_pending.empty(); }
+    bool PicturesEnded() const {
+        return m_picturesEnded && m_pictures.held.empty() && m_pending.empty() && m_waiting.empty();
+    }
     bool SoundEnded() const { return m_soundEnded; }
     // Seconds of PCM put out on the clock, silence included (the sound's end once it has ended).
     double SoundSeconds() const;
     double FrameDuration() const { return m_frame; }
-    // Where the file bears out that the movie runs to, on the clock: the sound's end where its
-    // stamps bear themselves out, else a silent movie's header length (0 without either).
-    double BorneOutEnd() const;
-    // The bound on a picture first shown at `shown`: the picture before it came at `before`.
-    static bool WithinBound(double shown, double before, double borneOutEnd);
 
 private:
     struct HeldPicture {
@@ -141,62 +160,114 @@ private:
         bool hasReference = false;
         double reference = 0.0; // the last own stamp kept
         bool firstPacketKnown = false;
-        double firstPacket = 0.0; // the first picture packet's decoding stamp
+        double firstPacket = 0.0; // the first picture packet's stamp
         bool inferredShiftKnown = false;
         double inferredShift = 0.0; // the decoder's reordering delay in inferred times
     };
-    struct HeldSound {
-        std::vector<uint8_t> pcm;
+    // A decoded picture waiting for a judgement of the sound that may move it.
+    struct WaitingPicture {
+        MovieFrame frame;
         StampKind kind = StampKind::None;
         double stamp = 0.0;
+        int64_t pos = -1;
+    };
+    struct SoundFrame {
+        std::vector<uint8_t> pcm;
+        double stamp = 0.0; // NaN: none
+        int64_t pos = -1;
         double duration = 0.0;
     };
-    // The sound's run of stamps.
+    // The sound's run: its samples back to back, moved only by steps that stand.
     struct SoundRun {
-        std::deque<HeldSound> held; // a first or jumping frame, and those without a stamp after it
+        // A first frame, or a step and the frames after it, until own stamps of other packets
+        // judge it.
+        std::deque<SoundFrame> held;
+        double firstJudge = kNone; // where the first of them put the held frame, if not at its stamp
+        int64_t firstJudgePos = -1;
+        bool judged = false; // the held step stands; it waits for the pictures' packets after it
+        double stepTo = 0.0; // where it stands (file seconds)
         bool started = false;
         double start = 0.0;
-        double next = 0.0;   // the line time where the last frame placed ends
-        double offset = 0.0; // raw stamp less line time, after a gap taken back to back
-        int64_t borne = 0;   // frames placed where their own stamps, borne out, put them
+        double next = 0.0;      // the sound's line (file seconds) where the next frame goes
+        double deviation = 0.0; // the last own stamp placed less its place on the line
+        double shift = 0.0;     // the shifts of the file's clock so far
+        int64_t lastPos = -1;   // the packet of the last frame placed
     };
     struct LineSound {
         std::vector<uint8_t> pcm;
-        double time = 0.0;
-        bool jump = false; // not back to back with the frame before
+        double time = 0.0; // file seconds on the sound's line
+        bool step = false; // not back to back with the frame before
+    };
+    struct PicturePacket {
+        double stamp = 0.0; // NaN: none
+        int64_t pos = -1;
+    };
+    static constexpr int64_t kNoPos = -1;
+    // The file's clock moved by `by` seconds at `pos` (both streams alike): later stamps are less by it.
+    struct Shift {
+        int64_t pos = 0;
+        double by = 0.0;
     };
 
     // The pictures' own run.
+    void TakePicture(MovieFrame&& frame, StampKind kind, double stamp);
     void HoldOrPlace(HeldPicture&& p);
     void ReleaseHeld(bool believed, const double* next);
     void PlaceNow(HeldPicture&& p, const double* judge);
     void Keep(MovieFrame&& frame, double line, bool own);
     void Follow(MovieFrame&& frame);
     bool LastLeapStands(const HeldPicture& p) const;
-    // The stamp goes back: to before the last own stamp kept, or less than kMinFrame after it.
+    // The stream declares a picture period within kMinFrame..kMaxFrame.
+    bool DeclaredFrame() const;
+    // What the pictures' stamps are multiplied by: where the container's picture period
+    // contradicts the stream's, the one the rest of the file bears out.
+    double PicturePace() const;
     bool GoesBack(double stamp) const;
-    // Pictures placed on their line go on toward the clock: judged against the sound (or the
-    // bound, where nothing bears them out) and queued. False: the picture waits for the sound.
     void Placed(LinePicture&& p);
-    bool Admit(LinePicture& p);
+    void Admit(LinePicture& p);
     void Queue(MovieFrame&& frame, double clock, bool own);
     void NoteStep(double clock);
+    double ShiftAt(int64_t pos) const;
+    void ReleaseWaiting();
 
     // The sound's own run.
-    // `borne`: the frame's own stamp put it there, and the stamps after it bore that out.
-    void PlaceSound(HeldSound&& s, double line, bool jump, bool borne);
-    void ReleaseSound(bool believed, const double* implied);
+    void TakeSound(SoundFrame&& s);
+    // The held frame's judges have spoken: it stands at stepTo, or not.
+    void Judged(bool stands);
+    void Start(double start);
+    double StartWithoutStamp() const;
+    // The held step stands (or not): it is placed, and the frames after it taken again.
+    void Decide(bool stands);
+    bool StepPending() const;
+    double HeldSeconds() const;
+    // Whether the picture packets step by `by` too where the sound steps (between the last sound
+    // placed and the stepping frame, at `stepPos`): the first packet that does, in *at.
+    bool PicturesStepAlike(double by, int64_t stepPos, int64_t* at) const;
+    // Enough picture packets after the held step have been read to tell whether they step too.
+    bool WitnessKnown() const;
+    void PlaceSound(SoundFrame&& s, double line, bool step);
     void EmitSound(LineSound&& s);
+    int64_t TakeBackSilence(int64_t frames);
+    void PutSilence(int64_t frames);
+    void Append(const std::vector<uint8_t>& pcm);
 
     // The clock's 0, and what waited for it.
     void TrySettle(bool forced);
-    double Shifted(double start) const;
+    // What is added to the line times of a stream that starts at `start` (file seconds), where the
+    // rest of the file covers the movie up to `covered`.
+    double StartShift(double start, double covered) const;
     double ReadPosition() const;
+    // What the file bears out the movie runs to apart from the pictures' own stamps, and apart
+    // from the sound's own stamps (file seconds; -infinity: nothing).
+    double PicturesCovered() const;
+    double SoundCovered() const;
+    // The movie's start as far as it is known (file seconds).
+    double Base() const;
     void Advance();
-    bool SoundBearsOut() const { return m_sound.borne >= 2; }
 
     Setup m_setup;
     double m_frame = kDefaultFrame;
+    double m_pace = 1.0;         // PicturePace()
     std::deque<double> m_steps;  // recent steps between pictures due at their own stamps
     bool m_lastOwnKnown = false; // the last picture queued at its own stamp:
     double m_lastOwn = 0.0;      // its clock time
@@ -206,25 +277,35 @@ private:
     SoundRun m_sound;
     bool m_picturesEnded = false;
     bool m_soundEnded = false;
-    double m_readAt[3] = {kNone, kNone, kNone}; // the last three picture packets' stamps
+    bool m_forceJudgement = false;
+    std::deque<PicturePacket> m_packets;        // the recent picture packets, in the file's order
+    double m_readAt[3] = {kNone, kNone, kNone}; // the last three picture packets' decoding stamps
+    double m_picturesReadTo = -std::numeric_limits<double>::infinity(); // the latest picture packet's
+    std::vector<Shift> m_shifts;
+    std::deque<WaitingPicture> m_waiting;
+    int64_t m_lastPicturePos = -1;
 
     bool m_originKnown = false;
     bool m_forced = false; // decide as soon as a stream starts
     double m_origin = 0.0; // file seconds of the clock's 0
     bool m_videoShiftKnown = false;
     double m_videoShift = 0.0; // added to the pictures' line times
-    bool m_soundShiftKnown = false;
-    double m_soundShift = 0.0; // added to the sound's line times
-    // Placed on their line, not yet on the clock: before its 0 is known, or waiting for the sound.
+    bool m_soundStartKnown = false;
+    double m_soundStartShift = 0.0; // added to the sound's line times
+    // Placed on their line, not yet on the clock: before its 0 is known.
     std::deque<LinePicture> m_pending;
     std::deque<LineSound> m_soundPending;
-    bool m_waitingForSound = false;
-    bool m_judgeNow = false;
     std::deque<MovieFrame> m_ready;
     bool m_queuedAny = false;
     double m_lastQueued = 0.0; // the clock time of the last picture queued
     std::vector<uint8_t> m_soundOut;
-    int64_t m_soundFrames = 0; // sample frames put out
+    bool m_soundBegun = false; // PCM has been put out
+    int64_t m_soundFrames = 0; // sample frames put out, silence included
+    // The silence put out last, for a gap or before the sound's start: its first sample frame and
+    // how many of it are left.
+    int64_t m_gapAt = 0;
+    int64_t m_gapFrames = 0;
+    int64_t m_cut = 0; // sample frames of the sound to come still to be cut
 };
 
 } // namespace yf::codec

@@ -120,8 +120,6 @@ int32_t YFMoviePlayer::OpenMovie(const std::string& fileName) {
     if (!m_pDecoder) {
         if (error == yf::codec::MovieOpenError::Source)
             ShowMovieError("Could not create source filter to graph!  hr=0x%x", kUnknownFileType);
-        else if (error == yf::codec::MovieOpenError::Audio)
-            ShowMovieError("Could not connect audio pins!  hr=0x%x", kCannotConnect);
         else
             ShowMovieError("Could not connect pins!  hr=0x%x", kCannotConnect);
         CloseGraph();

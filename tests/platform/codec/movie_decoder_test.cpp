@@ -300,17 +300,26 @@ TEST(MusicSampleRate, TheSharedResamplerRefusesAFrameOfARateOutsideTheRange) {
     av_frame_free(&frame);
 }
 
-TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangeRefusesTheMovie) {
+// A soundtrack that cannot be decoded leaves the movie's pictures to play silent.
+TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangePlaysTheMovieSilent) {
     const std::string path = Path("fast_audio.mkv");
     ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.3", "-f",
                                      "lavfi", "-i", "sine=sample_rate=300000:duration=0.3", "-c:v",
                                      "mpeg1video", "-c:a", "pcm_s16le", path}));
-    MovieOpenError error = MovieOpenError::None;
+    MovieOpenError error = MovieOpenError::Source;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(MovieDecoder::Open(path, &error), nullptr);
+    auto decoder = MovieDecoder::Open(path, &error);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error, MovieOpenError::Audio);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(error, MovieOpenError::None);
+    EXPECT_FALSE(decoder->HasAudio());
     EXPECT_EQ(said, "movie " + path +
-                        " is refused: its soundtrack: the sample rate 300000 Hz lies outside "
+                        " plays without its soundtrack: the sample rate 300000 Hz lies outside "
                         "1000..200000 Hz\n");
+    ASSERT_TRUE(decoder->Start());
+    MovieFrame frame;
+    size_t soundBytes = 0;
+    ASSERT_TRUE(yf::test::ReadMovieToItsEnd(*decoder, &frame, &soundBytes));
+    EXPECT_EQ(decoder->DecodedFrames(), 8);
+    EXPECT_EQ(soundBytes, 0u);
 }

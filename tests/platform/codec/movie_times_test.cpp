@@ -1,8 +1,9 @@
-// The movie's time rules on made-up runs of stamps: each sound frame where its stamp puts it (a
-// gap as silence, an overlap cut), a stamp its successors contradict played back to back, a start
-// the stamps after it contradict moved where they put it; the clock's 0 at the earlier start, a
-// stream starting further than the bound from the other moved to it; a picture past the sound's
-// end by more than the bound shown at that end.
+// The movie's time rules on made-up runs of stamps: the sound's samples back to back, moved only by
+// a step its next stamp bears out (a gap as silence, an overlap cut in full, silence not yet played
+// taken back first), never by one damaged stamp nor by stamps that run at another pace; a step the
+// picture packets make alike is a shift of the file's clock that moves the pictures with the sound;
+// the clock's 0 at the earlier start, however far apart the streams start; pictures judged by their
+// own run only.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,10 +24,12 @@ using yf::codec::StampKind;
 constexpr int kRate = 1000;
 constexpr int kFrameSamples = 100;
 constexpr double kFrame = 0.1;
+constexpr double kPicture = 1.0 / 30.0;
 
-MovieTimes::Setup SetupFor(bool sound) {
+MovieTimes::Setup SetupFor(bool sound, double headerLength = MovieTimes::kNone) {
     MovieTimes::Setup setup;
     setup.hasSound = sound;
+    setup.headerLength = headerLength;
     setup.rate = kRate;
     setup.frameBytes = 2;
     return setup;
@@ -57,9 +60,16 @@ std::string Runs(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
+std::vector<double> Clock(MovieTimes& times) {
+    std::vector<double> clock;
+    for (const MovieFrame& f : times.ReadyPictures())
+        clock.push_back(f.time);
+    return clock;
+}
+
 struct SoundCase {
     const char* name;
-    std::vector<double> stamps; // of frames 1, 2, ... (file seconds)
+    std::vector<double> stamps; // of frames 1, 2, ... (file seconds; NaN none), each a packet of its own
     const char* heard;          // the PCM put out, as runs
 };
 
@@ -69,55 +79,191 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
 
 class SoundStamps : public ::testing::TestWithParam<SoundCase> {};
 
-TEST_P(SoundStamps, EachFrameGoesWhereItsStampsPutIt) {
-    MovieTimes times(SetupFor(true));
+TEST_P(SoundStamps, TheSamplesPlayBackToBackUnlessAStepStands) {
+    // A header's length of 30 s covers every gap here.
+    MovieTimes times(SetupFor(true, 30.0));
     // Pictures from 0 so that the clock's 0 is 0.
-    for (int i = 0; i < 3; ++i)
-        times.AddPicture(MovieFrame{}, StampKind::Own, i / 30.0);
+    for (int i = 0; i < 3; ++i) {
+        times.NotePicturePacket(i * kPicture, i * kPicture, 1000000 + i);
+        times.AddPicture(MovieFrame{}, StampKind::Own, i * kPicture, 1000000 + i);
+    }
     int number = 0;
-    for (double stamp : GetParam().stamps)
-        times.AddSound(Frame(++number), StampKind::Own, stamp, kFrame);
+    for (double stamp : GetParam().stamps) {
+        ++number;
+        times.AddSound(Frame(number), stamp, number, kFrame);
+    }
     times.EndSound();
     EXPECT_EQ(Runs(times.ReadySound()), GetParam().heard);
 }
+
+const double kNo = MovieTimes::kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SoundStamps,
     ::testing::Values(
         SoundCase{"BackToBack", {0.0, 0.1, 0.2, 0.3}, "1x100 2x100 3x100 4x100"},
-        // Stamps a little off the frames' lengths play on back to back.
+        // Stamps a little off the samples play on back to back.
         SoundCase{"WithinTheSlack", {0.0, 0.105, 0.2, 0.31}, "1x100 2x100 3x100 4x100"},
-        // A gap the next stamps go on from plays as silence of its length.
+        // A gap the next stamp goes on from plays as silence of its length, however long.
         SoundCase{"Gap", {0.0, 0.1, 1.2, 1.3}, "1x100 2x100 0x1000 3x100 4x100"},
-        // An overlap the next stamps go on from is cut from the later frame.
+        SoundCase{"LongPause", {0.0, 0.1, 12.2, 12.3}, "1x100 2x100 0x12000 3x100 4x100"},
+        // An overlap the next stamp goes on from is cut in full, over as many frames as it spans.
         SoundCase{"Overlap", {0.0, 0.1, 0.15, 0.25}, "1x100 2x100 3x50 4x100"},
+        SoundCase{
+            "LongOverlap", {0.0, 0.1, 0.2, 0.3, 0.05, 0.15, 0.25, 0.35}, "1x100 2x100 3x100 4x100 8x50"},
         // A stamp the next contradicts is damage: its frame plays back to back.
         SoundCase{"DamagedStamp", {0.0, 0.1, 500.2, 0.3, 0.4}, "1x100 2x100 3x100 4x100 5x100"},
         SoundCase{"DamagedStampBack", {0.0, 0.1, 0.0, 0.3, 0.4}, "1x100 2x100 3x100 4x100 5x100"},
+        // Frames without a stamp of their own neither judge a step nor bear it out.
+        SoundCase{"DamagedStampBeforeUnstamped",
+                  {0.0, 0.1, 5.2, kNo, kNo, 0.5},
+                  "1x100 2x100 3x100 4x100 5x100 6x100"},
+        // Stamps that run at another pace than the samples never move them.
+        SoundCase{"StampsOfAnotherPace",
+                  {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75},
+                  "1x100 2x100 3x100 4x100 5x100 6x100 7x100"},
+        SoundCase{"StampsOfTwiceThePace", {0.0, 0.2, 0.4, 0.6, 0.8}, "1x100 2x100 3x100 4x100 5x100"},
+        // A last step that no stamp bears out plays back to back.
+        SoundCase{"LastStep", {0.0, 0.1, 3.2}, "1x100 2x100 3x100"},
         // The sound starts later than the pictures: silence before it.
         SoundCase{"LateStart", {0.5, 0.6}, "0x500 1x100 2x100"},
+        SoundCase{"StartAfterTwelveSeconds", {12.0, 12.1}, "0x12000 1x100 2x100"},
         // A first stamp the next contradicts: the start is where the next puts it.
-        SoundCase{"DamagedStart", {0.5 + 4096.0, 0.6, 0.7}, "0x500 1x100 2x100 3x100"},
-        // A gap longer than the bound, though the next stamps go on from it, plays back to back.
-        SoundCase{"GapPastTheBound", {0.0, 0.1, 20.2, 20.3}, "1x100 2x100 3x100 4x100"}),
+        SoundCase{"DamagedStart", {0.5 + 4096.0, 0.6, 0.7}, "0x500 1x100 2x100 3x100"}),
     [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
-// The clock's 0 is the earlier start; a stream starting more than the bound after the other
-// starts with it.
-TEST(MovieTimesOrigin, TheEarlierStartIsZeroAndAStreamTooFarStartsWithTheOther) {
+// Adds the sound frames of the stamps, numbered on from *number, each a packet of its own.
+void AddFrames(MovieTimes& times, const std::vector<double>& stamps, int* number) {
+    for (double stamp : stamps) {
+        ++*number;
+        times.AddSound(Frame(*number), stamp, *number, kFrame);
+    }
+}
+
+// One picture at 0, so that the clock's 0 is 0, and no more.
+void StartPictures(MovieTimes& times) {
+    times.NotePicturePacket(0.0, 0.0, 1000);
+    times.AddPicture(MovieFrame{}, StampKind::Own, 0.0, 1000);
+    times.EndPictures();
+}
+
+// Silence that would take the sound more than the bound past what the header and the picture
+// packets read cover does not stand: the sound plays back to back.
+TEST(SoundStampsBound, AGapNothingElseCoversPlaysBackToBack) {
+    MovieTimes times(SetupFor(true));
+    StartPictures(times);
+    int number = 0;
+    AddFrames(times, {0.0, 0.1, 20.2, 20.3}, &number);
+    times.EndSound();
+    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100 4x100");
+}
+
+// The PCM's owner: what it was handed, of which it has played `played` sample frames.
+struct Owner {
+    std::vector<uint8_t> pcm;
+    int64_t played = 0;
+
+    int64_t TakeBack(int64_t from, int64_t to, int64_t frames) {
+        const int64_t taken = std::clamp<int64_t>(std::min(frames, to - std::max(from, played)), 0, frames);
+        pcm.erase(pcm.begin() + 2 * (to - taken), pcm.begin() + 2 * to);
+        return taken;
+    }
+};
+
+// The stamps come back after a step that stood (one stretch of the sound's stamps moved by 2 s):
+// the silence put out for it and not yet played is taken back, so that the sound after it moves
+// back to its stamps; what has been played of it is cut from the sound to come.
+TEST(SoundStampsTakeBack, StampsComingBackTakeBackTheSilenceNotYetPlayed) {
     struct Case {
-        double video, sound;
+        int64_t played; // sample frames the owner has played when the stamps come back
+        const char* heard;
+    };
+    for (const Case& c :
+         {Case{0, "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100 10x100 11x100 12x100 13x100 14x100 "
+                  "15x100 16x100"},
+          Case{1200, "1x100 2x100 0x1000 3x100 4x100 15x100 16x100"}}) {
+        SCOPED_TRACE(c.played);
+        Owner owner;
+        MovieTimes::Setup setup = SetupFor(true, 30.0);
+        setup.takeBack = [&owner](int64_t from, int64_t to, int64_t frames) {
+            return owner.TakeBack(from, to, frames);
+        };
+        MovieTimes times(setup);
+        StartPictures(times);
+        int number = 0;
+        AddFrames(times, {0.0, 0.1, 2.2, 2.3}, &number);
+        std::vector<uint8_t>& out = times.ReadySound();
+        owner.pcm.insert(owner.pcm.end(), out.begin(), out.end());
+        out.clear();
+        ASSERT_EQ(Runs(owner.pcm), "1x100 2x100 0x2000 3x100 4x100");
+        owner.played = c.played;
+        AddFrames(times, {0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5}, &number);
+        times.EndSound();
+        owner.pcm.insert(owner.pcm.end(), out.begin(), out.end());
+        EXPECT_EQ(Runs(owner.pcm), c.heard);
+    }
+}
+
+// A step that the picture packets make alike at one place is a shift of the file's clock: the
+// sound plays on back to back, and the pictures from there on are moved with it.
+TEST(MovieTimesShift, AStepBothStreamsMakeAtOnePlaceMovesNeither) {
+    MovieTimes times(SetupFor(true, 30.0));
+    int64_t pos = 0;
+    int number = 0;
+    auto picture = [&](double stamp) {
+        times.NotePicturePacket(stamp, stamp, ++pos);
+        times.AddPicture(MovieFrame{}, StampKind::Own, stamp, pos);
+    };
+    auto sound = [&](double stamp) { times.AddSound(Frame(++number), stamp, ++pos, kFrame); };
+    // 0.0 .. 0.3: in step.
+    for (int i = 0; i < 3; ++i) {
+        sound(i * kFrame);
+        picture(3 * i * kPicture);
+        picture((3 * i + 1) * kPicture);
+        picture((3 * i + 2) * kPicture);
+    }
+    // From 0.3 s on, every stamp of both streams lies 4 s later (a cluster's time damaged).
+    for (int i = 3; i < 6; ++i) {
+        sound(i * kFrame + 4.0);
+        picture(3 * i * kPicture + 4.0);
+        picture((3 * i + 1) * kPicture + 4.0);
+        picture((3 * i + 2) * kPicture + 4.0);
+    }
+    // And back.
+    for (int i = 6; i < 9; ++i) {
+        sound(i * kFrame);
+        picture(3 * i * kPicture);
+        picture((3 * i + 1) * kPicture);
+        picture((3 * i + 2) * kPicture);
+    }
+    times.EndPictures();
+    times.EndSound();
+    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100");
+    const std::vector<double> clock = Clock(times);
+    ASSERT_EQ(clock.size(), 27u);
+    for (size_t i = 0; i < clock.size(); ++i)
+        EXPECT_NEAR(clock[i], static_cast<double>(i) * kPicture, 1e-6) << i;
+}
+
+// The clock's 0 is the earlier start, however far apart the streams start; a stream starting more
+// than the bound past what the header and the other stream cover starts with the other.
+TEST(MovieTimesOrigin, TheEarlierStartIsZero) {
+    struct Case {
+        double video, sound, headerLength;
         double firstPicture; // its clock time
         size_t silence;      // sample frames before the sound
     };
-    for (const Case& c : {Case{5.0, 6.0, 0.0, 1000}, Case{6.0, 5.0, 1.0, 0}, Case{0.0, 20.0, 0.0, 0},
-                          Case{3600.0, 0.0, 0.0, 0}}) {
+    for (const Case& c :
+         {Case{5.0, 6.0, kNo, 0.0, 1000}, Case{6.0, 5.0, kNo, 1.0, 0}, Case{0.0, 12.0, 20.0, 0.0, 12000},
+          Case{3600.0, 0.0, 20.0, 0.0, 0}, Case{0.0, 100.0, kNo, 0.0, 0}}) {
         SCOPED_TRACE(std::to_string(c.video) + " " + std::to_string(c.sound));
-        MovieTimes times(SetupFor(true));
+        MovieTimes times(SetupFor(true, c.headerLength));
         for (int i = 0; i < 3; ++i)
-            times.AddSound(Frame(i + 1), StampKind::Own, c.sound + i * kFrame, kFrame);
-        for (int i = 0; i < 3; ++i)
-            times.AddPicture(MovieFrame{}, StampKind::Own, c.video + i / 30.0);
+            times.AddSound(Frame(i + 1), c.sound + i * kFrame, i + 1, kFrame);
+        for (int i = 0; i < 3; ++i) {
+            times.NotePicturePacket(c.video + i * kPicture, c.video + i * kPicture, 100 + i);
+            times.AddPicture(MovieFrame{}, StampKind::Own, c.video + i * kPicture, 100 + i);
+        }
         times.EndSound();
         times.EndPictures();
         ASSERT_TRUE(times.OriginKnown());
@@ -131,43 +277,35 @@ TEST(MovieTimesOrigin, TheEarlierStartIsZeroAndAStreamTooFarStartsWithTheOther) 
     }
 }
 
-// A run of pictures whose stamps lie more than the bound past the sound's end (a stream's times
-// moved by damage) waits for the sound to end, then follows the pictures before it, never past
-// the sound's end; in a silent movie a gap longer than the bound is taken as a frame.
-TEST(MovieTimesPictures, PastTheSoundsEndByMoreThanTheBoundIsDamage) {
-    MovieTimes times(SetupFor(true));
-    times.AddPicture(MovieFrame{}, StampKind::Own, 0.0);
-    times.AddPicture(MovieFrame{}, StampKind::Own, 1.0 / 30.0);
+// Pictures are judged by their own run: the sound's end, however far before them, neither cuts
+// nor moves pictures whose own stamps run on; a gap of more than the bound that neither the header
+// nor the sound covers is shown as a frame.
+TEST(MovieTimesPictures, PicturesOutlastingTheSoundKeepTheirTimes) {
+    MovieTimes times(SetupFor(true, 25.0));
     for (int i = 0; i < 20; ++i)
-        times.AddSound(Frame(1), StampKind::Own, i * kFrame, kFrame);
-    for (int i = 0; i < 3; ++i)
-        times.AddPicture(MovieFrame{}, StampKind::Own, 3600.0 + i / 30.0);
-    EXPECT_TRUE(times.PictureWaitsForSound());
+        times.AddSound(Frame(1), i * kFrame, i + 1, kFrame);
     times.EndSound();
-    times.EndPictures();
-    EXPECT_FALSE(times.PictureWaitsForSound());
-    std::vector<double> clock;
-    for (const MovieFrame& f : times.ReadyPictures())
-        clock.push_back(f.time);
-    ASSERT_EQ(clock.size(), 5u);
-    EXPECT_NEAR(clock[1], 1.0 / 30.0, 1e-9);
-    for (size_t i = 2; i < clock.size(); ++i) {
-        EXPECT_GT(clock[i], clock[i - 1]) << i;
-        EXPECT_LE(clock[i], times.SoundSeconds()) << i;
+    for (int i = 0; i < 750; ++i) {
+        times.NotePicturePacket(i * kPicture, i * kPicture, 100 + i);
+        times.AddPicture(MovieFrame{}, StampKind::Own, i * kPicture, 100 + i);
     }
-    EXPECT_TRUE(MovieTimes::WithinBound(clock.back(), clock[clock.size() - 2], times.BorneOutEnd()));
+    times.EndPictures();
+    const std::vector<double> clock = Clock(times);
+    ASSERT_EQ(clock.size(), 750u);
+    EXPECT_NEAR(clock.back(), 749 * kPicture, 1e-6);
 
     MovieTimes silent(SetupFor(false));
-    for (double t : {0.0, 1.0 / 30.0, 2.0 / 30.0, 40.0, 40.0 + 1.0 / 30.0})
-        silent.AddPicture(MovieFrame{}, StampKind::Own, t);
+    int64_t pos = 0;
+    for (double t : {0.0, 1.0 / 30.0, 2.0 / 30.0, 40.0, 40.0 + 1.0 / 30.0, 40.0 + 2.0 / 30.0}) {
+        silent.NotePicturePacket(t, t, ++pos);
+        silent.AddPicture(MovieFrame{}, StampKind::Own, t, pos);
+    }
     silent.EndSound();
     silent.EndPictures();
-    std::vector<double> silentClock;
-    for (const MovieFrame& f : silent.ReadyPictures())
-        silentClock.push_back(f.time);
-    ASSERT_EQ(silentClock.size(), 5u);
+    const std::vector<double> silentClock = Clock(silent);
+    ASSERT_EQ(silentClock.size(), 6u);
     EXPECT_NEAR(silentClock[3], 3.0 / 30.0, 1e-9);
-    EXPECT_NEAR(silentClock[4], 4.0 / 30.0, 1e-9);
+    EXPECT_NEAR(silentClock[5], 5.0 / 30.0, 1e-9);
 }
 
 } // namespace movie_times

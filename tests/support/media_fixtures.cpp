@@ -257,8 +257,8 @@ std::vector<ReadPacket> ReadFilePackets(const std::string& path) {
             return ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN()
                                         : static_cast<double>(ts) * av_q2d(base);
         };
-        packets.push_back(
-            {packet->stream_index == stream, packet->pos, seconds(packet->pts), seconds(packet->dts)});
+        packets.push_back({packet->stream_index == stream, packet->pos, seconds(packet->pts),
+                           seconds(packet->dts), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
         av_packet_unref(packet);
     }
     av_packet_free(&packet);

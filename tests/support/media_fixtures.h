@@ -78,13 +78,15 @@ struct FfmpegDecode {
 FfmpegDecode DecodeWithFfmpeg(const std::string& path);
 std::vector<int> DecodedAudioChannels(const std::string& path);
 // Each packet of the file in the order FFmpeg's demuxer reads it: whether it is of the audio
-// stream, where the demuxer found it (an ASF file's data packet), and its time stamp and its
-// decoding stamp in seconds (NaN none).
+// stream, where the demuxer found it (an ASF file's data packet), its time stamp and its decoding
+// stamp in seconds (NaN none), and whether the demuxer marks it to be discarded (as an MP4's edit
+// marks the packets outside it).
 struct ReadPacket {
     bool audio;
     int64_t position;
     double seconds;
     double decodingSeconds;
+    bool discard;
 };
 std::vector<ReadPacket> ReadFilePackets(const std::string& path);
 

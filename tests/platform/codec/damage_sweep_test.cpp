@@ -144,11 +144,12 @@ struct Clean {
     std::vector<double> pictureStamps; // as FFmpeg reads the clean file, in its order
 };
 
-// The picture packets' stamps as FFmpeg reads a file, in its order.
+// The stamps of the picture packets FFmpeg reads from a file and keeps (those it marks to be
+// discarded never reach a picture), in its order.
 std::vector<double> PictureStamps(const std::string& path) {
     std::vector<double> stamps;
     for (const yf::test::ReadPacket& packet : yf::test::ReadFilePackets(path))
-        if (!packet.audio)
+        if (!packet.audio && !packet.discard)
             stamps.push_back(packet.seconds);
     return stamps;
 }
@@ -280,69 +281,108 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
         }
     const std::vector<int> paired =
         clean.sound ? PairBeeps(played.beeps, clean.flashes) : std::vector<int>(n, -1);
-    // The flashes outside the stretch, judged: how late each is seen against its beep (or its
-    // clean time); runs of flashes alike out of step are told as one.
-    struct Out {
-        size_t flash;
-        double apart, picturesLate, soundLate;
-    };
-    std::vector<Out> out;
-    const auto tellRun = [&]() {
-        if (out.empty())
-            return;
-        double most = 0.0;
-        for (const Out& o : out)
-            most = std::max(most, std::abs(o.apart));
-        const Out& a = out.front();
-        const Out& b = out.back();
-        std::ostringstream what;
-        const double apart = a.apart;
-        if (out.size() == 1)
-            what << "flash " << a.flash + 1 << " (" << Seconds(clean.flashes[a.flash]) << ") seen ";
-        else
-            what << "flashes " << a.flash + 1 << " to " << b.flash + 1 << " seen ";
-        what << Seconds(std::abs(apart)) << (apart > 0 ? " after " : " before ");
-        what << (clean.sound ? (out.size() == 1 ? "its beep" : "their beeps") : "their clean time");
-        const auto stream = [&](const char* name, double late, double from) {
-            if (std::abs(late) > kFrame)
-                what << "; the " << name << " from " << Seconds(from) << (b.flash + 1 == n ? " on" : "")
-                     << (b.flash + 1 == n ? "" : " to " + Seconds(clean.flashes[b.flash])) << " "
-                     << (out.size() == 1 || b.flash + 1 == n ? "is " : "are ") << Seconds(std::abs(late))
-                     << (late > 0 ? " late" : " early");
-        };
-        if (clean.sound) {
-            stream("pictures", a.picturesLate, clean.flashes[a.flash]);
-            stream("sound", a.soundLate, clean.flashes[a.flash]);
+    // A silent movie whose damage lies at its start may run on from there shifted as a whole: the
+    // clock's 0 comes with the first picture shown, and the pictures after the damage keep to their
+    // own run of stamps. Its flashes are judged against each other, by how far each lies from the
+    // shift of the middle one.
+    double shift = 0.0;
+    if (!clean.sound && stretch.Covers(0.0, 0.0)) {
+        std::vector<double> offsets;
+        for (size_t i = 0; i < n; ++i)
+            if (seen[i] >= 0.0 && !stretch.Covers(clean.flashes[i], clean.flashes[i] + kBeep))
+                offsets.push_back(seen[i] - clean.flashes[i]);
+        if (!offsets.empty()) {
+            std::nth_element(offsets.begin(),
+                             offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
+                             offsets.end());
+            shift = offsets[offsets.size() / 2];
         }
-        broken.push_back({most - kFrame, what.str()});
-        out.clear();
+        if (std::abs(shift) > kFrame)
+            verdict.besides = "the pictures after the damaged start " + Seconds(std::abs(shift)) +
+                              (shift > 0 ? " late" : " early") + " throughout";
+    }
+    // The flashes outside the stretch, each judged: never seen, its beep never heard, or how far it
+    // is seen from its beep (or its clean time); each run of flashes alike is told as one.
+    enum Kind { InStretch, NotSeen, NotHeard, Apart, InStep };
+    struct Flash {
+        Kind kind = InStep;
+        double apart = 0.0, picturesLate = 0.0, soundLate = 0.0;
     };
+    std::vector<Flash> flashes(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = clean.flashes[i];
+        Flash& f = flashes[i];
         if (stretch.Covers(t, t + kBeep))
-            continue;
-        if (seen[i] < 0.0) {
-            tellRun();
-            broken.push_back({1.0, "flash " + std::to_string(i + 1) + " (" + Seconds(t) + ") never seen"});
-            continue;
+            f.kind = InStretch;
+        else if (seen[i] < 0.0)
+            f.kind = NotSeen;
+        else if (clean.sound && paired[i] < 0)
+            f.kind = NotHeard;
+        else {
+            const double heard = clean.sound ? played.beeps[static_cast<size_t>(paired[i])] : t + shift;
+            f = {std::abs(seen[i] - heard) <= kFrame + 1e-6 ? InStep : Apart, seen[i] - heard, seen[i] - t,
+                 heard - t};
         }
-        if (clean.sound && paired[i] < 0) {
-            tellRun();
-            broken.push_back(
-                {1.0, "flash " + std::to_string(i + 1) + "'s beep (" + Seconds(t) + ") never heard"});
-            continue;
-        }
-        const double heard = clean.sound ? played.beeps[static_cast<size_t>(paired[i])] : t;
-        const double apart = seen[i] - heard;
-        if (std::abs(apart) <= kFrame + 1e-6) {
-            tellRun();
-            continue;
-        }
-        if (!out.empty() && std::abs(out.back().apart - apart) > 0.05)
-            tellRun();
-        out.push_back({i, apart, seen[i] - t, heard - t});
     }
-    tellRun();
+    const auto flashNames = [&](size_t a, size_t b) {
+        return a == b ? "flash " + std::to_string(a + 1) + " (" + Seconds(clean.flashes[a]) + ")"
+                      : "flashes " + std::to_string(a + 1) + " to " + std::to_string(b + 1) + " (" +
+                            Seconds(clean.flashes[a]) + " to " + Seconds(clean.flashes[b]) + ")";
+    };
+    // "0.57 s", or "0.57 to 1.29 s"; and the stretch of the clean movie the flashes span.
+    const auto range = [](double low, double high) {
+        return std::abs(high - low) < 0.01
+                   ? Seconds(high)
+                   : Seconds(low).substr(0, Seconds(low).size() - 2) + " to " + Seconds(high);
+    };
+    for (size_t a = 0; a < n;) {
+        size_t b = a;
+        while (b + 1 < n && flashes[b + 1].kind == flashes[a].kind)
+            ++b;
+        const Kind kind = flashes[a].kind;
+        const std::string names = flashNames(a, b);
+        const bool one = a == b;
+        if (kind == NotSeen)
+            broken.push_back({1.0, names + " never seen"});
+        else if (kind == NotHeard)
+            broken.push_back({1.0, names + (one ? ": its beep" : ": their beeps") + " never heard"});
+        else if (kind == Apart) {
+            double low = 0.0, high = 0.0, most = 0.0;
+            std::vector<double> pictures, sound;
+            for (size_t i = a; i <= b; ++i) {
+                const double apart = std::abs(flashes[i].apart);
+                low = i == a ? apart : std::min(low, apart);
+                high = std::max(high, apart);
+                most = std::max(most, apart);
+                pictures.push_back(flashes[i].picturesLate);
+                sound.push_back(flashes[i].soundLate);
+            }
+            std::ostringstream what;
+            what << names << " seen " << range(low, high) << (flashes[a].apart > 0 ? " after " : " before ")
+                 << (clean.sound ? (one ? "its beep" : "their beeps")
+                                 : (one ? "its clean time" : "their clean times"));
+            // Which stream left its clean time: told where it did by more than a picture.
+            const auto stream = [&](const char* name, const std::vector<double>& late) {
+                const auto [lo, hi] = std::minmax_element(late.begin(), late.end());
+                const double far = std::abs(*lo) > std::abs(*hi) ? *lo : *hi;
+                if (std::abs(far) <= kFrame)
+                    return;
+                what << "; the " << name
+                     << (one ? " at " + Seconds(clean.flashes[a])
+                             : " from " + Seconds(clean.flashes[a]) +
+                                   (b + 1 == n ? " on" : " to " + Seconds(clean.flashes[b])))
+                     << (std::string(name) == "sound" ? " is " : " are ")
+                     << range(std::min(std::abs(*lo), std::abs(*hi)), std::max(std::abs(*lo), std::abs(*hi)))
+                     << (far > 0 ? " late" : " early");
+            };
+            if (clean.sound) {
+                stream("pictures", pictures);
+                stream("sound", sound);
+            }
+            broken.push_back({most - kFrame, what.str()});
+        }
+        a = b + 1;
+    }
     // Every picture shown.
     std::map<int, bool> shown;
     for (const Seen& s : played.shown)
@@ -379,7 +419,8 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
             broken.push_back({std::abs(late) - kBound,
                               "ends " + Seconds(std::abs(late)) + (late > 0 ? " late" : " early")});
         else if (std::abs(late) > kFrame)
-            verdict.besides = "ends " + Seconds(std::abs(late)) + (late > 0 ? " late" : " early");
+            verdict.besides += (verdict.besides.empty() ? "ends " : "; ends ") + Seconds(std::abs(late)) +
+                               (late > 0 ? " late" : " early");
     }
     broken.erase(
         std::remove_if(broken.begin(), broken.end(), [](const Finding& f) { return f.excess <= 1e-6; }),
@@ -406,7 +447,26 @@ struct Leftover {
     const char* field;
     const char* effect; // as measured
 };
-const std::vector<Leftover> kLeftovers = {};
+const std::vector<Leftover> kLeftovers = {
+    // FFmpeg's MP4 demuxer applies a track's edit before the decoder sees a packet: the pictures
+    // before the edit's media time are dropped or marked to be discarded, the rest stamped from
+    // it, as in a legitimately trimmed movie, whose edit says the same.
+    {"", "video elst media time",
+     "the pictures before the damaged media time lost (+1 tick: the first; +0.53 s: 16; +4.3 s: 128; +17 s: "
+     "512 "
+     "and the last held 17 s; more: all 600)"},
+    // The pictures past an edit's end are dropped from the demuxer's index, as in a movie cut
+    // short at its end, whose edit is shorter than its media.
+    {"", "video elst segment duration",
+     "the pictures past the damaged end lost (-0.51 s: 15; -16.4 s: 491, and the last one left held 16.4 s)"},
+    // The movie's time scale counts the edits' segment durations: a larger one ends every edit
+    // early (the movie's and the tracks' durations, in the same scale, shortened alike), as in a
+    // movie cut short.
+    {"", "mvhd time scale",
+     "the pictures past the shortened edit lost (1000 -> 1016: 9; 1000 -> 2024: 303; 1000 -> 17384: 565), "
+     "the "
+     "sound cut alike"},
+};
 
 bool IsLeftover(const std::string& movie, const std::string& field) {
     for (const Leftover& l : kLeftovers)
@@ -429,12 +489,12 @@ bool DemuxerMovesPictures(const std::vector<double>& clean, const std::vector<do
 
 constexpr double kHour = 3600.0;
 
-// The bits of a field the sweep flips. Of a time: for each direction (a bit set moves it back, a
-// bit clear forward), the lowest bit that moves it by less than a picture, by up to half a second,
-// by up to 3 s, by up to 12 s, by more than that and the highest up to an hour, and beyond an hour
-// (or to no number). Of a rate, a scale, a count or an offset: for each direction, the lowest bit
-// that changes it by less than 1 %, by up to 10 %, the lowest and the highest that change it by up
-// to twice or half, by up to 16 times, and by more (or to no number or 0).
+// The bits of a field the sweep flips, for each direction (a bit set moves it back, a bit clear
+// forward). Of a time: every bit that moves it by a picture to 12 s, of those that move it by
+// less the lowest, of those that move it by more up to an hour the lowest and the highest, and of
+// those that move it by more than an hour (or to no number) the lowest. Of a rate, a scale, a
+// count or an offset alike: every bit that changes it by 1 % to 16 times, of those that change it
+// by less the lowest, of those that change it by more (or to no number or 0) the lowest.
 std::vector<int> SweptBits(const std::vector<uint8_t>& file, const TimeField& field) {
     const bool isTime = field.unit > 0.0;
     const auto value = [&](const std::vector<uint8_t>& bytes) {
@@ -447,8 +507,10 @@ std::vector<int> SweptBits(const std::vector<uint8_t>& file, const TimeField& fi
         return yf::test::TimeFieldSeconds(bytes, asTime);
     };
     const double clean = value(file);
-    // Each band, by direction: the lowest bit in it, and the highest for the bands that keep both.
+    // Each band, by direction: the lowest bit in it and the highest, or every bit of the bands
+    // swept whole.
     std::map<std::pair<int, bool>, std::pair<int, int>> bands;
+    std::vector<int> bits;
     for (int bit = 0; bit < field.bits; ++bit) {
         std::vector<uint8_t> damaged = file;
         yf::test::FlipTimeFieldBit(&damaged, field, bit);
@@ -467,6 +529,8 @@ std::vector<int> SweptBits(const std::vector<uint8_t>& file, const TimeField& fi
             const double by = std::abs(std::log2(moved / clean));
             band = !std::isfinite(by) ? 5 : by < 0.0145 ? 0 : by <= 0.14 ? 1 : by <= 1 ? 2 : by <= 4 ? 3 : 5;
         }
+        if (band >= 1 && band <= 3)
+            bits.push_back(bit);
         const auto key = std::make_pair(band, moved > clean);
         const auto found = bands.find(key);
         if (found == bands.end())
@@ -474,10 +538,9 @@ std::vector<int> SweptBits(const std::vector<uint8_t>& file, const TimeField& fi
         else
             found->second.second = bit;
     }
-    std::vector<int> bits;
     for (const auto& [key, lowHigh] : bands) {
         bits.push_back(lowHigh.first);
-        if (isTime ? key.first == 4 : key.first == 2)
+        if (key.first == 4)
             bits.push_back(lowHigh.second);
     }
     std::sort(bits.begin(), bits.end());
@@ -831,6 +894,8 @@ TEST_F(SweepFields, HeaderFieldsHoldTheMoviesOwnTimes) {
     const Expected expected[] = {
         {"flash-sweep.mkv", HeaderLengthFields, "Info duration", 20.0, 0.1},
         {"flash-sweep-silent.webm", HeaderLengthFields, "Info duration", 20.0, 0.1},
+        {"flash-sweep-silent.mkv", HeaderLengthFields, "Info duration", 20.0, 0.1},
+        {"flash-sweep-silent.mp4", HeaderLengthFields, "mvhd duration", 20.0, 0.1},
         {"flash-sweep.mkv", TimeBaseFields, "TimecodeScale", 1000000, 0},
         {"flash-sweep.mp4", HeaderLengthFields, "mvhd duration", 20.0, 0.1},
         {"flash-sweep.mov", HeaderLengthFields, "video mdhd duration", 20.0, 0.1},

@@ -3,16 +3,18 @@
 // bottom band flashes white where the sound beeps, at irregular times, in every container the game
 // plays, each with sound and silent. Each field that bears a time (the packets' and blocks' stamps
 // of both streams, cluster times, time scales, rates, sample deltas and counts, edit lists, header
-// lengths, sample rates, send times, index offsets) has bits flipped one at a time: of a time, a
-// bit that moves it forward and one that moves it back, by less than a picture, by a fraction of a
-// second, by seconds, by minutes to an hour and by more; of a rate or a count, one for each of
-// those sizes of change (SweptBits). Each damaged copy is played on a clock stepped from picture
-// to picture (and by a picture while there is sound), its sound read up to the clock, and judged
-// against the clean movie's own times (the make script's flash list and the clean copy's play),
-// never against what the decoder makes of the damaged one:
+// lengths, sample rates, send times, index offsets) has bits flipped one at a time, forward and
+// back: of a time, every bit that moves it by a picture to 12 s and a few that move it by less or
+// by minutes to hours; of a rate, a scale, a count or an offset, every bit that changes it by 1 %
+// to 16 times and a few beyond (SweptBits). Each damaged copy is played on a clock stepped from
+// picture to picture (and by a picture while there is sound), its sound read up to the clock, and
+// judged against the clean movie's own times (the make script's flash list and the clean copy's
+// play, which itself keeps every flash with its beep), never against what the decoder makes of
+// the damaged one:
 // - outside the stretch of the clean movie the damaged field governs (TimeField::governsFrom and
 //   governsTo, a picture either side), each flash is seen within a picture of its beep being
-//   heard, or, in a silent movie, within a picture of its clean time;
+//   heard, or, in a silent movie, within a picture of its clean time (of its clean time shifted as
+//   all the others are, where the damage lies at the movie's start);
 // - every picture is shown (a damaged time touches no picture's data);
 // - no picture is held more than 10 s longer than in the clean play, and the movie ends within
 //   10 s of the clean end.
@@ -637,7 +639,7 @@ protected:
 };
 
 TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
-    yf::test::HangGuard guard(std::chrono::seconds(900), "sweeping one-bit damage over a movie's times");
+    yf::test::HangGuard guard(std::chrono::seconds(300), "sweeping one-bit damage over a movie's times");
     const Sweep& sweep = GetParam();
     const std::string path = yf::test::BuiltFlashMovie(sweep.movie);
     const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);

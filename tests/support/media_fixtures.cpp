@@ -1682,7 +1682,7 @@ std::vector<TimeField> SendTimeFields(const std::vector<uint8_t>& file) {
     // demuxer gives are the payloads' presentation times.
     std::vector<TimeField> fields;
     size_t first = 0, size = 0;
-    if (!IsAsf(file) || !AsfPacketLayout(file, &first, &size) || size < 16)
+    if (!IsAsf(file) || !AsfPacketLayout(file, &first, &size) || size < 32)
         return fields;
     std::vector<size_t> sendTimes;
     for (size_t packet = first; packet + size <= file.size(); packet += size) {
@@ -1716,7 +1716,8 @@ std::vector<TimeField> IndexFields(const std::vector<uint8_t>& file) {
         if (!std::isdigit(file[entry]) || !std::isdigit(file[entry + 1]))
             continue;
         const size_t stream = static_cast<size_t>((file[entry] - '0') * 10 + (file[entry + 1] - '0'));
-        if (stream >= avi.streams.size())
+        if (stream >= avi.streams.size() ||
+            avi.streams[stream].second < avi.streams[stream].first + kStrhRate + 4)
             continue;
         const size_t header = avi.streams[stream].first;
         const uint32_t scale = LittleEndian32(file, header + kStrhScale),

@@ -201,10 +201,12 @@ std::string Seconds(double s) {
 // pairing with the fewest changes of how late the beeps are heard (a stretch of sound moved) and,
 // a little dearer, beeps left unpaired (lost, or a beep's tail heard apart); the clean beeps'
 // irregular spacing leaves no other pairing as cheap. Returns the heard beep of each clean one
-// (-1 none).
+// (-1 none). Of a sound that beeps far more often than the clean one (noise), the first beeps only
+// are paired.
 std::vector<int> PairBeeps(const std::vector<double>& heard, const std::vector<double>& clean) {
     constexpr double kSkip = 1.1, kSame = 0.03;
-    const size_t m = heard.size(), n = clean.size();
+    constexpr size_t kMostHeard = 200;
+    const size_t m = std::min(heard.size(), kMostHeard), n = clean.size();
     const double inf = std::numeric_limits<double>::infinity();
     // cost[j][i]: the cheapest pairing whose last pair is heard j with clean i.
     std::vector<std::vector<double>> cost(m, std::vector<double>(n, inf));
@@ -795,6 +797,51 @@ std::string SweepName(const ::testing::TestParamInfo<Sweep>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, DamageSweep, ::testing::ValuesIn(Sweeps()), SweepName);
+
+// The judge on made-up plays of the sweep's clean movie: in step, it finds nothing; the sound
+// moved from a flash on, it tells the flashes from there as one run, unless the damaged stretch
+// covers them; pictures lost, one held 12 s and the rest 12 s late, it tells each, worst first.
+TEST(SweepJudge, TellsWhatAViewerSees) {
+    Clean clean;
+    clean.sound = true;
+    clean.flashes = {0.4, 1.6,  10.0 / 3, 4.4,        98.0 / 15,  119.0 / 15,
+                     9.8, 10.8, 13.2,     217.0 / 15, 241.0 / 15, 271.0 / 15};
+    Played played;
+    for (int n = 0; n < kPictures; ++n) {
+        const double t = n / 30.0;
+        clean.shown[n] = t;
+        clean.held[n] = kFrame;
+        bool flash = false;
+        for (const double f : clean.flashes)
+            flash = flash || (n >= std::lround(f * 30) && n < std::lround(f * 30) + kFlashPictures);
+        played.shown.push_back({n, flash, t});
+    }
+    clean.end = played.endedAt = 20.0;
+    played.beeps = clean.flashes;
+    const Stretch none{1.0, 0.0};
+    EXPECT_EQ(Told(Judge(played, clean, none)), "");
+
+    for (size_t i = 4; i < played.beeps.size(); ++i)
+        played.beeps[i] += 1.46;
+    EXPECT_EQ(Told(Judge(played, clean, none)), "flashes 5 to 12 (6.53 s to 18.07 s) seen 1.46 s before "
+                                                "their beeps; the sound from 6.53 s on is 1.46 s late");
+    EXPECT_EQ(Told(Judge(played, clean, Stretch{6.0, 20.0})), "");
+
+    played.beeps = clean.flashes;
+    played.shown.erase(played.shown.begin() + 100);
+    played.shown[300].clock = 10.0;
+    played.shown.erase(played.shown.begin() + 301, played.shown.begin() + 310);
+    played.shown[301].clock = 22.0;
+    for (size_t i = 302; i < played.shown.size(); ++i)
+        played.shown[i].clock += 12.0;
+    played.endedAt = 32.0;
+    EXPECT_EQ(Told(Judge(played, clean, Stretch{5.0, 12.0})),
+              "flashes 9 to 12 (13.20 s to 18.07 s) seen 12.00 s after their beeps; the pictures from 13.20 "
+              "s on are "
+              "12.00 s late; ends 12.00 s late; picture 301 held 12.00 s from 10.00 s; 10 of the 600 "
+              "pictures never "
+              "shown (100, 302 to 310)");
+}
 
 // The fields the sweep damages hold what their names say. A stamp (a packet's, a block's, a
 // cluster's, a ctts entry's), moved by a second or more, moves packets of its own streams as FFmpeg

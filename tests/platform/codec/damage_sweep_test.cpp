@@ -881,7 +881,7 @@ TEST_F(SweepFields, StampsMoveTheirOwnPacketsWithinTheirStretch) {
                 SCOPED_TRACE(std::string(movie) + ", " + field.name);
                 // An FLV time moved by hours (its extended byte) makes FFmpeg take every later
                 // stamp of the file, of both streams, as wrapped past 2^32 ms.
-                if (std::ldexp(field.unit, 0) > 3600.0)
+                if (field.unit > kHour)
                     continue;
                 // The lowest bit that moves it by a second or more (a narrow field's highest).
                 int bit = 0;

@@ -398,7 +398,6 @@ std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file) {
     struct Payload {
         std::vector<uint8_t> bytes;
         bool sound;
-        double seconds;
     };
     std::vector<Payload> payloads;
     MemoryInput input{&file};
@@ -417,12 +416,7 @@ std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file) {
                     packet->stream_index >= 0 &&
                     static_cast<unsigned>(packet->stream_index) < format->nb_streams &&
                     format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
-                const double seconds = packet->pts == AV_NOPTS_VALUE
-                                           ? std::numeric_limits<double>::quiet_NaN()
-                                           : static_cast<double>(packet->pts) *
-                                                 av_q2d(format->streams[packet->stream_index]->time_base);
-                payloads.push_back(
-                    {std::vector<uint8_t>(packet->data, packet->data + packet->size), sound, seconds});
+                payloads.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), sound});
                 av_packet_unref(packet);
             }
             av_packet_free(&packet);
@@ -443,7 +437,7 @@ std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file) {
     };
     std::vector<AsfPayload> found;
     for (const Payload& payload : payloads) {
-        found.push_back({0, payload.sound, payload.seconds});
+        found.push_back({0, payload.sound});
         if (payload.bytes.size() < 32)
             continue;
         const auto key = payload.bytes.begin() + 32;
@@ -1292,6 +1286,71 @@ std::vector<std::pair<size_t, size_t>> AsfStreams(const std::vector<uint8_t>& fi
     return streams;
 }
 
+// Where the presentation time of each media object's first payload lies in an ASF's data packets
+// (its replicated data: the object's size, then the time in milliseconds), in file order, with
+// whether it is of the sound and its time as FFmpeg reads it (less the preroll). Each data packet:
+// its error correction data, its length type flags and property flags, the packet length, the
+// sequence and the padding length, the send time and the duration; then, where the length type
+// flags say there are several payloads, a byte of payload flags (their count, the width of their
+// lengths), and each payload: its stream number, its media object's number, its offset into that
+// object and the length of its replicated data (each as wide as the property flags say), the
+// replicated data, and where there are several payloads its length, then its data.
+std::vector<Stamped> AsfMediaTimes(const std::vector<uint8_t>& file, bool sound) {
+    std::vector<Stamped> times;
+    size_t first = 0, size = 0;
+    const size_t properties = FindGuid(file, kAsfProperties);
+    if (!IsAsf(file) || !AsfPacketLayout(file, &first, &size) || size < 32 || properties + 88 > file.size())
+        return times;
+    const double preroll = static_cast<double>(LittleEndian32(file, properties + 80)) * 0.001;
+    int soundStream = -1;
+    for (const auto& [data, end] : AsfStreams(file))
+        if (end >= data + 50 &&
+            std::equal(kAsfAudioMedia, kAsfAudioMedia + 16, file.begin() + static_cast<std::ptrdiff_t>(data)))
+            soundStream = file[data + 48] & 0x7F;
+    const auto width = [](int type) { return type == 3 ? size_t{4} : static_cast<size_t>(type); };
+    const auto number = [&](size_t at, size_t bytes) {
+        uint32_t v = 0;
+        for (size_t i = bytes; i-- > 0;)
+            v = v << 8 | file[at + i];
+        return v;
+    };
+    for (size_t packet = first; packet + size <= file.size(); packet += size) {
+        const size_t end = packet + size;
+        size_t at = packet;
+        if (file[at] & 0x80)
+            at += 1 + (file[at] & 0x0F);
+        if (at + 2 > end)
+            continue;
+        const uint8_t lengths = file[at], flags = file[at + 1];
+        at += 2 + width(lengths >> 5 & 3) + width(lengths >> 1 & 3) + width(lengths >> 3 & 3) + 6;
+        size_t payloads = 1, lengthWidth = 0;
+        if (lengths & 1) {
+            if (at >= end)
+                continue;
+            payloads = file[at] & 0x3F;
+            lengthWidth = width(file[at] >> 6 & 3);
+            ++at;
+        }
+        for (size_t k = 0; k < payloads; ++k) {
+            const size_t header = 1 + width(flags >> 4 & 3) + width(flags >> 2 & 3) + width(flags & 3);
+            if (at + header > end)
+                break;
+            const int stream = file[at] & 0x7F;
+            const uint32_t offsetInObject = number(at + 1 + width(flags >> 4 & 3), width(flags >> 2 & 3));
+            const uint32_t replicated = number(at + header - width(flags & 3), width(flags & 3));
+            const size_t data = at + header + replicated;
+            if (data + lengthWidth > end)
+                break;
+            if (offsetInObject == 0 && replicated >= 8 && (stream == soundStream) == sound)
+                times.push_back(
+                    {at + header + 4,
+                     static_cast<double>(LittleEndian32(file, at + header + 4)) * 0.001 - preroll});
+            at = data + lengthWidth + (lengthWidth != 0 ? number(data, lengthWidth) : end - data);
+        }
+    }
+    return times;
+}
+
 } // namespace
 
 std::vector<TsPes> TsPesStarts(const std::vector<uint8_t>& file) {
@@ -1359,12 +1418,8 @@ std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
     } else if (IsAsf(file)) {
         // The payload's replicated data: the media object's size, then its presentation time, then
         // (the payload's length) its data. FFmpeg gives a payload's stamp less the preroll.
-        std::vector<Stamped> pictures;
-        for (const AsfPayload& p : AsfPayloads(file))
-            if (!p.sound)
-                pictures.push_back({p.offset >= 6 ? p.offset - 6 : 0, p.seconds});
-        AddStampFields(&fields, pictures, "picture payload's time", 32, TimeField::LittleEndian, 0.001,
-                       TimeField::Pictures);
+        AddStampFields(&fields, AsfMediaTimes(file, false), "picture payload's time", 32,
+                       TimeField::LittleEndian, 0.001, TimeField::Pictures);
     } else if (IsFlv(file)) {
         std::vector<Stamped> time, extended;
         for (const FlvTag& tag : FlvTags(file))
@@ -1402,12 +1457,8 @@ std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file) {
         AddStampFields(&fields, stamps, "sound packet's PTS", 33, TimeField::Stamp, kStampUnit,
                        TimeField::Sound);
     } else if (IsAsf(file)) {
-        std::vector<Stamped> sound;
-        for (const AsfPayload& p : AsfPayloads(file))
-            if (p.sound)
-                sound.push_back({p.offset >= 6 ? p.offset - 6 : 0, p.seconds});
-        AddStampFields(&fields, sound, "sound payload's time", 32, TimeField::LittleEndian, 0.001,
-                       TimeField::Sound);
+        AddStampFields(&fields, AsfMediaTimes(file, true), "sound payload's time", 32,
+                       TimeField::LittleEndian, 0.001, TimeField::Sound);
     } else if (IsFlv(file)) {
         std::vector<Stamped> time, extended;
         for (const FlvTag& tag : FlvTags(file))

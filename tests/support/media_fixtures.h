@@ -138,7 +138,6 @@ std::vector<size_t> AsfPayloadOffsets(const std::string& path);
 struct AsfPayload {
     size_t offset; // 0: not found
     bool sound;
-    double seconds; // its stamp as FFmpeg reads it
 };
 std::vector<AsfPayload> AsfPayloads(const std::vector<uint8_t>& file);
 // Sets the play duration in an ASF file's header (100 ns units); false when it has none.

@@ -846,8 +846,9 @@ TEST(SweepJudge, TellsWhatAViewerSees) {
 // The fields the sweep damages hold what their names say. A stamp (a packet's, a block's, a
 // cluster's, a ctts entry's), moved by a second or more, moves packets of its own streams as FFmpeg
 // reads the file, no packet of another, and only packets whose clean times lie in the stretch it
-// governs. A header's length gives the movie's 20 s, a time base or a rate the movie's own, a send
-// time a time within the movie, an index entry's offset a chunk of its own stream.
+// governs; the first governs from its streams' first packet. A header's length gives the movie's 20 s, a time
+// base or a rate the movie's own, a send time a time within the movie, an index entry's offset a chunk of its
+// own stream.
 class SweepFields : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { yf::codec::ShowCodecLibraryMessages(false); }
@@ -879,6 +880,15 @@ TEST_F(SweepFields, StampsMoveTheirOwnPacketsWithinTheirStretch) {
             EXPECT_TRUE(found.size() == 4 || found.size() == 8) << movie << ": " << found.size() << " fields";
             for (const TimeField& field : found) {
                 SCOPED_TRACE(std::string(movie) + ", " + field.name);
+                // The first governs from its streams' first time.
+                if (field.name.rfind("first ", 0) == 0) {
+                    double first = std::numeric_limits<double>::infinity();
+                    for (const yf::test::ReadPacket& p : clean)
+                        if ((field.streams & (p.audio ? TimeField::Sound : TimeField::Pictures)) != 0 &&
+                            !std::isnan(p.seconds))
+                            first = std::min(first, p.seconds);
+                    EXPECT_NEAR(field.governsFrom, first, 0.002);
+                }
                 // An FLV time moved by hours (its extended byte) makes FFmpeg take every later
                 // stamp of the file, of both streams, as wrapped past 2^32 ms.
                 if (field.unit > kHour)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the small movies whose times the one-bit damage sweep damages, with the ffmpeg tool (the
-# build runs this): 3 s or 20 s of 64 x 48 pictures at 30 a second, each showing its number n (due
+# Makes the small movies whose times the first one-bit damage sweeps damaged, from which the media
+# fuzz target's seeds are made with their worst bits flipped (tests/fuzz/seed_writer.cpp), with the
+# ffmpeg tool (the build runs this): 3 s or 20 s of 64 x 48 pictures at 30 a second, each showing its number n (due
 # at n / 30 s) as the timed movies do (bit k white in the k-th 16 x 16 block, four to a row, from
 # the top left), with a 440 Hz tone where the movie has sound.
 # The program streams' pictures carry noise besides their number, so that each fills a packet of

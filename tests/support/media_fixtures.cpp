@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "audio/streaming_sound.h"
@@ -251,8 +253,12 @@ std::vector<ReadPacket> ReadFilePackets(const std::string& path) {
                            : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     while (packet && av_read_frame(format, packet) >= 0) {
         const AVRational base = format->streams[packet->stream_index]->time_base;
-        packets.push_back(
-            {packet->stream_index == stream, packet->pos, static_cast<double>(packet->pts) * av_q2d(base)});
+        const auto seconds = [&](int64_t ts) {
+            return ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN()
+                                        : static_cast<double>(ts) * av_q2d(base);
+        };
+        packets.push_back({packet->stream_index == stream, packet->pos, seconds(packet->pts),
+                           seconds(packet->dts), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -521,10 +527,9 @@ std::string BuiltNarrowMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/narrow_movies/" + name;
 }
 
-int TimedPictureNumber(const codec::MovieFrame& frame) {
-    if (frame.width != 64 || frame.height != 48 ||
-        frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
-        return -1;
+namespace {
+// The number the top 48 rows of a picture 64 wide show.
+int ShownNumber(const codec::MovieFrame& frame) {
     int number = 0;
     for (int bit = 0; bit < 12; ++bit) {
         // The block's middle; the rows are stored bottom-up, three bytes (blue, green, red) a pixel.
@@ -535,6 +540,25 @@ int TimedPictureNumber(const codec::MovieFrame& frame) {
             number |= 1 << bit;
     }
     return number;
+}
+} // namespace
+
+int TimedPictureNumber(const codec::MovieFrame& frame) {
+    if (frame.width != 64 || frame.height != 48 ||
+        frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
+        return -1;
+    return ShownNumber(frame);
+}
+
+SweepPicture ReadSweepPicture(const codec::MovieFrame& frame) {
+    if (frame.width != 64 || frame.height != 64 ||
+        frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
+        return {-1, false};
+    // The band's middle row (stored bottom-up), its green bytes.
+    int sum = 0;
+    for (size_t x = 0; x < 64; ++x)
+        sum += frame.pixels[7 * static_cast<size_t>(frame.pitch) + x * 3 + 1];
+    return {ShownNumber(frame), sum / 64 > 128};
 }
 
 std::vector<PsPacket> PsPackets(const std::vector<uint8_t>& file) {
@@ -722,9 +746,14 @@ void ForEachChunk(const std::vector<uint8_t>& file, size_t from, size_t to, cons
 
 // An AVI's main header (avih) and its stream headers (strh), in the order of their streams: the
 // data of each, {data, end}.
+// And each stream's format (strf, {0, 0} where it has none), where the movie's chunks start (the
+// "movi" list's type, from which the index counts its offsets) and the index (idx1).
 struct AviHeaders {
     std::pair<size_t, size_t> main{0, 0};
     std::vector<std::pair<size_t, size_t>> streams;
+    std::vector<std::pair<size_t, size_t>> formats;
+    size_t movi = 0;
+    std::pair<size_t, size_t> index{0, 0};
 };
 
 AviHeaders FindAviHeaders(const std::vector<uint8_t>& file) {
@@ -732,6 +761,10 @@ AviHeaders FindAviHeaders(const std::vector<uint8_t>& file) {
     if (!IsFourCc(file, 0, "RIFF") || !IsFourCc(file, 8, "AVI "))
         return headers;
     ForEachChunk(file, 12, file.size(), [&](size_t id, size_t data, size_t end) {
+        if (IsFourCc(file, id, "LIST") && IsFourCc(file, data, "movi"))
+            headers.movi = data;
+        if (IsFourCc(file, id, "idx1"))
+            headers.index = {data, end};
         if (!IsFourCc(file, id, "LIST") || !IsFourCc(file, data, "hdrl"))
             return;
         ForEachChunk(file, data + 4, end, [&](size_t hid, size_t hdata, size_t hend) {
@@ -739,10 +772,17 @@ AviHeaders FindAviHeaders(const std::vector<uint8_t>& file) {
                 headers.main = {hdata, hend};
             if (!IsFourCc(file, hid, "LIST") || !IsFourCc(file, hdata, "strl"))
                 return;
+            std::pair<size_t, size_t> header{0, 0}, format{0, 0};
             ForEachChunk(file, hdata + 4, hend, [&](size_t sid, size_t sdata, size_t send) {
                 if (IsFourCc(file, sid, "strh"))
-                    headers.streams.emplace_back(sdata, send);
+                    header = {sdata, send};
+                else if (IsFourCc(file, sid, "strf"))
+                    format = {sdata, send};
             });
+            if (header.second != 0) {
+                headers.streams.push_back(header);
+                headers.formats.push_back(format);
+            }
         });
     });
     return headers;
@@ -758,7 +798,7 @@ size_t FindAviStreamHeader(const AviHeaders& headers, const std::vector<uint8_t>
     return 0;
 }
 
-constexpr size_t kStrhScale = 20, kStrhRate = 24, kStrhLength = 32;
+constexpr size_t kStrhScale = 20, kStrhRate = 24, kStrhLength = 32, kStrhSampleSize = 44;
 // avih: microseconds per frame, maximum bytes per second, padding granularity, flags, then the
 // total frames.
 constexpr size_t kAvihTotalFrames = 16;
@@ -844,26 +884,68 @@ double TimeFieldSeconds(const std::vector<uint8_t>& file, const TimeField& field
 
 namespace {
 
-// The first, a middle and the last of a list, named so.
-template <typename T> std::vector<std::pair<std::string, T>> FirstMiddleLast(const std::vector<T>& all) {
-    if (all.empty())
-        return {};
-    return {{"first", all.front()}, {"middle", all[all.size() / 2]}, {"last", all.back()}};
-}
-
 // MPEG stamps count a 90 kHz clock.
 constexpr double kStampUnit = 1.0 / 90000.0;
 
-// The first, the second and a middle of a list, named so.
-template <typename T> std::vector<std::pair<std::string, T>> FirstSecondMiddle(const std::vector<T>& all) {
+// The first, the second, a middle and the last of a list, named so (each once, where the list is
+// short).
+template <typename T>
+std::vector<std::pair<std::string, T>> FirstSecondMiddleLast(const std::vector<T>& all) {
     std::vector<std::pair<std::string, T>> picked;
-    if (!all.empty())
-        picked.emplace_back("first", all.front());
-    if (all.size() > 1)
-        picked.emplace_back("second", all[1]);
-    if (all.size() > 2)
-        picked.emplace_back("middle", all[all.size() / 2]);
+    const std::pair<const char*, size_t> places[] = {
+        {"first", 0}, {"second", 1}, {"middle", all.size() / 2}, {"last", all.size() - 1}};
+    std::vector<size_t> taken;
+    for (const auto& [where, index] : places)
+        if (index < all.size() && std::find(taken.begin(), taken.end(), index) == taken.end()) {
+            taken.push_back(index);
+            picked.emplace_back(where, all[index]);
+        }
     return picked;
+}
+
+// A packet's stamp: where its field lies (0: not found) and its time in the file's seconds.
+struct Stamped {
+    size_t offset;
+    double seconds;
+};
+
+// The stretch a packet's stamp governs: from its time to the next later time of its stream's
+// packets (the last: as far on as the one before it lies back).
+std::pair<double, double> PacketStretch(const std::vector<Stamped>& stream, double seconds) {
+    std::vector<double> times;
+    for (const Stamped& s : stream)
+        if (!std::isnan(s.seconds))
+            times.push_back(s.seconds);
+    std::sort(times.begin(), times.end());
+    const auto next = std::upper_bound(times.begin(), times.end(), seconds);
+    if (next != times.end())
+        return {seconds, *next};
+    const auto at = std::lower_bound(times.begin(), times.end(), seconds);
+    const double before = at != times.begin() ? *(at - 1) : seconds;
+    return {seconds, seconds + (seconds - before)};
+}
+
+// Adds the stamp fields of the first, the second, a middle and the last of a stream's packets
+// whose fields were found ("first sound packet's PTS" ...), each governing its packet.
+void AddStampFields(std::vector<TimeField>* fields, const std::vector<Stamped>& stream,
+                    const std::string& what, int bits, TimeField::Kind kind, double unit,
+                    TimeField::Streams streams) {
+    std::vector<Stamped> found;
+    for (const Stamped& s : stream)
+        if (s.offset != 0)
+            found.push_back(s);
+    for (const auto& [where, stamp] : FirstSecondMiddleLast(found)) {
+        TimeField field{where + " " + what, stamp.offset, bits, kind, 1, unit, streams};
+        std::tie(field.governsFrom, field.governsTo) = PacketStretch(stream, stamp.seconds);
+        fields->push_back(field);
+    }
+}
+
+// A field that governs the whole movie.
+TimeField WholeMovie(TimeField field) {
+    field.governsFrom = -TimeField::kWholeMovie;
+    field.governsTo = TimeField::kWholeMovie;
+    return field;
 }
 
 // EBML, Matroska's layout: each element an ID (1 to 4 bytes, its length told by its first byte's
@@ -871,9 +953,9 @@ template <typename T> std::vector<std::pair<std::string, T>> FirstSecondMiddle(c
 // where the size is unknown), then its data.
 constexpr uint32_t kEbmlHeader = 0x1A45DFA3, kSegment = 0x18538067, kInfo = 0x1549A966, kDuration = 0x4489,
                    kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kTrackNumber = 0xD7, kTrackType = 0x83,
-                   kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kBlock = 0xA1,
-                   kTimecodeScale = 0x2AD7B1;
-constexpr uint64_t kSoundTrack = 2; // TrackType
+                   kCluster = 0x1F43B675, kClusterTime = 0xE7, kSimpleBlock = 0xA3, kBlockGroup = 0xA0,
+                   kBlock = 0xA1, kTimecodeScale = 0x2AD7B1, kCodecDelay = 0x56AA;
+constexpr uint64_t kVideoTrack = 1, kSoundTrack = 2; // TrackType
 
 // The EBML number at `at`, before `end`: its length in bytes (0 where it is none or runs past
 // `end`), its value (the length marker kept or taken off) and whether all its value bits are set.
@@ -942,14 +1024,22 @@ std::vector<std::pair<size_t, size_t>> MatroskaSegments(const std::vector<uint8_
     return segments;
 }
 
-// The times of a Matroska file's first segment: where the time of each block of its sound track
-// lies (the 16 bits after the block's track number), in file order, where its Info's duration lies
-// (a float of 4 or 8 bytes), and the seconds its times count (its Info's time code scale, in
-// nanoseconds; 1 ms where it gives none).
+// The times of a Matroska file's first segment: where the time of each block of its sound and its
+// picture track lies (the 16 bits after the block's track number), with the block's time, where
+// each cluster's time lies (an unsigned integer of 1 to 8 bytes), with its time and its width in
+// bytes, in file order; where its Info's duration lies (a float of 4 or 8 bytes) and its
+// TimecodeScale (an unsigned integer), and the seconds its times count (the TimecodeScale, in
+// nanoseconds; 1 ms where it gives none). A block's time is as FFmpeg reads it: less its track's
+// CodecDelay (nanoseconds). A cluster holds blocks of the streams it names.
 struct MatroskaTimes {
-    std::vector<size_t> soundBlocks;
+    std::vector<Stamped> soundBlocks, pictureBlocks, clusters;
+    std::vector<size_t> clusterBytes;
+    std::vector<int> clusterStreams;
+    double delay = 0.0; // the most of the tracks' CodecDelay
     size_t duration = 0;
     size_t durationBytes = 0; // 0: none
+    size_t scale = 0;
+    size_t scaleBytes = 0; // 0: none
     double unit = 0.001;
 };
 
@@ -959,67 +1049,102 @@ MatroskaTimes FindMatroskaTimes(const std::vector<uint8_t>& file) {
     if (segments.empty())
         return times;
     const auto [segment, segmentEnd] = segments.front();
-    uint64_t soundTrack = 0;
+    uint64_t soundTrack = 0, pictureTrack = 0;
+    double soundDelay = 0.0, pictureDelay = 0.0;
     ForEachElement(file, segment, segmentEnd, [&](uint32_t id, size_t data, size_t end) {
         if (id == kInfo)
             ForEachElement(file, data, end, [&](uint32_t field, size_t value, size_t valueEnd) {
-                if (field == kTimecodeScale && EbmlUnsigned(file, value, valueEnd) != 0)
+                if (field == kTimecodeScale && EbmlUnsigned(file, value, valueEnd) != 0) {
                     times.unit = static_cast<double>(EbmlUnsigned(file, value, valueEnd)) * 1e-9;
-                else if (field == kDuration && (valueEnd - value == 4 || valueEnd - value == 8)) {
+                    times.scale = value;
+                    times.scaleBytes = valueEnd - value;
+                } else if (field == kDuration && (valueEnd - value == 4 || valueEnd - value == 8)) {
                     times.duration = value;
                     times.durationBytes = valueEnd - value;
                 }
             });
-        if (id != kTracks || soundTrack != 0)
+        if (id != kTracks)
             return;
         ForEachElement(file, data, end, [&](uint32_t entryId, size_t entry, size_t entryEnd) {
-            if (entryId != kTrackEntry || soundTrack != 0)
+            if (entryId != kTrackEntry)
                 return;
             uint64_t number = 0, type = 0;
+            double delay = 0.0;
             ForEachElement(file, entry, entryEnd, [&](uint32_t fieldId, size_t value, size_t valueEnd) {
                 if (fieldId == kTrackNumber)
                     number = EbmlUnsigned(file, value, valueEnd);
                 else if (fieldId == kTrackType)
                     type = EbmlUnsigned(file, value, valueEnd);
+                else if (fieldId == kCodecDelay)
+                    delay = static_cast<double>(EbmlUnsigned(file, value, valueEnd)) * 1e-9;
             });
-            if (type == kSoundTrack)
+            if (type == kSoundTrack && soundTrack == 0) {
                 soundTrack = number;
+                soundDelay = delay;
+            } else if (type == kVideoTrack && pictureTrack == 0) {
+                pictureTrack = number;
+                pictureDelay = delay;
+            }
         });
     });
-    if (soundTrack == 0)
-        return times;
-    // A block: the track number (an EBML number), the 16-bit time, the flags, the frames.
+    // A block: the track number (an EBML number), the 16-bit time (signed, from its cluster's),
+    // the flags, the frames.
+    uint64_t clusterTime = 0;
     const auto block = [&](size_t data, size_t end) {
         uint64_t track = 0;
         bool ones = false;
         const size_t length = ReadEbmlNumber(file, data, end, false, &track, &ones);
-        if (length != 0 && track == soundTrack && end - data >= length + 3)
-            times.soundBlocks.push_back(data + length);
+        if (length == 0 || end - data < length + 3 || track == 0)
+            return;
+        const auto relative = static_cast<int16_t>(file[data + length] << 8 | file[data + length + 1]);
+        const Stamped stamp{data + length,
+                            (static_cast<double>(clusterTime) + static_cast<double>(relative)) * times.unit};
+        if (track == soundTrack) {
+            times.soundBlocks.push_back({stamp.offset, stamp.seconds - soundDelay});
+            if (!times.clusterStreams.empty())
+                times.clusterStreams.back() |= TimeField::Sound;
+        } else if (track == pictureTrack) {
+            times.pictureBlocks.push_back({stamp.offset, stamp.seconds - pictureDelay});
+            if (!times.clusterStreams.empty())
+                times.clusterStreams.back() |= TimeField::Pictures;
+        }
     };
     // A cluster of unknown size runs on to the next one, which then lies inside it.
     std::function<void(size_t, size_t)> cluster = [&](size_t from, size_t to) {
         ForEachElement(file, from, to, [&](uint32_t id, size_t data, size_t end) {
-            if (id == kSimpleBlock)
+            if (id == kClusterTime && end > data && end - data <= 8) {
+                clusterTime = EbmlUnsigned(file, data, end);
+                times.clusters.push_back({data, static_cast<double>(clusterTime) * times.unit});
+                times.clusterBytes.push_back(end - data);
+                times.clusterStreams.push_back(0);
+            } else if (id == kSimpleBlock) {
                 block(data, end);
-            else if (id == kCluster)
+            } else if (id == kCluster) {
                 cluster(data, end);
-            else if (id == kBlockGroup)
+            } else if (id == kBlockGroup) {
                 ForEachElement(file, data, end, [&](uint32_t inner, size_t innerData, size_t innerEnd) {
                     if (inner == kBlock)
                         block(innerData, innerEnd);
                 });
+            }
         });
     };
     ForEachElement(file, segment, segmentEnd, [&](uint32_t id, size_t data, size_t end) {
         if (id == kCluster)
             cluster(data, end);
     });
+    times.delay = std::max(soundDelay, pictureDelay);
     return times;
 }
 
-// The ASF header object's GUID, as stored: an ASF file starts with it.
+// The ASF header object's GUID, as stored: an ASF file starts with it. And those of the stream
+// properties object and of the audio stream type.
 const uint8_t kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kAsfStreamProperties[16] = {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                          0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const uint8_t kAsfAudioMedia[16] = {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                                    0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
 
 bool IsAsf(const std::vector<uint8_t>& file) {
     return file.size() >= 16 && std::equal(kAsfHeader, kAsfHeader + 16, file.begin());
@@ -1035,6 +1160,195 @@ bool IsMp4(const std::vector<uint8_t>& file) {
 
 bool IsProgramStream(const std::vector<uint8_t>& file) {
     return file.size() >= 4 && file[0] == 0 && file[1] == 0 && file[2] == 1 && file[3] == 0xBA;
+}
+
+bool IsFlv(const std::vector<uint8_t>& file) {
+    return file.size() >= 13 && file[0] == 'F' && file[1] == 'L' && file[2] == 'V';
+}
+
+// An FLV's tags: where each starts (its type, its data size, its time's 24 bits and their
+// extended byte, its stream id, then its data), its type (8 sound, 9 pictures, 18 script data) and
+// its time in milliseconds.
+struct FlvTag {
+    size_t at;
+    uint8_t type;
+    uint32_t milliseconds;
+    size_t data, end;
+};
+
+std::vector<FlvTag> FlvTags(const std::vector<uint8_t>& file) {
+    std::vector<FlvTag> tags;
+    if (!IsFlv(file))
+        return tags;
+    // The header gives its own size; the first tag follows it and a 4-byte back pointer.
+    size_t at = static_cast<size_t>(file[5]) << 24 | static_cast<size_t>(file[6]) << 16 |
+                static_cast<size_t>(file[7]) << 8 | file[8];
+    at += 4;
+    while (at + 11 <= file.size()) {
+        const size_t size =
+            static_cast<size_t>(file[at + 1]) << 16 | static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
+        if (size > file.size() - at - 11)
+            break;
+        const uint32_t time = static_cast<uint32_t>(file[at + 7]) << 24 |
+                              static_cast<uint32_t>(file[at + 4]) << 16 |
+                              static_cast<uint32_t>(file[at + 5]) << 8 | file[at + 6];
+        tags.push_back({at, static_cast<uint8_t>(file[at] & 0x1F), time, at + 11, at + 11 + size});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
+
+// Where the 64-bit float of an FLV's onMetaData property lies (its name, then the number's type 0
+// and the number): 0 where it has none.
+size_t FlvMetaNumber(const std::vector<uint8_t>& file, const std::string& name) {
+    for (const FlvTag& tag : FlvTags(file)) {
+        if (tag.type != 18)
+            continue;
+        std::vector<uint8_t> key = {0, static_cast<uint8_t>(name.size())};
+        key.insert(key.end(), name.begin(), name.end());
+        key.push_back(0);
+        const auto begin = file.begin() + static_cast<std::ptrdiff_t>(tag.data);
+        const auto end = file.begin() + static_cast<std::ptrdiff_t>(tag.end);
+        const auto found = std::search(begin, end, key.begin(), key.end());
+        if (found != end && static_cast<size_t>(end - found) >= key.size() + 8)
+            return static_cast<size_t>(found - file.begin()) + key.size();
+    }
+    return 0;
+}
+
+// An MP4 track: the boxes that give its times ({data, end}, {0, 0} where it has none).
+struct Mp4Track {
+    std::pair<size_t, size_t> mdia{0, 0}, mdhd{0, 0}, stts{0, 0}, ctts{0, 0}, elst{0, 0};
+};
+
+Mp4Track FindMp4Track(const std::vector<uint8_t>& file, const char* handler) {
+    Mp4Track track;
+    const auto moov = IsMp4(file) ? FindBox(file, 0, file.size(), "moov") : std::pair<size_t, size_t>{0, 0};
+    ForEachBox(file, moov.first, moov.second, [&](size_t typeAt, size_t data, size_t end) {
+        if (track.mdhd.second != 0 || !IsFourCc(file, typeAt, "trak"))
+            return;
+        const auto mdia = FindBox(file, data, end, "mdia");
+        const auto hdlr = FindBox(file, mdia.first, mdia.second, "hdlr");
+        if (hdlr.second < hdlr.first + 12 || !IsFourCc(file, hdlr.first + 8, handler))
+            return;
+        const auto minf = FindBox(file, mdia.first, mdia.second, "minf");
+        const auto stbl = FindBox(file, minf.first, minf.second, "stbl");
+        track.mdia = mdia;
+        track.mdhd = FindBox(file, mdia.first, mdia.second, "mdhd");
+        track.stts = FindBox(file, stbl.first, stbl.second, "stts");
+        track.ctts = FindBox(file, stbl.first, stbl.second, "ctts");
+        const auto edts = FindBox(file, data, end, "edts");
+        track.elst = FindBox(file, edts.first, edts.second, "elst");
+    });
+    return track;
+}
+
+// The (sample count, value) entries of an stts or ctts box: where each lies.
+std::vector<size_t> Mp4Entries(const std::vector<uint8_t>& file, std::pair<size_t, size_t> box) {
+    std::vector<size_t> entries;
+    if (box.second < box.first + 8)
+        return entries;
+    const size_t count = BigEndian32(file, box.first + 4);
+    for (size_t k = 0; k < count && box.first + 16 + 8 * k <= box.second; ++k)
+        entries.push_back(box.first + 8 + 8 * k);
+    return entries;
+}
+
+// An MP4 track's time scale (0 where its mdhd gives none) and the media time its first edit
+// starts at (0 where it has none).
+uint32_t Mp4TrackTimeScale(const std::vector<uint8_t>& file, const Mp4Track& track) {
+    const size_t at = Mp4MediaTimeScale(file, track.mdia);
+    return at != 0 ? BigEndian32(file, at) : 0;
+}
+
+int64_t Mp4EditStart(const std::vector<uint8_t>& file, const Mp4Track& track) {
+    // elst: version and flags, the entry count, then (segment duration, media time, rate) entries
+    // of 4 bytes each (8 for the first two in version 1).
+    if (track.elst.second < track.elst.first + 20 || file[track.elst.first] != 0)
+        return 0;
+    return static_cast<int32_t>(BigEndian32(file, track.elst.first + 12));
+}
+
+// The (data, end) of each ASF stream properties object.
+std::vector<std::pair<size_t, size_t>> AsfStreams(const std::vector<uint8_t>& file) {
+    std::vector<std::pair<size_t, size_t>> streams;
+    auto at = file.begin();
+    while ((at = std::search(at, file.end(), kAsfStreamProperties, kAsfStreamProperties + 16)) !=
+           file.end()) {
+        const size_t begin = static_cast<size_t>(at - file.begin());
+        uint64_t size = 0;
+        for (size_t i = 0; i < 8 && begin + 24 <= file.size(); ++i)
+            size |= static_cast<uint64_t>(file[begin + 16 + i]) << (8 * i);
+        if (size >= 24 && size <= file.size() - begin)
+            streams.emplace_back(begin + 24, begin + static_cast<size_t>(size));
+        at += 16;
+    }
+    return streams;
+}
+
+// Where the presentation time of each media object's first payload lies in an ASF's data packets
+// (its replicated data: the object's size, then the time in milliseconds), in file order, with
+// whether it is of the sound and its time as FFmpeg reads it (less the preroll). Each data packet:
+// its error correction data, its length type flags and property flags, the packet length, the
+// sequence and the padding length, the send time and the duration; then, where the length type
+// flags say there are several payloads, a byte of payload flags (their count, the width of their
+// lengths), and each payload: its stream number, its media object's number, its offset into that
+// object and the length of its replicated data (each as wide as the property flags say), the
+// replicated data, and where there are several payloads its length, then its data.
+std::vector<Stamped> AsfMediaTimes(const std::vector<uint8_t>& file, bool sound) {
+    std::vector<Stamped> times;
+    size_t first = 0, size = 0;
+    const size_t properties = FindGuid(file, kAsfProperties);
+    if (!IsAsf(file) || !AsfPacketLayout(file, &first, &size) || size < 32 || properties + 88 > file.size())
+        return times;
+    const double preroll = static_cast<double>(LittleEndian32(file, properties + 80)) * 0.001;
+    int soundStream = -1;
+    for (const auto& [data, end] : AsfStreams(file))
+        if (end >= data + 50 &&
+            std::equal(kAsfAudioMedia, kAsfAudioMedia + 16, file.begin() + static_cast<std::ptrdiff_t>(data)))
+            soundStream = file[data + 48] & 0x7F;
+    const auto width = [](int type) { return type == 3 ? size_t{4} : static_cast<size_t>(type); };
+    const auto number = [&](size_t at, size_t bytes) {
+        uint32_t v = 0;
+        for (size_t i = bytes; i-- > 0;)
+            v = v << 8 | file[at + i];
+        return v;
+    };
+    for (size_t packet = first; packet + size <= file.size(); packet += size) {
+        const size_t end = packet + size;
+        size_t at = packet;
+        if (file[at] & 0x80)
+            at += 1 + (file[at] & 0x0F);
+        if (at + 2 > end)
+            continue;
+        const uint8_t lengths = file[at], flags = file[at + 1];
+        at += 2 + width(lengths >> 5 & 3) + width(lengths >> 1 & 3) + width(lengths >> 3 & 3) + 6;
+        size_t payloads = 1, lengthWidth = 0;
+        if (lengths & 1) {
+            if (at >= end)
+                continue;
+            payloads = file[at] & 0x3F;
+            lengthWidth = width(file[at] >> 6 & 3);
+            ++at;
+        }
+        for (size_t k = 0; k < payloads; ++k) {
+            const size_t header = 1 + width(flags >> 4 & 3) + width(flags >> 2 & 3) + width(flags & 3);
+            if (at + header > end)
+                break;
+            const int stream = file[at] & 0x7F;
+            const uint32_t offsetInObject = number(at + 1 + width(flags >> 4 & 3), width(flags >> 2 & 3));
+            const uint32_t replicated = number(at + header - width(flags & 3), width(flags & 3));
+            const size_t data = at + header + replicated;
+            if (data + lengthWidth > end)
+                break;
+            if (offsetInObject == 0 && replicated >= 8 && (stream == soundStream) == sound)
+                times.push_back(
+                    {at + header + 4,
+                     static_cast<double>(LittleEndian32(file, at + header + 4)) * 0.001 - preroll});
+            at = data + lengthWidth + (lengthWidth != 0 ? number(data, lengthWidth) : end - data);
+        }
+    }
+    return times;
 }
 
 } // namespace
@@ -1083,28 +1397,395 @@ std::vector<TsPes> TsPesStarts(const std::vector<uint8_t>& file) {
 
 std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
     std::vector<TimeField> fields;
-    for (const auto& [where, stamps] : FirstMiddleLast(VideoStamps(file))) {
-        fields.push_back(
-            TimeField{where + " picture's PTS", stamps.pts, 33, TimeField::Stamp, 1, kStampUnit});
-        if (stamps.dts != PsVideoStamps::kNone)
-            fields.push_back(
-                TimeField{where + " picture's DTS", stamps.dts, 33, TimeField::Stamp, 1, kStampUnit});
+    if (IsProgramStream(file) || IsTransportStream(file)) {
+        // A DTS governs the picture whose PTS its packet bears.
+        std::vector<Stamped> pts, dts;
+        const auto add = [&](size_t ptsAt, size_t dtsAt) {
+            const double seconds = static_cast<double>(StampAt(file, ptsAt)) * kStampUnit;
+            pts.push_back({ptsAt, seconds});
+            dts.push_back({dtsAt, seconds});
+        };
+        if (IsProgramStream(file)) {
+            for (const PsVideoStamps& s : VideoStamps(file))
+                add(s.pts, s.dts != PsVideoStamps::kNone ? s.dts : 0);
+        } else {
+            for (const TsPes& p : TsPesStarts(file))
+                if (p.stream >= 0xE0 && p.pts != TsPes::kNone)
+                    add(p.pts, p.dts != TsPes::kNone ? p.dts : 0);
+        }
+        AddStampFields(&fields, pts, "picture's PTS", 33, TimeField::Stamp, kStampUnit, TimeField::Pictures);
+        AddStampFields(&fields, dts, "picture's DTS", 33, TimeField::Stamp, kStampUnit, TimeField::Pictures);
+    } else if (IsAsf(file)) {
+        // The payload's replicated data: the media object's size, then its presentation time, then
+        // (the payload's length) its data. FFmpeg gives a payload's stamp less the preroll.
+        AddStampFields(&fields, AsfMediaTimes(file, false), "picture payload's time", 32,
+                       TimeField::LittleEndian, 0.001, TimeField::Pictures);
+    } else if (IsFlv(file)) {
+        std::vector<Stamped> time, extended;
+        for (const FlvTag& tag : FlvTags(file))
+            if (tag.type == 9) {
+                time.push_back({tag.at + 4, tag.milliseconds * 0.001});
+                extended.push_back({tag.at + 7, tag.milliseconds * 0.001});
+            }
+        AddStampFields(&fields, time, "picture tag's time", 24, TimeField::BigEndian, 0.001,
+                       TimeField::Pictures);
+        AddStampFields(&fields, extended, "picture tag's extended time", 8, TimeField::BigEndian,
+                       0.001 * (1 << 24), TimeField::Pictures);
+    } else {
+        const MatroskaTimes times = FindMatroskaTimes(file);
+        AddStampFields(&fields, times.pictureBlocks, "picture block's time", 16, TimeField::BigEndian,
+                       times.unit, TimeField::Pictures);
+    }
+    return fields;
+}
+
+std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    if (IsProgramStream(file) || IsTransportStream(file)) {
+        std::vector<Stamped> stamps;
+        const auto add = [&](uint8_t stream, size_t at) {
+            if (stream >= 0xC0 && stream <= 0xDF && at != PsPacket::kNone)
+                stamps.push_back({at, static_cast<double>(StampAt(file, at)) * kStampUnit});
+        };
+        if (IsProgramStream(file)) {
+            for (const PsPacket& p : PsPackets(file))
+                add(p.stream, p.pts);
+        } else {
+            for (const TsPes& p : TsPesStarts(file))
+                add(p.stream, p.pts);
+        }
+        AddStampFields(&fields, stamps, "sound packet's PTS", 33, TimeField::Stamp, kStampUnit,
+                       TimeField::Sound);
+    } else if (IsAsf(file)) {
+        AddStampFields(&fields, AsfMediaTimes(file, true), "sound payload's time", 32,
+                       TimeField::LittleEndian, 0.001, TimeField::Sound);
+    } else if (IsFlv(file)) {
+        std::vector<Stamped> time, extended;
+        for (const FlvTag& tag : FlvTags(file))
+            if (tag.type == 8) {
+                time.push_back({tag.at + 4, tag.milliseconds * 0.001});
+                extended.push_back({tag.at + 7, tag.milliseconds * 0.001});
+            }
+        AddStampFields(&fields, time, "sound tag's time", 24, TimeField::BigEndian, 0.001, TimeField::Sound);
+        AddStampFields(&fields, extended, "sound tag's extended time", 8, TimeField::BigEndian,
+                       0.001 * (1 << 24), TimeField::Sound);
+    } else {
+        const MatroskaTimes times = FindMatroskaTimes(file);
+        AddStampFields(&fields, times.soundBlocks, "sound block's time", 16, TimeField::BigEndian, times.unit,
+                       TimeField::Sound);
     }
     return fields;
 }
 
 std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file) {
     std::vector<TimeField> fields;
-    Mp4VideoTimes times;
-    if (!FindMp4VideoTimes(file, &times))
+    const Mp4Track track = FindMp4Track(file, "vide");
+    const uint32_t timescale = Mp4TrackTimeScale(file, track);
+    if (timescale == 0)
         return fields;
-    const uint32_t timescale = BigEndian32(file, times.timescale);
-    for (const auto& [where, offset] : FirstMiddleLast(times.compositionOffsets)) {
+    // Each sample's decoding time, from the stts entries; its presentation time adds its ctts
+    // entry's offset, less the media time the edit starts at, as FFmpeg reads it.
+    std::vector<double> decoding;
+    double next = 0.0;
+    for (const size_t entry : Mp4Entries(file, track.stts)) {
+        const uint32_t count = BigEndian32(file, entry), delta = BigEndian32(file, entry + 4);
+        for (uint32_t k = 0; k < count && decoding.size() < 1000000; ++k, next += delta)
+            decoding.push_back(next);
+    }
+    const double start = static_cast<double>(Mp4EditStart(file, track));
+    struct Entry {
+        size_t offset;
+        size_t first, count; // its samples
+    };
+    std::vector<Entry> entries;
+    std::vector<double> presented; // of every sample
+    for (const size_t entry : Mp4Entries(file, track.ctts)) {
+        const uint32_t count = BigEndian32(file, entry);
+        const size_t first = presented.size();
+        for (uint32_t k = 0; k < count && presented.size() < decoding.size(); ++k)
+            presented.push_back(
+                (decoding[presented.size()] + static_cast<int32_t>(BigEndian32(file, entry + 4)) - start) /
+                timescale);
+        entries.push_back({entry + 4, first, presented.size() - first});
+    }
+    std::vector<Stamped> all;
+    for (const double t : presented)
+        all.push_back({0, t});
+    for (const auto& [where, entry] : FirstSecondMiddleLast(entries)) {
         // An entry's sample count lies before its offset (bounded: a damaged count is no count).
-        const uint32_t samples = BigEndian32(file, offset - 4);
-        fields.push_back(TimeField{where + " ctts entry's offset", offset, 32, TimeField::BigEndian,
-                                   samples <= 1000000 ? static_cast<int>(samples) : 1000000,
-                                   timescale != 0 ? 1.0 / timescale : 0.0});
+        const uint32_t samples = BigEndian32(file, entry.offset - 4);
+        TimeField field{where + " ctts entry's offset",
+                        entry.offset,
+                        32,
+                        TimeField::BigEndian,
+                        samples <= 1000000 ? static_cast<int>(samples) : 1000000,
+                        1.0 / timescale,
+                        TimeField::Pictures};
+        if (entry.count > 0) {
+            const auto [low, high] = std::minmax_element(
+                presented.begin() + static_cast<std::ptrdiff_t>(entry.first),
+                presented.begin() + static_cast<std::ptrdiff_t>(entry.first + entry.count));
+            field.governsFrom = *low;
+            field.governsTo = PacketStretch(all, *high).second;
+        }
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::vector<TimeField> ClusterTimeFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    const MatroskaTimes times = FindMatroskaTimes(file);
+    for (const auto& [where, index] : FirstSecondMiddleLast([&] {
+             std::vector<size_t> all(times.clusters.size());
+             for (size_t k = 0; k < all.size(); ++k)
+                 all[k] = k;
+             return all;
+         }())) {
+        const Stamped& cluster = times.clusters[index];
+        TimeField field{where + " cluster's time",
+                        cluster.offset,
+                        static_cast<int>(8 * times.clusterBytes[index]),
+                        TimeField::BigEndian,
+                        1,
+                        times.unit,
+                        static_cast<TimeField::Streams>(times.clusterStreams[index])};
+        std::tie(field.governsFrom, field.governsTo) = PacketStretch(times.clusters, cluster.seconds);
+        field.governsFrom -= times.delay;
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file) {
+    // A length gives no packet its time: the packets' own stamps bear out how long the movie is.
+    std::vector<TimeField> fields;
+    if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.durationBytes != 0)
+        fields.push_back(TimeField{"Info duration", mkv.duration, static_cast<int>(8 * mkv.durationBytes),
+                                   TimeField::BigEndianFloat, 1, mkv.unit});
+    // mvhd: version and flags, the creation and modification times (4 bytes each, or 8 in version
+    // 1), the time scale, then the duration (4 bytes, or 8); mdhd alike.
+    const auto moov = IsMp4(file) ? FindBox(file, 0, file.size(), "moov") : std::pair<size_t, size_t>{0, 0};
+    const auto duration = [&](const std::string& name, std::pair<size_t, size_t> box) {
+        if (box.second <= box.first)
+            return;
+        const bool wide = file[box.first] == 1;
+        const size_t at = box.first + (wide ? 24 : 16);
+        if (box.second >= at + (wide ? 8 : 4)) {
+            const uint32_t timescale = BigEndian32(file, at - 4);
+            fields.push_back(TimeField{name, at, wide ? 64 : 32, TimeField::BigEndian, 1,
+                                       timescale != 0 ? 1.0 / timescale : 0.0});
+        }
+    };
+    duration("mvhd duration", FindBox(file, moov.first, moov.second, "mvhd"));
+    duration("video mdhd duration", FindMp4Track(file, "vide").mdhd);
+    duration("sound mdhd duration", FindMp4Track(file, "soun").mdhd);
+    // The lengths count a stream's frames, of scale / rate seconds each (strh; a sound of a
+    // sample size counts its samples), or the video's pictures of the main header's microseconds
+    // per frame (avih).
+    const AviHeaders avi = FindAviHeaders(file);
+    for (const auto& [type, name] :
+         {std::pair{"vids", "video strh length"}, std::pair{"auds", "sound strh length"}})
+        if (const size_t header = FindAviStreamHeader(avi, file, type); header != 0) {
+            const uint32_t rate = LittleEndian32(file, header + kStrhRate);
+            fields.push_back(TimeField{
+                name, header + kStrhLength, 32, TimeField::LittleEndian, 1,
+                rate != 0 ? static_cast<double>(LittleEndian32(file, header + kStrhScale)) / rate : 0.0});
+        }
+    if (avi.main.second >= avi.main.first + kAvihTotalFrames + 4)
+        fields.push_back(TimeField{"avih total frames", avi.main.first + kAvihTotalFrames, 32,
+                                   TimeField::LittleEndian, 1, LittleEndian32(file, avi.main.first) * 1e-6});
+    if (IsAsf(file)) {
+        // The file properties object: its GUID and size, the file's GUID, its size, its creation
+        // date, the data packets' count, then the play duration, the send duration (100 ns units)
+        // and the preroll (milliseconds). The preroll moves both streams' stamps alike.
+        const size_t properties = FindGuid(file, kAsfProperties);
+        if (properties < file.size() && file.size() - properties >= 88) {
+            fields.push_back(
+                TimeField{"play duration", properties + 64, 64, TimeField::LittleEndian, 1, 1e-7});
+            fields.push_back(TimeField{"preroll", properties + 80, 64, TimeField::LittleEndian, 1, 1e-3});
+        }
+    }
+    if (const size_t at = FlvMetaNumber(file, "duration"); at != 0)
+        fields.push_back(TimeField{"onMetaData duration", at, 64, TimeField::BigEndianFloat, 1, 1.0});
+    return fields;
+}
+
+std::vector<TimeField> TimeBaseFields(const std::vector<uint8_t>& file) {
+    // Each of these sets a stream's pace, which the file bears out elsewhere: the sound's by its
+    // samples, the pictures' by another header (an MP4's track and edit durations, an AVI's main
+    // header against its stream header, Matroska's DefaultDuration of the pictures against its
+    // TimecodeScale).
+    std::vector<TimeField> fields;
+    if (IsMp4(file)) {
+        const auto moov = FindBox(file, 0, file.size(), "moov");
+        if (const auto mvhd = FindBox(file, moov.first, moov.second, "mvhd"); mvhd.second > mvhd.first) {
+            const size_t at = mvhd.first + (file[mvhd.first] == 1 ? 20 : 12);
+            if (mvhd.second >= at + 4)
+                fields.push_back(TimeField{"mvhd time scale", at, 32, TimeField::BigEndian});
+        }
+        for (const auto& [handler, stream] :
+             {std::pair{"vide", std::string("video")}, std::pair{"soun", std::string("sound")}}) {
+            const Mp4Track track = FindMp4Track(file, handler);
+            const auto streams = stream == "video" ? TimeField::Pictures : TimeField::Sound;
+            if (const size_t at = Mp4MediaTimeScale(file, track.mdia); at != 0)
+                fields.push_back(
+                    TimeField{stream + " mdhd time scale", at, 32, TimeField::BigEndian, 1, 0.0, streams});
+            const std::vector<size_t> entries = Mp4Entries(file, track.stts);
+            const uint32_t timescale = Mp4TrackTimeScale(file, track);
+            const double unit = timescale != 0 ? 1.0 / timescale : 0.0;
+            if (!entries.empty()) {
+                fields.push_back(TimeField{stream + " first stts entry's count", entries.front(), 32,
+                                           TimeField::BigEndian, 1, 0.0, streams});
+                fields.push_back(TimeField{stream + " first stts entry's delta", entries.front() + 4, 32,
+                                           TimeField::BigEndian, 1, unit, streams});
+            }
+            if (entries.size() > 1)
+                fields.push_back(TimeField{stream + " last stts entry's delta", entries.back() + 4, 32,
+                                           TimeField::BigEndian, 1, unit, streams});
+        }
+    }
+    if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.scaleBytes != 0)
+        fields.push_back(TimeField{"TimecodeScale", mkv.scale, static_cast<int>(8 * mkv.scaleBytes),
+                                   TimeField::BigEndian});
+    const AviHeaders avi = FindAviHeaders(file);
+    for (const auto& [type, stream] :
+         {std::pair{"vids", std::string("video")}, std::pair{"auds", std::string("sound")}})
+        if (const size_t header = FindAviStreamHeader(avi, file, type); header != 0) {
+            const auto streams = stream == "video" ? TimeField::Pictures : TimeField::Sound;
+            fields.push_back(TimeField{stream + " strh scale", header + kStrhScale, 32,
+                                       TimeField::LittleEndian, 1, 0.0, streams});
+            fields.push_back(TimeField{stream + " strh rate", header + kStrhRate, 32, TimeField::LittleEndian,
+                                       1, 0.0, streams});
+        }
+    if (avi.main.second >= avi.main.first + 4)
+        fields.push_back(TimeField{"avih microseconds per frame", avi.main.first, 32, TimeField::LittleEndian,
+                                   1, 0.0, TimeField::Pictures});
+    if (const size_t at = FlvMetaNumber(file, "framerate"); at != 0)
+        fields.push_back(TimeField{"onMetaData framerate", at, 64, TimeField::BigEndianFloat, 1, 0.0,
+                                   TimeField::Pictures});
+    return fields;
+}
+
+std::vector<TimeField> EditListFields(const std::vector<uint8_t>& file) {
+    std::vector<TimeField> fields;
+    if (!IsMp4(file))
+        return fields;
+    const auto moov = FindBox(file, 0, file.size(), "moov");
+    const auto mvhd = FindBox(file, moov.first, moov.second, "mvhd");
+    const size_t movieScaleAt = mvhd.first + (mvhd.second > mvhd.first && file[mvhd.first] == 1 ? 20 : 12);
+    const uint32_t movieScale = mvhd.second >= movieScaleAt + 4 ? BigEndian32(file, movieScaleAt) : 0;
+    for (const auto& [handler, stream] :
+         {std::pair{"vide", std::string("video")}, std::pair{"soun", std::string("sound")}}) {
+        const Mp4Track track = FindMp4Track(file, handler);
+        // Version 0: the first entry's segment duration (in the movie's time scale), then its
+        // media time (in the track's).
+        if (track.elst.second < track.elst.first + 20 || file[track.elst.first] != 0)
+            continue;
+        const auto streams = stream == "video" ? TimeField::Pictures : TimeField::Sound;
+        const uint32_t timescale = Mp4TrackTimeScale(file, track);
+        // The segment duration only ends the edit: the tracks' durations and samples bear out
+        // how long it runs.
+        fields.push_back(TimeField{stream + " elst segment duration", track.elst.first + 8, 32,
+                                   TimeField::BigEndian, 1, movieScale != 0 ? 1.0 / movieScale : 0.0,
+                                   streams});
+        // Where the track starts against the other: nothing else in the file tells.
+        fields.push_back(
+            WholeMovie(TimeField{stream + " elst media time", track.elst.first + 12, 32, TimeField::BigEndian,
+                                 1, timescale != 0 ? 1.0 / timescale : 0.0, streams}));
+    }
+    return fields;
+}
+
+std::vector<TimeField> SampleRateFields(const std::vector<uint8_t>& file) {
+    // WAVEFORMATEX: the format tag and the channel count (2 bytes each), the sample rate, the bytes
+    // per second. The sound's decoder is opened with them, and a sound that does not decode leaves
+    // its whole stream to the pictures alone.
+    std::vector<TimeField> fields;
+    const auto add = [&](const std::string& where, size_t format) {
+        fields.push_back(WholeMovie(TimeField{where + " nSamplesPerSec", format + 4, 32,
+                                              TimeField::LittleEndian, 1, 0.0, TimeField::Sound}));
+        fields.push_back(WholeMovie(TimeField{where + " nAvgBytesPerSec", format + 8, 32,
+                                              TimeField::LittleEndian, 1, 0.0, TimeField::Sound}));
+    };
+    const AviHeaders avi = FindAviHeaders(file);
+    for (size_t k = 0; k < avi.streams.size(); ++k)
+        if (IsFourCc(file, avi.streams[k].first, "auds") &&
+            avi.formats[k].second >= avi.formats[k].first + 12)
+            add("sound strf", avi.formats[k].first);
+    if (IsAsf(file))
+        // The stream properties: the stream type's GUID, the error correction's, the time offset (8
+        // bytes), the type-specific data's length and the error correction data's (4 bytes each),
+        // the flags (2) and 4 reserved bytes, then the type-specific data: an audio stream's
+        // WAVEFORMATEX.
+        for (const auto& [data, end] : AsfStreams(file))
+            if (end >= data + 54 + 12 && std::equal(kAsfAudioMedia, kAsfAudioMedia + 16,
+                                                    file.begin() + static_cast<std::ptrdiff_t>(data)))
+                add("audio stream properties'", data + 54);
+    return fields;
+}
+
+std::vector<TimeField> SendTimeFields(const std::vector<uint8_t>& file) {
+    // Each data packet: its error correction data (where its first byte's top bit is set, the
+    // length in its low bits), the length type flags and the property flags, then the packet
+    // length, the sequence and the padding length (each of 0, 1, 2 or 4 bytes as the length type
+    // flags say), then the send time (4 bytes of milliseconds) and the duration. The stamps the
+    // demuxer gives are the payloads' presentation times.
+    std::vector<TimeField> fields;
+    size_t first = 0, size = 0;
+    if (!IsAsf(file) || !AsfPacketLayout(file, &first, &size) || size < 32)
+        return fields;
+    std::vector<size_t> sendTimes;
+    for (size_t packet = first; packet + size <= file.size(); packet += size) {
+        size_t at = packet;
+        if (file[at] & 0x80)
+            at += 1 + (file[at] & 0x0F);
+        const uint8_t lengths = file[at];
+        at += 2;
+        const auto width = [](int type) { return type == 3 ? size_t{4} : static_cast<size_t>(type); };
+        at += width(lengths >> 5 & 3) + width(lengths >> 1 & 3) + width(lengths >> 3 & 3);
+        if (at + 6 <= packet + size)
+            sendTimes.push_back(at);
+    }
+    for (const auto& [where, at] : FirstSecondMiddleLast(sendTimes))
+        fields.push_back(
+            TimeField{where + " data packet's send time", at, 32, TimeField::LittleEndian, 1, 0.001});
+    return fields;
+}
+
+std::vector<TimeField> IndexFields(const std::vector<uint8_t>& file) {
+    // idx1: an entry of 16 bytes for each chunk: its id ("00dc": stream 0's), its flags, its
+    // offset (from the "movi" list's type) and its size. A chunk's time counts the stream's chunks
+    // before it, or for a sound of a sample size, their samples.
+    std::vector<TimeField> fields;
+    const AviHeaders avi = FindAviHeaders(file);
+    if (avi.index.second == 0 || avi.streams.empty())
+        return fields;
+    std::vector<std::vector<Stamped>> streams(avi.streams.size());
+    std::vector<uint64_t> counted(avi.streams.size(), 0);
+    for (size_t entry = avi.index.first; entry + 16 <= avi.index.second; entry += 16) {
+        if (!std::isdigit(file[entry]) || !std::isdigit(file[entry + 1]))
+            continue;
+        const size_t stream = static_cast<size_t>((file[entry] - '0') * 10 + (file[entry + 1] - '0'));
+        if (stream >= avi.streams.size() ||
+            avi.streams[stream].second < avi.streams[stream].first + kStrhRate + 4)
+            continue;
+        const size_t header = avi.streams[stream].first;
+        const uint32_t scale = LittleEndian32(file, header + kStrhScale),
+                       rate = LittleEndian32(file, header + kStrhRate);
+        const uint32_t sampleSize = avi.streams[stream].second >= header + kStrhSampleSize + 4
+                                        ? LittleEndian32(file, header + kStrhSampleSize)
+                                        : 0;
+        streams[stream].push_back(
+            {entry + 8, rate != 0 ? static_cast<double>(counted[stream]) * scale / rate : 0.0});
+        counted[stream] += sampleSize != 0 ? LittleEndian32(file, entry + 12) / sampleSize : 1;
+    }
+    for (size_t k = 0; k < avi.streams.size(); ++k) {
+        const bool video = IsFourCc(file, avi.streams[k].first, "vids");
+        if (!video && !IsFourCc(file, avi.streams[k].first, "auds"))
+            continue;
+        AddStampFields(&fields, streams[k], video ? "picture's index offset" : "sound chunk's index offset",
+                       32, TimeField::LittleEndian, 0.0, video ? TimeField::Pictures : TimeField::Sound);
     }
     return fields;
 }
@@ -1124,87 +1805,6 @@ std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file) {
     return {TimeField{"strh scale", times.scale, 32, TimeField::LittleEndian},
             TimeField{"strh rate", times.rate, 32, TimeField::LittleEndian},
             TimeField{"avih microseconds per frame", times.microSecPerFrame, 32, TimeField::LittleEndian}};
-}
-
-std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file) {
-    std::vector<TimeField> fields;
-    if (IsProgramStream(file)) {
-        std::vector<size_t> stamps;
-        for (const PsPacket& p : PsPackets(file))
-            if (p.stream >= 0xC0 && p.stream <= 0xDF && p.pts != PsPacket::kNone)
-                stamps.push_back(p.pts);
-        for (const auto& [where, offset] : FirstSecondMiddle(stamps))
-            fields.push_back(
-                TimeField{where + " sound packet's PTS", offset, 33, TimeField::Stamp, 1, kStampUnit});
-    } else if (IsTransportStream(file)) {
-        std::vector<size_t> stamps;
-        for (const TsPes& p : TsPesStarts(file))
-            if (p.stream >= 0xC0 && p.stream <= 0xDF && p.pts != TsPes::kNone)
-                stamps.push_back(p.pts);
-        for (const auto& [where, offset] : FirstSecondMiddle(stamps))
-            fields.push_back(
-                TimeField{where + " sound packet's PTS", offset, 33, TimeField::Stamp, 1, kStampUnit});
-    } else if (IsAsf(file)) {
-        // The sound payloads in the demuxer's order; one not found leaves its place empty, so that
-        // the first is the first.
-        std::vector<size_t> sound;
-        for (const AsfPayload& p : AsfPayloads(file))
-            if (p.sound)
-                sound.push_back(p.offset);
-        for (const auto& [where, offset] : FirstSecondMiddle(sound))
-            if (offset >= 6)
-                fields.push_back(TimeField{where + " sound payload's time", offset - 6, 32,
-                                           TimeField::LittleEndian, 1, 0.001});
-    } else {
-        const MatroskaTimes times = FindMatroskaTimes(file);
-        for (const auto& [where, offset] : FirstSecondMiddle(times.soundBlocks))
-            fields.push_back(
-                TimeField{where + " sound block's time", offset, 16, TimeField::BigEndian, 1, times.unit});
-    }
-    return fields;
-}
-
-std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file) {
-    std::vector<TimeField> fields;
-    if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.durationBytes != 0)
-        fields.push_back(TimeField{"Info duration", mkv.duration, static_cast<int>(8 * mkv.durationBytes),
-                                   TimeField::BigEndianFloat, 1, mkv.unit});
-    // mvhd: version and flags, the creation and modification times (4 bytes each, or 8 in version
-    // 1), the time scale, then the duration (4 bytes, or 8).
-    const auto moov = IsMp4(file) ? FindBox(file, 0, file.size(), "moov") : std::pair<size_t, size_t>{0, 0};
-    if (const auto mvhd = FindBox(file, moov.first, moov.second, "mvhd"); mvhd.second > mvhd.first) {
-        const bool wide = file[mvhd.first] == 1;
-        const size_t duration = mvhd.first + (wide ? 24 : 16);
-        if (mvhd.second >= duration + (wide ? 8 : 4)) {
-            const uint32_t timescale = BigEndian32(file, duration - 4);
-            fields.push_back(TimeField{"mvhd duration", duration, wide ? 64 : 32, TimeField::BigEndian, 1,
-                                       timescale != 0 ? 1.0 / timescale : 0.0});
-        }
-    }
-    // The lengths count the video's pictures: of scale / rate seconds each (strh), or of the main
-    // header's microseconds per frame (avih).
-    const AviHeaders avi = FindAviHeaders(file);
-    if (const size_t video = FindAviStreamHeader(avi, file, "vids"); video != 0) {
-        const uint32_t rate = LittleEndian32(file, video + kStrhRate);
-        fields.push_back(TimeField{
-            "video strh length", video + kStrhLength, 32, TimeField::LittleEndian, 1,
-            rate != 0 ? static_cast<double>(LittleEndian32(file, video + kStrhScale)) / rate : 0.0});
-    }
-    if (avi.main.second >= avi.main.first + kAvihTotalFrames + 4)
-        fields.push_back(TimeField{"avih total frames", avi.main.first + kAvihTotalFrames, 32,
-                                   TimeField::LittleEndian, 1, LittleEndian32(file, avi.main.first) * 1e-6});
-    if (IsAsf(file)) {
-        // The file properties object: its GUID and size, the file's GUID, its size, its creation
-        // date, the data packets' count, then the play duration, the send duration (100 ns units)
-        // and the preroll (milliseconds).
-        const size_t properties = FindGuid(file, kAsfProperties);
-        if (properties < file.size() && file.size() - properties >= 88) {
-            fields.push_back(
-                TimeField{"play duration", properties + 64, 64, TimeField::LittleEndian, 1, 1e-7});
-            fields.push_back(TimeField{"preroll", properties + 80, 64, TimeField::LittleEndian, 1, 1e-3});
-        }
-    }
-    return fields;
 }
 
 std::vector<TimeField> SoundTimeBaseFields(const std::vector<uint8_t>& file) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,11 +78,15 @@ struct FfmpegDecode {
 FfmpegDecode DecodeWithFfmpeg(const std::string& path);
 std::vector<int> DecodedAudioChannels(const std::string& path);
 // Each packet of the file in the order FFmpeg's demuxer reads it: whether it is of the audio
-// stream, where the demuxer found it (an ASF file's data packet), and its time stamp in seconds.
+// stream, where the demuxer found it (an ASF file's data packet), its time stamp and its decoding
+// stamp in seconds (NaN none), and whether the demuxer marks it to be discarded (as an MP4's edit
+// marks the packets outside it).
 struct ReadPacket {
     bool audio;
     int64_t position;
     double seconds;
+    double decodingSeconds;
+    bool discard;
 };
 std::vector<ReadPacket> ReadFilePackets(const std::string& path);
 
@@ -205,13 +210,29 @@ struct AviVideoTimes {
 bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times);
 // One field of a movie file's times, whose bits a damage sweep flips one at a time.
 struct TimeField {
+    // The stretch of no time, and of the whole movie.
+    static constexpr double kNoStretch = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double kWholeMovie = std::numeric_limits<double>::infinity();
+    // The streams whose times it gives.
+    enum Streams { Pictures = 1, Sound = 2, Both = 3 };
+
     std::string name; // "first picture's PTS", "strh scale" ...
     size_t offset;
-    int bits; // its width: 33 for an MPEG stamp; 16, 32 or 64 for an integer, 32 or 64 for a float
+    int bits; // its width: 33 for an MPEG stamp; 8 to 64 for an integer, 32 or 64 for a float
     // An MPEG stamp's five bytes, an integer, or an IEEE float (big-endian, as Matroska's).
     enum Kind { Stamp, BigEndian, LittleEndian, BigEndianFloat } kind;
     int pictures = 1;  // the pictures whose own stamp it gives (a ctts entry's sample count)
     double unit = 0.0; // the seconds that 1 of its value stands for; 0 where it is no time (a rate)
+    Streams streams = Both;
+    // The stretch of the clean movie whose times the field governs, in the file's seconds as FFmpeg
+    // reads its stamps: a packet's stamp from its packet's time to the next packet's of its stream
+    // (the last: one packet on), a cluster's time from its cluster's to the next one's; the whole
+    // movie (-kWholeMovie to kWholeMovie) where the field alone sets a stream's pace or place, so
+    // that nothing else in the file bears out the clean value; none (kNoStretch) where the file
+    // bears the field out elsewhere: a length, a rate or scale that another header, the other
+    // stream or the sound's own samples give.
+    double governsFrom = kNoStretch;
+    double governsTo = kNoStretch;
 };
 // Flips one bit of the field (0 the lowest; a float's bits counted as an integer's of its width).
 // Nothing for a bit outside the field or a field outside the file.
@@ -221,29 +242,48 @@ uint64_t TimeFieldValue(const std::vector<uint8_t>& file, const TimeField& field
 // The time the field gives, in seconds (its value, a float's as a float, times its unit); NaN for
 // a field that is no time or lies outside the file.
 double TimeFieldSeconds(const std::vector<uint8_t>& file, const TimeField& field);
-// The time fields of a file (none where it is not of the kind):
-// - an MPEG program stream's first, a middle and the last stamped video packets' PTS, and DTS
-//   where the packet bears one;
+// The time fields of a file (none where it is not of the kind). Where a list is picked from, the
+// first, the second, a middle and the last of it:
+// - the stamps of the pictures' packets: an MPEG program or transport stream's stamped video
+//   packets' PTS, and DTS where the packet bears one; an ASF's picture payloads' presentation times
+//   (32-bit little-endian milliseconds); a Matroska or WebM file's picture blocks' times (16-bit
+//   big-endian, from their cluster's time); an FLV's video tags' times (24-bit big-endian
+//   milliseconds) and their extended bytes (the time's bits 24 to 31);
 std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file);
-// - an MP4 video track's first, a middle and the last ctts entries' sample offsets (each giving
-//   the pictures of its sample count their stamp);
-std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file);
-// - an MP4 video track's time scale and its first stts entry's sample delta;
-std::vector<TimeField> Mp4TimeBaseFields(const std::vector<uint8_t>& file);
-// - an AVI's video stream scale and rate and its main header's microseconds per frame;
-std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file);
-// - the first, the second and a middle stamp of the sound: of the stamped sound packets' PTS in an
-//   MPEG program or transport stream, of the sound payloads' presentation times in an ASF (32-bit
-//   little-endian milliseconds), of the sound track's blocks' times in a Matroska file (16-bit
-//   big-endian, from their cluster's time);
+// - the same of the sound's packets;
 std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file);
+// - an MP4 video track's ctts entries' sample offsets (each giving the pictures of its sample
+//   count their stamp);
+std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file);
+// - a Matroska or WebM file's clusters' times (each block's time counts from its cluster's);
+std::vector<TimeField> ClusterTimeFields(const std::vector<uint8_t>& file);
 // - the lengths a header gives: a Matroska file's duration (Info, a float of 4 or 8 bytes), an
-//   MP4's movie duration (mvhd, 32 or 64 bits), an AVI's video stream length (strh) and its main
-//   header's total frames (avih), an ASF's play duration and preroll (file properties, 64-bit
-//   little-endian);
+//   MP4's movie duration (mvhd, 32 or 64 bits) and its tracks' (mdhd), an AVI's video and sound
+//   stream lengths (strh) and its main header's total frames (avih), an ASF's play duration and
+//   preroll (file properties, 64-bit little-endian), an FLV's onMetaData duration (a 64-bit
+//   float);
 std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file);
-// - the sound's time base: an AVI's sound stream scale and rate (strh), an MP4 sound track's time
-//   scale (mdhd).
+// - the time bases and paces of the streams: an MP4's movie time scale (mvhd), each track's time
+//   scale (mdhd) and the sample counts and deltas of its stts entries (the first entry's, and the
+//   last one's where there are more); a Matroska file's TimecodeScale; an AVI's video and sound
+//   stream scale and rate (strh) and its main header's microseconds per frame (avih); an FLV's
+//   onMetaData frame rate;
+std::vector<TimeField> TimeBaseFields(const std::vector<uint8_t>& file);
+// - an MP4's edit lists: each track's first edit's segment duration and media time (elst);
+std::vector<TimeField> EditListFields(const std::vector<uint8_t>& file);
+// - the sound's sample rate and bytes per second (WAVEFORMATEX's nSamplesPerSec and
+//   nAvgBytesPerSec) in an AVI's sound stream format (strf) or an ASF's audio stream properties;
+std::vector<TimeField> SampleRateFields(const std::vector<uint8_t>& file);
+// - an ASF's data packets' send times (32-bit little-endian milliseconds);
+std::vector<TimeField> SendTimeFields(const std::vector<uint8_t>& file);
+// - an AVI's index (idx1) entries' chunk offsets, of the pictures and of the sound;
+std::vector<TimeField> IndexFields(const std::vector<uint8_t>& file);
+// The fields of the first sweeps, on movies of 3 s and 20 s: an MP4 video track's time scale and
+// its first stts entry's sample delta; an AVI's video stream scale and rate and its main header's
+// microseconds per frame; the sound's time base: an AVI's sound stream scale and rate (strh), an
+// MP4 sound track's time scale (mdhd).
+std::vector<TimeField> Mp4TimeBaseFields(const std::vector<uint8_t>& file);
+std::vector<TimeField> AviTimeFields(const std::vector<uint8_t>& file);
 std::vector<TimeField> SoundTimeBaseFields(const std::vector<uint8_t>& file);
 // The 33-bit time stamp whose five bytes start at `offset` (in 90 kHz ticks), and the same with
 // one of its bits flipped, as damage leaves it.
@@ -266,6 +306,15 @@ std::string BuiltNarrowMovie(const std::string& name);
 // them (empty when that cannot be read).
 std::string BuiltFlashMovie(const std::string& name);
 std::vector<double> FlashTimes(const std::string& name);
+
+// A picture of the flash sweep's movies (make_flash_sweep_movies.sh, 64 x 64): the number its top
+// 48 rows show, as a timed movie's picture does, and whether its bottom 16 rows are lit (a flash);
+// the number -1 for a picture of another size.
+struct SweepPicture {
+    int number;
+    bool flash;
+};
+SweepPicture ReadSweepPicture(const codec::MovieFrame& frame);
 
 // A flash movie as the sync tests play it, some with seconds of their sound packets zeroed (MPEG
 // program streams) from `lostFrom` on, as damage would.

@@ -96,6 +96,7 @@ struct MovieDecoder::Impl {
     AVRational audioBase{1, 1};
     std::unique_ptr<PcmResampler> resampler;
     int videoDelay = 0; // pictures the video decoder reorders by
+    bool codecRateNoted = false;
     std::unique_ptr<MovieTimes> times;
 
     // Picture packets read and not yet decoded, in the file's order.
@@ -170,13 +171,28 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     // stamps at the end of the file, which may be the damaged ones): the container's own, where it
     // has one apart from its streams' (an AVI's is only the longest of its streams'), and each
     // stream's.
+    // The picture period the container declares apart from the stream's stamps: an AVI's main
+    // header's, a Matroska track's frame duration (one scale times every Matroska stamp).
     double headerLength = MovieTimes::kNone;
     double containerFrame = MovieTimes::kNone;
+    AVStream* video = m.format->streams[m.videoStream];
+    const bool matroska = std::strncmp(m.format->iformat->name, "matroska", 8) == 0;
     if (std::strcmp(m.format->iformat->name, "avi") == 0) {
         if (!ReadAviMainHeader(path, &containerFrame, &headerLength))
             containerFrame = headerLength = MovieTimes::kNone;
     } else if (m.format->duration > 0 && m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
         headerLength = static_cast<double>(m.format->duration) / AV_TIME_BASE;
+    }
+    if (matroska && video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0)
+        containerFrame = av_q2d(av_inv_q(video->avg_frame_rate));
+    // The span of the pictures' stamps, where the file's index holds every picture.
+    double pictureSpan = MovieTimes::kNone;
+    if (const int entries = avformat_index_get_entries_count(video);
+        entries >= 2 && entries == video->nb_frames) {
+        const AVIndexEntry* first = avformat_index_get_entry(video, 0);
+        const AVIndexEntry* last = avformat_index_get_entry(video, entries - 1);
+        if (first && last)
+            pictureSpan = Seconds(last->timestamp - first->timestamp, video->time_base);
     }
     const auto streamLength = [&m](int stream) {
         const AVStream* st = stream >= 0 ? m.format->streams[stream] : nullptr;
@@ -225,6 +241,9 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     setup.soundLength = streamLength(m.audioStream);
     setup.frameDuration = frameDuration;
     setup.containerFrameDuration = containerFrame;
+    setup.pictureSpan = pictureSpan;
+    setup.sharedScale = matroska;
+    setup.containerLengthFromFrame = std::strcmp(m.format->iformat->name, "avi") == 0;
     setup.rate = kOutputRate;
     setup.frameBytes = kOutputFrameBytes;
     MovieDecoder* self = decoder.get();
@@ -286,9 +305,9 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         }
         if (m.endOfFile && m.picturesFlushed && t.SoundEnded() && t.PicturesEnded())
             return Work::Finish;
-        // What waits for more of the file when the compressed pictures fill the backlog is decided
-        // on what is known.
-        if (m.backlogBytes >= kMaxBacklogBytes && (!t.OriginKnown() || t.WaitsForFile()))
+        // What waits for more of the file than can be read (its end has come, or the compressed
+        // pictures fill the backlog) is decided on what is known.
+        if (!m.CanRead() && (t.WaitsForFile() || (m.backlogBytes >= kMaxBacklogBytes && !t.OriginKnown())))
             return Work::Settle;
         if (!m_waitingForOwner) {
             m_waitingForOwner = true;
@@ -414,6 +433,12 @@ void MovieDecoder::DrainPictures() {
             }
         }
         out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
+        if (!m.codecRateNoted) {
+            // The picture period the codec gives, once it has decoded a picture.
+            m.codecRateNoted = true;
+            if (m.video->framerate.num > 0 && m.video->framerate.den > 0)
+                m.times->NoteCodecFrameDuration(av_q2d(av_inv_q(m.video->framerate)));
+        }
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch)) {
             double stamp = 0.0;
             const StampKind kind = StampOf(m.frame, m.videoBase, &stamp);

@@ -32,11 +32,27 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
-MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
+namespace {
+
+PicturePace::Setup PaceSetup(const MovieTimes::Setup& setup) {
+    PicturePace::Setup pace;
+    pace.containerFrame = setup.containerFrameDuration;
+    pace.pictureSpan = setup.pictureSpan;
+    pace.sharedScale = setup.sharedScale;
+    pace.containerLengthFromFrame = setup.containerLengthFromFrame;
+    // Lengths given in the scale that times the pictures too tell nothing of it.
+    if (!setup.sharedScale) {
+        pace.containerLength = setup.headerLength;
+        pace.soundLength = setup.soundLength;
+    }
+    return pace;
+}
+
+} // namespace
+
+MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup), m_paceJudge(PaceSetup(setup)) {
     if (!(m_setup.headerLength > 0.0) || !Finite(m_setup.headerLength))
         m_setup.headerLength = kNone;
-    m_pace = PicturePace();
-    m_setup.frameDuration *= m_pace;
     if (DeclaredFrame())
         m_frame = m_setup.frameDuration;
     m_setup.rate = std::max(m_setup.rate, 1);
@@ -47,6 +63,7 @@ MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
 // --- The pictures' packets, as read ---
 
 void MovieTimes::NotePicturePacket(double stamp, double decodeStamp, int64_t pos) {
+    m_paceJudge.NotePictureStamp(stamp);
     stamp *= m_pace;
     decodeStamp *= m_pace;
     if (Finite(decodeStamp)) {
@@ -79,16 +96,44 @@ void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp, in
         m_lastPicturePos = pos;
     else
         pos = m_lastPicturePos;
-    // A picture from beyond a step of the sound still to be judged may be moved by it.
-    if (!m_waiting.empty() || (StepPending() && pos > m_sound.lastPos)) {
+    // A picture waits for the pictures' pace to be known, and one from beyond a step of the sound
+    // still to be judged, which may move it.
+    if (!m_paceKnown || !m_waiting.empty() || (StepPending() && pos > m_sound.lastPos)) {
         m_waiting.push_back(WaitingPicture{std::move(frame), kind, stamp, pos});
+        TryDecidePace(false);
         return;
     }
     TakePicture(std::move(frame), kind, stamp * m_pace - ShiftAt(pos));
     Advance();
 }
 
+void MovieTimes::NoteCodecFrameDuration(double period) {
+    m_paceJudge.NoteCodecFrame(period);
+}
+
+void MovieTimes::TryDecidePace(bool final) {
+    if (m_paceKnown || m_waiting.empty() || !m_paceJudge.CanDecide(m_setup.hasSound, final))
+        return;
+    m_paceKnown = true;
+    const PicturePace::Pace pace = m_paceJudge.Decide();
+    m_pace = pace.scale;
+    // Where the stamps are scaled, the period the witnesses give is the frame duration until the
+    // pictures give theirs.
+    if (pace.period >= kMinFrame && pace.period <= kMaxFrame)
+        m_frame = pace.period;
+    // What was noted of the picture packets before takes the pace too.
+    for (PicturePacket& p : m_packets)
+        p.stamp *= m_pace;
+    for (double& t : m_readAt)
+        t *= m_pace;
+    m_picturesReadTo *= m_pace;
+    m_pictures.firstPacket *= m_pace;
+    ReleaseWaiting();
+}
+
 void MovieTimes::ReleaseWaiting() {
+    if (!m_paceKnown)
+        return;
     while (!m_waiting.empty() && !(StepPending() && m_waiting.front().pos > m_sound.lastPos)) {
         WaitingPicture w = std::move(m_waiting.front());
         m_waiting.pop_front();
@@ -106,6 +151,7 @@ double MovieTimes::ShiftAt(int64_t pos) const {
 
 void MovieTimes::TakePicture(MovieFrame&& frame, StampKind kind, double stamp) {
     PictureRun& r = m_pictures;
+
     if (!r.inferredShiftKnown) {
         // Inferred times follow the decoding stamps of the packets fed, so they lag by the
         // decoder's reordering delay; the first picture shows it against the first packet's.
@@ -171,26 +217,6 @@ bool MovieTimes::GoesBack(double stamp) const {
 bool MovieTimes::DeclaredFrame() const {
     return Finite(m_setup.frameDuration) && m_setup.frameDuration >= kMinFrame &&
            m_setup.frameDuration <= kMaxFrame;
-}
-
-double MovieTimes::PicturePace() const {
-    // Two fields give the pictures' period: the stream's and the container's. Where they
-    // disagree, the container's stands where the length it gives lies nearer the sound's length
-    // than the picture stream's does, and in a silent movie where it is the faster (a damaged
-    // field may hasten the pictures, never hold them).
-    const double container = m_setup.containerFrameDuration;
-    if (!(m_setup.frameDuration > 0.0) || !Finite(m_setup.frameDuration) || !Finite(container) ||
-        container < kMinFrame || container > kMaxFrame)
-        return 1.0;
-    const double pace = container / m_setup.frameDuration;
-    if (std::abs(pace - 1.0) <= 0.01)
-        return 1.0;
-    if (!m_setup.hasSound)
-        return std::min(pace, 1.0);
-    const double header = m_setup.headerLength, sound = m_setup.soundLength, pictures = m_setup.pictureLength;
-    const bool borne = Finite(header) && Finite(sound) && Finite(pictures) &&
-                       std::abs(sound - header) < std::abs(sound - pictures);
-    return borne ? pace : 1.0;
 }
 
 bool MovieTimes::LastLeapStands(const HeldPicture& p) const {
@@ -371,7 +397,10 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos,
     const double frames = static_cast<double>(pcm.size() / static_cast<size_t>(m_setup.frameBytes));
     if (!(duration > 0.0) || !Finite(duration))
         duration = frames / m_setup.rate;
+    m_paceJudge.NoteSoundStamp(stamp, m_soundDecoded);
+    m_soundDecoded += duration;
     TakeSound(SoundFrame{std::move(pcm), stamp, pos, duration});
+    TryDecidePace(false);
     ReleaseWaiting();
     TrySettle(false);
     Advance();
@@ -654,13 +683,18 @@ double MovieTimes::SoundSeconds() const {
 // --- Ends and the clock's 0 ---
 
 bool MovieTimes::WaitsForFile() const {
-    return !m_sound.held.empty() && !m_soundEnded;
+    return (!m_sound.held.empty() && !m_soundEnded) ||
+           (!m_paceKnown && !m_waiting.empty() && !m_picturesEnded);
 }
 
 void MovieTimes::EndPictures() {
-    if (!m_pictures.held.empty())
-        ReleaseHeld(LastLeapStands(m_pictures.held.front()), nullptr);
     m_picturesEnded = true;
+    TryDecidePace(true);
+    // A leap no later stamp bore out stands where more of the stamps after it went on from it than
+    // back, within the container's length.
+    if (!m_pictures.held.empty())
+        ReleaseHeld(LastLeapStands(m_pictures.held.front()) && m_pictures.bearing >= m_pictures.contradicting,
+                    nullptr);
     if (m_sound.judged)
         Decide(true);
     TrySettle(false);
@@ -669,6 +703,7 @@ void MovieTimes::EndPictures() {
 
 void MovieTimes::EndSound() {
     m_soundEnded = true;
+    TryDecidePace(m_picturesEnded);
     // What no later stamp judged: a step plays back to back; a first frame starts at its stamp.
     while (!m_sound.held.empty()) {
         if (!m_sound.started) {
@@ -684,9 +719,18 @@ void MovieTimes::EndSound() {
 }
 
 void MovieTimes::Settle() {
+    // What waits for more of the file is decided on what is known: the pictures' pace, the
+    // sound's start or its held step (each call places at least one held frame).
     m_forceJudgement = true;
-    if (m_sound.started && !m_sound.held.empty())
-        Decide(m_sound.judged);
+    TryDecidePace(true);
+    if (!m_sound.held.empty()) {
+        if (!m_sound.started) {
+            const SoundFrame& h = m_sound.held.front();
+            Start(Finite(h.stamp) ? h.stamp : StartWithoutStamp());
+        } else {
+            Decide(m_sound.judged);
+        }
+    }
     m_forceJudgement = false;
     ReleaseWaiting();
     TrySettle(true);
@@ -727,8 +771,9 @@ void MovieTimes::TrySettle(bool forced) {
         decide = true;
     else if (video) // no sound has started by the time the file is read the bound past the pictures'
         decide = noSound || forced || m_soundEnded || ReadPosition() > m_pictures.start + kMaxDrift;
-    else if (sound) // nor pictures
-        decide = noVideo || forced || m_picturesEnded || m_sound.next > m_sound.start + kMaxDrift;
+    else if (sound) // nor pictures (none is decoded and waiting for its pace)
+        decide = noVideo || forced || m_picturesEnded ||
+                 (m_waiting.empty() && m_sound.next > m_sound.start + kMaxDrift);
     else
         decide = noVideo && noSound;
     if (!decide) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codec/movie_frame.h"
+#include "platform/codec/picture_pace.h"
 
 namespace yf::codec {
 
@@ -44,6 +45,8 @@ enum class StampKind {
 //   follows the one before by the frame duration: the median step of the recent pictures due at
 //   their own stamps, 1/30 s until there are such steps, never below 1/240 s nor above 1 s.
 // - The container's length judges only a last leap that no later stamp bears out.
+// - Their stamps are multiplied as PicturePace decides, where two other parts of the file agree
+//   they run at another scale; pictures wait for that decision.
 // The bound on damage, kMaxDrift past what a second part of the file bears out:
 // - A stream starts where its own stamps put it, however far after the other's start, unless that
 //   lies more than kMaxDrift past the header's length and what the other stream covers: it then
@@ -85,8 +88,13 @@ public:
         double pictureLength = kNone;
         double soundLength = kNone;
         double frameDuration = kNone; // the picture period the video stream declares (seconds)
-        // The picture period the container declares apart from the stream (an AVI's main header).
+        // The picture period the container declares apart from the stream's stamps (an AVI's
+        // main header, a Matroska track's frame duration).
         double containerFrameDuration = kNone;
+        double pictureSpan = kNone; // the span of the pictures' stamps in the file's index
+        bool sharedScale = false;   // one scale the file gives times both streams' stamps
+        // The container's length is its picture period times its pictures (an AVI's main header).
+        bool containerLengthFromFrame = false;
         int rate = 44100;   // of the PCM given to AddSound and put out
         int frameBytes = 4; // bytes of one sample frame of that PCM
         // Takes back up to `frames` sample frames, all silence, from the end of the stretch
@@ -105,6 +113,8 @@ public:
     // One decoded sound frame, as PCM of the output format, its own stamp and its length in
     // seconds.
     void AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos, double duration);
+    // The picture period the pictures' codec gives, before the first picture is added.
+    void NoteCodecFrameDuration(double period);
     // A decoded picture, in the order shown, with the position of the packet it came from.
     void AddPicture(MovieFrame&& frame, StampKind kind, double stamp, int64_t pos);
     void EndPictures();
@@ -219,9 +229,9 @@ private:
     bool LastLeapStands(const HeldPicture& p) const;
     // The stream declares a picture period within kMinFrame..kMaxFrame.
     bool DeclaredFrame() const;
-    // What the pictures' stamps are multiplied by: where the container's picture period
-    // contradicts the stream's, the one the rest of the file bears out.
-    double PicturePace() const;
+    // Decides what the pictures' stamps are multiplied by, once PicturePace can (or nothing more
+    // will come: `final`).
+    void TryDecidePace(bool final);
     bool GoesBack(double stamp) const;
     void Placed(LinePicture&& p);
     void Admit(LinePicture& p);
@@ -267,7 +277,10 @@ private:
 
     Setup m_setup;
     double m_frame = kDefaultFrame;
-    double m_pace = 1.0;         // PicturePace()
+    PicturePace m_paceJudge;
+    bool m_paceKnown = false;
+    double m_pace = 1.0;         // what the pictures' stamps are multiplied by
+    double m_soundDecoded = 0.0; // seconds of sound frames added
     std::deque<double> m_steps;  // recent steps between pictures due at their own stamps
     bool m_lastOwnKnown = false; // the last picture queued at its own stamp:
     double m_lastOwn = 0.0;      // its clock time

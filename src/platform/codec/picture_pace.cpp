@@ -1,0 +1,162 @@
+#include "platform/codec/picture_pace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace yf::codec {
+
+namespace {
+
+// The picture stamps the stamps' own step is measured over, and the sound its pace is measured
+// over (seconds of samples).
+constexpr size_t kStamps = 64;
+constexpr size_t kLeastStamps = 32;
+constexpr size_t kFewestStamps = 3;
+constexpr double kSoundSpan = 1.0;
+// Periods outside these are no picture period.
+constexpr double kShortestFrame = 1.0 / 240.0;
+constexpr double kLongestFrame = 10.0;
+
+bool Usable(double period) {
+    return std::isfinite(period) && period >= kShortestFrame && period <= kLongestFrame;
+}
+
+// k lies near a whole number of two or more, or its inverse.
+bool NearWhole(double k) {
+    const double n = k >= 1.0 ? k : 1.0 / k;
+    return n >= 1.5 && std::abs(n - std::round(n)) <= PicturePace::kAgreement * n;
+}
+
+} // namespace
+
+void PicturePace::NotePictureStamp(double stamp) {
+    if (std::isfinite(stamp) && m_stamps.size() < kStamps)
+        m_stamps.push_back(stamp);
+}
+
+void PicturePace::NoteCodecFrame(double period) {
+    if (Usable(period))
+        m_codecFrame = period;
+}
+
+void PicturePace::NoteSoundStamp(double stamp, double samples) {
+    // Measured over the first stretch of the sound only.
+    if (!std::isfinite(stamp) || (!m_sound.empty() && m_sound.back().samples - m_sound.front().samples > kSoundSpan))
+        return;
+    m_sound.push_back({stamp, samples});
+}
+
+bool PicturePace::CanDecide(bool withSound, bool final) const {
+    if (final)
+        return true;
+    if (m_stamps.size() < kFewestStamps)
+        return false;
+    // Without a witness the stamps stand as they are; with one, the step is measured over more.
+    const bool witness = Usable(m_setup.containerFrame) || Usable(m_codecFrame) ||
+                         (std::isfinite(m_setup.pictureSpan) &&
+                          (std::isfinite(m_setup.containerLength) || std::isfinite(m_setup.soundLength))) ||
+                         (m_setup.sharedScale && withSound);
+    if (!witness)
+        return true;
+    if (m_stamps.size() < kLeastStamps)
+        return false;
+    // The sound's pace is a witness where one scale times both streams.
+    return !(m_setup.sharedScale && withSound) ||
+           (!m_sound.empty() && m_sound.back().samples - m_sound.front().samples > kSoundSpan);
+}
+
+double PicturePace::StampStep() const {
+    // The stamps' own step: the median step between the sorted stamps, then, over the stamps that
+    // lie on that grid (within a quarter of a step of a whole number of steps from the middle
+    // stamp), the span between the outermost over the steps between them, which the rounding of
+    // each stamp moves far less. A damaged stamp off the grid takes no part.
+    std::vector<double> sorted = m_stamps;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> steps;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] > sorted[i - 1])
+            steps.push_back(sorted[i] - sorted[i - 1]);
+    if (steps.empty())
+        return kNone;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    const double median = steps[steps.size() / 2];
+    const double middle = sorted[sorted.size() / 2];
+    double low = middle, high = middle, lowSteps = 0.0, highSteps = 0.0;
+    for (double t : sorted) {
+        const double n = std::round((t - middle) / median);
+        if (std::abs(t - middle - n * median) > 0.25 * median)
+            continue;
+        if (n < lowSteps) {
+            lowSteps = n;
+            low = t;
+        } else if (n > highSteps) {
+            highSteps = n;
+            high = t;
+        }
+    }
+    return highSteps > lowSteps ? (high - low) / (highSteps - lowSteps) : median;
+}
+
+double PicturePace::SoundPace() const {
+    // From the first own stamp to the last of the stretch, where the one between lies on that line
+    // (a damaged one among them tells nothing).
+    if (m_sound.size() < 3)
+        return kNone;
+    const SoundStamp& first = m_sound.front();
+    const SoundStamp& last = m_sound.back();
+    const SoundStamp& middle = m_sound[m_sound.size() / 2];
+    if (last.samples - first.samples <= kSoundSpan)
+        return kNone;
+    const double pace = (last.stamp - first.stamp) / (last.samples - first.samples);
+    const double expected = first.stamp + pace * (middle.samples - first.samples);
+    return std::abs(middle.stamp - expected) <= std::max(0.003, kAgreement * (middle.stamp - first.stamp)) ? pace
+                                                                                                          : kNone;
+}
+
+PicturePace::Pace PicturePace::Decide() const {
+    enum class Kind { Period, Length, Sound };
+    enum class Source { Container, Codec, Sound };
+    struct Witness {
+        double k;
+        Kind kind;
+        Source source;
+        double period; // the picture period it gives (NaN: none)
+    };
+    std::vector<Witness> witnesses;
+    const double step = StampStep();
+    if (std::isfinite(step) && step > 0.0) {
+        if (Usable(m_setup.containerFrame))
+            witnesses.push_back({step / m_setup.containerFrame, Kind::Period, Source::Container, m_setup.containerFrame});
+        if (Usable(m_codecFrame))
+            witnesses.push_back({step / m_codecFrame, Kind::Period, Source::Codec, m_codecFrame});
+        // A container's length that is its picture period times its pictures is one witness with
+        // that period.
+        if (std::isfinite(m_setup.pictureSpan) && m_setup.pictureSpan > 0.0) {
+            const Source lengthSource = m_setup.containerLengthFromFrame ? Source::Container : Source::Sound;
+            if (std::isfinite(m_setup.containerLength) && m_setup.containerLength > 0.0)
+                witnesses.push_back({(m_setup.pictureSpan + step) / m_setup.containerLength, Kind::Length,
+                                     lengthSource, kNone});
+            if (std::isfinite(m_setup.soundLength) && m_setup.soundLength > 0.0)
+                witnesses.push_back(
+                    {(m_setup.pictureSpan + step) / m_setup.soundLength, Kind::Length, Source::Sound, kNone});
+        }
+    }
+    if (m_setup.sharedScale)
+        if (const double pace = SoundPace(); std::isfinite(pace) && pace > 0.0)
+            witnesses.push_back({pace, Kind::Sound, Source::Sound, kNone});
+    // Two witnesses from different fields that agree on a scaling, of two kinds (lengths alone do
+    // not tell: a picture stream may be shorter than the movie), or two periods where the scaling
+    // is no whole number.
+    for (size_t i = 0; i < witnesses.size(); ++i)
+        for (size_t j = i + 1; j < witnesses.size(); ++j) {
+            const Witness& a = witnesses[i];
+            const Witness& b = witnesses[j];
+            if (a.source == b.source || std::abs(b.k / a.k - 1.0) > kAgreement || std::abs(a.k - 1.0) <= kAgreement)
+                continue;
+            if (a.kind != b.kind || (a.kind == Kind::Period && !NearWhole(a.k)))
+                return Pace{1.0 / a.k, std::isfinite(a.period) ? a.period : std::isfinite(b.period) ? b.period : step / a.k};
+        }
+    return Pace{1.0, kNone};
+}
+
+} // namespace yf::codec

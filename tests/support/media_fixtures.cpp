@@ -266,6 +266,23 @@ std::vector<ReadPacket> ReadFilePackets(const std::string& path) {
     return packets;
 }
 
+size_t PacketsReadFrom(const std::string& path, int64_t offset) {
+    size_t count = 0;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return count;
+    AVPacket* packet = av_packet_alloc();
+    if (packet && avio_seek(format->pb, offset, SEEK_SET) == offset) {
+        while (av_read_frame(format, packet) >= 0) {
+            ++count;
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return count;
+}
+
 const std::vector<DamagedMusic>& DamagedDemoMusic() {
     // Lengths and loop points as demo/bgm/make_music.sh makes the pieces.
     static const std::vector<DamagedMusic> s_damages = {

@@ -89,6 +89,9 @@ struct ReadPacket {
     bool discard;
 };
 std::vector<ReadPacket> ReadFilePackets(const std::string& path);
+// The packets FFmpeg's demuxer reads of the file when, after reading its header, it goes on
+// reading at the byte `offset` (of an ASF file, where a data packet begins).
+size_t PacketsReadFrom(const std::string& path, int64_t offset);
 
 // A piece of the demo's music damaged in one place, as a player's copy was found: `count` bytes
 // zeroed from `offset`, or `count` bits flipped there (bit i % 8 of byte offset + i). Each makes

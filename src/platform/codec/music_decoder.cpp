@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <numeric>
 #include <string>
 
@@ -33,7 +34,9 @@ public:
 
     KeptTime(AVRational timeBase, int64_t fileDuration, int64_t nominalFrame)
         : m_timeBase(timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{0, 1}),
-          m_nominalFrame(nominalFrame) {
+          m_nominalFrame(nominalFrame),
+          m_coarseStamps(m_timeBase.num > 0 &&
+                         av_cmp_q(m_timeBase, AVRational{1, static_cast<int>(kSecond)}) > 0) {
         if (fileDuration > 0 && fileDuration / AV_TIME_BASE < kLongestStamp)
             m_end = av_rescale(fileDuration, kSecond, AV_TIME_BASE) + kSecond;
     }
@@ -75,7 +78,7 @@ public:
             // further ahead: the stream's clock starts anew there.
             if (gap > 0 && units <= MusicDecoder::kMaxRefusedInARow) {
                 for (int64_t i = 0; i < units; ++i)
-                    Lost(gap / units);
+                    Lost(gap / units + (i < gap % units ? 1 : 0));
             }
             m_clock = at;
         } // else a damaged stamp: the clock goes on from the packets before
@@ -131,12 +134,13 @@ private:
     int64_t LostLimit() const { return m_lostCount * UnitLimit(); }
 
     // What was lost since the last frame, as silence: the lengths the file gives, each one it
-    // does not give counted at the limit; a whole number of the stream's frames when its frames
-    // all divide into one length (durations and stamps in milliseconds are a little off); within
-    // the lost part's limit, the sound decoded and the file's duration. Then nothing is owed.
+    // does not give counted at the limit; where the stamps are coarser than a sample (as
+    // milliseconds are), a whole number of the stream's frames when its frames all divide into
+    // one length; within the lost part's limit, the sound decoded and the file's duration. Then
+    // nothing is owed.
     int64_t Owed() {
         int64_t silence = m_lostLength + m_lostUnknown * UnitLimit();
-        if (m_frameGrain > 1)
+        if (m_coarseStamps && m_frameGrain > 1)
             silence = (silence + m_frameGrain / 2) / m_frameGrain * m_frameGrain;
         silence = std::clamp<int64_t>(silence, 0, LostLimit());
         const int64_t run = MusicDecoder::kMaxRefusedInARow * UnitLimit();
@@ -150,6 +154,7 @@ private:
 
     AVRational m_timeBase;
     int64_t m_nominalFrame;
+    bool m_coarseStamps;    // a step of the stamps is longer than an output sample
     int64_t m_end = 0;      // the file's duration and a second; 0 when it gives none
     int64_t m_position = 0; // put out so far, silence included
     int64_t m_sound = 0;    // of it, decoded sound
@@ -162,6 +167,29 @@ private:
     int64_t m_longestFrame = 0;
     int64_t m_frameGrain = 0; // the greatest common divisor of the frames' lengths
 };
+
+// Where an Ogg file's pages of sound begin: after its header pages (those of granule position 0,
+// which hold its streams' headers and come first), at the first page that is not one or cannot be
+// read as a page. -1 when the file's first page cannot be read.
+int64_t OggSoundStart(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    int64_t at = 0;
+    for (;;) {
+        uint8_t head[27 + 255];
+        in.seekg(at);
+        if (!in.read(reinterpret_cast<char*>(head), 27) || std::memcmp(head, "OggS", 4) != 0)
+            return at > 0 ? at : -1;
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = granule << 8 | head[6 + i];
+        const uint8_t segments = head[26];
+        if (granule != 0 || !in.read(reinterpret_cast<char*>(head + 27), segments))
+            return at;
+        at += 27 + segments;
+        for (int i = 0; i < segments; ++i)
+            at += head[27 + i];
+    }
+}
 
 } // namespace
 
@@ -179,12 +207,28 @@ struct MusicDecoder::Impl {
     uint32_t bytesPerSample = 4; // one sample of every output channel
     std::unique_ptr<PcmResampler> resampler;
     std::unique_ptr<KeptTime> time;
-    // Where the demuxer began reading an ASF (Windows Media) file's packets, right after the
-    // header as it read it; -1 for other files.
+    std::string path;
+    // Where the file's packets begin, so that a first packet read from further on shows what came
+    // before it lost: in an ASF (Windows Media) file, right after the header, where the demuxer
+    // began reading; in an Ogg file, the first page after its header pages. -1 for other files.
     int64_t dataStart = -1;
     bool otherStreamRead = false; // a packet of another stream was read (and passed over)
     // The stream's first packet read follows packets of it that were lost, until it is read.
     bool startLost = false;
+    // An ASF file's data packets, all of one size from dataStart on (0: not such a file): the
+    // reading goes on at the next one where the demuxer loses its way.
+    int64_t packetSize = 0;
+    int64_t fileSize = 0;
+    int64_t readFrom = 0;   // the data packet where the demuxer's reading began
+    int64_t lastRead = -1;  // the last data packet a packet was read from
+    int readingsFailed = 0; // readings in a row that failed before reading a packet
+    // In an Ogg file the stamps are the decoded sound's own sample positions (granule positions):
+    // the decoder's first packet, which only primes it, lies before the stream's start. After a
+    // lost start the first packets read prime it as well, and their sound is lost with what came
+    // before them: set from the lost start until the decoder gives its first frame.
+    bool stampsAreSamples = false;
+    bool priming = false;
+    int64_t framesDecoded = 0;
 
     ~Impl() {
         avcodec_free_context(&context);
@@ -200,13 +244,55 @@ struct MusicDecoder::Impl {
     // error, which ends it the same way.
     bool ReadOwn(AVPacket* into) {
         for (;;) {
-            if (av_read_frame(format, into) < 0)
+            if (av_read_frame(format, into) < 0) {
+                if (ReadOnAtNextDataPacket())
+                    continue;
                 return false;
+            }
+            if (packetSize > 0 && into->pos >= dataStart) {
+                // The data packet it came from: the demuxer gives where it began to read one, and
+                // where it searched on from a damaged start, the packet came from the next.
+                lastRead = std::max(lastRead, (into->pos - dataStart + packetSize - 1) / packetSize);
+                readingsFailed = 0;
+            }
             if (into->stream_index == stream)
                 return true;
             otherStreamRead = true;
             av_packet_unref(into);
         }
+    }
+
+    // FFmpeg's ASF demuxer may lose its way in a damaged data packet for good: a flipped bit in
+    // the error correction flags of the first one sets it to read every packet after it out of
+    // step, and it reads nothing more of the file. The data packets follow one another at the
+    // size the header gives, so the reading goes on at the one after the last a packet was read
+    // from (or after the one the failed reading began at), with the demuxer opened anew there,
+    // so that nothing of its lost way stays. The packets passed over are missing from the
+    // stream, with the gap in the time stamps. The file ends where kMaxRefusedInARow readings in
+    // a row failed before reading a packet, or where no data packet follows: false.
+    bool ReadOnAtNextDataPacket() {
+        if (packetSize <= 0 || ++readingsFailed >= kMaxRefusedInARow)
+            return false;
+        const int64_t next = std::max(readFrom, lastRead) + 1;
+        if (next >= (fileSize - dataStart) / packetSize)
+            return false; // no whole data packet there
+        const int64_t at = dataStart + next * packetSize;
+        AVFormatContext* fresh = nullptr;
+        if (avformat_open_input(&fresh, path.c_str(), format->iformat, nullptr) < 0)
+            return false;
+        // The same header read the same way, then the data packet.
+        const bool same = fresh->pb && avio_tell(fresh->pb) == dataStart &&
+                          fresh->nb_streams == format->nb_streams &&
+                          fresh->packet_size == format->packet_size &&
+                          av_cmp_q(fresh->streams[stream]->time_base, TimeBase()) == 0;
+        if (!same || avio_seek(fresh->pb, at, SEEK_SET) != at) {
+            avformat_close_input(&fresh);
+            return false;
+        }
+        avformat_close_input(&format);
+        format = fresh;
+        readFrom = next;
+        return true;
     }
 
     // The stream's next packet into `packet`, the one after it into `ahead`; false at the end.
@@ -264,6 +350,7 @@ struct MusicDecoder::Impl {
                 return false;
             const int64_t length = FrameLength(frame);
             const size_t start = pcm->size();
+            ++framesDecoded;
             if (resampler->Append(frame, pcm)) {
                 AppendSilence(time->SilenceBefore(length), pcm, start);
             } else {
@@ -301,11 +388,18 @@ std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path, std::s
     auto impl = std::make_unique<Impl>();
     if (avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr) < 0)
         return fail("cannot open the file");
+    impl->path = path;
     // An ASF (Windows Media) file's packets follow its header, one after another, where the
     // demuxer's reading stands now (it reads the header object by object, whatever size the
     // header says it has).
-    if (std::strcmp(impl->format->iformat->name, "asf") == 0 && impl->format->pb)
+    if (std::strcmp(impl->format->iformat->name, "asf") == 0 && impl->format->pb) {
         impl->dataStart = avio_tell(impl->format->pb);
+        impl->packetSize = impl->format->packet_size;
+        impl->fileSize = avio_size(impl->format->pb);
+    } else if (std::strcmp(impl->format->iformat->name, "ogg") == 0) {
+        impl->dataStart = OggSoundStart(path);
+        impl->stampsAreSamples = true;
+    }
     if (avformat_find_stream_info(impl->format, nullptr) < 0)
         return fail("cannot read the file's streams");
     const AVCodec* codec = nullptr;
@@ -351,6 +445,7 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
         // Packets lost before the first one read: its time since the stream's start is lost too.
         m.time->StartsAtZero();
         m.startLost = false;
+        m.priming = m.stampsAreSamples;
     }
     const int64_t length = m.PacketLength();
     m.time->PacketRead(m.packet->pts, length, m.aheadHeld ? m.ahead->pts : AV_NOPTS_VALUE);
@@ -361,7 +456,14 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
     // time. A stream that refuses packet after packet yields nothing more and ends there.
     if (rc < 0)
         m.time->Lost(length);
+    const int64_t framesBefore = m.framesDecoded;
     const bool drained = m.Drain(pcm);
+    if (m.priming) {
+        // A packet that only primed the decoder after a lost start: its sound is lost too.
+        if (m.framesDecoded == framesBefore && rc >= 0)
+            m.time->Lost(length);
+        m.priming = m.framesDecoded == framesBefore;
+    }
     if (rc < 0 || !drained) {
         if (++m.refusedInARow >= kMaxRefusedInARow) {
             m.time->Forget();

@@ -13,8 +13,9 @@ namespace yf::codec {
 class MusicDecoder {
 public:
     static constexpr uint32_t kOutputRate = 44100;
-    // Packets in a row the decoder may refuse before the stream counts as yielding nothing more;
-    // also the most lost packets one stretch of silence stands for.
+    // Packets in a row the decoder may refuse (or data packets of a Windows Media file in a row
+    // the reader may fail at) before the stream counts as yielding nothing more; also the most
+    // lost packets one stretch of silence stands for.
     static constexpr int kMaxRefusedInARow = 64;
 
     // Null with a reason when the file cannot be opened or holds no decodable audio.
@@ -27,15 +28,16 @@ public:
 
     // Replaces *pcm with the next decoded piece (one packet's worth). A packet the decoder refuses,
     // a frame that cannot be converted, and packets missing from the file (a gap in the time
-    // stamps that the packets after it follow on from, or, in a Windows Media file, the time
-    // before the stream's first packet read where the demuxer passed over unreadable data to
-    // reach it and read nothing of the file before it) play as silence of their length, bounded
-    // by the stream's longest frame each: the piece that holds them is empty, and the silence
-    // comes before the next frame (or at the end of the file), so that the piece keeps its length
-    // and its loop points their place. A damaged time stamp alone gives no silence. 1 more may
-    // follow, 0 the stream has ended (*pcm holds the last samples): at the end of the file, or
-    // after kMaxRefusedInARow refused packets in a row, which give no silence, as nothing follows
-    // them; -1 a failure.
+    // stamps that the packets after it follow on from, as a Windows Media data packet the reader
+    // passes over or an Ogg page that fails its checksum leaves, or, in a Windows Media or Ogg
+    // file, the time before the stream's first packet read where the demuxer passed over
+    // unreadable data to reach it and read nothing of the file before it) play as silence of
+    // their length, bounded by the stream's longest frame each: the piece that holds them is
+    // empty, and the silence comes before the next frame (or at the end of the file), so that the
+    // piece keeps its length and its loop points their place. A damaged time stamp alone gives no
+    // silence. 1 more may follow, 0 the stream has ended (*pcm holds the last samples): at the end
+    // of the file, or after kMaxRefusedInARow refused packets (or failed readings of data
+    // packets) in a row, which give no silence, as nothing follows them; -1 a failure.
     int ReadPiece(std::vector<uint8_t>* pcm);
 
     struct Impl;

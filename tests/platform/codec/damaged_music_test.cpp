@@ -281,6 +281,138 @@ TEST(DamagedMusicFile, NothingButRefusedPacketsEnds) {
     EXPECT_TRUE(piece.empty());
 }
 
+// A damaged start: one bit flipped in the first data packet of a Windows Media piece (bit 0 of its
+// first byte, its error correction flags: 0x82 becomes 0x83, and FFmpeg's demuxer reads nothing
+// more of the file), or in the first page of sound of an Ogg piece (in the page's header or its
+// sound: the page fails its checksum and the demuxer passes over it). The piece plays as silence
+// where the lost packets' sound was and as the undamaged piece from where the next data packet or
+// page's sound begins, each sample in its place, to its end: the same length, its loop window on
+// the same samples.
+constexpr size_t kMiddle = static_cast<size_t>(-1); // the middle of the page
+
+struct DamagedStart {
+    const char* name;
+    const char* piece; // the demo's piece, or for an Ogg one the piece it is made from
+    bool ogg;
+    size_t byte; // of the first data packet or page of sound
+    int bit;
+};
+
+void PrintTo(const DamagedStart& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedMusicStart : public ::testing::TestWithParam<DamagedStart> {};
+
+TEST_P(DamagedMusicStart, PlaysTheLostStartAsSilenceAndTheRestInPlace) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "decoding music with a damaged start");
+    const DamagedStart& c = GetParam();
+    yf::test::TempDir dir;
+    const std::string demo = yf::test::BuiltDemoMusicFolder() + "/" + c.piece;
+    ASSERT_FALSE(yf::test::ReadWholeFile(demo).empty()) << "the demo's " << c.piece << " is not built";
+    std::string cleanPath = demo;
+    if (c.ogg) {
+        // Ogg Vorbis, its times from the first sample on, as an Ogg file's are (the Windows Media
+        // decoder's first frame comes 92 ms into the piece's times, which would be kept).
+        cleanPath = dir.File("clean.ogg");
+        ASSERT_TRUE(
+            yf::test::RunFfmpeg({"-i", demo, "-af", "asetpts=N/SR/TB", "-c:a", "libvorbis", cleanPath}));
+    }
+    // The first data packet or page of sound is where FFmpeg reads the first packet; the next
+    // one's first packet tells where the sound after it begins.
+    const std::vector<yf::test::ReadPacket> packets = yf::test::ReadFilePackets(cleanPath);
+    ASSERT_FALSE(packets.empty());
+    const int64_t first = packets.front().position;
+    const auto next = std::find_if(packets.begin(), packets.end(),
+                                   [&](const yf::test::ReadPacket& p) { return p.position > first; });
+    ASSERT_NE(next, packets.end());
+    std::vector<uint8_t> bytes = yf::test::ReadWholeFile(cleanPath);
+    const size_t at = static_cast<size_t>(first) +
+                      (c.byte == kMiddle ? static_cast<size_t>(next->position - first) / 2 : c.byte);
+    bytes[at] ^= static_cast<uint8_t>(1u << c.bit);
+    const std::string name = c.ogg ? "damaged.ogg" : "damaged.wma";
+    dir.Write(name, bytes);
+    const std::string path = dir.File(name);
+    // FFmpeg's own reading reads nothing of the Windows Media piece, and the Ogg piece from the
+    // page after the damaged one on.
+    const std::vector<yf::test::ReadPacket> read = yf::test::ReadFilePackets(path);
+    ASSERT_TRUE(c.ogg ? !read.empty() && read.front().position >= next->position : read.empty());
+
+    const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(cleanPath);
+    ASSERT_EQ(pcm.size(), clean.size())
+        << pcm.size() / kBytesPerSample << " samples, the undamaged piece " << clean.size() / kBytesPerSample;
+    // Give or take a frame where the sound resumes: Windows Media times are in milliseconds, and
+    // an Ogg page's first packet only primes the decoder, its sound lost with the page before.
+    constexpr size_t kFrame = 2048 * kBytesPerSample;
+    const size_t resumes = static_cast<size_t>(std::lround(next->seconds * 44100)) * kBytesPerSample;
+    ASSERT_GT(resumes, kFrame);
+    ASSERT_LT(resumes + kFrame, pcm.size());
+    EXPECT_TRUE(std::all_of(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(resumes - kFrame),
+                            [](uint8_t b) { return b == 0; }))
+        << "not silent before sample " << (resumes - kFrame) / kBytesPerSample;
+    EXPECT_TRUE(std::equal(pcm.begin() + static_cast<std::ptrdiff_t>(resumes + kFrame), pcm.end(),
+                           clean.begin() + static_cast<std::ptrdiff_t>(resumes + kFrame)))
+        << "not the undamaged piece from sample " << (resumes + kFrame) / kBytesPerSample;
+    double loopStart = 0.0, loopEnd = 0.0;
+    ASSERT_EQ(0, ReadWmaLoopPoints(demo.c_str(), &loopStart, &loopEnd));
+    if (loopStart * 44100 * kBytesPerSample > static_cast<double>(resumes + kFrame)) { // not a loop of it all
+        EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, loopStart, loopEnd));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DamagedMusicStart,
+                         ::testing::Values(DamagedStart{"BGM01", "BGM01.wma", false, 0, 0},
+                                           DamagedStart{"BGM02", "BGM02.wma", false, 0, 0},
+                                           DamagedStart{"BGM03", "BGM03.wma", false, 0, 0},
+                                           DamagedStart{"BGM04", "BGM04.wma", false, 0, 0},
+                                           DamagedStart{"BGM05", "BGM05.wma", false, 0, 0},
+                                           DamagedStart{"OggCapturePattern", "BGM01.wma", true, 0, 0},
+                                           DamagedStart{"OggGranulePosition", "BGM01.wma", true, 6, 0},
+                                           DamagedStart{"OggSegmentTable", "BGM01.wma", true, 27, 3},
+                                           DamagedStart{"OggSound", "BGM01.wma", true, kMiddle, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run of data packets at the start of a Windows Media piece with their error correction flags
+// flipped, FFmpeg's demuxer reading nothing when it starts at any of them: the reading goes on past
+// a run of 63, and the piece plays to its end as the undamaged one ends; a run of 64 ends the music
+// there, with nothing decoded, instead of the file being opened anew at packet after packet.
+TEST(DamagedMusicFile, SixtyFourUnreadableDataPacketsInARowEnd) {
+    yf::test::HangGuard guard(std::chrono::seconds(120), "decoding music of unreadable data packets");
+    const std::string demo = yf::test::BuiltDemoMusicFolder() + "/BGM04.wma";
+    const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(demo);
+    ASSERT_FALSE(bytes.empty()) << "the demo's BGM04.wma is not built";
+    size_t first = 0, size = 0;
+    ASSERT_TRUE(yf::test::AsfPacketLayout(bytes, &first, &size));
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(demo);
+    yf::test::TempDir dir;
+    for (const size_t run : {size_t{63}, size_t{64}}) {
+        SCOPED_TRACE(std::to_string(run) + " data packets");
+        std::vector<uint8_t> damaged = bytes;
+        ASSERT_GT(damaged.size(), first + (run + 20) * size);
+        for (size_t i = 0; i < run; ++i)
+            damaged[first + i * size] ^= 1;
+        dir.Write("run.wma", damaged);
+        const std::string path = dir.File("run.wma");
+        for (size_t i = 0; i < run; ++i)
+            ASSERT_EQ(yf::test::PacketsReadFrom(path, static_cast<int64_t>(first + i * size)), 0u)
+                << "FFmpeg's demuxer reads from data packet " << i;
+
+        const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+        if (run == 64) {
+            EXPECT_TRUE(pcm.empty()) << pcm.size() / kBytesPerSample << " samples";
+            continue;
+        }
+        // The packets after the run play, too far past the start to count as lost time (more than
+        // a run of lost packets may last): the piece's end, the decoder's first frame aside.
+        constexpr size_t kFrame = 2048 * kBytesPerSample;
+        ASSERT_GT(pcm.size(), 4 * 44100 * kBytesPerSample);
+        ASSERT_LT(pcm.size(), clean.size());
+        EXPECT_TRUE(std::equal(pcm.begin() + kFrame, pcm.end(),
+                               clean.end() - static_cast<std::ptrdiff_t>(pcm.size() - kFrame)));
+    }
+}
+
 ::testing::AssertionResult SamePiece(const std::vector<uint8_t>& pcm, const std::vector<uint8_t>& clean) {
     if (pcm == clean)
         return ::testing::AssertionSuccess();

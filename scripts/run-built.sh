@@ -22,6 +22,7 @@ fi
 # and holds until it ends, so the copy is made anew only by the run that holds it; a lone run
 # always plays in headless-game.
 slot=1
+in_use=() # the copies that other runs hold, by name
 while :; do
   play_dir=$build_dir/headless-game
   if [ "$slot" -gt 1 ]; then
@@ -38,13 +39,18 @@ while :; do
     echo "run: cannot lock $play_dir.lock (flock failed with status $lock_status)" >&2
     exit 2
   fi
+  in_use+=("${play_dir##*/}")
   slot=$((slot + 1))
 done
 echo "run: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless," \
   "the clicks played from demo/play/headless.txt, in $play_dir (a fresh copy of $game_dir," \
   "whose saves stay as they are)"
-if [ "$slot" -gt 1 ]; then
-  echo "run: $build_dir/headless-game is in use by another headless run, which plays on there"
+if [ ${#in_use[@]} -eq 1 ]; then
+  echo "run: ${in_use[0]} in $build_dir is in use by another headless run, which plays on there"
+elif [ ${#in_use[@]} -gt 1 ]; then
+  names="${in_use[*]:0:${#in_use[@]}-1}"
+  echo "run: ${names// /, } and ${in_use[-1]} in $build_dir are in use by other headless runs," \
+    "which play on there"
 fi
 # The game folder as the build laid it out: its data and an empty saves' folder.
 rm -rf "$play_dir"

@@ -3,8 +3,12 @@
 // script run.sh hands the build to, on a build folder of the test's own that holds a copy of the
 // game folder the build laid out. Headless, a frame is shown at a display's pace, so the game
 // clock keeps the wall clock's time as in a window, and the clicks, timed in game time, meet the
-// story where they were written for it. Runs that overlap each play in a copy of their own.
+// story where they were written for it. Runs that overlap each play in a copy of their own and
+// name the copies in use.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,10 +129,10 @@ TEST_F(RealClockScenario, TheReadmeRunCommandWithoutADisplayPlaysTheDemoToItsSav
     ExpectPlayersFilesKept(players);
 }
 
-// A second run started while the first plays takes the next free copy, headless-game-2, and leaves
-// the first's copy alone: both play to their saves, each in its own copy, and the game folder
-// stays as the player left it. Both runs have the one single-instance name, as two runs of a user
-// have: headless runs take no part in its lock.
+// A second run started while the first plays takes the next free copy, headless-game-2, says that
+// headless-game is in use, and leaves the first's copy alone: both play to their saves, each in
+// its own copy, and the game folder stays as the player left it. Both runs have the one
+// single-instance name, as two runs of a user have: headless runs take no part in its lock.
 TEST_F(RealClockScenario, TwoReadmeRunsSideBySideEachPlayToASaveOfTheirOwn) {
     const PlayersFiles players = WritePlayersFiles();
     scenario::RunOptions options = ReadmeRun();
@@ -143,7 +147,35 @@ TEST_F(RealClockScenario, TwoReadmeRunsSideBySideEachPlayToASaveOfTheirOwn) {
     const RunResult firstResult = first.Wait();
     ExpectPlayedToItsSave(firstResult, m_dir.File("headless-game"));
     ExpectPlayedToItsSave(secondResult, m_dir.File("headless-game-2"));
+    EXPECT_NE(secondResult.stderrText.find("run: headless-game in " + m_dir.Path() +
+                                           " is in use by another headless run"),
+              std::string::npos)
+        << secondResult.stderrText;
     ExpectPlayersFilesKept(players);
+}
+
+// A run started while the first two copies are held (here by the test, as by runs playing in
+// them) takes the third and names the copies in use; `--help` then ends the program at once.
+TEST_F(RealClockScenario, ARunBesideOtherHeadlessRunsNamesTheCopiesInUse) {
+    std::vector<int> held;
+    for (const char* lock : {"headless-game.lock", "headless-game-2.lock"}) {
+        const int fd = ::open(m_dir.File(lock).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << lock;
+        held.push_back(fd);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << lock;
+    }
+    scenario::RunOptions options = ReadmeRun();
+    options.args = {"--help"};
+    const RunResult r = scenario::RunGame(m_dir.File("headless-game-3"), options);
+    for (int fd : held)
+        ::close(fd);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("in " + m_dir.File("headless-game-3") + " ("), std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("run: headless-game and headless-game-2 in " + m_dir.Path() +
+                                " are in use by other headless runs"),
+              std::string::npos)
+        << r.stderrText;
 }
 
 TEST_F(RealClockScenario, IdleOnTheTitleTheGameClockKeepsTheWallClocksTime) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/sound/sound_system.h"
@@ -140,16 +141,19 @@ Result Buffer::GetPlayedPosition(uint64_t* played, double* latency, uint64_t* ta
     return S_OK;
 }
 
-Result Buffer::WriteAt(uint64_t at, const void* data, uint32_t bytes) {
-    if ((!data && bytes > 0) || bytes > Size())
+Result Buffer::WriteAt(uint64_t* at, const void* data, uint32_t bytes) {
+    if (!at || (!data && bytes > 0) || bytes > Size())
         return E_INVALIDARG;
     std::lock_guard lock(m_device->m_mutex);
     if (m_lost)
         return DSERR_BUFFERLOST;
-    if (at < m_played + m_pending)
-        return S_FALSE;
+    // The count maps to the ring's offsets only while the pump's cursors keep in step with it; a
+    // buffer halted and played again (HaltLocked) has them out of step. The one buffer written
+    // here, a movie's soundtrack, is never played again once stopped.
+    assert((m_played + m_pending) % Size() == m_feed % Size());
+    *at = std::max(*at, m_played + m_pending);
     const auto* from = static_cast<const uint8_t*>(data);
-    const auto offset = static_cast<uint32_t>(at % Size());
+    const auto offset = static_cast<uint32_t>(*at % Size());
     const uint32_t first = std::min(bytes, Size() - offset);
     std::copy_n(from, first, m_data.data() + offset);
     std::copy_n(from + first, bytes - first, m_data.data());

@@ -74,10 +74,12 @@ public:
     // latency x the format's bytes a second. `taken` (optional): the bytes the device has taken
     // to play, counted the same way (the write cursor, never behind `played`).
     Result GetPlayedPosition(uint64_t* played, double* latency, uint64_t* taken = nullptr);
-    // Writes `bytes` (at most the buffer's size) at `at`, a position counted as `taken` is (so at
-    // the ring's offset at % Size()), under the device's lock: S_OK, or S_FALSE with nothing
-    // written where the device has already taken data past `at` (the writer is late).
-    Result WriteAt(uint64_t at, const void* data, uint32_t bytes);
+    // Writes `bytes` (at most the buffer's size) under the device's lock at `*at`, a position
+    // counted as `taken` is, or, where the device has already taken data past it (the writer was
+    // late), at the first byte it has not taken; `*at` is set to where they went. A position lies
+    // at the ring's offset position % Size() only while the buffer has never been halted and
+    // played again (see HaltLocked).
+    Result WriteAt(uint64_t* at, const void* data, uint32_t bytes);
     Result SetVolume(int32_t hundredthsOfDecibel);
     Result GetVolume(int32_t* hundredthsOfDecibel);
     Result Restore();
@@ -102,6 +104,9 @@ private:
     // Under the device lock: takes what the voice has played, moves the cursor, signals
     // notifications and feeds the voice.
     void PumpLocked();
+    // Under the device lock: stops the voice and drops the pieces it holds, counting what it played
+    // of them as played; feeding starts again from the play cursor, which that count did not move,
+    // so the count of what was taken no longer maps to the ring's offsets as WriteAt maps it.
     void HaltLocked();
 
     Device* m_device;

@@ -100,10 +100,10 @@ void YFMovieSoundtrack::HoldFeeder(bool held) {
     m_cv.notify_all();
 }
 
-void YFMovieSoundtrack::FeedOnce() {
+void YFMovieSoundtrack::FeedOnce(const std::function<void()>& beforeWrite) {
     if (!m_buffer)
         return;
-    const bool more = Feed();
+    const bool more = Feed(beforeWrite);
     std::lock_guard lock(m_mutex);
     if (!more)
         m_bFinished = true;
@@ -171,7 +171,7 @@ void YFMovieSoundtrack::FeederMain() {
             if (m_bStop)
                 break;
         }
-        const bool more = Feed();
+        const bool more = Feed({});
         std::unique_lock lock(m_mutex);
         if (!more) {
             m_bFinished = true;
@@ -180,7 +180,8 @@ void YFMovieSoundtrack::FeederMain() {
         if (m_cv.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_bStop; }))
             break;
     }
-    // Once ended the buffer falls silent.
+    // Once ended the buffer falls silent, for good: nothing plays it again (played again, its ring
+    // would no longer hold the count where WriteAt puts it).
     if (m_buffer)
         m_buffer->Stop();
 }
@@ -198,7 +199,7 @@ void YFMovieSoundtrack::Record(uint64_t at, uint64_t bytes) {
     m_nPcmWrittenEnd = at + bytes;
 }
 
-bool YFMovieSoundtrack::Feed() {
+bool YFMovieSoundtrack::Feed(const std::function<void()>& beforeWrite) {
     std::lock_guard feed(m_feedMutex);
     uint64_t played = 0, taken = 0;
     double latency = 0.0;
@@ -220,21 +221,17 @@ bool YFMovieSoundtrack::Feed() {
         m_chunk.resize(kLeadBytes - lead);
         const size_t got = m_pDecoder->ReadAudio(m_chunk.data(), m_chunk.size()) & ~size_t{3};
         if (got > 0) {
-            // The device may have taken on since it was read: then the PCM goes where it has not.
-            yf::sound::Result written =
-                m_buffer->WriteAt(m_nWritten, m_chunk.data(), static_cast<uint32_t>(got));
-            for (int attempt = 0; attempt < 8 && written == yf::sound::S_FALSE; ++attempt) {
-                if (m_buffer->GetPlayedPosition(&played, &latency, &taken) < 0)
-                    return false;
-                m_nWritten = std::max(m_nWritten, taken);
-                written = m_buffer->WriteAt(m_nWritten, m_chunk.data(), static_cast<uint32_t>(got));
-            }
-            if (written < 0)
+            // The device takes on while the PCM is read (its pump has a thread of its own), so by
+            // the write it may have taken past m_nWritten: the buffer then writes the PCM where it
+            // has not taken, and the span records where it went. Every byte read is heard, and
+            // numbered as what it is, after silence of the buffer's own.
+            if (beforeWrite)
+                beforeWrite();
+            uint64_t at = m_nWritten;
+            if (m_buffer->WriteAt(&at, m_chunk.data(), static_cast<uint32_t>(got)) < 0)
                 return false;
-            if (written == yf::sound::S_OK) {
-                Record(m_nWritten, got);
-                m_nWritten += got;
-            }
+            Record(at, got);
+            m_nWritten = at + got;
         } else if (m_pDecoder->AudioFinished()) {
             m_nEnd = m_nPcmWrittenEnd;
             std::lock_guard lock(m_mutex);

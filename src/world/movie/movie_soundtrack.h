@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -64,14 +65,15 @@ public:
     Heard GetHeard();
 
     // Tests of a feeder that comes late: while held, the feeder thread makes no pass of its own,
-    // and FeedOnce makes one.
+    // and FeedOnce makes one; `beforeWrite` runs in it between the read of the decoder's PCM and
+    // its write, where the device may take on.
     void HoldFeeder(bool held);
-    void FeedOnce();
+    void FeedOnce(const std::function<void()>& beforeWrite = {});
 
 private:
     void FeederMain();
     // One pass: counts what played, writes up to the lead; false once the end has played.
-    bool Feed();
+    bool Feed(const std::function<void()>& beforeWrite);
     // Bytes of what the buffer plays that have been heard, of those the device has played.
     uint64_t HeardBytes(uint64_t played, double latency) const;
     // Notes that the decoder's next PCM bytes go to the buffer's byte `at` on.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hang_guard.h"
@@ -206,10 +208,11 @@ TEST(MovieClock, IsBackOnTheHeardSoundAsSoonAsAStalledDevicePlaysOn) {
     soundtrack.Stop();
 }
 
-// A feeder pass 1.5 s late on a device rendered by the test: the device plays the lead written,
-// then the buffer's own silence, never a stretch it played before; then the sound goes on where it
-// stopped, so that every sample of the decoder's is heard once, in order. The clock stands through
-// the silence and is on the sound heard on either side of it.
+// A feeder pass 1.5 s late on a device rendered by the test, which takes on past where the pass
+// writes between the pass's read and its write: the device plays the lead written, then the
+// buffer's own silence, never a stretch it played before; then the sound goes on where it
+// stopped, so that every sample of the decoder's is heard once, in order, and is numbered as the
+// sample it is. The clock stands through the silence and is on the sound heard on either side of it.
 TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "a late soundtrack feeder");
     yf::test::TempDir dir;
@@ -247,20 +250,26 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     clock.Start(&soundtrack);
     std::vector<int16_t> heard; // what the device put out, first channel and second interleaved
     std::vector<float> out(441 * 2);
-    // Renders 10 ms with the program's clock beside it, feeding first unless the feeder is late.
-    auto render = [&](bool feed) {
+    // Renders `frames` of the device's output into what was heard.
+    auto output = [&](uint32_t frames) {
+        out.resize(2 * frames);
+        device->Render(out.data(), frames);
+        for (float v : out)
+            heard.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+    };
+    // Renders 10 ms with the program's clock beside it, feeding first unless the feeder is late;
+    // `beforeWrite` runs between the feeder's read and its write.
+    auto render = [&](bool feed, const std::function<void()>& beforeWrite = {}) {
         if (feed) {
             // The decoder has read on behind what the feeder took.
             ASSERT_TRUE(yf::test::WaitUntil([&] {
                 const double decoded = decoder->DecodedAudioSeconds();
                 return decoded >= length - 1e-6 || decoded > soundtrack.GetHeard().seconds + 0.6;
             }));
-            soundtrack.FeedOnce();
+            soundtrack.FeedOnce(beforeWrite);
         }
-        device->Render(out.data(), 441);
+        output(441);
         machine.Advance(10000);
-        for (float v : out)
-            heard.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
     };
     for (int i = 0; i < 100; ++i)
         render(true);
@@ -275,6 +284,13 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     }
     EXPECT_NEAR(late[70] - beforeLate, 0.5, 0.05);
     EXPECT_EQ(late[140], late[70]);
+    // The late pass reads, then the device plays 50 ms (two of its pieces) and takes on past where
+    // the pass would write.
+    render(true, [&] { output(2205); });
+    // The heard numbering 50 passes on, and the output's length then: the decoder's sample it
+    // numbers is the next one out.
+    double numbered = -1.0;
+    size_t numberedAt = SIZE_MAX;
     for (int i = 0; i < 600 && !soundtrack.IsFinished(); ++i) {
         render(true);
         if (i == 50) {
@@ -282,6 +298,8 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
             const size_t sounding = static_cast<size_t>(
                 std::count_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }));
             EXPECT_NEAR(clock.Read(false), static_cast<double>(sounding) / (2 * 44100), 0.03);
+            numbered = soundtrack.GetHeard().seconds;
+            numberedAt = heard.size();
         }
     }
     ASSERT_TRUE(soundtrack.IsFinished());
@@ -290,12 +308,17 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     // The heard output is the decoder's sound with silence before it and in one place: each sample
     // once, in order (within a step of the float conversion).
     size_t first = 0, k = 0, silences = 0;
+    bool checked = false;
     while (first < heard.size() && heard[first] == 0)
         ++first;
     while (k < pcm.size() && pcm[k] == 0)
         ++k;
     size_t at = first;
     while (at < heard.size() && k < pcm.size()) {
+        if (at == numberedAt) {
+            EXPECT_NEAR(numbered, static_cast<double>(k) / (2 * 44100), 1.0 / 44100) << "the heard numbering";
+            checked = true;
+        }
         if (std::abs(heard[at] - pcm[k]) <= 1) {
             ++at;
             ++k;
@@ -311,6 +334,7 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     }
     EXPECT_EQ(k, pcm.size()) << "samples of the decoder's heard";
     EXPECT_EQ(silences, 1u);
+    EXPECT_TRUE(checked) << "the heard numbering at output " << numberedAt;
 }
 
 // Without a soundtrack, and on a stepped clock with one, the clock is the program's own.

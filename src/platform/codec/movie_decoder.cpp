@@ -284,14 +284,13 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         if (m_stop)
             return Work::Stop;
-        // The sound is read on while the PCM queued runs low, while the clock's 0 waits for its
-        // start and while a judgement of its stamps waits for more of the file, whatever the
+        // The file is read on while a judgement of its stamps waits for more of it, and the sound
+        // while the PCM queued runs low or the clock's 0 waits for its start, whatever the
         // pictures do; before that 0 is known no PCM is queued.
         const bool soundWanted =
             m_hasAudio && !t.SoundEnded() &&
-            (t.WaitsForFile() ||
-             (t.OriginKnown() ? !m_dropSound && m_audio.size() < kAudioAheadBytes : t.WaitsForSoundStart()));
-        if (soundWanted && m.CanRead())
+            (t.OriginKnown() ? !m_dropSound && m_audio.size() < kAudioAheadBytes : t.WaitsForSoundStart());
+        if ((t.WaitsForFile() || soundWanted) && m.CanRead())
             return Work::Read;
         const bool picturesWanted = t.NeedsMorePictures() || t.WaitsForPictureStart() ||
                                     m_frames.size() + t.PicturesHeldBack() < kQueuedFrames;
@@ -367,7 +366,6 @@ void MovieDecoder::Read() {
             DrainSound(true);
         }
         m.times->EndSound();
-        m.times->Settle();
         return;
     }
     AVPacket* p = m.packet;

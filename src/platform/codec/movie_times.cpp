@@ -64,6 +64,7 @@ MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup), m_paceJudge(PaceSet
 
 void MovieTimes::NotePicturePacket(double stamp, double decodeStamp, int64_t pos) {
     m_paceJudge.NotePictureStamp(stamp);
+    TryDecidePace(false);
     stamp *= m_pace;
     decodeStamp *= m_pace;
     if (Finite(decodeStamp)) {
@@ -733,6 +734,9 @@ void MovieTimes::Settle() {
     }
     m_forceJudgement = false;
     ReleaseWaiting();
+    // A first picture still waiting for the stamps after it starts the pictures on what is known.
+    if (!m_pictures.started && !m_pictures.held.empty())
+        ReleaseHeld(m_pictures.bearing >= m_pictures.contradicting, nullptr);
     TrySettle(true);
     Advance();
 }

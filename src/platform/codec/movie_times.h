@@ -137,7 +137,9 @@ public:
     bool NeedsMorePictures() const { return !m_pictures.held.empty(); }
     // The clock's 0 waits for the start of the sound, or of the pictures.
     bool WaitsForSoundStart() const { return !m_originKnown && !m_sound.started; }
-    bool WaitsForPictureStart() const { return !m_originKnown && !m_pictures.started; }
+    bool WaitsForPictureStart() const {
+        return !m_originKnown && !m_pictures.started && m_pictures.held.empty() && m_waiting.empty();
+    }
     bool PicturesEnded() const {
         return m_picturesEnded && m_pictures.held.empty() && m_pending.empty() && m_waiting.empty();
     }

@@ -41,7 +41,8 @@ void PicturePace::NoteCodecFrame(double period) {
 
 void PicturePace::NoteSoundStamp(double stamp, double samples) {
     // Measured over the first stretch of the sound only.
-    if (!std::isfinite(stamp) || (!m_sound.empty() && m_sound.back().samples - m_sound.front().samples > kSoundSpan))
+    if (!std::isfinite(stamp) ||
+        (!m_sound.empty() && m_sound.back().samples - m_sound.front().samples > kSoundSpan))
         return;
     m_sound.push_back({stamp, samples});
 }
@@ -78,7 +79,8 @@ double PicturePace::StampStep() const {
             steps.push_back(sorted[i] - sorted[i - 1]);
     if (steps.empty())
         return kNone;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                     steps.end());
     const double median = steps[steps.size() / 2];
     const double middle = sorted[sorted.size() / 2];
     double low = middle, high = middle, lowSteps = 0.0, highSteps = 0.0;
@@ -109,8 +111,9 @@ double PicturePace::SoundPace() const {
         return kNone;
     const double pace = (last.stamp - first.stamp) / (last.samples - first.samples);
     const double expected = first.stamp + pace * (middle.samples - first.samples);
-    return std::abs(middle.stamp - expected) <= std::max(0.003, kAgreement * (middle.stamp - first.stamp)) ? pace
-                                                                                                          : kNone;
+    return std::abs(middle.stamp - expected) <= std::max(0.003, kAgreement * (middle.stamp - first.stamp))
+               ? pace
+               : kNone;
 }
 
 PicturePace::Pace PicturePace::Decide() const {
@@ -126,7 +129,8 @@ PicturePace::Pace PicturePace::Decide() const {
     const double step = StampStep();
     if (std::isfinite(step) && step > 0.0) {
         if (Usable(m_setup.containerFrame))
-            witnesses.push_back({step / m_setup.containerFrame, Kind::Period, Source::Container, m_setup.containerFrame});
+            witnesses.push_back(
+                {step / m_setup.containerFrame, Kind::Period, Source::Container, m_setup.containerFrame});
         if (Usable(m_codecFrame))
             witnesses.push_back({step / m_codecFrame, Kind::Period, Source::Codec, m_codecFrame});
         // A container's length that is its picture period times its pictures is one witness with
@@ -151,10 +155,13 @@ PicturePace::Pace PicturePace::Decide() const {
         for (size_t j = i + 1; j < witnesses.size(); ++j) {
             const Witness& a = witnesses[i];
             const Witness& b = witnesses[j];
-            if (a.source == b.source || std::abs(b.k / a.k - 1.0) > kAgreement || std::abs(a.k - 1.0) <= kAgreement)
+            if (a.source == b.source || std::abs(b.k / a.k - 1.0) > kAgreement ||
+                std::abs(a.k - 1.0) <= kAgreement)
                 continue;
             if (a.kind != b.kind || (a.kind == Kind::Period && !NearWhole(a.k)))
-                return Pace{1.0 / a.k, std::isfinite(a.period) ? a.period : std::isfinite(b.period) ? b.period : step / a.k};
+                return Pace{1.0 / a.k, std::isfinite(a.period)   ? a.period
+                                       : std::isfinite(b.period) ? b.period
+                                                                 : step / a.k};
         }
     return Pace{1.0, kNone};
 }

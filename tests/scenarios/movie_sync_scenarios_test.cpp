@@ -128,12 +128,15 @@ bool ReadWave(const std::string& path, Wave* wave, std::string* why) {
     return true;
 }
 
-// The frames where a beep begins: loud (half the loudest sample) after 10 ms below that.
+// The frames where a beep begins: loud (half the loudest sample) after 10 ms below that. None
+// where nothing is louder than a thirtieth of full scale (a silent movie's run).
 std::vector<size_t> BeepStarts(const Wave& wave) {
     int loudest = 0;
     for (int16_t s : wave.first)
         loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     std::vector<size_t> starts;
+    if (loudest < 1000)
+        return starts;
     const size_t quietNeeded = wave.rate / 100;
     size_t quiet = quietNeeded;
     for (size_t k = 0; k < wave.first.size(); ++k) {

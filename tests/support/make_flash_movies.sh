@@ -18,7 +18,7 @@
 #   before it too.
 # - gap.mpg (MPEG-1, MP2), gap.mp4 (MPEG-4, AAC), gap.mkv (H.264, Vorbis), gap.ts (MPEG-2, MP2), all
 #   640 x 480: the sound's stamps leave out 1 s (2.0 to 3.0 s), as a cut made with its times kept.
-# - pause.mp4 (MPEG-4, AAC, 640 x 480, 20 s): the sound's stamps leave out 12 s (4 to 16 s).
+# - pause.mp4 (H.264, AAC, 640 x 480, 20 s): the sound's stamps leave out 12 s (4 to 16 s).
 # - outlast.mpg (MPEG-1, MP2), outlast.mkv (H.264, Vorbis), both 640 x 480: 24 s of pictures over
 #   4 s of sound.
 # - title-card.mp4 (H.264, 640 x 480, no sound): a white title card of 1.0 s as the first picture,
@@ -116,7 +116,7 @@ flash gap.mpg 640x480 5 0 0 "$gap" cut=2-3 -- $mpg
 flash gap.mp4 640x480 5 0 0 "$gap" cut=2-3 -- $mp4
 flash gap.mkv 640x480 5 0 0 "$gap" cut=2-3 -- $mkv
 flash gap.ts 640x480 5 0 0 "$gap" cut=2-3 -- $ts
-flash pause.mp4 640x480 20 0 0 "1.00 3.24 7.60 12.84 16.60 18.92" cut=4-16 -- $mp4
+flash pause.mp4 640x480 20 0 0 "1.00 3.24 7.60 12.84 16.60 18.92" cut=4-16 -- $h264 -c:a aac -b:a 128k
 outlast="0.60 2.32 8.04 15.48 23.00"
 flash outlast.mpg 640x480 24 0 0 "$outlast" sound-end=4 -- $mpg
 flash outlast.mkv 640x480 24 0 0 "$outlast" sound-end=4 -- $mkv

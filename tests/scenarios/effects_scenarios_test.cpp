@@ -61,8 +61,8 @@ TEST(EffectsScenario, OpeningPlaysItsMovieThenTheSceneEffectsComeAndGo) {
     ASSERT_GT(end, play);
     ASSERT_GT(stop, end);
     EXPECT_GT(IndexOf(r, "char tam "), stop);
-    EXPECT_GE(std::atoi(r.log[static_cast<size_t>(end)].c_str() + r.log[static_cast<size_t>(end)].rfind(' ')),
-              110);
+    const std::string& ended = r.log[static_cast<size_t>(end)];
+    EXPECT_GE(std::atoi(ended.c_str() + ended.find(" frames ") + 8), 110) << ended;
     EXPECT_GE(GameTimeBefore(r, end) - GameTimeBefore(r, play), 3.9);
 
     // The scene's effects: the smoke on the map, the after-image of the swing, then the sparks at

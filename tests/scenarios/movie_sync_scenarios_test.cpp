@@ -2,9 +2,13 @@
 // clock, its sound recorded by OpenAL Soft's wave writer: each white flash of the movie is seen
 // within 45 ms of its beep being heard (people begin to notice sound about 45 ms early), the flash
 // on its first picture too, at ordinary sizes, whatever lies between its streams' starts, across a
-// gap in its sound's stamps or sound lost to damage (the flash movies of
-// tests/support/make_flash_movies.sh). And a program that stalls mid-movie leaves no gap in the
-// sound heard.
+// gap or a pause in its sound's stamps or sound lost to damage, wherever in the game the movie
+// starts (the flash movies of tests/support/make_flash_movies.sh). A flash where the movie has no
+// sound (before its sound starts, after it has ended, in a silent movie or on a program without a
+// sound device) is seen at its time on the movie's clock, as the first beep heard sets it (or the
+// first picture seen, where nothing is heard); a title card is seen for its length, and the movie
+// ends with the later stream's end. And a program that stalls mid-movie leaves no gap in the sound
+// heard.
 //
 // Both are timed from outside the program on the test's steady clock. A flash is seen when the
 // X server holds the window's new picture: the test reads a pixel of it every millisecond. The
@@ -124,12 +128,15 @@ bool ReadWave(const std::string& path, Wave* wave, std::string* why) {
     return true;
 }
 
-// The frames where a beep begins: loud (half the loudest sample) after 10 ms below that.
+// The frames where a beep begins: loud (half the loudest sample) after 10 ms below that. None
+// where nothing is louder than a thirtieth of full scale (a silent movie's run).
 std::vector<size_t> BeepStarts(const Wave& wave) {
     int loudest = 0;
     for (int16_t s : wave.first)
         loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     std::vector<size_t> starts;
+    if (loudest < 1000)
+        return starts;
     const size_t quietNeeded = wave.rate / 100;
     size_t quiet = quietNeeded;
     for (size_t k = 0; k < wave.first.size(); ++k) {
@@ -149,6 +156,8 @@ struct Watched {
     bool windowFound = false;
     std::vector<double> flashes;     // each dark-to-light change: between its two looks
     std::vector<double> flashSpread; // half the time between those looks
+    std::vector<double> darks;       // each light-to-dark change, and its spread
+    std::vector<double> darkSpread;
     // The wave file's size at the first look that saw it, and when that look ended.
     std::vector<std::pair<double, long long>> sizes;
 };
@@ -160,7 +169,7 @@ void Watch(const std::string& display, int pid, const std::string& wavePath, con
     scenario::XWindowStack x(display);
     unsigned long window = 0;
     int cx = 0, cy = 0;
-    bool light = true; // a flash counts from a dark look on
+    bool light = true; // a flash counts from a dark look on, its end from a light one
     double lastLook = 0.0;
     long long lastSize = -1;
     while (!stop.load()) {
@@ -183,9 +192,9 @@ void Watch(const std::string& display, int pid, const std::string& wavePath, con
             const double after = SteadySeconds();
             if (grey >= 0) {
                 const bool nowLight = grey >= 128;
-                if (nowLight && !light) {
-                    seen->flashes.push_back((lastLook + after) / 2.0);
-                    seen->flashSpread.push_back((after - lastLook) / 2.0);
+                if (nowLight != light) {
+                    (nowLight ? seen->flashes : seen->darks).push_back((lastLook + after) / 2.0);
+                    (nowLight ? seen->flashSpread : seen->darkSpread).push_back((after - lastLook) / 2.0);
                 }
                 light = nowLight;
                 lastLook = before;
@@ -205,9 +214,10 @@ void Watch(const std::string& display, int pid, const std::string& wavePath, con
     }
 }
 
-// Sets up a game folder whose init script plays the movie in a window, with `during` run while it
-// plays, and OpenAL Soft's wave writer recording the sound; runs the program on the test's X
-// server, watching its window and the wave file.
+// Sets up a game folder whose init script plays the movie in a window `startAt` seconds into the
+// game, with `during` run while it plays, and OpenAL Soft's wave writer recording the sound (or no
+// sound device at all: the program plays without one); runs the program on the test's X server,
+// watching its window and the wave file.
 struct WindowRun {
     scenario::RunResult result;
     Watched seen;
@@ -217,12 +227,15 @@ struct WindowRun {
 };
 
 WindowRun PlayInAWindow(const scenario::OwnXServer& server, yf::test::TempDir& dir, const std::string& movie,
-                        const std::vector<uint8_t>& bytes, const std::string& during) {
+                        const std::vector<uint8_t>& bytes, const std::string& during, double startAt = 0.5,
+                        bool soundDevice = true) {
     WindowRun run;
     dir.Write("data/ev/preinit.lua", "return function()\nreturn 0\nend\n");
     dir.Write("data/ev/init.lua", "return function()\n"
-                                  "yfWait(0.5)\n"
-                                  "yfMovieInit(\"data\\\\movie\\\\" +
+                                  "yfWait(" +
+                                      std::to_string(startAt) +
+                                      ")\n"
+                                      "yfMovieInit(\"data\\\\movie\\\\" +
                                       movie + "\", 0, 0, 800, 600)\n" + during +
                                       "while yfMovieIsPlaying() == 1 do\n"
                                       "  yfWait(0.1)\n"
@@ -241,7 +254,9 @@ WindowRun PlayInAWindow(const scenario::OwnXServer& server, yf::test::TempDir& d
     options.env = {{"DISPLAY", server.Display()},
                    {"SDL_VIDEODRIVER", "x11"},
                    {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                   {"ALSOFT_DRIVERS", "wave"},
+                   // A backend that does not exist: OpenAL opens no device, as on a machine
+                   // without a sound card.
+                   {"ALSOFT_DRIVERS", soundDevice ? "wave" : "none"},
                    {"ALSOFT_CONF", dir.File("alsoft.conf")},
                    {"YF_HEADLESS", "0"}};
     // A movie of seconds that has not ended after a minute of game time never will.
@@ -262,8 +277,8 @@ WindowRun PlayInAWindow(const scenario::OwnXServer& server, yf::test::TempDir& d
 }
 
 // The run ended as a movie's should: no hang, exit 0, no box, one play and one end, the window
-// watched and the sound recorded.
-void ExpectAPlainRun(const WindowRun& run, const std::string& movie) {
+// watched and the sound recorded (or no sound device, where none was to be).
+void ExpectAPlainRun(const WindowRun& run, const std::string& movie, bool withSound, bool soundDevice) {
     std::string movieLines;
     for (const std::string& line : run.result.Lines("movie "))
         movieLines += line + "\n";
@@ -274,11 +289,40 @@ void ExpectAPlainRun(const WindowRun& run, const std::string& movie) {
     const Texts plays = run.result.Lines("movie play ");
     ASSERT_EQ(plays.size(), 1u) << movieLines;
     EXPECT_EQ(plays[0].rfind("movie play data\\\\movie\\\\" + movie + " ", 0), 0u) << plays[0];
-    EXPECT_NE(plays[0].find(" sound"), std::string::npos) << plays[0];
+    EXPECT_NE(plays[0].find(withSound ? " sound" : " silent"), std::string::npos) << plays[0];
     EXPECT_EQ(run.result.Lines("movie end ").size(), 1u) << movieLines;
     ASSERT_TRUE(run.seen.windowFound);
+    if (!soundDevice) {
+        EXPECT_NE(run.result.stderrText.find("no sound device"), std::string::npos) << run.result.stderrText;
+        return;
+    }
     ASSERT_TRUE(run.waveError.empty()) << run.waveError << "\n" << run.result.stderrText;
     ASSERT_LT(run.waveStart, std::numeric_limits<double>::infinity());
+}
+
+// The median time between the frames presented while the movie played (the run log's frame lines
+// after its play line, on the program's clock).
+double MedianFrame(const std::vector<std::string>& log) {
+    std::vector<double> steps;
+    bool playing = false;
+    double last = -1.0;
+    for (const std::string& line : log) {
+        if (line.rfind("movie end ", 0) == 0)
+            break;
+        playing = playing || line.rfind("movie play ", 0) == 0;
+        const size_t at = line.find(" game=");
+        double game = 0.0;
+        if (!playing || line.rfind("frame ", 0) != 0 || at == std::string::npos ||
+            std::sscanf(line.c_str() + at, " game=%lf", &game) != 1)
+            continue;
+        if (last >= 0.0)
+            steps.push_back(game - last);
+        last = game;
+    }
+    if (steps.empty())
+        return -1.0;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+    return steps[steps.size() / 2];
 }
 
 using yf::test::SyncMovie;
@@ -295,45 +339,85 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
     if (server.Display().empty())
         GTEST_SKIP() << "no Xvfb here";
     const SyncMovie& param = GetParam();
-    const std::vector<double> flashTimes = yf::test::FlashTimes(param.name);
-    ASSERT_FALSE(flashTimes.empty()) << "the flash movies are not built: "
-                                     << yf::test::BuiltFlashMovie(param.name);
+    const yf::test::FlashMovie made = yf::test::ReadFlashMovie(param.name);
+    ASSERT_FALSE(made.flashes.empty())
+        << "the flash movies are not built: " << yf::test::BuiltFlashMovie(param.name);
     std::vector<uint8_t> bytes = yf::test::ReadWholeFile(yf::test::BuiltFlashMovie(param.name));
     if (param.lostSeconds > 0.0) {
         ASSERT_GT(yf::test::ZeroPsSound(&bytes, param.lostFrom, param.lostFrom + param.lostSeconds), 0u);
     }
     yf::test::TempDir dir;
-    const WindowRun run = PlayInAWindow(server, dir, param.name, bytes, "");
-    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, param.name));
+    const WindowRun run = PlayInAWindow(server, dir, param.name, bytes, "", param.startAt, param.soundDevice);
+    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, param.name, made.soundEnd > 0.0, param.soundDevice));
 
-    const size_t flashes = flashTimes.size();
-    const std::vector<size_t> beeps = BeepStarts(run.wave);
+    const size_t flashes = made.flashes.size();
+    std::vector<size_t> beeping; // the flashes whose beep is heard
+    for (size_t i = 0; i < flashes; ++i)
+        if (made.flashes[i].beep && param.soundDevice)
+            beeping.push_back(i);
+    const std::vector<size_t> beeps = param.soundDevice ? BeepStarts(run.wave) : std::vector<size_t>{};
+    auto heardAt = [&](size_t beep) {
+        return run.waveStart + static_cast<double>(beeps[beep]) / run.wave.rate;
+    };
     std::string times = "heard at";
-    for (size_t k : beeps)
-        times += " " + std::to_string(run.waveStart + static_cast<double>(k) / run.wave.rate);
+    for (size_t b = 0; b < beeps.size(); ++b)
+        times += " " + std::to_string(heardAt(b));
     times += "; seen at";
     for (double t : run.seen.flashes)
         times += " " + std::to_string(t);
-    ASSERT_EQ(beeps.size(), flashes) << times;
-    ASSERT_EQ(run.seen.flashes.size(), flashes) << times;
-    // Picture minus sound, for each flash: positive where the picture comes late. A flash is
-    // within the limit of its beep, give or take the frame that presented it: no picture can be
-    // seen between two presents (a frame of a display's 60 a second where the machine keeps up).
+    std::vector<double> flashTimes;
+    for (const yf::test::Flash& flash : made.flashes)
+        flashTimes.push_back(flash.time);
+    // Picture minus sound, for each flash: positive where the picture comes late. A flash without
+    // a beep is due at its time on the movie's clock as the first beep heard sets it, or as the
+    // first flash seen does where nothing is heard. A flash is within the limit, give or take the
+    // frame that presented it: no picture can be seen between two presents (a frame of a
+    // display's 60 a second where the machine keeps up).
     const std::vector<double> spans = FlashFrameSpans(run.result.log, flashTimes);
+    const bool anchoredOnABeep = !beeping.empty() && !beeps.empty();
+    const double anchorTime = anchoredOnABeep ? made.flashes[beeping[0]].time : made.flashes[0].time;
+    const double anchorAt =
+        anchoredOnABeep ? heardAt(0) : (run.seen.flashes.empty() ? 0.0 : run.seen.flashes[0]);
     std::string offsets;
     bool within = true;
-    for (size_t i = 0; i < flashes; ++i) {
-        const double heard = run.waveStart + static_cast<double>(beeps[i]) / run.wave.rate;
-        const double offset = run.seen.flashes[i] - heard;
-        char text[64];
-        std::snprintf(text, sizeof text, " %+.1f (+-%.1f, frame %.1f)", offset * 1000.0,
-                      run.seen.flashSpread[i] * 1000.0, spans[i] * 1000.0);
+    for (size_t i = 0, b = 0; i < flashes && i < run.seen.flashes.size(); ++i) {
+        const bool withBeep = made.flashes[i].beep && param.soundDevice && b < beeps.size();
+        const double due = withBeep ? heardAt(b++) : anchorAt + made.flashes[i].time - anchorTime;
+        const double offset = run.seen.flashes[i] - due;
+        char text[80];
+        std::snprintf(text, sizeof text, " %+.1f%s (+-%.1f, frame %.1f)", offset * 1000.0,
+                      withBeep ? "" : "*", run.seen.flashSpread[i] * 1000.0, spans[i] * 1000.0);
         offsets += text;
         EXPECT_GE(spans[i], 0.0) << "flash " << i << ": no frame lines around its picture";
         if (std::abs(offset) > kLimit + std::max(spans[i], 0.0))
             within = false;
     }
-    std::printf("%s: picture minus sound, ms:%s\n", param.name, offsets.c_str());
+    // A title card (a flash longer than the others) is seen its whole length, within a frame or
+    // two: it may show from one present and end at another.
+    const double frame = MedianFrame(run.result.log);
+    std::string cards;
+    for (size_t i = 0; i < flashes && i < run.seen.flashes.size(); ++i) {
+        if (made.flashes[i].length <= 0.5)
+            continue;
+        const auto dark = std::lower_bound(run.seen.darks.begin(), run.seen.darks.end(), run.seen.flashes[i]);
+        const double shown = dark == run.seen.darks.end() ? -1.0 : *dark - run.seen.flashes[i];
+        cards += " " + std::to_string(shown);
+        EXPECT_NEAR(shown, made.flashes[i].length, 2.0 * frame + 0.005)
+            << "the title card " << i << " is seen " << shown << " s; frames of " << frame << " s";
+    }
+    // The movie ends with the later stream's end, on its clock.
+    double endedAt = -1.0;
+    for (const std::string& line : run.result.Lines("movie end ")) {
+        const size_t at = line.find(" clock ");
+        if (at != std::string::npos)
+            std::sscanf(line.c_str() + at, " clock %lf", &endedAt);
+    }
+    std::printf(
+        "%s: picture minus sound (* minus its time on the clock), ms:%s;%s%s ended at %.3f (streams end at "
+        "%.3f)\n",
+        param.name, offsets.c_str(), cards.empty() ? "" : " title card seen", cards.c_str(), endedAt,
+        made.End());
+    EXPECT_NEAR(endedAt, made.End(), 0.1) << "the movie's clock at its end";
     std::string pictures; // the first pictures taken, with the clock each was taken for
     bool playing = false;
     for (const std::string& line : run.result.log) {
@@ -342,6 +426,8 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
             (line.rfind("movie ", 0) == 0 || line.rfind("frame ", 0) == 0))
             pictures += line + "\n";
     }
+    ASSERT_EQ(beeps.size(), beeping.size()) << times;
+    ASSERT_EQ(run.seen.flashes.size(), flashes) << times;
     EXPECT_TRUE(within) << "picture minus sound, ms:" << offsets << "\n" << pictures;
 }
 
@@ -365,7 +451,7 @@ TEST(MovieStallScenario, AStalledProgramLeavesNoGapInTheSoundHeard) {
                       "yfWait(1.5)\n"
                       "local from = clock()\n"
                       "while clock() - from < 0.3 do end\n");
-    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, "tone.mpg"));
+    ASSERT_NO_FATAL_FAILURE(ExpectAPlainRun(run, "tone.mpg", true, true));
     // The stall: two pictures taken 0.3 s apart or more on the program's clock (a picture is due
     // every 40 ms).
     double lastTaken = -1.0, longest = 0.0;

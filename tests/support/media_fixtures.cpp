@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -505,25 +506,46 @@ std::string BuiltFlashMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/flash_movies/" + name;
 }
 
-std::vector<double> FlashTimes(const std::string& name) {
-    std::vector<double> times;
+FlashMovie ReadFlashMovie(const std::string& name) {
+    FlashMovie movie;
     std::ifstream in(BuiltFlashMovie(name) + ".flashes");
-    for (double t = 0.0; in >> t;)
-        times.push_back(t);
-    return times;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, heard;
+        Flash flash;
+        if (!(words >> kind))
+            continue;
+        if (kind == "flash" && words >> flash.time >> flash.length >> heard) {
+            flash.beep = heard == "beep";
+            movie.flashes.push_back(flash);
+        } else if (kind == "ends") {
+            words >> movie.picturesEnd >> movie.soundEnd;
+        }
+    }
+    return movie;
 }
+
 void PrintTo(const SyncMovie& movie, std::ostream* out) {
     *out << movie.name;
 }
 
 std::vector<SyncMovie> SyncMovies() {
     return {SyncMovie{"flash.mpg"}, SyncMovie{"flash.mp4"},
-            // The first picture is a flash with its beep.
+            // The first picture is a flash with its beep; the H.264 MP4 started 3 s into the game.
             SyncMovie{"first-flash.mpg"}, SyncMovie{"first-flash.mkv"},
-            // The sound starts 3, 5 and 6.5 s after the pictures.
+            SyncMovie{.name = "first-flash.mp4", .startAt = 3.0},
+            // The sound starts 3, 5, 6.5, 7, 8 and 12 s after the pictures.
             SyncMovie{"late-sound-3s.mp4"}, SyncMovie{"late-sound-5s.mpg"}, SyncMovie{"late-sound-6.5s.mp4"},
-            // A gap of 1 s in the sound's stamps.
+            SyncMovie{"late-sound-7s.mpg"}, SyncMovie{"late-sound-8s.ts"}, SyncMovie{"late-sound-12s.mkv"},
+            // A gap of 1 s in the sound's stamps, and a pause of 12 s.
             SyncMovie{"gap.mpg"}, SyncMovie{"gap.mp4"}, SyncMovie{"gap.mkv"}, SyncMovie{"gap.ts"},
+            SyncMovie{"pause.mp4"},
+            // 20 s of pictures after the sound has ended.
+            SyncMovie{"outlast.mpg"}, SyncMovie{"outlast.mkv"},
+            // A silent movie opening on a title card of 1 s.
+            SyncMovie{"title-card.mp4"},
+            // 60 pictures a second, in a window on a program without a sound device.
+            SyncMovie{.name = "flash60.mp4", .soundDevice = false},
             // About 1 s of sound packets lost to damage.
             SyncMovie{"clean.mpg", 1.8, 1.0},
             // The pictures start 0.5 s after the sound.

@@ -305,10 +305,26 @@ int TimedPictureNumber(const codec::MovieFrame& frame);
 std::string BuiltNarrowMovie(const std::string& name);
 
 // A movie made at build time by make_flash_movies.sh ("flash.mpg", "gap.ts" ...): its path in the
-// build's tests/flash_movies, and its flash times (seconds from its start) as its NAME.flashes lists
-// them (empty when that cannot be read).
+// build's tests/flash_movies.
 std::string BuiltFlashMovie(const std::string& name);
-std::vector<double> FlashTimes(const std::string& name);
+// A flash of a flash movie: its time (seconds from the movie's start), how long it lasts, and
+// whether its beep sounds with it (none where the movie has no sound then).
+struct Flash {
+    double time = 0.0;
+    double length = 0.0;
+    bool beep = false;
+};
+// A flash movie as its NAME.flashes describes it: its flashes in order, and where its pictures and
+// its sound end (seconds from its start; 0 for a sound it has not). No flashes when that cannot be
+// read.
+struct FlashMovie {
+    std::vector<Flash> flashes;
+    double picturesEnd = 0.0;
+    double soundEnd = 0.0;
+    // The later stream's end.
+    double End() const { return picturesEnd > soundEnd ? picturesEnd : soundEnd; }
+};
+FlashMovie ReadFlashMovie(const std::string& name);
 
 // A picture of the flash sweep's movies (make_flash_sweep_movies.sh, 64 x 64): the number its top
 // 48 rows show, as a timed movie's picture does, and whether its bottom 16 rows are lit (a flash);
@@ -320,11 +336,14 @@ struct SweepPicture {
 SweepPicture ReadSweepPicture(const codec::MovieFrame& frame);
 
 // A flash movie as the sync tests play it, some with seconds of their sound packets zeroed (MPEG
-// program streams) from `lostFrom` on, as damage would.
+// program streams) from `lostFrom` on, as damage would. In a window, the script starts it
+// `startAt` seconds into the game, on a program with a sound device or without one.
 struct SyncMovie {
     const char* name; // in the build's tests/flash_movies
     double lostFrom = 0.0;
     double lostSeconds = 0.0;
+    double startAt = 0.5;
+    bool soundDevice = true;
 };
 void PrintTo(const SyncMovie& movie, std::ostream* out);
 // The flash movies the sync tests play, on the stepped clock and in a window alike.

@@ -29,7 +29,8 @@ void YFMovieClock::Start(YFMovieSoundtrack* soundtrack) {
     m_source = soundtrack ? Source::Sound : Source::Game;
     m_dStart = Now();
     m_dNow = m_dStart;
-    m_dLast = soundtrack ? -std::numeric_limits<double>::infinity() : 0.0;
+    m_bBegun = false;
+    m_dLast = -std::numeric_limits<double>::infinity();
     m_dBase = 0.0;
     m_dBaseAt = m_dStart;
     m_dAnchor = 0.0;
@@ -40,6 +41,16 @@ void YFMovieClock::Start(YFMovieSoundtrack* soundtrack) {
     m_nDeviceBytes = 0;
     m_dDeviceMovedAt = m_dStart;
     m_dLatency = 0.0;
+}
+
+void YFMovieClock::Begin(double first, double seenAt) {
+    m_bBegun = true;
+    if (m_pSoundtrack) {
+        m_pSoundtrack->Begin();
+        return;
+    }
+    m_dBase = first;
+    m_dBaseAt = seenAt;
 }
 
 void YFMovieClock::LeaveSound(Source source, double now, double value) {
@@ -62,9 +73,15 @@ double YFMovieClock::Read(bool stepped) {
     // One reading of the program's clock a call, as before: a stepped clock may move at each.
     const double now = Now();
     m_dNow = now;
-    if (stepped || !m_pSoundtrack) {
+    if (stepped) {
         m_source = Source::Game;
         m_dLast = now - m_dStart;
+        return m_dLast;
+    }
+    if (!m_pSoundtrack) {
+        m_source = Source::Game;
+        if (m_bBegun)
+            m_dLast = std::max(m_dLast, m_dBase + (now - m_dBaseAt));
         return m_dLast;
     }
     if (m_source == Source::Sound || m_source == Source::Stalled) {

@@ -36,8 +36,8 @@ constexpr std::chrono::milliseconds kSteppedWait(2000);
 // A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
 // ahead over.
 constexpr double kMaxShowDelay = 0.25;
-// The longest the soundtrack waits for the first picture to be decoded.
-constexpr double kMaxSoundWait = 1.0;
+// The longest a movie waits to begin for its first picture to be decoded.
+constexpr double kMaxFirstPictureWait = 1.0;
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -96,7 +96,6 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     m_strFile = fileName;
     m_nFramesShown = 0;
     m_clock.Start(m_pSoundtrack.get());
-    m_bSoundBegun = false;
     m_dClock = 0.0;
     m_bPlaying = true;
     yf::WriteRunLog("movie play " + ForLog(fileName) + " " + std::to_string(m_pDecoder->Width()) + "x" +
@@ -233,27 +232,31 @@ bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
 }
 
 void YFMoviePlayer::Draw() {
+    const bool stepped = SteppedClock();
+    // Every frame is measured from here to being seen, a movie playing or not, so that the slow
+    // frame that opens a movie is one measure among several.
+    m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
-    const bool stepped = SteppedClock();
-    // The sound begins once a picture can be shown with it: the first Draw that finds one decoded
-    // (or the pictures' end), or a second after Play at the latest. Until then the device plays
-    // silence and the clock stands below 0.
-    if (m_pSoundtrack && !m_bSoundBegun &&
-        (m_pDecoder->NextFrameTime() || m_pDecoder->VideoFinished() || m_clock.Elapsed() > kMaxSoundWait)) {
-        m_pSoundtrack->Begin();
-        m_bSoundBegun = true;
+    const double showDelay = stepped ? 0.0 : std::min(m_dShowDelay, kMaxShowDelay);
+    // The movie begins once its first picture can be shown: the first Draw that finds it decoded
+    // (or the pictures' end), or a second after Play at the latest; on a stepped clock at once, as
+    // the first Draw waits for it. No picture is taken before: its clock stands until then.
+    if (!m_clock.HasBegun()) {
+        const std::optional<double> first = m_pDecoder->NextFrameTime();
+        if (stepped || first || m_pDecoder->VideoFinished() || m_clock.Elapsed() > kMaxFirstPictureWait)
+            m_clock.Begin(first.value_or(0.0), m_dDrawnAt + showDelay);
     }
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
-    m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
     // The picture due when this frame is seen, after its pacing sleep. The movie's first picture
     // is shown whatever lies after it: a frame slow to be seen does not pass over it.
-    double seen = stepped ? clock : clock + std::min(m_dShowDelay, kMaxShowDelay);
+    double seen = clock + showDelay;
     if (m_nFramesShown == 0)
         if (const std::optional<double> first = m_pDecoder->NextFrameTime(); first && *first <= seen)
             seen = *first;
-    if (m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
+    if (m_clock.HasBegun() &&
+        m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
         ++m_nFramesShown;
         if (yf::IsRunLogOpen()) {
@@ -294,7 +297,9 @@ void YFMoviePlayer::Draw() {
     d.SetTexture(0, nullptr);
     if (HasEnded(clock, stepped)) {
         m_bPlaying = false;
-        yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown));
+        char at[40];
+        std::snprintf(at, sizeof at, " clock %.4f", clock);
+        yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown) + at);
     }
 }
 
@@ -303,8 +308,8 @@ void YFMoviePlayer::OnFramePresented() {
         return;
     const double delay = std::clamp(YFMovieClock::Now() - m_dDrawnAt, 0.0, kMaxShowDelay);
     m_dDrawnAt = -1.0;
-    // The median of the last few measures: one frame slower or quicker than the others (the first
-    // of a movie, which makes its textures) does not move it.
+    // The median of the last few measures: one frame slower or quicker than the others (the one
+    // that opens a movie, or its first picture's, which makes its textures) does not move it.
     m_showDelays[m_nShowDelayNext % m_showDelays.size()] = delay;
     ++m_nShowDelayNext;
     std::vector<double> sorted(m_showDelays.begin(),

@@ -25,13 +25,14 @@ struct YFMovieQuad {
 // The movie layer: plays a movie file into textures drawn as quads over the whole frame, with
 // its soundtrack on the sound device. A decoder thread of its own decodes the pictures; Draw
 // takes the newest one that is due on the movie's clock (YFMovieClock: the sound as heard where
-// a soundtrack plays on a sound device, else the program's clock since Play), copies it into the
-// textures on the main thread and draws them, so a picture is never shown half-written. The
-// movie has ended once both its streams have: every picture taken and the whole soundtrack
-// heard. On the fixed-step clock of deterministic runs Draw waits for the decoder (two seconds at
-// most) and the soundtrack's decoded length stands for its playing, so a replay ends on the same
-// frame. The worker threads are joined by Stop, by the next Play and by the destructor. Main
-// thread only.
+// a soundtrack plays on a sound device, else the program's clock from the first picture seen),
+// copies it into the textures on the main thread and draws them, so a picture is never shown
+// half-written. The movie begins, its clock and its sound with it, once its first picture is
+// decoded, so that no picture due at its start is passed over. The movie has ended once both its
+// streams have: every picture taken and the whole soundtrack heard. On the fixed-step clock of
+// deterministic runs Draw waits for the decoder (two seconds at most) and the soundtrack's decoded
+// length stands for its playing, so a replay ends on the same frame. The worker threads are joined
+// by Stop, by the next Play and by the destructor. Main thread only.
 class YFMoviePlayer {
 public:
     YFMoviePlayer();
@@ -45,12 +46,13 @@ public:
     int32_t Play(const std::string& fileName, float x, float y, float width, float height);
     void Stop();
     bool IsPlaying() const { return m_bPlaying; }
-    // Once per frame after everything else: the newest picture due when the frame is seen, the
-    // quads, the end check.
+    // Once per frame after everything else, a movie playing or not: the newest picture due when
+    // the frame is seen, the quads, the end check.
     void Draw();
     // The frame drawn last has been presented: the time it took from Draw (the frame's pacing
     // sleep and the presenting) is measured. Pictures are taken for the clock that far ahead, so
-    // that each is seen at its time (not on a stepped clock: replays stay exact).
+    // that each is seen at its time, and a movie without sound begins its clock for the first
+    // picture to be seen at its time (not on a stepped clock: replays stay exact).
     void OnFramePresented();
     void SetScreenSize(int32_t width, int32_t height);
     void InvalidateDeviceObjects();
@@ -108,6 +110,5 @@ private:
     size_t m_nShowDelayNext = 0; // measures taken
     double m_dShowDelay = 0.0;   // seconds from Draw to the frame being seen: their median
     double m_dDrawnAt = -1.0;    // the program's clock at the last Draw not yet presented
-    bool m_bSoundBegun = false;  // the soundtrack plays the decoder's PCM
     int64_t m_nFramesShown = 0;
 };

@@ -1,8 +1,10 @@
 // Legitimate movies of ordinary sizes whose pictures flash white where their sound beeps (made at
 // build time by tests/support/make_flash_movies.sh): on the movie's one clock, each flash is due
-// with its beep, whatever lies between the streams' starts, in a gap of the sound's stamps or in
-// sound lost to damage. The clock steps a millisecond at a time, and the sound is read up to it as
-// the player's soundtrack reads it.
+// with its beep, whatever lies between the streams' starts, in a gap or a pause of the sound's
+// stamps or in sound lost to damage; a flash where the movie has no sound (before the sound starts,
+// after it has ended, in a silent movie) is due at its time; a title card lasts its length, and the
+// movie ends with the later stream's end. The clock steps a millisecond at a time, and the sound is
+// read up to it as the player's soundtrack reads it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +43,7 @@ bool Light(const MovieFrame& frame) {
 
 struct Heard {
     std::vector<double> flashes; // the times of the pictures that begin a flash
+    std::vector<double> darks;   // and of those that end one
     std::vector<double> beeps;   // the clock where each beep begins in the sound
     double endedAt = -1.0;
 };
@@ -61,6 +64,8 @@ Heard Play(const std::string& path) {
             const bool now = Light(frame);
             if (now && !light)
                 out.flashes.push_back(frame.time);
+            if (!now && light)
+                out.darks.push_back(frame.time);
             light = now;
         }
         const size_t due = static_cast<size_t>(clock * kRate) * 4;
@@ -97,9 +102,9 @@ protected:
 TEST_P(FlashMovies, EachFlashIsDueWithItsBeep) {
     yf::test::HangGuard guard(std::chrono::seconds(300), "playing a flash movie");
     const SyncMovie& movie = GetParam();
-    const std::vector<double> times = yf::test::FlashTimes(movie.name);
-    ASSERT_FALSE(times.empty()) << "the flash movies are not built: "
-                                << yf::test::BuiltFlashMovie(movie.name);
+    const yf::test::FlashMovie made = yf::test::ReadFlashMovie(movie.name);
+    ASSERT_FALSE(made.flashes.empty())
+        << "the flash movies are not built: " << yf::test::BuiltFlashMovie(movie.name);
     std::string path = yf::test::BuiltFlashMovie(movie.name);
     yf::test::TempDir dir;
     if (movie.lostSeconds > 0.0) {
@@ -116,17 +121,38 @@ TEST_P(FlashMovies, EachFlashIsDueWithItsBeep) {
     seen += "; beeps at";
     for (double t : heard.beeps)
         seen += " " + std::to_string(t);
-    ASSERT_EQ(heard.flashes.size(), times.size()) << seen;
-    ASSERT_EQ(heard.beeps.size(), times.size()) << seen;
-    for (size_t i = 0; i < times.size(); ++i) {
-        // At its time on the clock, give or take what the muxer made of the streams' starts, and
-        // with its beep.
-        EXPECT_NEAR(heard.flashes[i], times[i], 0.03) << "flash " << i << "; " << seen;
-        EXPECT_NEAR(heard.flashes[i], heard.beeps[i], 0.025) << "flash " << i << "; " << seen;
+    seen += "; ended at " + std::to_string(heard.endedAt);
+    std::vector<size_t> beeping; // the flashes with a beep
+    for (size_t i = 0; i < made.flashes.size(); ++i)
+        if (made.flashes[i].beep)
+            beeping.push_back(i);
+    // Picture minus sound (or minus its time, where there is no sound), for each flash.
+    std::string offsets;
+    for (size_t i = 0, b = 0; i < made.flashes.size() && i < heard.flashes.size(); ++i) {
+        const bool withBeep = made.flashes[i].beep && b < heard.beeps.size();
+        const double offset = heard.flashes[i] - (withBeep ? heard.beeps[b++] : made.flashes[i].time);
+        offsets +=
+            " " + std::to_string(static_cast<int>(std::lround(offset * 1000.0))) + (withBeep ? "" : "*");
     }
-    // The movie ends where its streams do (its last flash a second or two before).
-    EXPECT_GT(heard.endedAt, times.back() + 0.4);
-    EXPECT_LT(heard.endedAt, times.back() + 2.5);
+    std::printf("%s: picture minus sound (* minus its time), ms:%s\n", movie.name, offsets.c_str());
+    ASSERT_EQ(heard.flashes.size(), made.flashes.size()) << seen;
+    ASSERT_EQ(heard.beeps.size(), beeping.size()) << seen;
+    for (size_t i = 0; i < made.flashes.size(); ++i) {
+        // At its time on the clock, give or take what the muxer made of the streams' starts.
+        EXPECT_NEAR(heard.flashes[i], made.flashes[i].time, 0.03) << "flash " << i << "; " << seen;
+    }
+    for (size_t b = 0; b < beeping.size(); ++b) {
+        EXPECT_NEAR(heard.flashes[beeping[b]], heard.beeps[b], 0.025)
+            << "flash " << beeping[b] << "; " << seen;
+    }
+    // Each flash lasts its length, a title card too: a picture at most either way.
+    ASSERT_EQ(heard.darks.size(), made.flashes.size()) << seen;
+    for (size_t i = 0; i < made.flashes.size(); ++i) {
+        EXPECT_NEAR(heard.darks[i] - heard.flashes[i], made.flashes[i].length, 0.045)
+            << "flash " << i << "; " << seen;
+    }
+    // The movie ends with the later stream's end: its last picture's time or its sound's end.
+    EXPECT_NEAR(heard.endedAt, made.End(), 0.1) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, FlashMovies, ::testing::ValuesIn(yf::test::SyncMovies()),

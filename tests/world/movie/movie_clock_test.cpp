@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "hang_guard.h"
@@ -337,14 +338,25 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     EXPECT_TRUE(checked) << "the heard numbering at output " << numberedAt;
 }
 
-// Without a soundtrack, and on a stepped clock with one, the clock is the program's own.
-TEST(MovieClock, IsTheProgramsClockWithoutASoundtrackOrOnASteppedClock) {
+// Without a soundtrack the clock is the program's own from the first picture's time when that
+// picture is seen, standing until the movie begins; on a stepped clock, with a soundtrack or not,
+// it is the program's clock since the start.
+TEST(MovieClock, IsTheProgramsClockFromTheFirstPictureSeenWithoutASoundtrack) {
     yf::test::MovedClock machine;
     const yf::test::ScopedClock scoped(&machine, nullptr);
     YFMovieClock clock;
     clock.Start(nullptr);
-    machine.Advance(250000);
-    EXPECT_NEAR(clock.Read(false), 0.25, 1e-9);
+    machine.Advance(250000); // the first picture is being decoded
+    EXPECT_FALSE(clock.HasBegun());
+    EXPECT_EQ(clock.Read(false), -std::numeric_limits<double>::infinity());
+    // Decoded, at 0.5 s: the frame that shows it is seen 20 ms from now.
+    clock.Begin(0.5, YFMovieClock::Now() + 0.02);
+    EXPECT_TRUE(clock.HasBegun());
+    EXPECT_NEAR(clock.Read(false), 0.48, 1e-9);
+    machine.Advance(20000);
+    EXPECT_NEAR(clock.Read(false), 0.5, 1e-9);
+    machine.Advance(1000000);
+    EXPECT_NEAR(clock.Read(false), 1.5, 1e-9);
     EXPECT_EQ(clock.GetSource(), YFMovieClock::Source::Game);
     EXPECT_TRUE(clock.SoundOver());
 

@@ -194,33 +194,36 @@ TEST_F(MoviePlayerTest, ADamagedTimeStampDoesNotHoldTheMovie) {
 }
 
 // A slide show of four pictures 5 s apart over 20 s of sound, made at build time, played on the
-// real clock without a sound device: each slide comes at its time, and the movie ends at its
-// length, not when its last slide has come.
+// real clock without a sound device, its first picture decoded 0.3 s after Play: the movie's clock
+// begins with the first slide seen, so each slide comes at its time after it (the first shown its
+// whole 5 s), and the movie ends at its length, not when its last slide has come.
 TEST_F(MoviePlayerTest, ASlideShowWithoutASoundDeviceShowsEachSlideAtItsTimeAndEndsAtItsLength) {
     yf::test::HangGuard guard(std::chrono::seconds(120), "a slide show");
     m_dir.Write("data/movie/slides.mp4", yf::test::ReadWholeFile(yf::test::BuiltTimedMovie("slides.mp4")));
     yf::test::MovedClock clock;
     const yf::test::ScopedClock scoped(&clock, &m_clock);
     ASSERT_EQ(Player().Play("data\\movie\\slides.mp4", 0, 0, 800, 600), 1);
-    // The decoder reads the whole file before the clock moves (four pictures leave it room), so
+    // The decoder reads the whole file before the first frame (four pictures leave it room), so
     // that a busy machine cannot make a slide late.
     ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() == 4; }));
-    std::vector<double> slides; // the clock at each picture shown
+    clock.Advance(300000);
+    std::vector<double> slides; // the program's clock at each picture shown
     double endedAt = -1.0;
     for (int frame = 0; frame < 1000 && endedAt < 0.0; ++frame) {
         const int64_t shown = Player().GetFramesShown();
         Frame(0);
         if (Player().GetFramesShown() > shown)
-            slides.push_back(Player().GetClock());
+            slides.push_back(YFMovieClock::Now());
         if (!Player().IsPlaying())
-            endedAt = Player().GetClock();
+            endedAt = YFMovieClock::Now();
         clock.Advance(34000);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(slides.size(), 4u);
+    // Within a frame.
     for (size_t i = 0; i < slides.size(); ++i)
-        EXPECT_NEAR(slides[i], 5.0 * static_cast<double>(i), 0.1) << "slide " << i;
-    EXPECT_NEAR(endedAt, 20.0, 0.1);
+        EXPECT_NEAR(slides[i] - slides[0], 5.0 * static_cast<double>(i), 0.035) << "slide " << i;
+    EXPECT_NEAR(endedAt - slides[0], 20.0, 0.035);
     Player().Stop();
 }
 
@@ -370,6 +373,43 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
         ++lines;
     }
     EXPECT_EQ(lines, pictures);
+}
+
+// On the real clock with a sound device of 200 ms latency (a wireless headset), a movie's first
+// picture is seen with the first of its sound although the frame that begins the movie is slow to
+// be seen (120 ms): the frames before the movie (16 ms from Draw to being seen) tell how far ahead
+// pictures are taken, and one slow frame does not, while the clock stands below 0 for the sound.
+TEST_F(MoviePlayerTest, TheFirstPictureIsSeenWithItsSoundAfterASlowFrame) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "the first picture after a slow frame");
+    yf::test::MovedClock clock;
+    const yf::test::ScopedClock scoped(&clock, &m_clock);
+    ManualSound sound(Player(), 0.2);
+    // One frame: drawn, seen `seenMs` later, presented; the next drawn `restMs` after that. The
+    // sound device plays on with the program's clock.
+    auto frame = [&](int seenMs, int restMs) {
+        Frame(0);
+        clock.Advance(static_cast<uint64_t>(seenMs) * 1000);
+        sound.Advance(static_cast<uint32_t>(seenMs));
+        Player().OnFramePresented();
+        clock.Advance(static_cast<uint64_t>(restMs) * 1000);
+        sound.Advance(static_cast<uint32_t>(restMs));
+    };
+    for (int i = 0; i < 10; ++i)
+        frame(16, 4);
+    ASSERT_EQ(Player().Play("data\\movie\\clip.mpg", 0, 0, 800, 600), 1);
+    // The first picture is decoded by the first frame of the movie, which is slow.
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->NextFrameTime().has_value(); }));
+    const double first = *Player().GetDecoder()->NextFrameTime();
+    frame(120, 0);
+    double takenAt = -1.0; // the clock at the Draw that took the first picture
+    for (int i = 0; i < 100 && Player().GetFramesShown() == 0; ++i) {
+        frame(16, 4);
+        takenAt = Player().GetClock();
+    }
+    ASSERT_EQ(Player().GetFramesShown(), 1);
+    // Seen 16 ms after its Draw, the sound heard by then at its time, within a frame.
+    EXPECT_GE(takenAt + 0.016 - first, -0.001);
+    EXPECT_LE(takenAt + 0.016 - first, 0.021);
 }
 
 TEST_F(MoviePlayerTest, ScriptFunctionsAndTheirBadCalls) {

@@ -5,8 +5,9 @@
 # do (bit k white in the k-th 16 x 16 block, four to a row, from the top left), its bottom 16 rows
 # white for the six pictures of each flash and black elsewhere; the sound, where there is one, a
 # 0.1 s beep of 1 kHz at each flash, in silence. The flashes come at irregular times (no two
-# intervals between them within two pictures of each other), listed in flash-sweep.flashes in
-# seconds, one a line. Each movie has a silent twin, NAME-silent.EXT:
+# intervals between them within two pictures of each other), listed in flash-sweep.flashes as the
+# flash movies list theirs ("flash TIME LENGTH beep" a line, then "ends" and the streams' ends).
+# Each movie has a silent twin, NAME-silent.EXT:
 # - flash-sweep.mpg: MPEG program stream, MPEG-1 video with B-frames and a little noise, in packets
 #   of 256 bytes (most pictures start a packet of their own and bear their own stamps), MP2 sound;
 #   its silent twin's times start at 1 h.
@@ -33,8 +34,9 @@ for n in $flashes; do
   lit="$lit+between(N\,$n\,$n+5)"
   t=$(awk "BEGIN { printf \"%.6f\", $n / 30 }")
   beeps="$beeps+between(t\,$t\,$t+0.1)"
-  echo "$t" >>"$out/flash-sweep.flashes"
+  echo "flash $t 0.2 beep" >>"$out/flash-sweep.flashes"
 done
+echo "ends $seconds $seconds" >>"$out/flash-sweep.flashes"
 number="255*mod(floor(N/pow(2\,floor(X/16)+4*floor(Y/16)))\,2)"
 pictures="color=c=black:s=64x64:r=30:d=$seconds,geq=lum='if(lt(Y\,48)\,$number\,255*(0$lit))':cb=128:cr=128"
 sound="aevalsrc=0.5*sin(2*PI*1000*t)*(0$beeps):s=44100:c=mono:d=$seconds"

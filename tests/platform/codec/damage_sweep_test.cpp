@@ -586,6 +586,14 @@ std::string KeptName(const std::string& movie, const std::string& field, int bit
 }
 
 // The clean copy's play, once a movie in each process (the sweeps of one movie share it).
+// The times of the sweep movies' flashes, as their make script lists them.
+std::vector<double> FlashTimes() {
+    std::vector<double> times;
+    for (const yf::test::Flash& flash : yf::test::ReadFlashMovie("flash-sweep").flashes)
+        times.push_back(flash.time);
+    return times;
+}
+
 const Clean& CleanOf(const std::string& movie, std::string* faults) {
     static std::mutex s_mutex;
     static std::map<std::string, std::pair<Clean, std::string>> s_clean;
@@ -597,7 +605,7 @@ const Clean& CleanOf(const std::string& movie, std::string* faults) {
     const std::string path = yf::test::BuiltFlashMovie(movie);
     Clean clean;
     clean.sound = movie.find("-silent.") == std::string::npos;
-    clean.flashes = yf::test::FlashTimes("flash-sweep");
+    clean.flashes = FlashTimes();
     clean.pictureStamps = PictureStamps(path);
     clean.origin = clean.pictureStamps.empty()
                        ? 0.0
@@ -646,7 +654,7 @@ TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
     const std::string path = yf::test::BuiltFlashMovie(sweep.movie);
     const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(path);
     ASSERT_FALSE(bytes.empty()) << "the flash sweep's movies are not built: " << path;
-    ASSERT_EQ(yf::test::FlashTimes("flash-sweep").size(), 12u);
+    ASSERT_EQ(FlashTimes().size(), 12u);
     const std::vector<TimeField> fields = sweep.fields(bytes);
     ASSERT_FALSE(fields.empty()) << "no " << sweep.group << " field found in " << path;
     std::string faults;

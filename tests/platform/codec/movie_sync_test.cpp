@@ -48,7 +48,8 @@ struct Heard {
     double endedAt = -1.0;
 };
 
-Heard Play(const std::string& path) {
+// Plays the movie on the stepped clock for `seconds` at most.
+Heard Play(const std::string& path, double seconds) {
     Heard out;
     auto decoder = MovieDecoder::Open(path, nullptr);
     if (!decoder || !decoder->Start())
@@ -58,7 +59,7 @@ Heard Play(const std::string& path) {
     size_t read = 0, quiet = kRate;
     int64_t sample = 0;
     bool light = false;
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step * kStep < seconds; ++step) {
         const double clock = step * kStep;
         if (decoder->TakeFrameAt(clock, &frame, std::chrono::milliseconds(2000))) {
             const bool now = Light(frame);
@@ -114,7 +115,8 @@ TEST_P(FlashMovies, EachFlashIsDueWithItsBeep) {
         dir.Write("damaged.mpg", bytes);
         path = dir.File("damaged.mpg");
     }
-    const Heard heard = Play(path);
+    // Two seconds past the later stream's end.
+    const Heard heard = Play(path, made.End() + 2.0);
     std::string seen = "flashes at";
     for (double t : heard.flashes)
         seen += " " + std::to_string(t);

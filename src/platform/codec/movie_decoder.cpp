@@ -66,6 +66,47 @@ bool ReadAviMainHeader(const std::string& path, double* period, double* length) 
     return true;
 }
 
+// Opens the file and reads its streams' parameters: each packet keeps the stamps its container
+// gives it, none counted on from another's, so that a damaged stamp is never borne out by stamps
+// derived from it. `unedited`: an MP4's edits are not applied.
+MovieOpenError OpenFile(const std::string& path, bool unedited, AVFormatContext** format) {
+    *format = avformat_alloc_context();
+    if (!*format)
+        return MovieOpenError::OutOfMemory;
+    (*format)->flags |= AVFMT_FLAG_NOFILLIN;
+    AVDictionary* options = nullptr;
+    if (unedited)
+        av_dict_set(&options, "ignore_editlist", "1", 0);
+    const bool opened = avformat_open_input(format, path.c_str(), nullptr, &options) >= 0;
+    av_dict_free(&options);
+    return opened && avformat_find_stream_info(*format, nullptr) >= 0 ? MovieOpenError::None
+                                                                      : MovieOpenError::Source;
+}
+
+// Whether the container's edits leave out more than half of some stream's samples (those its
+// header counts and its index leaves out, or marks to be discarded); the first entry's stamp of
+// each stream's index in *starts (none: AV_NOPTS_VALUE).
+bool EditsLeaveOutMost(AVFormatContext* format, std::vector<int64_t>* starts) {
+    bool most = false;
+    starts->assign(format->nb_streams, AV_NOPTS_VALUE);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* st = format->streams[i];
+        const int entries = avformat_index_get_entries_count(st);
+        int leftOut = 0;
+        for (int e = 0; e < entries; ++e)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(st, e)) {
+                if (e == 0)
+                    (*starts)[i] = entry->timestamp;
+                leftOut += (entry->flags & AVINDEX_DISCARD_FRAME) != 0;
+            }
+        const int64_t samples = std::max<int64_t>(st->nb_frames, entries);
+        leftOut +=
+            static_cast<int>(std::min<int64_t>(samples - entries, std::numeric_limits<int>::max() / 2));
+        most = most || (samples > 0 && 2 * static_cast<int64_t>(leftOut) > samples);
+    }
+    return most;
+}
+
 // The sound stream: the best one with a decoder, else any with a decoder, its parameters still
 // unknown where the stream probe stopped before its first packet (the decoder learns them from
 // the packets). -1: none.
@@ -96,6 +137,8 @@ struct MovieDecoder::Impl {
     AVRational audioBase{1, 1};
     std::unique_ptr<PcmResampler> resampler;
     int videoDelay = 0; // pictures the video decoder reorders by
+    // Added to each stream's stamps where the file is read without its edits (none otherwise).
+    std::vector<int64_t> editShift;
     bool codecRateNoted = false;
     std::unique_ptr<MovieTimes> times;
 
@@ -145,16 +188,26 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     };
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder());
     Impl& m = *decoder->m_impl;
-    m.format = avformat_alloc_context();
-    if (!m.format)
-        return fail(MovieOpenError::OutOfMemory);
-    // Each packet keeps the stamps its container gives it: none is counted on from another's, so
-    // that a damaged stamp is never borne out by stamps derived from it.
-    m.format->flags |= AVFMT_FLAG_NOFILLIN;
-    if (avformat_open_input(&m.format, path.c_str(), nullptr, nullptr) < 0)
-        return fail(MovieOpenError::Source);
-    if (avformat_find_stream_info(m.format, nullptr) < 0)
-        return fail(MovieOpenError::Source);
+    if (const MovieOpenError opened = OpenFile(path, false, &m.format); opened != MovieOpenError::None)
+        return fail(opened);
+    // Where the container's edits leave out more than half of a stream's own samples (its times or
+    // the edit itself damaged: a trim leaves out a few), the file is read without its edits, each
+    // stream moved by where its edit starts it, so that no sample is lost to them.
+    if (std::vector<int64_t> starts; EditsLeaveOutMost(m.format, &starts)) {
+        AVFormatContext* unedited = nullptr;
+        if (OpenFile(path, true, &unedited) == MovieOpenError::None &&
+            unedited->nb_streams == m.format->nb_streams) {
+            m.editShift.assign(unedited->nb_streams, 0);
+            for (unsigned i = 0; i < unedited->nb_streams; ++i)
+                if (const AVIndexEntry* first = avformat_index_get_entry(unedited->streams[i], 0);
+                    first && starts[i] != AV_NOPTS_VALUE)
+                    m.editShift[i] = starts[i] - first->timestamp;
+            avformat_close_input(&m.format);
+            m.format = unedited;
+        } else {
+            avformat_close_input(&unedited);
+        }
+    }
 
     const AVCodec* videoCodec = nullptr;
     m.videoStream = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
@@ -369,6 +422,12 @@ void MovieDecoder::Read() {
         return;
     }
     AVPacket* p = m.packet;
+    if (const auto stream = static_cast<size_t>(p->stream_index); stream < m.editShift.size()) {
+        if (p->pts != AV_NOPTS_VALUE)
+            p->pts += m.editShift[stream];
+        if (p->dts != AV_NOPTS_VALUE)
+            p->dts += m.editShift[stream];
+    }
     if (p->stream_index == m.videoStream) {
         // A picture's own stamp: its presentation stamp, or its decoding stamp where the decoder
         // does not reorder pictures (the two are then one). A presentation stamp before the

@@ -6,14 +6,15 @@
 # ending and the title again), each loop moved on in game time, without the road's last step
 # (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
 # resident memory (a line every ten seconds, every sample in build/PRESET/soak/rss.txt) and fails
-# when the memory leaks by the rule of memory_rule below (the least memory of the run's last
-# fifth more than 3 MB above that of its middle fifth), when a box shows, when no loop finishes
-# for two minutes or when a loop's battles end otherwise than the first loop's (the road seeds
-# the game's random generator again on the title each time round); then it checks that the game
-# folder's files are sound: a second run continues from the road's save and reads system.dat
-# without a box. Not part of the test suites (it takes its time); --check-rule only feeds the
-# memory rule made-up series (a flat run, memory that rises and settles, leaks of 1 and 0.5 MB a
-# minute) and tells whether it judges each as it should, in a second.
+# when the memory leaks by the rule of memory_rule below (the least memory keeps rising to the
+# run's end: by more than 1 MB from each third to the next of a late stretch of at least 3
+# minutes), when a box shows, when no loop finishes for two minutes or when a loop's battles end
+# otherwise than the first loop's (the road seeds the game's random generator again on the title
+# each time round); then it checks that the game folder's files are sound: a second run continues
+# from the road's save and reads system.dat without a box. Not part of the test suites (it takes
+# its time); --check-rule only feeds the memory rule made-up series (flat runs, loops as noisy as
+# a real run's, memory that rises and settles, single steps, steady leaks and late ones) and tells
+# whether it judges each as it should, in a second.
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
 #          scripts/soak.sh --check-rule
 set -euo pipefail
@@ -35,40 +36,76 @@ road_file=demo/play/main_road.txt
 step_ms=16 # the fixed clock's step (--fixed-step)
 
 # The memory rule, on the samples taken after the first loop ("SECONDS KB ..." a line, in time
-# order: seconds since the start, resident kB). The run after the first loop is cut into five fifths
-# by time, and each fifth's least resident memory is taken: a loop's memory rises and falls with
-# what it shows. Memory that rises and settles is no leak: glibc keeps much of what is freed in the
-# heap (it gives the heap's top back only once more than a threshold is free there, and the free of
-# a large mapped block raises that threshold: the played input's list of events, as it grows, raises
-# it to some 20 MB), so even the least memory of a stretch climbs over the first minutes, while the
-# loops' busiest moments (a movie's pictures, a battle's effects) reach new highs and leave the heap
-# larger, and then stays. The first two fifths are that warm-up: the rule fails when the last
-# fifth's least memory is more than 3 MB above the middle fifth's. A steady leak grows by its rate
-# times 0.4 of the run between the two, so a run of 10 minutes fails a leak of 1 MB a minute, one of
-# 20 minutes a leak of 0.5 MB a minute, one of 30 minutes a leak of 0.3 MB a minute. Prints its
-# verdict; exit status 1 when the memory leaks (or there are too few samples).
-memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
-  awk -v peak_kb="$2" -v limit_mb=3 '
-    BEGIN { n = 0 }
+# order: seconds since the start, resident kB) and a loop's mean length in wall seconds. A leak is
+# memory that keeps rising to the run's end, wherever it started; memory that rises and settles is
+# none. glibc keeps much of what is freed in the heap (it gives the heap's top back only once more
+# than a threshold is free there, and the free of a large mapped block raises that threshold: the
+# played input's list of events, as it grows, raises it to some 20 MB), so the loops' busiest
+# moments (a movie's pictures, a battle's effects) reach new highs over the first minutes and
+# leave the heap larger, and then it stays: a rise, or a step, that then holds still. And a loop's
+# memory rises and falls with what it shows, so what is judged is the least memory of a stretch
+# (the loops' lows), not each sample.
+# The rule takes late stretches, each ending at the run's end and lying in its last three fifths
+# (the first two are the warm-up), from 3 minutes long (and two loops a third) to all of those three
+# fifths, cuts each into thirds and takes each third's least memory: it fails when, in some stretch,
+# the least memory rose by more than 1 MB from the first third to the middle one and again from the
+# middle third to the last. What it catches: a leak of R MB a minute that has run for the last L
+# minutes lifts each third of the stretch of L minutes by R x L / 3, so it fails once it has added
+# more than 3 MB over at least 3 minutes (1 MB a minute over the last 5 minutes does, 20 MB a minute
+# from minute 24.5 of 30 does), and a steady leak fails once it adds more than 3 MB over three
+# fifths of the run: above 0.17 MB a minute in a run of 30 minutes, 0.25 in 20, 0.5 in 10. What it
+# lets through: slower leaks, and a leak that began less than 2 minutes before the end, whatever its
+# rate (no stretch has its middle third wholly after the leak's start). One step, however large and
+# wherever it lies, lifts only one of a stretch's two rises, and a rise that settled before the last
+# third of each stretch lifts only the first: both pass. Two steps of more than 1 MB each, a third
+# of some stretch apart, fail as a leak would. A run whose last three fifths are shorter than 3
+# minutes (less than about 5 minutes after the first loop) is too short to judge and fails. Prints
+# its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The peak is
+# printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
+memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
+  LC_ALL=C awk -v peak_kb="$2" -v loop_s="$3" -v rise_mb=1 -v shortest_min=3 '
     NF >= 2 { t[n] = $1; kb[n] = $2; n++ }
     END {
       if (n < 10) { printf "soak: FAIL: %d memory sample(s) after the first loop, too few to judge\n", n; exit 1 }
       span = t[n - 1] - t[0]
+      # The least memory of each fifth, for the reader, and of every 10 s counted back from the end.
       for (i = 0; i < n; i++) {
         f = span > 0 ? int(5 * (t[i] - t[0]) / span) : 0
         if (f > 4) f = 4
-        if (!(f in least) || kb[i] < least[f]) least[f] = kb[i]
+        if (!(f in fifth) || kb[i] < fifth[f]) fifth[f] = kb[i]
+        b = int((t[n - 1] - t[i]) / 10)
+        if (!(b in low) || kb[i] < low[b]) low[b] = kb[i]
       }
-      for (f = 0; f < 5; f++)
-        if (!(f in least)) { printf "soak: FAIL: no memory sample in fifth %d of the run\n", f + 1; exit 1 }
-      apart = 0.4 * span / 60 # minutes from the middle fifth'"'"'s start to the last fifth'"'"'s
-      growth = (least[4] - least[2]) / 1024
-      printf "soak: resident memory (least of each fifth of the run after the first loop): first %.1f MB, middle %.1f MB, last %.1f MB; peak %.1f MB\n",
-        least[0] / 1024, least[2] / 1024, least[4] / 1024, peak_kb / 1024
-      printf "soak: from the middle fifth to the last (%.1f min apart): %+.1f MB (%+.2f MB a minute); more than %+.1f MB is a leak\n",
-        apart, growth, (apart > 0 ? growth / apart : 0), limit_mb
-      if (growth > limit_mb) {
-        printf "soak: FAIL: resident memory grew by %.1f MB after the warm-up\n", growth
+      printf "soak: resident memory after the first loop (least of each fifth of the run):"
+      for (f = 0; f < 5; f++) printf "%s%s", (f ? " / " : " "), (f in fifth ? sprintf("%.1f", fifth[f] / 1024) : "-")
+      printf " MB; peak %.1f MB\n", peak_kb / 1024
+      # A third of a stretch is K tens of seconds: from a minute (and two loops) to a fifth of the run.
+      k_min = shortest_min * 2; if (k_min * 10 < 2 * loop_s) k_min = int((2 * loop_s + 9) / 10)
+      k_max = int(0.6 * span / 30)
+      if (k_max < k_min) {
+        printf "soak: FAIL: the run after the first loop lasted %.1f min; judging a leak needs a stretch of %.1f min in its last three fifths (a run of about %.1f min after the first loop)\n",
+          span / 60, 3 * k_min / 6, 3 * k_min / 6 / 0.6
+        exit 1
+      }
+      best = ""
+      for (k = k_min; k <= k_max; k++) {
+        for (j = 0; j < 3; j++) {
+          least[j] = -1
+          for (b = (2 - j) * k; b < (3 - j) * k; b++)
+            if ((b in low) && (least[j] < 0 || low[b] < least[j])) least[j] = low[b]
+        }
+        if (least[0] < 0 || least[1] < 0 || least[2] < 0) continue
+        rise = least[1] - least[0] < least[2] - least[1] ? least[1] - least[0] : least[2] - least[1]
+        if (best == "" || rise > best) {
+          best = rise; best_k = k; a = least[0]; m = least[1]; z = least[2]
+        }
+      }
+      if (best == "") { printf "soak: FAIL: a stretch of the run holds no memory sample in one of its thirds\n"; exit 1 }
+      minutes = 3 * best_k / 6
+      printf "soak: the steadiest late rise: over the last %.1f min, the least memory of each third %.1f / %.1f / %.1f MB (%+.1f, %+.1f MB; %+.2f MB a minute); rising by more than %.1f MB in both is a leak\n",
+        minutes, a / 1024, m / 1024, z / 1024, (m - a) / 1024, (z - m) / 1024, (z - a) / 1024 / (minutes * 2 / 3), rise_mb
+      if (best > rise_mb * 1024) {
+        printf "soak: FAIL: resident memory kept rising over the last %.1f min of the run\n", minutes
         exit 1
       }
     }' "$1"
@@ -78,15 +115,30 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
 # loop (10 s) to MINUTES, the second stamps whole; a loop of 10 s whose memory climbs 13 MB over
 # it and drops back, jitter of up to 0.5 MB; on top, SETTLE_MB reached evenly over the first
 # SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and a leak of LEAK MB
-# a minute from minute LEAK_FROM.
-#   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN
+# a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real run's: each lasts
+# 7 to 10 s, its memory climbs 13 MB with the movie's pictures, falls, climbs 6 MB through the
+# battles, falls again and wanders by 2 MB on the map, and its low lies up to NOISE_MB above the
+# least, drawn anew every loop; the polls come 0.2 to 0.3 s apart.
+#   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN NOISE_MB
 made_up_series() {
   awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \
-    -v step="$6" -v step_min="$7" 'BEGIN {
+    -v step="$6" -v step_min="$7" -v noise="$8" 'BEGIN {
     srand(7)
-    for (t = 10; t <= minutes * 60; t += 0.2) {
+    loop_at = 10; loop_s = 10; floor_mb = 0
+    for (t = 10; t <= minutes * 60; t += noise > 0 ? 0.2 + 0.1 * rand() : 0.2) {
       m = t / 60
-      mb = 100 + 13 * ((t % 10) / 10) + 0.5 * rand()
+      if (t >= loop_at + loop_s) {
+        loop_at += loop_s
+        if (noise > 0) { loop_s = 7 + 3 * rand(); floor_mb = noise * rand() }
+      }
+      p = (t - loop_at) / loop_s
+      if (noise == 0) mb = 13 * p
+      else if (p < 0.1) mb = 13 * p / 0.1
+      else if (p < 0.2) mb = 13 - 10 * (p - 0.1) / 0.1
+      else if (p < 0.5) mb = 3 + 6 * (p - 0.2) / 0.3
+      else if (p < 0.6) mb = 9 - 8 * (p - 0.5) / 0.1
+      else mb = 1 + 2 * rand()
+      mb += 100 + floor_mb + 0.5 * rand()
       mb += m >= settle_min ? settle : settle * m / settle_min
       if (step > 0 && m >= step_min) mb += step
       if (m > leak_from) mb += leak * (m - leak_from)
@@ -99,27 +151,38 @@ if [ "$check_rule" -eq 1 ]; then
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   wrong=0
-  # verdict|what|MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN
+  # verdict|what|MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN NOISE_MB
   while IFS='|' read -r want what series; do
     # shellcheck disable=SC2086 # the series' numbers are words
     made_up_series $series >"$tmp/rss.txt"
     got=PASS
-    memory_rule "$tmp/rss.txt" 0 >"$tmp/verdict.txt" || got=FAIL
+    memory_rule "$tmp/rss.txt" 0 10 >"$tmp/verdict.txt" || got=FAIL
     if [ "$got" = "$want" ]; then echo "ok     $got: $what"; else echo "WRONG  $got: $what (should $want)"; wrong=1; fi
-    sed -n 's/^soak: from the middle/         from the middle/p' "$tmp/verdict.txt"
+    sed -n 's/^soak: the steadiest late rise: /         /p; s/^soak: FAIL: the run after/         the run after/p' "$tmp/verdict.txt"
   done <<'CASES'
-PASS|flat, 30 min|30 0 0 0 1 0 0
-PASS|flat, 20 min|20 0 0 0 1 0 0
-PASS|flat, 5 min|5 0 0 0 1 0 0
-PASS|+14 MB over the first 4 minutes, 1.5 MB more at minute 13, then flat, 20 min|20 0 0 14 4 1.5 13
-PASS|+14 MB over the first 10 minutes, then flat, 30 min|30 0 0 14 10 0 0
-PASS|+14 MB over the first 4 minutes, 2.5 MB more at minute 20, then flat, 30 min|30 0 0 14 4 2.5 20
-FAIL|leak of 1 MB a minute, 30 min|30 1 0 0 1 0 0
-FAIL|leak of 1 MB a minute, 20 min|20 1 0 0 1 0 0
-FAIL|leak of 1 MB a minute, 10 min|10 1 0 0 1 0 0
-FAIL|leak of 1 MB a minute from minute 5, after +14 MB over the first 4 minutes, 20 min|20 1 5 14 4 0 0
-FAIL|leak of 0.5 MB a minute, 30 min|30 0.5 0 0 1 0 0
-FAIL|leak of 0.5 MB a minute, 20 min|20 0.5 0 0 1 0 0
+PASS|flat, 30 min|30 0 0 0 1 0 0 0
+PASS|flat, 20 min|20 0 0 0 1 0 0 0
+PASS|flat, 6 min|6 0 0 0 1 0 0 0
+FAIL|flat, 5 min: too short to judge|5 0 0 0 1 0 0 0
+PASS|loops as a real run's (lows 1.5 MB apart, 7 to 10 s each), 30 min|30 0 0 0 1 0 0 1.5
+PASS|loops as a real run's, +4 MB over the first 12 minutes, then flat, 30 min|30 0 0 4 12 0 0 1.5
+PASS|+14 MB over the first 4 minutes, 1.5 MB more at minute 13, then flat, 20 min|20 0 0 14 4 1.5 13 0
+PASS|+14 MB over the first 10 minutes, then flat, 30 min|30 0 0 14 10 0 0 0
+PASS|+14 MB over the first 4 minutes, 2.5 MB more at minute 20, then flat, 30 min|30 0 0 14 4 2.5 20 0
+PASS|flat, 3.5 MB more at minute 19 (after the middle fifth), 30 min|30 0 0 0 1 3.5 19 0
+PASS|flat, 3.5 MB more at minute 25, 30 min|30 0 0 0 1 3.5 25 0
+PASS|flat, 8 MB more at minute 28, 30 min|30 0 0 0 1 8 28 0
+FAIL|leak of 1 MB a minute, 30 min|30 1 0 0 1 0 0 0
+FAIL|leak of 1 MB a minute, 20 min|20 1 0 0 1 0 0 0
+FAIL|leak of 1 MB a minute, 10 min|10 1 0 0 1 0 0 0
+FAIL|leak of 1 MB a minute from minute 5, after +14 MB over the first 4 minutes, 20 min|20 1 5 14 4 0 0 0
+FAIL|leak of 0.5 MB a minute, 30 min|30 0.5 0 0 1 0 0 0
+FAIL|leak of 0.5 MB a minute, 20 min|20 0.5 0 0 1 0 0 0
+FAIL|leak of 0.25 MB a minute, loops as a real run's, 30 min|30 0.25 0 0 1 0 0 1.5
+FAIL|leak of 1 MB a minute over the last 5 minutes, 30 min|30 1 25 0 1 0 0 0
+FAIL|leak of 1 MB a minute over the last 5 minutes, loops as a real run's, 30 min|30 1 25 0 1 0 0 1.5
+FAIL|leak of 20 MB a minute from minute 24.5, 30 min|30 20 24.5 0 1 0 0 0
+FAIL|leak of 5 MB a minute from minute 24, 30 min|30 5 24 0 1 0 0 0
 CASES
   if [ "$wrong" -ne 0 ]; then
     echo "soak: the memory rule misjudged a series"
@@ -198,11 +261,24 @@ rss_kb() {
     END { print r + 0, a + 0, f + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0 0 0
 }
 # Every loop begins with the title's new game: the N-th one shows that N - 1 loops came back to
-# the title.
-loops_done() {
-  local n
-  n=$(grep -c '^screen yfGuiQmTitle newgame' "$log" 2>/dev/null || true)
-  echo $((n > 0 ? n - 1 : 0))
+# the title. Each look (read_log, called in this shell, which keeps its counts) reads only what
+# the run log gained since the last: the log grows by some 7 MB a minute, and searching all of it
+# at every look took the program's processor from the loops. log_read is the bytes read up to the
+# end of the last whole line, new_games the title's new games in them; a line still being written
+# is read again, whole, at the next look.
+log_read=0
+new_games=0
+read_log() {
+  local size found whole
+  size=$(stat -c %s "$log" 2>/dev/null || echo 0)
+  if [ "$size" -gt "$log_read" ]; then
+    read -r found whole < <(dd if="$log" iflag=skip_bytes,count_bytes skip="$log_read" \
+      count=$((size - log_read)) status=none | LC_ALL=C awk -v part=$((size - log_read)) '
+        { line = length($0) + 1; bytes += line; hit = /^screen yfGuiQmTitle newgame/; n += hit }
+        END { if (bytes > part) { bytes -= line; n -= hit } print n + 0, bytes + 0 }') || true
+    new_games=$((new_games + ${found:-0}))
+    log_read=$((log_read + ${whole:-0}))
+  fi
 }
 
 start=$(date +%s)
@@ -217,6 +293,7 @@ low_kb=0
 high_kb=0
 last_print=$start
 last_loop_at=$start
+first_loop_at=$start
 echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
 echo "  loops  seconds  rss_MB least..most in the last 10 s"
 hung=0
@@ -225,8 +302,10 @@ while kill -0 "$pid" 2>/dev/null; do
   now=$(date +%s)
   read -r kb anon_kb file_kb < <(rss_kb)
   [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-  n=$(loops_done)
+  read_log
+  n=$((new_games > 0 ? new_games - 1 : 0))
   if [ "$n" -gt "$seen" ]; then
+    [ "$seen" -eq 0 ] && first_loop_at=$now
     seen=$n
     last_loop_at=$now
     # Time is up, or the played input's last loop begins (it has no loop after it to show that
@@ -297,7 +376,9 @@ if [ "$seen" -lt 2 ]; then
   echo "soak: FAIL: only $seen loop(s) played"
   fail=1
 fi
-memory_rule "$samples" "$peak_kb" || fail=1
+# A loop's mean length in wall seconds, after the first.
+loop_wall_s=$(((last_loop_at - first_loop_at) / (seen > 1 ? seen - 1 : 1)))
+memory_rule "$samples" "$peak_kb" "$loop_wall_s" || fail=1
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new
 # run continues from the road's save and reads system.dat without a box. The road saves to one

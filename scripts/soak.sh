@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Plays the demo's main road headless, over and over in one run of the program, for MINUTES
-# minutes (default 30; less where the machine plays sooner every loop that ends before 131072 s
-# of game time, see below): the played input of demo/play/main_road.txt (the title's new game, the
-# village, the status screen, the fort's battle, a save and its load, the pass's battle, the
-# ending and the title again), each loop moved on in game time, without the road's last step
-# (the title's ゲーム終了), on the fixed clock. It prints the loops played and the program's
-# resident memory (a line every ten seconds, every sample in build/PRESET/soak/rss.txt) and fails
-# when the memory leaks by the rule of memory_rule below (the least memory keeps rising to the
-# run's end: by more than 1 MB from each third to the next of a late stretch of at least 3
-# minutes), when a box shows, when no loop finishes for two minutes or when a loop's battles end
-# otherwise than the first loop's (the road seeds the game's random generator again on the title
-# each time round); then it checks that the game folder's files are sound: a second run continues
-# from the road's save and reads system.dat without a box. Not part of the test suites (it takes
-# its time); --check-rule only feeds the memory rule made-up series (flat runs, loops as noisy as
-# a real run's, memory that rises and settles, single steps, steady leaks and late ones) and tells
-# whether it judges each as it should, in a second.
+# Plays the demo's main road headless, over and over in one run of the program, for MINUTES minutes
+# (default 30; less where the machine plays sooner every loop that ends before 131072 s of game
+# time, see below): the played input of demo/play/main_road.txt (the title's new game, the village,
+# the status screen, the fort's battle, a save and its load, the pass's battle, the ending and the
+# title again), each loop moved on in game time, without the road's last step (the title's ゲーム終了),
+# on the fixed clock. It prints the loops played and the program's resident memory (a line every ten
+# seconds, every sample in build/PRESET/soak/rss.txt) and fails when the memory leaks by the rule of
+# memory_rule below (the loops' lows keep rising to the run's end: over both halves of a late
+# stretch of at least 3.3 minutes, by more than 1 MB and more than their scatter explains), when a
+# box shows, when no loop finishes for two minutes or when a loop's battles end otherwise than the
+# first loop's (the road seeds the game's random generator again on the title each time round); then
+# it checks that the game folder's files are sound: a second run continues from the road's save and
+# reads system.dat without a box. Not part of the test suites (it takes its time); --check-rule only
+# feeds the memory rule made-up series (flat runs, loops as noisy as a real run's, memory that rises
+# and settles, single steps, steady leaks and late ones) and tells whether it judges each as it
+# should, in two seconds.
 #   usage: scripts/soak.sh [MINUTES] [--preset NAME]   (preset default: release)
 #          scripts/soak.sh --check-rule
 set -euo pipefail
@@ -37,74 +37,116 @@ step_ms=16 # the fixed clock's step (--fixed-step)
 
 # The memory rule, on the samples taken after the first loop ("SECONDS KB ..." a line, in time
 # order: seconds since the start, resident kB) and a loop's mean length in wall seconds. A leak is
-# memory that keeps rising to the run's end, wherever it started; memory that rises and settles is
-# none. glibc keeps much of what is freed in the heap (it gives the heap's top back only once more
-# than a threshold is free there, and the free of a large mapped block raises that threshold: the
-# played input's list of events, as it grows, raises it to some 20 MB), so the loops' busiest
-# moments (a movie's pictures, a battle's effects) reach new highs over the first minutes and
-# leave the heap larger, and then it stays: a rise, or a step, that then holds still. And a loop's
-# memory rises and falls with what it shows, so what is judged is the least memory of a stretch
-# (the loops' lows), not each sample.
+# memory that keeps rising to the run's end, wherever it started; memory that rises and settles, and
+# a step up that then stays, are none. glibc keeps much of what is freed in the heap (it gives the
+# heap's top back only once more than a threshold is free there, and the free of a large mapped
+# block raises that threshold: the played input's list of events, as it grows, raises it to some
+# 20 MB), so the loops' busiest moments (a movie's pictures, a battle's effects) reach new highs
+# over the first minutes and leave the heap larger, and then it stays. And a loop's memory rises and
+# falls with what it shows: what is judged is the loops' lows, the least memory of each window of a
+# loop's length (at least 10 s), counted back from the run's end. The lows scatter (by some 0.4 MB
+# as a standard deviation: the deepest moment of a loop lasts a second, and the samples catch it
+# more or less deep).
 # The rule takes late stretches, each ending at the run's end and lying in its last three fifths
-# (the first two are the warm-up), from 3 minutes long (and two loops a third) to all of those three
-# fifths, cuts each into thirds and takes each third's least memory: it fails when, in some stretch,
-# the least memory rose by more than 1 MB from the first third to the middle one and again from the
-# middle third to the last. What it catches: a leak of R MB a minute that has run for the last L
-# minutes lifts each third of the stretch of L minutes by R x L / 3, so it fails once it has added
-# more than 3 MB over at least 3 minutes (1 MB a minute over the last 5 minutes does, 20 MB a minute
-# from minute 24.5 of 30 does), and a steady leak fails once it adds more than 3 MB over three
-# fifths of the run: above 0.17 MB a minute in a run of 30 minutes, 0.25 in 20, 0.5 in 10. What it
-# lets through: slower leaks, and a leak that began less than 2 minutes before the end, whatever its
-# rate (no stretch has its middle third wholly after the leak's start). One step, however large and
-# wherever it lies, lifts only one of a stretch's two rises, and a rise that settled before the last
-# third of each stretch lifts only the first: both pass. Two steps of more than 1 MB each, a third
-# of some stretch apart, fail as a leak would. A run whose last three fifths are shorter than 3
-# minutes (less than about 5 minutes after the first loop) is too short to judge and fails. Prints
-# its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The peak is
-# printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
+# (the first two are the warm-up), from 20 windows (3.3 minutes) to all of those three fifths, and
+# fits each half of a stretch a line through its lows (its slope is the median of the slopes between
+# every two windows, which a few deep lows do not move). It fails when, in some stretch, the line
+# rose over each half by more than 1 MB and by more than 4.5 times what the lows' scatter about the
+# lines alone would give a half that long (scatter x sqrt(12 / windows)): the memory kept rising
+# through the whole stretch. One step, however large and wherever it lies, leaves one half of each
+# stretch flat, and a rise that settled before the last three fifths, or within a stretch's first
+# half, leaves the second flat: both pass. What it catches: a leak of R MB a minute over the last L
+# minutes lifts each half of the stretch of L minutes by R x L / 2, against a bar of 1 MB or, with
+# the lows scattering by 0.4 MB, 2.5 / sqrt(L / 2) MB, whichever is more. Measured on made-up runs
+# whose lows scatter as a real run's (30 to 50 of each, see made_up_series), it fails in nine runs
+# of ten or more: 1 MB a minute over the last 5 minutes (2.5 MB a half against 1.6), 0.4 over the
+# last 10, a steady 0.2 MB a minute in a run of 30 minutes, 0.35 in 20 and 1 in 10, and fast leaks
+# over the last 3 minutes (20 MB a minute from minute 24.5 or 27.5 of 30, 5 MB a minute from minute
+# 24 or 27). What it lets through: slower leaks, and may let through a leak that began less than
+# 3 minutes before the end, whatever its rate (20 MB a minute over the last 2 minutes passes in nine
+# runs of ten). Two steps above the bar, one in each half of some stretch, fail as a leak would. A
+# run whose last three fifths hold less than 20 windows (a run of less than 5.6 minutes after the
+# first loop, with windows of 10 s) is too short to judge and fails. Prints its verdict; exit status
+# 1 when the memory leaks (or the run is too short to judge). The peak is printed, not judged:
+# memory a loop gives back is no leak, memory it keeps lifts the lows.
 memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
-  LC_ALL=C awk -v peak_kb="$2" -v loop_s="$3" -v rise_mb=1 -v shortest_min=3 '
+  LC_ALL=C awk -v peak_kb="$2" -v loop_s="$3" -v least_rise_mb=1 -v scatters=4.5 -v least_half=10 '
+    # The WANT-th smallest of a[0] .. a[N - 1], which it reorders.
+    function nth(a, n, want, lo, hi, pivot, i, j, swap) {
+      lo = 0; hi = n - 1
+      while (lo < hi) {
+        pivot = a[int((lo + hi) / 2)]; i = lo; j = hi
+        while (i <= j) {
+          while (a[i] < pivot) i++
+          while (a[j] > pivot) j--
+          if (i <= j) { swap = a[i]; a[i] = a[j]; a[j] = swap; i++; j-- }
+        }
+        if (want <= j) hi = j; else if (want >= i) lo = i; else break
+      }
+      return a[want]
+    }
+    BEGIN { n = 0 }
     NF >= 2 { t[n] = $1; kb[n] = $2; n++ }
     END {
       if (n < 10) { printf "soak: FAIL: %d memory sample(s) after the first loop, too few to judge\n", n; exit 1 }
       span = t[n - 1] - t[0]
-      # The least memory of each fifth, for the reader, and of every 10 s counted back from the end.
+      # The least memory of each fifth, for the reader; and the least of each window, counted
+      # back from the end: windows of a loop'"'"'s length, at least 10 s.
+      win = loop_s > 10 ? loop_s : 10
       for (i = 0; i < n; i++) {
         f = span > 0 ? int(5 * (t[i] - t[0]) / span) : 0
         if (f > 4) f = 4
         if (!(f in fifth) || kb[i] < fifth[f]) fifth[f] = kb[i]
-        b = int((t[n - 1] - t[i]) / 10)
-        if (!(b in low) || kb[i] < low[b]) low[b] = kb[i]
+        w = int((t[n - 1] - t[i]) / win)
+        if (!(w in low) || kb[i] < low[w]) low[w] = kb[i]
       }
       printf "soak: resident memory after the first loop (least of each fifth of the run):"
-      for (f = 0; f < 5; f++) printf "%s%s", (f ? " / " : " "), (f in fifth ? sprintf("%.1f", fifth[f] / 1024) : "-")
+      for (f = 0; f < 5; f++) printf "%s%s", (f ? " / " : " "), ((f in fifth) ? sprintf("%.1f", fifth[f] / 1024) : "-")
       printf " MB; peak %.1f MB\n", peak_kb / 1024
-      # A third of a stretch is K tens of seconds: from a minute (and two loops) to a fifth of the run.
-      k_min = shortest_min * 2; if (k_min * 10 < 2 * loop_s) k_min = int((2 * loop_s + 9) / 10)
-      k_max = int(0.6 * span / 30)
-      if (k_max < k_min) {
-        printf "soak: FAIL: the run after the first loop lasted %.1f min; judging a leak needs a stretch of %.1f min in its last three fifths (a run of about %.1f min after the first loop)\n",
-          span / 60, 3 * k_min / 6, 3 * k_min / 6 / 0.6
+      # Halves of K windows, from LEAST_HALF to what the last three fifths hold.
+      k_max = int(0.6 * span / win / 2)
+      if (k_max < least_half) {
+        printf "soak: FAIL: the run after the first loop lasted %.1f min; judging a leak needs %.1f min in its last three fifths (a run of %.1f min after the first loop)\n",
+          span / 60, 2 * least_half * win / 60, 2 * least_half * win / 60 / 0.6
         exit 1
       }
       best = ""
-      for (k = k_min; k <= k_max; k++) {
-        for (j = 0; j < 3; j++) {
-          least[j] = -1
-          for (b = (2 - j) * k; b < (3 - j) * k; b++)
-            if ((b in low) && (least[j] < 0 || low[b] < least[j])) least[j] = low[b]
+      for (k = least_half; k <= k_max; k++) {
+        # Each half'"'"'s rise: the median of the slopes between every two of its windows'"'"' lows,
+        # times its length. And the lows'"'"' distances to that line, each half'"'"'s counted from
+        # their median.
+        m = 0
+        for (h = 0; h < 2; h++) {
+          c = 0
+          for (w = (1 - h) * k; w < (2 - h) * k; w++)
+            if (w in low)
+              for (v = w + 1; v < (2 - h) * k; v++) if (v in low) slopes[c++] = (low[w] - low[v]) / (v - w)
+          if (c == 0) break
+          slope = nth(slopes, c, int((c - 1) / 2))
+          rise[h] = slope * k
+          c = 0
+          for (w = (1 - h) * k; w < (2 - h) * k; w++) if (w in low) one[c++] = low[w] + slope * w
+          for (i = 0; i < c; i++) off[m + i] = one[i]
+          mid = nth(one, c, int((c - 1) / 2))
+          for (i = 0; i < c; i++) off[m++] -= mid
         }
-        if (least[0] < 0 || least[1] < 0 || least[2] < 0) continue
-        rise = least[1] - least[0] < least[2] - least[1] ? least[1] - least[0] : least[2] - least[1]
-        if (best == "" || rise > best) {
-          best = rise; best_k = k; a = least[0]; m = least[1]; z = least[2]
+        if (c == 0) continue
+        # The scatter of the lows about the two lines, as a standard deviation (from the spread of
+        # the middle half of their distances); a half'"'"'s rise counts past SCATTERS times what
+        # that scatter alone gives the slope of a half that long, and past 1 MB.
+        scatter = (nth(off, m, int(3 * (m - 1) / 4)) - nth(off, m, int((m - 1) / 4))) / 1.349
+        bar = scatters * scatter * sqrt(12 / k)
+        if (bar < least_rise_mb * 1024) bar = least_rise_mb * 1024
+        margin = (rise[0] < rise[1] ? rise[0] : rise[1]) - bar
+        if (best == "" || margin > best) {
+          best = margin; best_k = k; older = rise[0]; newer = rise[1]; best_bar = bar; best_scatter = scatter
         }
       }
-      if (best == "") { printf "soak: FAIL: a stretch of the run holds no memory sample in one of its thirds\n"; exit 1 }
-      minutes = 3 * best_k / 6
-      printf "soak: the steadiest late rise: over the last %.1f min, the least memory of each third %.1f / %.1f / %.1f MB (%+.1f, %+.1f MB; %+.2f MB a minute); rising by more than %.1f MB in both is a leak\n",
-        minutes, a / 1024, m / 1024, z / 1024, (m - a) / 1024, (z - m) / 1024, (z - a) / 1024 / (minutes * 2 / 3), rise_mb
-      if (best > rise_mb * 1024) {
+      if (best == "") { printf "soak: FAIL: no late stretch of the run has memory samples in both halves\n"; exit 1 }
+      minutes = 2 * best_k * win / 60
+      printf "soak: the steadiest late rise: over the last %.1f min, the loops'"'"' lows rose by %+.1f MB in its first half and %+.1f MB in its second (%+.2f MB a minute); a leak rises by more than %.1f MB in both (the lows scatter by %.2f MB)\n",
+        minutes, older / 1024, newer / 1024, (older + newer) / 1024 / minutes, best_bar / 1024, best_scatter / 1024
+      if (best > 0) {
         printf "soak: FAIL: resident memory kept rising over the last %.1f min of the run\n", minutes
         exit 1
       }
@@ -118,7 +160,8 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
 # a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real run's: each lasts
 # 7 to 10 s, its memory climbs 13 MB with the movie's pictures, falls, climbs 6 MB through the
 # battles, falls again and wanders by 2 MB on the map, and its low lies up to NOISE_MB above the
-# least, drawn anew every loop; the polls come 0.2 to 0.3 s apart.
+# least, drawn anew every loop; now and then (one poll in 500) a sample lies up to 3 MB below the
+# lows, and the polls come 0.2 to 0.3 s apart.
 #   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN NOISE_MB
 made_up_series() {
   awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \
@@ -138,10 +181,11 @@ made_up_series() {
       else if (p < 0.5) mb = 3 + 6 * (p - 0.2) / 0.3
       else if (p < 0.6) mb = 9 - 8 * (p - 0.5) / 0.1
       else mb = 1 + 2 * rand()
-      mb += 100 + floor_mb + 0.5 * rand()
-      mb += m >= settle_min ? settle : settle * m / settle_min
-      if (step > 0 && m >= step_min) mb += step
-      if (m > leak_from) mb += leak * (m - leak_from)
+      least = 100 + (m >= settle_min ? settle : settle * m / settle_min)
+      if (step > 0 && m >= step_min) least += step
+      if (m > leak_from) least += leak * (m - leak_from)
+      mb += least + floor_mb + 0.5 * rand()
+      if (noise > 0 && rand() < 0.002) mb = least - 3 * rand()
       printf "%d %d\n", t, mb * 1024
     }
   }'
@@ -172,6 +216,8 @@ PASS|+14 MB over the first 4 minutes, 2.5 MB more at minute 20, then flat, 30 mi
 PASS|flat, 3.5 MB more at minute 19 (after the middle fifth), 30 min|30 0 0 0 1 3.5 19 0
 PASS|flat, 3.5 MB more at minute 25, 30 min|30 0 0 0 1 3.5 25 0
 PASS|flat, 8 MB more at minute 28, 30 min|30 0 0 0 1 8 28 0
+PASS|loops as a real run's, 3.5 MB more at minute 19, 30 min|30 0 0 0 1 3.5 19 1.5
+PASS|loops as a real run's, 8 MB more at minute 28, 30 min|30 0 0 0 1 8 28 1.5
 FAIL|leak of 1 MB a minute, 30 min|30 1 0 0 1 0 0 0
 FAIL|leak of 1 MB a minute, 20 min|20 1 0 0 1 0 0 0
 FAIL|leak of 1 MB a minute, 10 min|10 1 0 0 1 0 0 0
@@ -376,8 +422,9 @@ if [ "$seen" -lt 2 ]; then
   echo "soak: FAIL: only $seen loop(s) played"
   fail=1
 fi
-# A loop's mean length in wall seconds, after the first.
-loop_wall_s=$(((last_loop_at - first_loop_at) / (seen > 1 ? seen - 1 : 1)))
+# A loop's mean length in whole wall seconds (rounded up), after the first.
+loop_wall_s=0
+[ "$seen" -gt 1 ] && loop_wall_s=$(((last_loop_at - first_loop_at + seen - 2) / (seen - 1)))
 memory_rule "$samples" "$peak_kb" "$loop_wall_s" || fail=1
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new

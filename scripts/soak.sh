@@ -43,32 +43,32 @@ step_ms=16 # the fixed clock's step (--fixed-step)
 # block raises that threshold: the played input's list of events, as it grows, raises it to some
 # 20 MB), so the loops' busiest moments (a movie's pictures, a battle's effects) reach new highs
 # over the first minutes and leave the heap larger, and then it stays. And a loop's memory rises and
-# falls with what it shows: what is judged is the loops' lows, the least memory of each window of a
-# loop's length (at least 10 s), counted back from the run's end. The lows scatter (by some 0.4 MB
-# as a standard deviation: the deepest moment of a loop lasts a second, and the samples catch it
-# more or less deep).
+# falls with what it shows: what is judged is the loops' low, in each window of a loop's length (at
+# least 10 s) counted back from the run's end the memory that a quarter of the window's samples lie
+# below. Not the least sample: a loop's deepest moment lasts about a second, and the samples, four a
+# second, catch it more or less deep (by 1 to 4 MB).
 # The rule takes late stretches, each ending at the run's end and lying in its last three fifths
 # (the first two are the warm-up), from 20 windows (3.3 minutes) to all of those three fifths, and
 # fits each half of a stretch a line through its lows (its slope is the median of the slopes between
-# every two windows, which a few deep lows do not move). It fails when, in some stretch, the line
-# rose over each half by more than 1 MB and by more than 4.5 times what the lows' scatter about the
-# lines alone would give a half that long (scatter x sqrt(12 / windows)): the memory kept rising
-# through the whole stretch. One step, however large and wherever it lies, leaves one half of each
-# stretch flat, and a rise that settled before the last three fifths, or within a stretch's first
-# half, leaves the second flat: both pass. What it catches: a leak of R MB a minute over the last L
-# minutes lifts each half of the stretch of L minutes by R x L / 2, against a bar of 1 MB or, with
-# the lows scattering by 0.4 MB, 2.5 / sqrt(L / 2) MB, whichever is more. Measured on made-up runs
-# whose lows scatter as a real run's (30 to 50 of each, see made_up_series), it fails in nine runs
-# of ten or more: 1 MB a minute over the last 5 minutes (2.5 MB a half against 1.6), 0.4 over the
-# last 10, a steady 0.2 MB a minute in a run of 30 minutes, 0.35 in 20 and 1 in 10, and fast leaks
-# over the last 3 minutes (20 MB a minute from minute 24.5 or 27.5 of 30, 5 MB a minute from minute
-# 24 or 27). What it lets through: slower leaks, and may let through a leak that began less than
-# 3 minutes before the end, whatever its rate (20 MB a minute over the last 2 minutes passes in nine
-# runs of ten). Two steps above the bar, one in each half of some stretch, fail as a leak would. A
-# run whose last three fifths hold less than 20 windows (a run of less than 5.6 minutes after the
-# first loop, with windows of 10 s) is too short to judge and fails. Prints its verdict; exit status
-# 1 when the memory leaks (or the run is too short to judge). The peak is printed, not judged:
-# memory a loop gives back is no leak, memory it keeps lifts the lows.
+# every two windows, which a few stray lows do not move). It fails when, in some stretch, the line
+# rose over each half by more than 1 MB and by more than 4.5 times what the scatter of the lows
+# alone would give a half that long (scatter x sqrt(12 / windows), the scatter taken from the
+# differences between neighbouring windows over the run): the memory kept rising through the whole
+# stretch. One step, however large and wherever it lies, leaves one half of each stretch flat, and a
+# rise that settled before the last three fifths, or within a stretch's first half, leaves the
+# second flat: both pass. What it catches: a leak of R MB a minute over the last L minutes lifts
+# each half of the stretch of L minutes by R x L / 2, against a bar of 1 MB or 6.4 x scatter /
+# sqrt(L / 2) MB, whichever is more (real runs' lows scatter by 0 to 0.3 MB). Measured on made-up
+# runs whose lows scatter by 0.45 MB (40 of each, see made_up_series), it fails in nine runs of ten
+# or more: 1 MB a minute over the last 5 minutes, 0.3 over the last 10, a steady 0.15 MB a minute in
+# a run of 30 minutes, 0.35 in 20, 1 in 10 and 2 in 6, and fast leaks over the last 2.5 minutes (20
+# or 5 MB a minute from minute 27.5 of 30). What it lets through: slower leaks, and most leaks that
+# began less than 2.5 minutes before the end, whatever their rate (20 MB a minute from minute 28 of
+# 30 passes in nine runs of ten). Two steps above the bar, one in each half of some stretch, fail as
+# a leak would. A run whose last three fifths hold less than 20 windows (a run of less than
+# 5.6 minutes after the first loop, with windows of 10 s) is too short to judge and fails. Prints
+# its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The peak is
+# printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
 memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
   LC_ALL=C awk -v peak_kb="$2" -v loop_s="$3" -v least_rise_mb=1 -v scatters=4.5 -v least_half=10 '
     # The WANT-th smallest of a[0] .. a[N - 1], which it reorders.
@@ -90,16 +90,20 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
     END {
       if (n < 10) { printf "soak: FAIL: %d memory sample(s) after the first loop, too few to judge\n", n; exit 1 }
       span = t[n - 1] - t[0]
-      # The least memory of each fifth, for the reader; and the least of each window, counted
-      # back from the end: windows of a loop'"'"'s length, at least 10 s.
+      # The least memory of each fifth, for the reader; and the low of each window, counted back
+      # from the end (windows of a loop'"'"'s length, at least 10 s): the memory a quarter of its
+      # samples lie below.
       win = loop_s > 10 ? loop_s : 10
-      for (i = 0; i < n; i++) {
+      in_window = 0; c = 0
+      for (i = n - 1; i >= 0; i--) {
         f = span > 0 ? int(5 * (t[i] - t[0]) / span) : 0
         if (f > 4) f = 4
         if (!(f in fifth) || kb[i] < fifth[f]) fifth[f] = kb[i]
         w = int((t[n - 1] - t[i]) / win)
-        if (!(w in low) || kb[i] < low[w]) low[w] = kb[i]
+        if (w != in_window) { if (c > 0) low[in_window] = nth(window, c, int((c - 1) / 4)); in_window = w; c = 0 }
+        window[c++] = kb[i]
       }
+      low[in_window] = nth(window, c, int((c - 1) / 4))
       printf "soak: resident memory after the first loop (least of each fifth of the run):"
       for (f = 0; f < 5; f++) printf "%s%s", (f ? " / " : " "), ((f in fifth) ? sprintf("%.1f", fifth[f] / 1024) : "-")
       printf " MB; peak %.1f MB\n", peak_kb / 1024
@@ -110,42 +114,30 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
           span / 60, 2 * least_half * win / 60, 2 * least_half * win / 60 / 0.6
         exit 1
       }
+      # The scatter of the lows, as a standard deviation: from the differences between neighbouring
+      # windows over the run (which a slow rise hardly moves), the spread of their middle half.
+      c = 0
+      for (w = 0; w + 1 < int(span / win); w++) if ((w in low) && ((w + 1) in low)) diffs[c++] = low[w] - low[w + 1]
+      scatter = c > 0 ? (nth(diffs, c, int(3 * (c - 1) / 4)) - nth(diffs, c, int((c - 1) / 4))) / 1.908 : 0
       best = ""
       for (k = least_half; k <= k_max; k++) {
         # Each half'"'"'s rise: the median of the slopes between every two of its windows'"'"' lows,
-        # times its length. And the lows'"'"' distances to that line, each half'"'"'s counted from
-        # their median.
-        m = 0
+        # times its length. It counts past SCATTERS times what the scatter alone gives the slope of
+        # a half that long, and past 1 MB.
         for (h = 0; h < 2; h++) {
           c = 0
           for (w = (1 - h) * k; w < (2 - h) * k; w++)
-            if (w in low)
-              for (v = w + 1; v < (2 - h) * k; v++) if (v in low) slopes[c++] = (low[w] - low[v]) / (v - w)
-          if (c == 0) break
-          slope = nth(slopes, c, int((c - 1) / 2))
-          rise[h] = slope * k
-          c = 0
-          for (w = (1 - h) * k; w < (2 - h) * k; w++) if (w in low) one[c++] = low[w] + slope * w
-          for (i = 0; i < c; i++) off[m + i] = one[i]
-          mid = nth(one, c, int((c - 1) / 2))
-          for (i = 0; i < c; i++) off[m++] -= mid
+            for (v = w + 1; v < (2 - h) * k; v++) if ((w in low) && (v in low)) slopes[c++] = (low[w] - low[v]) / (v - w)
+          rise[h] = c > 0 ? nth(slopes, c, int((c - 1) / 2)) * k : 0
         }
-        if (c == 0) continue
-        # The scatter of the lows about the two lines, as a standard deviation (from the spread of
-        # the middle half of their distances); a half'"'"'s rise counts past SCATTERS times what
-        # that scatter alone gives the slope of a half that long, and past 1 MB.
-        scatter = (nth(off, m, int(3 * (m - 1) / 4)) - nth(off, m, int((m - 1) / 4))) / 1.349
         bar = scatters * scatter * sqrt(12 / k)
         if (bar < least_rise_mb * 1024) bar = least_rise_mb * 1024
         margin = (rise[0] < rise[1] ? rise[0] : rise[1]) - bar
-        if (best == "" || margin > best) {
-          best = margin; best_k = k; older = rise[0]; newer = rise[1]; best_bar = bar; best_scatter = scatter
-        }
+        if (best == "" || margin > best) { best = margin; best_k = k; older = rise[0]; newer = rise[1]; best_bar = bar }
       }
-      if (best == "") { printf "soak: FAIL: no late stretch of the run has memory samples in both halves\n"; exit 1 }
       minutes = 2 * best_k * win / 60
       printf "soak: the steadiest late rise: over the last %.1f min, the loops'"'"' lows rose by %+.1f MB in its first half and %+.1f MB in its second (%+.2f MB a minute); a leak rises by more than %.1f MB in both (the lows scatter by %.2f MB)\n",
-        minutes, older / 1024, newer / 1024, (older + newer) / 1024 / minutes, best_bar / 1024, best_scatter / 1024
+        minutes, older / 1024, newer / 1024, (older + newer) / 1024 / minutes, best_bar / 1024, scatter / 1024
       if (best > 0) {
         printf "soak: FAIL: resident memory kept rising over the last %.1f min of the run\n", minutes
         exit 1
@@ -159,9 +151,9 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
 # SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and a leak of LEAK MB
 # a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real run's: each lasts
 # 7 to 10 s, its memory climbs 13 MB with the movie's pictures, falls, climbs 6 MB through the
-# battles, falls again and wanders by 2 MB on the map, and its low lies up to NOISE_MB above the
-# least, drawn anew every loop; now and then (one poll in 500) a sample lies up to 3 MB below the
-# lows, and the polls come 0.2 to 0.3 s apart.
+# battles, falls again and wanders by 2 MB on the map, the whole loop lying up to NOISE_MB above
+# the least, drawn anew every loop; now and then (one poll in 500) a sample lies up to 3 MB below
+# the least (a deep catch), and the polls come 0.2 to 0.3 s apart.
 #   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN NOISE_MB
 made_up_series() {
   awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \

@@ -69,8 +69,8 @@ step_ms=16 # the fixed clock's step (--fixed-step)
 # 5.6 minutes after the first loop, with windows of 10 s) is too short to judge and fails. Prints
 # its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The peak is
 # printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
-memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
-  LC_ALL=C awk -v peak_kb="$2" -v loop_s="$3" -v least_rise_mb=1 -v scatters=4.5 -v least_half=10 '
+memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
+  LC_ALL=C awk -v peak_kb="$2" -v least_rise_mb=1 -v scatters=5 -v least_half=10 '
     # The WANT-th smallest of a[0] .. a[N - 1], which it reorders.
     function nth(a, n, want, lo, hi, pivot, i, j, swap) {
       lo = 0; hi = n - 1
@@ -86,67 +86,64 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB LOOP_SECONDS
       return a[want]
     }
     BEGIN { n = 0 }
-    NF >= 2 { t[n] = $1; kb[n] = $2; n++ }
+    NF >= 5 { t[n] = $1; kb[n] = $2; loop[n] = $5; n++ }
     END {
       if (n < 10) { printf "soak: FAIL: %d memory sample(s) after the first loop, too few to judge\n", n; exit 1 }
       span = t[n - 1] - t[0]
-      # The least memory of each fifth, for the reader; and the low of each window, counted back
-      # from the end (windows of a loop'"'"'s length, at least 10 s): the memory a quarter of its
-      # samples lie below.
-      win = loop_s > 10 ? loop_s : 10
-      in_window = 0; c = 0
+      # The least memory of each fifth, for the reader; and each loop'"'"'s low, the memory a quarter
+      # of its samples lie below, and its middle time, the loops counted back from the end.
+      loops = 0; c = 0
       for (i = n - 1; i >= 0; i--) {
         f = span > 0 ? int(5 * (t[i] - t[0]) / span) : 0
         if (f > 4) f = 4
         if (!(f in fifth) || kb[i] < fifth[f]) fifth[f] = kb[i]
-        w = int((t[n - 1] - t[i]) / win)
-        if (w != in_window) { if (c > 0) low[in_window] = nth(window, c, int((c - 1) / 4)); in_window = w; c = 0 }
         window[c++] = kb[i]
+        if (i == 0 || loop[i - 1] != loop[i]) {
+          low[loops] = nth(window, c, int((c - 1) / 4)); mid[loops++] = (t[i] + t[i + c - 1]) / 2; c = 0
+        }
       }
-      low[in_window] = nth(window, c, int((c - 1) / 4))
       printf "soak: resident memory after the first loop (least of each fifth of the run):"
       for (f = 0; f < 5; f++) printf "%s%s", (f ? " / " : " "), ((f in fifth) ? sprintf("%.1f", fifth[f] / 1024) : "-")
       printf " MB; peak %.1f MB\n", peak_kb / 1024
-      # Halves of K windows, from LEAST_HALF to what the last three fifths hold.
-      k_max = int(0.6 * span / win / 2)
+      # Halves of K loops, from LEAST_HALF to what the last three fifths hold.
+      k_max = int(0.6 * loops / 2)
       if (k_max < least_half) {
-        printf "soak: FAIL: the run after the first loop lasted %.1f min; judging a leak needs %.1f min in its last three fifths (a run of %.1f min after the first loop)\n",
-          span / 60, 2 * least_half * win / 60, 2 * least_half * win / 60 / 0.6
+        printf "soak: FAIL: %d loops after the first; judging a leak needs %d in the run'"'"'s last three fifths (%d in all)\n", loops, 2 * least_half, int(2 * least_half / 0.6 + 0.99)
         exit 1
       }
       # The scatter of the lows, as a standard deviation: from the differences between neighbouring
-      # windows over the run (which a slow rise hardly moves), the spread of their middle half.
+      # loops over the run (which a slow rise hardly moves), the spread of their middle half.
       c = 0
-      for (w = 0; w + 1 < int(span / win); w++) if ((w in low) && ((w + 1) in low)) diffs[c++] = low[w] - low[w + 1]
-      scatter = c > 0 ? (nth(diffs, c, int(3 * (c - 1) / 4)) - nth(diffs, c, int((c - 1) / 4))) / 1.908 : 0
+      for (j = 0; j + 1 < loops; j++) diffs[c++] = low[j] - low[j + 1]
+      scatter = (nth(diffs, c, int(3 * (c - 1) / 4)) - nth(diffs, c, int((c - 1) / 4))) / 1.908
       best = ""
       for (k = least_half; k <= k_max; k++) {
-        # Each half'"'"'s rise: the median of the slopes between every two of its windows'"'"' lows,
-        # times its length. It counts past SCATTERS times what the scatter alone gives the slope of
-        # a half that long, and past 1 MB.
+        # Each half'"'"'s rise: the median of the slopes between every two of its loops'"'"' lows, times
+        # its length. It counts past SCATTERS times what the scatter alone gives the slope of a half
+        # of K loops, and past 1 MB.
         for (h = 0; h < 2; h++) {
           c = 0
-          for (w = (1 - h) * k; w < (2 - h) * k; w++)
-            for (v = w + 1; v < (2 - h) * k; v++) if ((w in low) && (v in low)) slopes[c++] = (low[w] - low[v]) / (v - w)
-          rise[h] = c > 0 ? nth(slopes, c, int((c - 1) / 2)) * k : 0
+          for (j = (1 - h) * k; j < (2 - h) * k; j++)
+            for (i = j + 1; i < (2 - h) * k; i++) slopes[c++] = (low[j] - low[i]) / (mid[j] - mid[i])
+          rise[h] = nth(slopes, c, int((c - 1) / 2)) * (mid[(1 - h) * k] - mid[(2 - h) * k - 1]) * k / (k - 1)
         }
         bar = scatters * scatter * sqrt(12 / k)
         if (bar < least_rise_mb * 1024) bar = least_rise_mb * 1024
         margin = (rise[0] < rise[1] ? rise[0] : rise[1]) - bar
         if (best == "" || margin > best) { best = margin; best_k = k; older = rise[0]; newer = rise[1]; best_bar = bar }
       }
-      minutes = 2 * best_k * win / 60
-      printf "soak: the steadiest late rise: over the last %.1f min, the loops'"'"' lows rose by %+.1f MB in its first half and %+.1f MB in its second (%+.2f MB a minute); a leak rises by more than %.1f MB in both (the lows scatter by %.2f MB)\n",
-        minutes, older / 1024, newer / 1024, (older + newer) / 1024 / minutes, best_bar / 1024, scatter / 1024
+      minutes = (t[n - 1] - mid[2 * best_k - 1]) / 60
+      printf "soak: the steadiest late rise: over the last %d loops (%.1f min), the loops'"'"' lows rose by %+.1f MB in its first half and %+.1f MB in its second (%+.2f MB a minute); a leak rises by more than %.1f MB in both (the lows scatter by %.2f MB)\n",
+        2 * best_k, minutes, older / 1024, newer / 1024, (older + newer) / 1024 / minutes, best_bar / 1024, scatter / 1024
       if (best > 0) {
-        printf "soak: FAIL: resident memory kept rising over the last %.1f min of the run\n", minutes
+        printf "soak: FAIL: resident memory kept rising over the last %d loops (%.1f min) of the run\n", 2 * best_k, minutes
         exit 1
       }
     }' "$1"
 }
 
 # Made-up series for the rule, as the soak samples them: every 0.2 s from the end of the first
-# loop (10 s) to MINUTES, the second stamps whole; a loop of 10 s whose memory climbs 13 MB over
+# loop (10 s) to MINUTES, the second stamps whole, each with the loops finished; a loop of 10 s whose memory climbs 13 MB over
 # it and drops back, jitter of up to 0.5 MB; on top, SETTLE_MB reached evenly over the first
 # SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and a leak of LEAK MB
 # a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real run's: each lasts
@@ -159,11 +156,11 @@ made_up_series() {
   awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \
     -v step="$6" -v step_min="$7" -v noise="$8" 'BEGIN {
     srand(7)
-    loop_at = 10; loop_s = 10; floor_mb = 0
+    loop_at = 10; loop_s = 10; floor_mb = 0; done = 1
     for (t = 10; t <= minutes * 60; t += noise > 0 ? 0.2 + 0.1 * rand() : 0.2) {
       m = t / 60
       if (t >= loop_at + loop_s) {
-        loop_at += loop_s
+        loop_at += loop_s; done++
         if (noise > 0) { loop_s = 7 + 3 * rand(); floor_mb = noise * rand() }
       }
       p = (t - loop_at) / loop_s
@@ -178,7 +175,7 @@ made_up_series() {
       if (m > leak_from) least += leak * (m - leak_from)
       mb += least + floor_mb + 0.5 * rand()
       if (noise > 0 && rand() < 0.002) mb = least - 3 * rand()
-      printf "%d %d\n", t, mb * 1024
+      printf "%d %d 0 0 %d\n", t, mb * 1024, done
     }
   }'
 }
@@ -192,9 +189,9 @@ if [ "$check_rule" -eq 1 ]; then
     # shellcheck disable=SC2086 # the series' numbers are words
     made_up_series $series >"$tmp/rss.txt"
     got=PASS
-    memory_rule "$tmp/rss.txt" 0 10 >"$tmp/verdict.txt" || got=FAIL
+    memory_rule "$tmp/rss.txt" 0 >"$tmp/verdict.txt" || got=FAIL
     if [ "$got" = "$want" ]; then echo "ok     $got: $what"; else echo "WRONG  $got: $what (should $want)"; wrong=1; fi
-    sed -n 's/^soak: the steadiest late rise: /         /p; s/^soak: FAIL: the run after/         the run after/p' "$tmp/verdict.txt"
+    sed -n 's/^soak: the steadiest late rise: /         /p; s/^soak: FAIL: \([0-9]* loops after\)/         \1/p' "$tmp/verdict.txt"
   done <<'CASES'
 PASS|flat, 30 min|30 0 0 0 1 0 0 0
 PASS|flat, 20 min|20 0 0 0 1 0 0 0
@@ -323,7 +320,7 @@ start=$(date +%s)
 deadline=$((start + $(awk -v m="$minutes" 'BEGIN { print int(m * 60) }')))
 seen=0
 # A line at every poll after the first loop: seconds since the start, resident kB, its anonymous
-# and its file-backed kB.
+# and its file-backed kB, and the loops finished (the samples of one loop share it).
 samples=$work/rss.txt
 : >"$samples"
 peak_kb=0
@@ -331,7 +328,6 @@ low_kb=0
 high_kb=0
 last_print=$start
 last_loop_at=$start
-first_loop_at=$start
 echo "soak: ${minutes} min of the main road (program $program, pid $pid)"
 echo "  loops  seconds  rss_MB least..most in the last 10 s"
 hung=0
@@ -343,7 +339,6 @@ while kill -0 "$pid" 2>/dev/null; do
   read_log
   n=$((new_games > 0 ? new_games - 1 : 0))
   if [ "$n" -gt "$seen" ]; then
-    [ "$seen" -eq 0 ] && first_loop_at=$now
     seen=$n
     last_loop_at=$now
     # Time is up, or the played input's last loop begins (it has no loop after it to show that
@@ -363,7 +358,7 @@ while kill -0 "$pid" 2>/dev/null; do
     break
   fi
   if [ "$seen" -ge 1 ] && [ "$kb" -gt 0 ]; then
-    echo "$((now - start)) $kb $anon_kb $file_kb" >>"$samples"
+    echo "$((now - start)) $kb $anon_kb $file_kb $seen" >>"$samples"
     { [ "$low_kb" -eq 0 ] || [ "$kb" -lt "$low_kb" ]; } && low_kb=$kb
     [ "$kb" -gt "$high_kb" ] && high_kb=$kb
   fi
@@ -414,10 +409,7 @@ if [ "$seen" -lt 2 ]; then
   echo "soak: FAIL: only $seen loop(s) played"
   fail=1
 fi
-# A loop's mean length in whole wall seconds (rounded up), after the first.
-loop_wall_s=0
-[ "$seen" -gt 1 ] && loop_wall_s=$(((last_loop_at - first_loop_at + seen - 2) / (seen - 1)))
-memory_rule "$samples" "$peak_kb" "$loop_wall_s" || fail=1
+memory_rule "$samples" "$peak_kb" || fail=1
 
 # The game folder afterwards: only the saves and the settings file beside the data, and a new
 # run continues from the road's save and reads system.dat without a box. The road saves to one

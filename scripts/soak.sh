@@ -7,7 +7,7 @@
 # on the fixed clock. It prints the loops played and the program's resident memory (a line every ten
 # seconds, every sample in build/PRESET/soak/rss.txt) and fails when the memory leaks by the rule of
 # memory_rule below (the loops' lows keep rising to the run's end: over both halves of a late
-# stretch of at least 3.3 minutes, by more than 1 MB and more than their scatter explains), when a
+# stretch of 20 loops or more, by more than 1 MB and more than their scatter explains), when a
 # box shows, when no loop finishes for two minutes or when a loop's battles end otherwise than the
 # first loop's (the road seeds the game's random generator again on the title each time round); then
 # it checks that the game folder's files are sound: a second run continues from the road's save and
@@ -35,40 +35,39 @@ done
 road_file=demo/play/main_road.txt
 step_ms=16 # the fixed clock's step (--fixed-step)
 
-# The memory rule, on the samples taken after the first loop ("SECONDS KB ..." a line, in time
-# order: seconds since the start, resident kB) and a loop's mean length in wall seconds. A leak is
-# memory that keeps rising to the run's end, wherever it started; memory that rises and settles, and
-# a step up that then stays, are none. glibc keeps much of what is freed in the heap (it gives the
-# heap's top back only once more than a threshold is free there, and the free of a large mapped
-# block raises that threshold: the played input's list of events, as it grows, raises it to some
-# 20 MB), so the loops' busiest moments (a movie's pictures, a battle's effects) reach new highs
-# over the first minutes and leave the heap larger, and then it stays. And a loop's memory rises and
-# falls with what it shows: what is judged is the loops' low, in each window of a loop's length (at
-# least 10 s) counted back from the run's end the memory that a quarter of the window's samples lie
-# below. Not the least sample: a loop's deepest moment lasts about a second, and the samples, four a
-# second, catch it more or less deep (by 1 to 4 MB).
-# The rule takes late stretches, each ending at the run's end and lying in its last three fifths
-# (the first two are the warm-up), from 20 windows (3.3 minutes) to all of those three fifths, and
-# fits each half of a stretch a line through its lows (its slope is the median of the slopes between
-# every two windows, which a few stray lows do not move). It fails when, in some stretch, the line
-# rose over each half by more than 1 MB and by more than 4.5 times what the scatter of the lows
-# alone would give a half that long (scatter x sqrt(12 / windows), the scatter taken from the
-# differences between neighbouring windows over the run): the memory kept rising through the whole
-# stretch. One step, however large and wherever it lies, leaves one half of each stretch flat, and a
-# rise that settled before the last three fifths, or within a stretch's first half, leaves the
-# second flat: both pass. What it catches: a leak of R MB a minute over the last L minutes lifts
-# each half of the stretch of L minutes by R x L / 2, against a bar of 1 MB or 6.4 x scatter /
-# sqrt(L / 2) MB, whichever is more (real runs' lows scatter by 0 to 0.3 MB). Measured on made-up
-# runs whose lows scatter by 0.45 MB (40 of each, see made_up_series), it fails in nine runs of ten
-# or more: 1 MB a minute over the last 5 minutes, 0.3 over the last 10, a steady 0.15 MB a minute in
-# a run of 30 minutes, 0.35 in 20, 1 in 10 and 2 in 6, and fast leaks over the last 2.5 minutes (20
-# or 5 MB a minute from minute 27.5 of 30). What it lets through: slower leaks, and most leaks that
-# began less than 2.5 minutes before the end, whatever their rate (20 MB a minute from minute 28 of
-# 30 passes in nine runs of ten). Two steps above the bar, one in each half of some stretch, fail as
-# a leak would. A run whose last three fifths hold less than 20 windows (a run of less than
-# 5.6 minutes after the first loop, with windows of 10 s) is too short to judge and fails. Prints
-# its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The peak is
-# printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
+# The memory rule, on the samples taken after the first loop ("SECONDS KB ANON FILE LOOPS" a line,
+# in time order: seconds since the start, resident kB, and the loops finished, which the samples of
+# one loop share). A leak is memory that keeps rising to the run's end, wherever it started; memory
+# that rises and settles, and a step up that then stays, are none. glibc keeps much of what is freed
+# in the heap (it gives the heap's top back only once more than a threshold is free there, and the
+# free of a large mapped block raises that threshold: the played input's list of events, as it
+# grows, raises it to some 20 MB), so the loops' busiest moments (a movie's pictures, a battle's
+# effects) reach new highs over the first minutes and leave the heap larger, and then it stays. And
+# a loop's memory rises and falls with what it shows: what is judged is each loop's low, the memory
+# that a quarter of its samples lie below. Not its least sample: a loop's deepest moment lasts about
+# a second, and the samples, four or five a second, catch it more or less deep (the least samples of
+# a real run's loops scatter by 1.5 MB, their lows by 0.4).
+# The rule takes late stretches of loops, each ending at the run's end and lying in its last three
+# fifths (the first two are the warm-up), from 20 loops (some 3 minutes) to all of those three
+# fifths, and fits each half of a stretch a line through its loops' lows (its slope is the median of
+# the slopes between every two loops, which a few stray lows do not move). It fails when, in some
+# stretch, the line rose over each half by more than 1 MB and by more than 5 times what the scatter
+# of the lows alone would give a half of that many loops (scatter x sqrt(12 / loops), the scatter
+# taken from the differences between neighbouring loops over the run): the memory kept rising
+# through the whole stretch. One step, however large and wherever it lies, leaves one half of each
+# stretch flat, and a rise that settled before the last three fifths, or within a stretch's first
+# half, leaves the second flat: both pass. What it catches: a leak of R MB a minute over the last L
+# minutes lifts each half of the stretch of L minutes by R x L / 2, against a bar of 1 MB or, with
+# the lows scattering by 0.4 MB and loops of 8 s, 2.5 / sqrt(L / 2) MB, whichever is more. Measured
+# on made-up runs whose lows scatter by 0.45 to 0.55 MB (60 of each, see made_up_series), it fails
+# in nine runs of ten or more: 1 MB a minute over the last 5 minutes, 0.4 over the last 10, a steady
+# 0.2 MB a minute in a run of 30 minutes, 0.35 in 20 and 1 in 10, and 20 MB a minute over the last
+# 2 minutes. What it lets through: slower leaks, and a leak that began less than 2 minutes before
+# the end, whatever its rate (it does not reach into both halves of the shortest stretch). Two steps
+# above the bar, one in each half of some stretch, fail as a leak would. A run whose last three
+# fifths hold fewer than 20 loops (34 loops after the first in all) is too short to judge and fails.
+# Prints its verdict; exit status 1 when the memory leaks (or the run is too short to judge). The
+# peak is printed, not judged: memory a loop gives back is no leak, memory it keeps lifts the lows.
 memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
   LC_ALL=C awk -v peak_kb="$2" -v least_rise_mb=1 -v scatters=5 -v least_half=10 '
     # The WANT-th smallest of a[0] .. a[N - 1], which it reorders.

@@ -123,8 +123,8 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
         for (h = 0; h < 2; h++) {
           c = 0
           for (j = (1 - h) * k; j < (2 - h) * k; j++)
-            for (i = j + 1; i < (2 - h) * k; i++) slopes[c++] = (low[j] - low[i]) / (mid[j] - mid[i])
-          rise[h] = nth(slopes, c, int((c - 1) / 2)) * (mid[(1 - h) * k] - mid[(2 - h) * k - 1]) * k / (k - 1)
+            for (i = j + 1; i < (2 - h) * k; i++) if (mid[j] > mid[i]) slopes[c++] = (low[j] - low[i]) / (mid[j] - mid[i])
+          rise[h] = c > 0 ? nth(slopes, c, int((c - 1) / 2)) * (mid[(1 - h) * k] - mid[(2 - h) * k - 1]) * k / (k - 1) : 0
         }
         bar = scatters * scatter * sqrt(12 / k)
         if (bar < least_rise_mb * 1024) bar = least_rise_mb * 1024
@@ -141,15 +141,15 @@ memory_rule() { # memory_rule SAMPLES_FILE PEAK_KB
     }' "$1"
 }
 
-# Made-up series for the rule, as the soak samples them: every 0.2 s from the end of the first
-# loop (10 s) to MINUTES, the second stamps whole, each with the loops finished; a loop of 10 s whose memory climbs 13 MB over
-# it and drops back, jitter of up to 0.5 MB; on top, SETTLE_MB reached evenly over the first
-# SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and a leak of LEAK MB
-# a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real run's: each lasts
-# 7 to 10 s, its memory climbs 13 MB with the movie's pictures, falls, climbs 6 MB through the
-# battles, falls again and wanders by 2 MB on the map, the whole loop lying up to NOISE_MB above
-# the least, drawn anew every loop; now and then (one poll in 500) a sample lies up to 3 MB below
-# the least (a deep catch), and the polls come 0.2 to 0.3 s apart.
+# Made-up series for the rule, as the soak samples them: every 0.2 s from the end of the first loop
+# (10 s) to MINUTES, the second stamps whole, each with the loops finished; a loop of 10 s whose
+# memory climbs 13 MB over it and drops back, jitter of up to 0.5 MB; on top, SETTLE_MB reached
+# evenly over the first SETTLE_MIN minutes, STEP_MB more from minute STEP_MIN (a late new high), and
+# a leak of LEAK MB a minute from minute LEAK_FROM. With NOISE_MB above 0 the loops are as a real
+# run's: each lasts 7 to 10 s, its memory climbs 13 MB with the movie's pictures, falls, climbs 6 MB
+# through the battles, falls again and wanders by 2 MB on the map, the whole loop lying up to
+# NOISE_MB above the least, drawn anew every loop; now and then (one poll in 500) a sample lies up
+# to 3 MB below the least (a deep catch), and the polls come 0.2 to 0.3 s apart.
 #   made_up_series MINUTES LEAK LEAK_FROM SETTLE_MB SETTLE_MIN STEP_MB STEP_MIN NOISE_MB
 made_up_series() {
   awk -v minutes="$1" -v leak="$2" -v leak_from="$3" -v settle="$4" -v settle_min="$5" \
@@ -195,7 +195,7 @@ if [ "$check_rule" -eq 1 ]; then
 PASS|flat, 30 min|30 0 0 0 1 0 0 0
 PASS|flat, 20 min|20 0 0 0 1 0 0 0
 PASS|flat, 6 min|6 0 0 0 1 0 0 0
-FAIL|flat, 5 min: too short to judge|5 0 0 0 1 0 0 0
+FAIL|flat, 5 min (29 loops after the first): too short to judge|5 0 0 0 1 0 0 0
 PASS|loops as a real run's (lows 1.5 MB apart, 7 to 10 s each), 30 min|30 0 0 0 1 0 0 1.5
 PASS|loops as a real run's, +4 MB over the first 12 minutes, then flat, 30 min|30 0 0 4 12 0 0 1.5
 PASS|+14 MB over the first 4 minutes, 1.5 MB more at minute 13, then flat, 20 min|20 0 0 14 4 1.5 13 0

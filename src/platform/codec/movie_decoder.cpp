@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/codec/avi_file.h"
 #include "platform/codec/ffmpeg_audio.h"
 #include "platform/codec/picture_converter.h"
 
@@ -41,39 +42,17 @@ StampKind StampOf(const AVFrame* frame, AVRational base, double* seconds) {
     return StampKind::None;
 }
 
-// An AVI's main header: the picture period and the number of pictures it gives for the whole
-// file, apart from its streams' own headers. False where the file holds none.
-bool ReadAviMainHeader(const std::string& path, double* period, double* length) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> head(4096);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    const auto u32 = [&head](size_t at) {
-        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
-               static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
-    };
-    // RIFF "AVI " LIST "hdrl" "avih": its first field the microseconds per picture, its fifth the
-    // pictures.
-    if (head.size() < 56 || std::memcmp(head.data(), "RIFF", 4) != 0 ||
-        std::memcmp(&head[8], "AVI ", 4) != 0 || std::memcmp(&head[12], "LIST", 4) != 0 ||
-        std::memcmp(&head[20], "hdrl", 4) != 0 || std::memcmp(&head[24], "avih", 4) != 0)
-        return false;
-    const uint32_t micros = u32(32), frames = u32(48);
-    if (micros == 0 || frames == 0)
-        return false;
-    *period = micros / 1e6;
-    *length = *period * frames;
-    return true;
-}
-
 // Opens the file and reads its streams' parameters: each packet keeps the stamps its container
 // gives it, none counted on from another's, so that a damaged stamp is never borne out by stamps
-// derived from it. `unedited`: an MP4's edits are not applied.
-MovieOpenError OpenFile(const std::string& path, bool unedited, AVFormatContext** format) {
+// derived from it. `unedited`: an MP4's edits are not applied. `masked`: read through it.
+MovieOpenError OpenFile(const std::string& path, bool unedited, AVFormatContext** format,
+                        MaskedFile* masked = nullptr) {
     *format = avformat_alloc_context();
     if (!*format)
         return MovieOpenError::OutOfMemory;
     (*format)->flags |= AVFMT_FLAG_NOFILLIN;
+    if (masked)
+        (*format)->pb = masked->Context();
     AVDictionary* options = nullptr;
     if (unedited)
         av_dict_set(&options, "ignore_editlist", "1", 0);
@@ -125,6 +104,7 @@ int SoundStream(AVFormatContext* format, int videoStream, const AVCodec** codec)
 } // namespace
 
 struct MovieDecoder::Impl {
+    std::unique_ptr<MaskedFile> masked; // where the file is read through it
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -190,10 +170,27 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     Impl& m = *decoder->m_impl;
     if (const MovieOpenError opened = OpenFile(path, false, &m.format); opened != MovieOpenError::None)
         return fail(opened);
+    // Where an AVI's index contradicts the file (a chunk outside its movie data, out of order or
+    // over another), the file is read without the index, in the movie data's order (FFmpeg's
+    // demuxer would end at that entry, or read another chunk in its place).
+    if (std::strcmp(m.format->iformat->name, "avi") == 0)
+        if (const int64_t index = AviFile::IndexContradictingFile(path); index >= 0) {
+            auto masked = std::make_unique<MaskedFile>();
+            AVFormatContext* unindexed = nullptr;
+            if (masked->Open(path, index) &&
+                OpenFile(path, false, &unindexed, masked.get()) == MovieOpenError::None) {
+                avformat_close_input(&m.format);
+                m.format = unindexed;
+                m.masked = std::move(masked);
+            } else {
+                avformat_close_input(&unindexed);
+            }
+        }
     // Where the container's edits leave out more than half of a stream's own samples (its times or
     // the edit itself damaged: a trim leaves out a few), the file is read without its edits, each
     // stream moved by where its edit starts it, so that no sample is lost to them.
-    if (std::vector<int64_t> starts; EditsLeaveOutMost(m.format, &starts)) {
+    if (std::vector<int64_t> starts;
+        std::strncmp(m.format->iformat->name, "mov,", 4) == 0 && EditsLeaveOutMost(m.format, &starts)) {
         AVFormatContext* unedited = nullptr;
         if (OpenFile(path, true, &unedited) == MovieOpenError::None &&
             unedited->nb_streams == m.format->nb_streams) {
@@ -231,7 +228,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     AVStream* video = m.format->streams[m.videoStream];
     const bool matroska = std::strncmp(m.format->iformat->name, "matroska", 8) == 0;
     if (std::strcmp(m.format->iformat->name, "avi") == 0) {
-        if (!ReadAviMainHeader(path, &containerFrame, &headerLength))
+        if (!AviFile::ReadMainHeader(path, &containerFrame, &headerLength))
             containerFrame = headerLength = MovieTimes::kNone;
     } else if (m.format->duration > 0 && m.format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
         headerLength = static_cast<double>(m.format->duration) / AV_TIME_BASE;
@@ -343,6 +340,9 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         const bool soundWanted =
             m_hasAudio && !t.SoundEnded() &&
             (t.OriginKnown() ? !m_dropSound && m_audio.size() < kAudioAheadBytes : t.WaitsForSoundStart());
+        // The first picture is decoded before the file is read on: the clock's 0 waits for it.
+        if (t.WaitsForPictureStart() && !m.backlog.empty())
+            return Work::DecodePicture;
         if ((t.WaitsForFile() || soundWanted) && m.CanRead())
             return Work::Read;
         const bool picturesWanted = t.NeedsMorePictures() || t.WaitsForPictureStart() ||

@@ -400,6 +400,8 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos,
         duration = frames / m_setup.rate;
     m_paceJudge.NoteSoundStamp(stamp, m_soundDecoded);
     m_soundDecoded += duration;
+    if (Finite(stamp))
+        m_soundStampsTo = std::max(m_soundStampsTo, stamp);
     TakeSound(SoundFrame{std::move(pcm), stamp, pos, duration});
     TryDecidePace(false);
     ReleaseWaiting();
@@ -667,7 +669,13 @@ void MovieTimes::PutSilence(int64_t frames) {
 
 void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
     const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
-    const size_t frames = pcm.size() / frameBytes;
+    // Samples never run more than the bound past what the sound's own stamps and the picture
+    // packets read bear out (a damaged sample rate that makes more of them).
+    const double covered =
+        std::max(m_soundStampsTo, m_picturesReadTo) - m_origin + m_soundStartShift + kMaxDrift;
+    const auto room = static_cast<size_t>(
+        std::max<int64_t>(static_cast<int64_t>(std::min(covered * m_setup.rate, 9.0e18)) - m_soundFrames, 0));
+    const size_t frames = std::min(pcm.size() / frameBytes, room);
     const auto cut = static_cast<size_t>(std::min<int64_t>(m_cut, static_cast<int64_t>(frames)));
     m_cut -= static_cast<int64_t>(cut);
     if (frames <= cut)
@@ -775,9 +783,11 @@ void MovieTimes::TrySettle(bool forced) {
         decide = true;
     else if (video) // no sound has started by the time the file is read the bound past the pictures'
         decide = noSound || forced || m_soundEnded || ReadPosition() > m_pictures.start + kMaxDrift;
-    else if (sound) // nor pictures (none is decoded and waiting for its pace)
+    else if (sound) // nor pictures (none read within the bound, none decoded and waiting)
         decide = noVideo || forced || m_picturesEnded ||
-                 (m_waiting.empty() && m_sound.next > m_sound.start + kMaxDrift);
+                 (m_waiting.empty() && m_pictures.held.empty() &&
+                  (m_pictures.firstPacketKnown ? m_pictures.firstPacket > m_sound.start + kMaxDrift
+                                               : m_sound.next > m_sound.start + kMaxDrift));
     else
         decide = noVideo && noSound;
     if (!decide) {

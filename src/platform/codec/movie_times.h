@@ -55,7 +55,8 @@ enum class StampKind {
 //   the one that has.
 // - A gap of pictures longer than kMaxDrift that neither the header's length nor the sound covers
 //   is shown as a frame; silence never takes the sound more than kMaxDrift past the header's
-//   length and the picture packets read.
+//   length and the picture packets read, nor do its samples run more than that past its own stamps
+//   and the picture packets read.
 // Times come in as file seconds; what comes out is on the movie's clock. Not thread-safe: the
 // decoder's worker owns it (takeBack is called from it).
 class MovieTimes {
@@ -283,6 +284,7 @@ private:
     bool m_paceKnown = false;
     double m_pace = 1.0;         // what the pictures' stamps are multiplied by
     double m_soundDecoded = 0.0; // seconds of sound frames added
+    double m_soundStampsTo = -std::numeric_limits<double>::infinity(); // the latest own sound stamp
     std::deque<double> m_steps;  // recent steps between pictures due at their own stamps
     bool m_lastOwnKnown = false; // the last picture queued at its own stamp:
     double m_lastOwn = 0.0;      // its clock time

@@ -2,6 +2,7 @@
 # as PCM, the music files' description text, movies decoded on a thread of their own, and whether
 # FFmpeg's own log lines are shown.
 list(APPEND YF_PLATFORM_SOURCES
+  codec/avi_file.cpp
   codec/ffmpeg_audio.cpp
   codec/library_messages.cpp
   codec/media_reader.cpp

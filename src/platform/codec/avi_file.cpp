@@ -20,8 +20,8 @@ constexpr int64_t kMaxIndexEntries = int64_t{1} << 22;
 constexpr int kIoBufferBytes = 32768;
 
 uint32_t Le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // Reads `bytes` bytes at `at`; false where the file holds fewer.

@@ -120,6 +120,7 @@ struct MovieDecoder::Impl {
     // Added to each stream's stamps where the file is read without its edits (none otherwise).
     std::vector<int64_t> editShift;
     bool codecRateNoted = false;
+    bool keptPicture = false; // a picture packet the container's edit keeps has been decoded
     std::unique_ptr<MovieTimes> times;
 
     // Picture packets read and not yet decoded, in the file's order.
@@ -152,6 +153,12 @@ struct MovieDecoder::Impl {
     }
 
     bool CanRead() const { return !endOfFile && backlogBytes < kMaxBacklogBytes; }
+
+    static bool LeftOut(const AVPacket* packet) { return (packet->flags & AV_PKT_FLAG_DISCARD) != 0; }
+    // A picture packet the container's edit keeps lies in the backlog.
+    bool KeptInBacklog() const {
+        return std::any_of(backlog.begin(), backlog.end(), [](const AVPacket* p) { return !LeftOut(p); });
+    }
 };
 
 MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {}
@@ -348,6 +355,11 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         const bool picturesWanted = t.NeedsMorePictures() || t.WaitsForPictureStart() ||
                                     m_frames.size() + t.PicturesHeldBack() < kQueuedFrames;
         if (picturesWanted) {
+            // A picture the container's edit leaves out waits for the packets after it to tell
+            // whether it lies among kept ones.
+            if (!m.backlog.empty() && m.keptPicture && m.CanRead() && m.LeftOut(m.backlog.front()) &&
+                !m.KeptInBacklog())
+                return Work::Read;
             if (!m.backlog.empty())
                 return Work::DecodePicture;
             if (m.CanRead())
@@ -460,6 +472,14 @@ void MovieDecoder::DecodePicture() {
     AVPacket* packet = m.backlog.front();
     m.backlog.pop_front();
     m.backlogBytes -= std::min(m.backlogBytes, static_cast<size_t>(std::max(packet->size, 0)));
+    // An edit leaves out a stretch at a track's start or end, never one picture among pictures it
+    // keeps: such a picture (its own stamp damaged past the edit) is decoded as the others.
+    if (m.LeftOut(packet)) {
+        if (m.keptPicture && m.KeptInBacklog())
+            packet->flags &= ~AV_PKT_FLAG_DISCARD;
+    } else {
+        m.keptPicture = true;
+    }
     // A damaged packet is passed over; the next may decode again. A decoder that holds output
     // back takes the packet once that is drained.
     int sent = avcodec_send_packet(m.video, packet);

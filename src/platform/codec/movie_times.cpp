@@ -82,10 +82,64 @@ void MovieTimes::NotePicturePacket(double stamp, double decodeStamp, int64_t pos
         m_packets.pop_front();
     // How far the picture packets have been read: one damaged stamp does not move it.
     m_picturesReadTo = std::max(m_picturesReadTo, ReadPosition());
+    if (!m_setup.hasSound && m_paceKnown)
+        FollowPacketLine(stepStamp, pos);
     if (m_sound.judged && WitnessKnown())
         Decide(true);
     TrySettle(false);
     Advance();
+}
+
+void MovieTimes::FollowPacketLine(double stamp, int64_t pos) {
+    PacketLine& l = m_line;
+    if (!Finite(stamp)) {
+        ++l.since;
+        if (l.leaping)
+            ++l.leapSince;
+        return;
+    }
+    // The packets' own step (the frame duration where they have none yet); a reordering decoder's
+    // stamps lie a few pictures either side of the line.
+    const double own = m_paceJudge.StampStep() * m_pace;
+    const double frame = own >= kMinFrame && own <= kMaxFrame ? own : m_frame;
+    const double tolerance = std::max(4.0 * frame, 0.1);
+    if (!l.known) {
+        l.known = true;
+    } else if (!l.leaping) {
+        const double expected = l.last + frame * static_cast<double>(l.since + 1);
+        if (stamp - expected > tolerance) {
+            // A leap: the stamps after it tell whether it stands.
+            l.leaping = true;
+            l.leapPos = pos;
+            l.leapBy = stamp - expected;
+            l.leapFrom = stamp;
+            l.leapSince = 0;
+            l.since += 1;
+            return;
+        }
+    } else {
+        l.since += 1;
+        l.leapSince += 1;
+        const double onLine = l.last + frame * static_cast<double>(l.since);
+        if (std::abs(stamp - onLine) <= tolerance) {
+            // Back on the line from before the leap: the stretch between was moved by damage, and
+            // keeps the line.
+            m_shifts.push_back(Shift{l.leapPos, l.leapBy});
+            m_shifts.push_back(Shift{pos, -l.leapBy});
+            l.leaping = false;
+        } else if (stamp - l.leapFrom > kMaxDrift || l.leapSince > kMaxLeapPackets) {
+            l.leaping = false; // it stands
+        } else {
+            return;
+        }
+        ReleaseWaiting();
+    }
+    l.last = stamp;
+    l.since = 0;
+}
+
+bool MovieTimes::PictureWaits(int64_t pos) const {
+    return (StepPending() && pos > m_sound.lastPos) || (m_line.leaping && pos >= m_line.leapPos);
 }
 
 // --- The pictures' own run ---
@@ -99,7 +153,7 @@ void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp, in
         pos = m_lastPicturePos;
     // A picture waits for the pictures' pace to be known, and one from beyond a step of the sound
     // still to be judged, which may move it.
-    if (!m_paceKnown || !m_waiting.empty() || (StepPending() && pos > m_sound.lastPos)) {
+    if (!m_paceKnown || !m_waiting.empty() || PictureWaits(pos)) {
         m_waiting.push_back(WaitingPicture{std::move(frame), kind, stamp, pos});
         TryDecidePace(false);
         return;
@@ -135,7 +189,7 @@ void MovieTimes::TryDecidePace(bool final) {
 void MovieTimes::ReleaseWaiting() {
     if (!m_paceKnown)
         return;
-    while (!m_waiting.empty() && !(StepPending() && m_waiting.front().pos > m_sound.lastPos)) {
+    while (!m_waiting.empty() && !PictureWaits(m_waiting.front().pos)) {
         WaitingPicture w = std::move(m_waiting.front());
         m_waiting.pop_front();
         TakePicture(std::move(w.frame), w.kind, w.stamp * m_pace - ShiftAt(w.pos));
@@ -429,10 +483,12 @@ void MovieTimes::TakeSound(SoundFrame&& s) {
         return;
     }
     if (!r.held.empty()) {
-        // Only an own stamp of another packet judges the held frame: the frames of one packet are
-        // stamped from one field.
+        // Only an own stamp of another packet judges the held frame (the frames of one packet are
+        // stamped from one field), and only one at least kJudgeSpan of samples after it (or after
+        // the judge before), so that stamps of another pace than the samples show as such.
         const int64_t judgedPos = Finite(r.firstJudge) ? r.firstJudgePos : r.held.front().pos;
-        if (!Finite(s.stamp) || (s.pos >= 0 && s.pos == judgedPos)) {
+        const double after = HeldSeconds() - (Finite(r.firstJudge) ? r.firstJudgeSpan : 0.0);
+        if (!Finite(s.stamp) || (s.pos >= 0 && s.pos == judgedPos) || after < kJudgeSpan) {
             r.held.push_back(std::move(s));
             if (HeldSeconds() > kMaxSoundHeld)
                 Judged(false);
@@ -453,6 +509,7 @@ void MovieTimes::TakeSound(SoundFrame&& s) {
             // themselves on where it lies.
             r.firstJudge = at;
             r.firstJudgePos = s.pos;
+            r.firstJudgeSpan = HeldSeconds();
             r.held.push_back(std::move(s));
             return;
         } else if (std::abs(at - r.firstJudge) <= kStampTolerance) {
@@ -669,10 +726,10 @@ void MovieTimes::PutSilence(int64_t frames) {
 
 void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
     const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
-    // Samples never run more than the bound past what the sound's own stamps and the picture
-    // packets read bear out (a damaged sample rate that makes more of them).
+    // Samples never run more than the bound past what the sound's own stamps and the rest of the
+    // file bear out (a damaged sample rate that makes more of them).
     const double covered =
-        std::max(m_soundStampsTo, m_picturesReadTo) - m_origin + m_soundStartShift + kMaxDrift;
+        std::max(m_soundStampsTo, SoundCovered()) - m_origin + m_soundStartShift + kMaxDrift;
     const auto room = static_cast<size_t>(
         std::max<int64_t>(static_cast<int64_t>(std::min(covered * m_setup.rate, 9.0e18)) - m_soundFrames, 0));
     const size_t frames = std::min(pcm.size() / frameBytes, room);
@@ -693,11 +750,13 @@ double MovieTimes::SoundSeconds() const {
 
 bool MovieTimes::WaitsForFile() const {
     return (!m_sound.held.empty() && !m_soundEnded) ||
-           (!m_paceKnown && !m_waiting.empty() && !m_picturesEnded);
+           (!m_picturesEnded && ((!m_paceKnown && !m_waiting.empty()) || m_line.leaping));
 }
 
 void MovieTimes::EndPictures() {
     m_picturesEnded = true;
+    m_line.leaping = false; // a leap nothing came back from stands
+    ReleaseWaiting();
     TryDecidePace(true);
     // A leap no later stamp bore out stands where more of the stamps after it went on from it than
     // back, within the container's length.
@@ -732,6 +791,7 @@ void MovieTimes::Settle() {
     // sound's start or its held step (each call places at least one held frame).
     m_forceJudgement = true;
     TryDecidePace(true);
+    m_line.leaping = false;
     if (!m_sound.held.empty()) {
         if (!m_sound.started) {
             const SoundFrame& h = m_sound.held.front();

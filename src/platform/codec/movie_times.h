@@ -25,9 +25,10 @@ enum class StampKind {
 // The sound:
 // - Its samples play back to back: their count is its time. Each own stamp is measured against
 //   where the samples before put it. One that lies more than kSoundSlack further off than the own
-//   stamp before it is a step, which stands only where the next own stamp of another packet lies
-//   as far off (within kStampTolerance): a stamp alone, or stamps that run at another pace than the
-//   samples, never move them.
+//   stamp before it is a step, which stands only where the next own stamp of another packet,
+//   kJudgeSpan of samples on, lies as far off (within kStampTolerance), or the next two agree on
+//   where it lies: a stamp alone, or stamps that run at another pace than the samples, never move
+//   them.
 // - A step that stands is a gap, played as silence of its length, or an overlap, cut in full (the
 //   silence put out and not yet played taken back first): the sound is back on its stamps at once.
 //   A step that the picture packets make alike at the same place in the file is a shift of the
@@ -45,6 +46,9 @@ enum class StampKind {
 //   follows the one before by the frame duration: the median step of the recent pictures due at
 //   their own stamps, 1/30 s until there are such steps, never below 1/240 s nor above 1 s.
 // - The container's length judges only a last leap that no later stamp bears out.
+// - In a silent movie, where nothing else witnesses the pictures' clock, a leap of the picture
+//   packets' stamps that comes back to their line within kMaxDrift is damage: the stretch between
+//   keeps the line (a damaged time that all the packets of a stretch share, as a cluster's).
 // - Their stamps are multiplied as PicturePace decides, where two other parts of the file agree
 //   they run at another scale; pictures wait for that decision.
 // The bound on damage, kMaxDrift past what a second part of the file bears out:
@@ -55,8 +59,8 @@ enum class StampKind {
 //   the one that has.
 // - A gap of pictures longer than kMaxDrift that neither the header's length nor the sound covers
 //   is shown as a frame; silence never takes the sound more than kMaxDrift past the header's
-//   length and the picture packets read, nor do its samples run more than that past its own stamps
-//   and the picture packets read.
+//   length and the picture packets read, nor do its samples run more than that past those and its
+//   own stamps.
 // Times come in as file seconds; what comes out is on the movie's clock. Not thread-safe: the
 // decoder's worker owns it (takeBack is called from it).
 class MovieTimes {
@@ -77,8 +81,13 @@ public:
     // How closely the own stamps of a clean file agree with the samples between them (the
     // rounding of a millisecond's stamps, twice over).
     static constexpr double kStampTolerance = 0.003;
+    // How far after a step (in seconds of samples) a stamp must lie to judge it: far enough for a
+    // pace of a few hundredths off the samples' to show beyond kStampTolerance.
+    static constexpr double kJudgeSpan = 0.1;
     // Sound held for a judgement at most (seconds): past it the judgement is made on what is known.
     static constexpr double kMaxSoundHeld = 2.0;
+    // Picture packets after a leap of a silent movie's stamps that may wait for its judgement.
+    static constexpr int64_t kMaxLeapPackets = 4096;
     static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
     struct Setup {
@@ -197,8 +206,9 @@ private:
         std::deque<SoundFrame> held;
         double firstJudge = kNone; // where the first of them put the held frame, if not at its stamp
         int64_t firstJudgePos = -1;
-        bool judged = false; // the held step stands; it waits for the pictures' packets after it
-        double stepTo = 0.0; // where it stands (file seconds)
+        double firstJudgeSpan = 0.0; // the seconds of samples held before it
+        bool judged = false;         // the held step stands; it waits for the pictures' packets after it
+        double stepTo = 0.0;         // where it stands (file seconds)
         bool started = false;
         double start = 0.0;
         double next = 0.0;      // the sound's line (file seconds) where the next frame goes
@@ -216,6 +226,18 @@ private:
         int64_t pos = -1;
     };
     static constexpr int64_t kNoPos = -1;
+    // The picture packets' line in a silent movie (file order): the last stamped packet on it, and a
+    // leap off it waiting for the stamps after it to tell whether it stands.
+    struct PacketLine {
+        bool known = false;
+        double last = 0.0;
+        int64_t since = 0; // packets after it
+        bool leaping = false;
+        int64_t leapPos = 0;
+        double leapBy = 0.0;
+        double leapFrom = 0.0;
+        int64_t leapSince = 0;
+    };
     // The file's clock moved by `by` seconds at `pos` (both streams alike): later stamps are less by it.
     struct Shift {
         int64_t pos = 0;
@@ -241,6 +263,11 @@ private:
     void Queue(MovieFrame&& frame, double clock, bool own);
     void NoteStep(double clock);
     double ShiftAt(int64_t pos) const;
+    // A silent movie's picture packets, as read: a leap off their line stands where the stamps go
+    // on from it for kMaxDrift; where they come back to the line first, the stretch keeps it.
+    void FollowPacketLine(double stamp, int64_t pos);
+    // A picture from the packet at `pos` waits for a judgement that may move it.
+    bool PictureWaits(int64_t pos) const;
     void ReleaseWaiting();
 
     // The sound's own run.
@@ -299,6 +326,7 @@ private:
     double m_readAt[3] = {kNone, kNone, kNone}; // the last three picture packets' decoding stamps
     double m_picturesReadTo = -std::numeric_limits<double>::infinity(); // the latest picture packet's
     std::vector<Shift> m_shifts;
+    PacketLine m_line;
     std::deque<WaitingPicture> m_waiting;
     int64_t m_lastPicturePos = -1;
 

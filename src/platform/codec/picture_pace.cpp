@@ -69,8 +69,9 @@ bool PicturePace::CanDecide(bool withSound, bool final) const {
 double PicturePace::StampStep() const {
     // The stamps' own step: the median step between the sorted stamps, then, over the stamps that
     // lie on that grid (within a quarter of a step of a whole number of steps from the middle
-    // stamp), the span between the outermost over the steps between them, which the rounding of
-    // each stamp moves far less. A damaged stamp off the grid takes no part.
+    // stamp on the grid), the span between the outermost over the steps between them, which the rounding of
+    // each stamp moves far less; first over a few steps either side (where the median's rounding
+    // cannot miscount them), then over all. A damaged stamp off the grid takes no part.
     std::vector<double> sorted = m_stamps;
     std::sort(sorted.begin(), sorted.end());
     std::vector<double> steps;
@@ -81,22 +82,38 @@ double PicturePace::StampStep() const {
         return kNone;
     std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
                      steps.end());
-    const double median = steps[steps.size() / 2];
-    const double middle = sorted[sorted.size() / 2];
-    double low = middle, high = middle, lowSteps = 0.0, highSteps = 0.0;
-    for (double t : sorted) {
-        const double n = std::round((t - middle) / median);
-        if (std::abs(t - middle - n * median) > 0.25 * median)
-            continue;
-        if (n < lowSteps) {
-            lowSteps = n;
-            low = t;
-        } else if (n > highSteps) {
-            highSteps = n;
-            high = t;
+    double step = steps[steps.size() / 2];
+    // The grid's anchor: the stamp nearest the middle that lies a step from both its neighbours.
+    double middle = sorted[sorted.size() / 2];
+    const auto onGrid = [&](size_t i) {
+        return i > 0 && i + 1 < sorted.size() && std::abs(sorted[i] - sorted[i - 1] - step) <= 0.25 * step &&
+               std::abs(sorted[i + 1] - sorted[i] - step) <= 0.25 * step;
+    };
+    for (size_t d = 0; d < sorted.size() / 2; ++d) {
+        const size_t i = sorted.size() / 2;
+        if (onGrid(i - d) || onGrid(i + d)) {
+            middle = sorted[onGrid(i - d) ? i - d : i + d];
+            break;
         }
     }
-    return highSteps > lowSteps ? (high - low) / (highSteps - lowSteps) : median;
+    for (const double reach : {4.0, 1e9}) {
+        double low = middle, high = middle, lowSteps = 0.0, highSteps = 0.0;
+        for (double t : sorted) {
+            const double n = std::round((t - middle) / step);
+            if (std::abs(n) > reach || std::abs(t - middle - n * step) > 0.25 * step)
+                continue;
+            if (n < lowSteps) {
+                lowSteps = n;
+                low = t;
+            } else if (n > highSteps) {
+                highSteps = n;
+                high = t;
+            }
+        }
+        if (highSteps > lowSteps)
+            step = (high - low) / (highSteps - lowSteps);
+    }
+    return step;
 }
 
 double PicturePace::SoundPace() const {

@@ -58,7 +58,9 @@ using yf::test::TimeField;
 constexpr double kFrame = 1.0 / 30.0; // the movies' picture rate
 constexpr int kRate = 44100;          // of the decoder's PCM: 16-bit stereo
 constexpr double kBytesPerSecond = 4.0 * kRate;
-constexpr double kBound = 10.0;   // the most a picture may be held, or the end come, past the clean one
+// The most a picture may be held, or the end come, past the clean one: the bound, and a picture for
+// what the lengths the file gives make of the last one.
+constexpr double kBound = 10.0 + 1.0 / 30.0;
 constexpr double kMargin = 2.0;   // played past the clean end and the bound
 constexpr int kMaxSteps = 200000; // of the clock: far more than a play takes
 constexpr int kFlashPictures = 6; // each flash's pictures

@@ -28,6 +28,9 @@
 #   second to make it damaged.
 # - late-pictures.asf (640 x 480, WMV2, WMA2): the pictures start 0.5 s after the sound.
 # - bframes.avi (640 x 480, H.264 with two B-frames, MP2): no picture has a time of its own.
+# - trimmed.mp4 (640 x 480, H.264 with three B-frames, AAC): cut 1.6 s into a longer movie without
+#   re-encoding, as the ffmpeg tool cuts with -ss and -c copy: its edits leave out the pictures and
+#   sound before the cut, the last of them a lit picture whose packet lies after the first kept.
 # - tone.mpg (MPEG-1, MP2, 640 x 480): 5 s of an unbroken 440 Hz tone, and no flash.
 # Usage: make_flash_movies.sh FFMPEG OUTDIR
 set -eu
@@ -43,17 +46,19 @@ mkdir -p "$out"
 #   cut=A-B      the sound's stamps leave out A to B seconds of the movie, as a cut made with its
 #                times kept (the sound must start at 0)
 #   card=S       the first flash lasts S seconds: a title card
+#   noise=FLAGS  the pictures' noise filter's flags (t, noise changing in time; u, uniform)
 #   silent       no sound
 flash() {
   name=$1 size=$2 seconds=$3 vstart=$4 astart=$5 times=$6
   shift 6
-  rate=25 aend=$seconds cut="" card="" silent=""
+  rate=25 aend=$seconds cut="" card="" silent="" noise=t
   while [ "$1" != -- ]; do
     case $1 in
       rate=*) rate=${1#rate=} ;;
       sound-end=*) aend=${1#sound-end=} ;;
       cut=*) cut=${1#cut=} ;;
       card=*) card=${1#card=} ;;
+      noise=*) noise=${1#noise=} ;;
       silent) silent=1 ;;
       *) echo "flash: unknown option $1" >&2; exit 1 ;;
     esac
@@ -80,7 +85,7 @@ flash() {
   video="color=c=black:s=$size:r=$rate:d=$vlength,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='0$lit'"
   # Pictures larger than the smallest carry a little noise, so that each is a packet of an
   # ordinary size and none repeats the one before.
-  [ "$size" = 64x48 ] || video="$video,noise=alls=8:allf=t"
+  [ "$size" = 64x48 ] || video="$video,noise=alls=8:allf=$noise"
   if [ -n "$silent" ]; then
     "$ffmpeg" -nostdin -hide_banner -loglevel error -y -filter_threads 1 \
       -itsoffset "$vstart" -f lavfi -i "$video" -threads 1 -bitexact "$@" "$out/$name"
@@ -126,6 +131,16 @@ flash clean.mpg 640x480 5 0 0 "0.60 1.36 3.32 4.16" -- $mpg -packetsize 2048
 flash late-pictures.asf 640x480 5 0.5 0 "0.62 1.50 2.58 3.62" -- -fps_mode vfr -c:v wmv2 -q:v 4 -c:a wmav2 -b:a 128k
 flash bframes.avi 640x480 5 0 0 "0.60 1.44 2.52 3.56" -- -c:v libx264 -preset veryfast -bf 2 -g 25 \
   -c:a mp2 -b:a 192k
+# The encoder makes no B-frames of pictures whose noise changes in time.
+flash trimmed-source.mp4 640x480 6 0 0 "0.40 1.20 2.48 3.52 4.64" noise=u -- -c:v libx264 -preset veryfast \
+  -bf 3 -x264-params b-adapt=0 -g 50 -crf 30 -pix_fmt yuv420p -c:a aac -b:a 128k
+"$ffmpeg" -nostdin -hide_banner -loglevel error -y -ss 1.6 -i "$out/trimmed-source.mp4" -c copy -bitexact \
+  "$out/trimmed.mp4"
+# The flash lit up to the cut is left out with it.
+awk '$1 == "flash" && $2 >= 1.6 { printf "flash %.2f %s %s\n", $2 - 1.6, $3, $4 }
+     $1 == "ends" { printf "ends %.1f %.1f\n", $2 - 1.6, $3 - 1.6 }' \
+  "$out/trimmed-source.mp4.flashes" >"$out/trimmed.mp4.flashes"
+rm "$out/trimmed-source.mp4" "$out/trimmed-source.mp4.flashes"
 "$ffmpeg" -nostdin -hide_banner -loglevel error -y -filter_threads 1 \
   -f lavfi -i "color=c=black:s=640x480:r=25:d=5,noise=alls=8:allf=t" \
   -f lavfi -i "sine=f=440:d=5:sample_rate=44100" -threads 1 -bitexact -ac 2 \

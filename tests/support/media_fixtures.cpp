@@ -551,7 +551,10 @@ std::vector<SyncMovie> SyncMovies() {
             // The pictures start 0.5 s after the sound.
             SyncMovie{"late-pictures.asf"},
             // No picture has a time of its own: H.264 with B-frames in AVI.
-            SyncMovie{"bframes.avi"}};
+            SyncMovie{"bframes.avi"},
+            // Cut without re-encoding: the edits leave out what lies before the cut, a lit picture
+            // among the kept ones in the file.
+            SyncMovie{"trimmed.mp4"}};
 }
 
 std::string SyncMovieTestName(const SyncMovie& movie) {

@@ -120,7 +120,17 @@ struct MovieDecoder::Impl {
     // Added to each stream's stamps where the file is read without its edits (none otherwise).
     std::vector<int64_t> editShift;
     bool codecRateNoted = false;
-    bool keptPicture = false; // a picture packet the container's edit keeps has been decoded
+    // Pictures of packets the container's edit leaves out (see DrainPictures): the packets'
+    // places in the file, and such pictures put out since the last kept one.
+    struct LeftOutPicture {
+        MovieFrame frame;
+        int64_t pos;
+    };
+    std::deque<int64_t> leftOutPos;
+    std::vector<LeftOutPicture> leftOut;
+    int leftOutSinceKept = 0;
+    bool keptShown = false;              // a picture the edit keeps has been put out
+    double lastKept = MovieTimes::kNone; // its own stamp (file seconds), kNone without
     std::unique_ptr<MovieTimes> times;
 
     // Picture packets read and not yet decoded, in the file's order.
@@ -154,10 +164,13 @@ struct MovieDecoder::Impl {
 
     bool CanRead() const { return !endOfFile && backlogBytes < kMaxBacklogBytes; }
 
-    static bool LeftOut(const AVPacket* packet) { return (packet->flags & AV_PKT_FLAG_DISCARD) != 0; }
-    // A picture packet the container's edit keeps lies in the backlog.
-    bool KeptInBacklog() const {
-        return std::any_of(backlog.begin(), backlog.end(), [](const AVPacket* p) { return !LeftOut(p); });
+    // Whether the picture of the packet at pos is one the edit leaves out (each told once).
+    bool TakeLeftOut(int64_t pos) {
+        const auto it = std::find(leftOutPos.begin(), leftOutPos.end(), pos);
+        if (pos < 0 || it == leftOutPos.end())
+            return false;
+        leftOutPos.erase(it);
+        return true;
     }
 };
 
@@ -355,11 +368,6 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         const bool picturesWanted = t.NeedsMorePictures() || t.WaitsForPictureStart() ||
                                     m_frames.size() + t.PicturesHeldBack() < kQueuedFrames;
         if (picturesWanted) {
-            // A picture the container's edit leaves out waits for the packets after it to tell
-            // whether it lies among kept ones.
-            if (!m.backlog.empty() && m.keptPicture && m.CanRead() && m.LeftOut(m.backlog.front()) &&
-                !m.KeptInBacklog())
-                return Work::Read;
             if (!m.backlog.empty())
                 return Work::DecodePicture;
             if (m.CanRead())
@@ -472,13 +480,13 @@ void MovieDecoder::DecodePicture() {
     AVPacket* packet = m.backlog.front();
     m.backlog.pop_front();
     m.backlogBytes -= std::min(m.backlogBytes, static_cast<size_t>(std::max(packet->size, 0)));
-    // An edit leaves out a stretch at a track's start or end, never one picture among pictures it
-    // keeps: such a picture (its own stamp damaged past the edit) is decoded as the others.
-    if (m.LeftOut(packet)) {
-        if (m.keptPicture && m.KeptInBacklog())
-            packet->flags &= ~AV_PKT_FLAG_DISCARD;
-    } else {
-        m.keptPicture = true;
+    // A packet the container's edit leaves out is decoded to be put out all the same, and
+    // DrainPictures tells by where its picture comes whether the edit truly leaves it out.
+    if ((packet->flags & AV_PKT_FLAG_DISCARD) != 0 && packet->pos >= 0) {
+        packet->flags &= ~AV_PKT_FLAG_DISCARD;
+        m.leftOutPos.push_back(packet->pos);
+        if (m.leftOutPos.size() > kMaxLeftOutPictures)
+            m.leftOutPos.pop_front();
     }
     // A damaged packet is passed over; the next may decode again. A decoder that holds output
     // back takes the packet once that is drained.
@@ -498,6 +506,13 @@ void MovieDecoder::DrainPictures() {
     // size (the converter scales each as what it is, and refuses one without a size the movie
     // could have, which is dropped).
     while (avcodec_receive_frame(m.video, m.frame) == 0) {
+        // A picture the edit leaves out, before any kept one or past as many as may be held, is
+        // dropped unconverted.
+        const bool leftOut = m.TakeLeftOut(m.frame->pkt_pos);
+        if (leftOut && (!m.keptShown || ++m.leftOutSinceKept > static_cast<int>(kMaxLeftOutPictures))) {
+            av_frame_unref(m.frame);
+            continue;
+        }
         MovieFrame out;
         out.width = m_width;
         out.height = m_height;
@@ -519,10 +534,36 @@ void MovieDecoder::DrainPictures() {
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch)) {
             double stamp = 0.0;
             const StampKind kind = StampOf(m.frame, m.videoBase, &stamp);
-            m.times->AddPicture(std::move(out), kind, stamp, m.frame->pkt_pos);
+            if (leftOut) {
+                m.leftOut.push_back(Impl::LeftOutPicture{std::move(out), m.frame->pkt_pos});
+            } else {
+                TakeLeftOutPictures(kind == StampKind::Own ? stamp : MovieTimes::kNone);
+                m.times->AddPicture(std::move(out), kind, stamp, m.frame->pkt_pos);
+            }
         }
         av_frame_unref(m.frame);
     }
+}
+
+void MovieDecoder::TakeLeftOutPictures(double keptStamp) {
+    // An edit leaves out a stretch of pictures at a track's start or end, or where it cuts the
+    // movie, and the pictures it keeps run on across the cut. A picture the decoder puts out
+    // between kept pictures that leave room for it (their own stamps a frame apart for it and
+    // each left-out picture besides) is not such a stretch: its own stamp was damaged past the
+    // edit, and it is shown where it comes, following the picture before.
+    Impl& m = *m_impl;
+    const double frame = m.times->FrameDuration();
+    const auto pictures = static_cast<double>(m.leftOutSinceKept);
+    const bool room = std::isfinite(keptStamp) && std::isfinite(m.lastKept) &&
+                      m.leftOutSinceKept <= static_cast<int>(kMaxLeftOutPictures) &&
+                      keptStamp - m.lastKept >= (pictures + 0.5) * frame;
+    if (room)
+        for (Impl::LeftOutPicture& p : m.leftOut)
+            m.times->AddPicture(std::move(p.frame), StampKind::None, MovieTimes::kNone, p.pos);
+    m.leftOut.clear();
+    m.leftOutSinceKept = 0;
+    m.keptShown = true;
+    m.lastKept = keptStamp;
 }
 
 void MovieDecoder::DrainSound(bool flush) {

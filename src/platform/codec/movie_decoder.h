@@ -42,6 +42,8 @@ public:
     static constexpr size_t kAudioAheadBytes = 176400; // PCM decoded ahead: one second
     // Compressed picture packets read ahead of the pictures decoded.
     static constexpr size_t kMaxBacklogBytes = size_t{64} << 20;
+    // Pictures of packets a container's edit leaves out held at most between two kept ones.
+    static constexpr size_t kMaxLeftOutPictures = 8;
 
     // Null with the failing step in *error when the file holds no movie this decoder can play.
     static std::unique_ptr<MovieDecoder> Open(const std::string& path, MovieOpenError* error);
@@ -98,6 +100,9 @@ private:
     void Read();
     void DecodePicture(); // the first packet of the backlog
     void DrainPictures();
+    // Before a picture the container's edit keeps (its own stamp, kNone without) is added: the
+    // pictures left out put out since the last kept one.
+    void TakeLeftOutPictures(double keptStamp);
     void DrainSound(bool flush);
     // Hands what the times have put out to the owner's queues.
     void Publish();

@@ -518,12 +518,10 @@ void MovieTimes::TakeSound(SoundFrame&& s) {
         } else {
             Judged(false);
         }
-        if (r.judged) {
-            r.held.push_back(std::move(s));
-            if (WitnessKnown())
-                Decide(true);
-            return;
-        }
+        // The held frames have been taken again as judged (some may be held once more); this
+        // frame follows them.
+        TakeSound(std::move(s));
+        return;
     }
     if (!r.started) {
         r.held.push_back(std::move(s));

@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75},
                   "1x100 2x100 3x100 4x100 5x100 6x100 7x100"},
         SoundCase{"StampsOfTwiceThePace", {0.0, 0.2, 0.4, 0.6, 0.8}, "1x100 2x100 3x100 4x100 5x100"},
+        // Stamps of a slower pace, each a step the judges after it never bear out: the frames
+        // play in their order.
+        SoundCase{"StampsOfASlowerPace",
+                  {0.0, 0.07, 0.14, 0.21, 0.28, 0.35, 0.42, 0.49, 0.56, 0.63, 0.7, 0.77},
+                  "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100 10x100 11x100 12x100"},
         // A last step that no stamp bears out plays back to back.
         SoundCase{"LastStep", {0.0, 0.1, 3.2}, "1x100 2x100 3x100"},
         // The sound starts later than the pictures: silence before it.

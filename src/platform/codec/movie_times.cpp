@@ -726,10 +726,15 @@ void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
     const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
     // Samples never run more than the bound past what the sound's own stamps and the rest of the
     // file bear out (a damaged sample rate that makes more of them).
-    const double covered =
-        std::max(m_soundStampsTo, SoundCovered()) - m_origin + m_soundStartShift + kMaxDrift;
-    const auto room = static_cast<size_t>(
-        std::max<int64_t>(static_cast<int64_t>(std::min(covered * m_setup.rate, 9.0e18)) - m_soundFrames, 0));
+    // Where nothing bears out any time yet (no stamp read at all), the bound runs from the start.
+    double borne = std::max(m_soundStampsTo, SoundCovered());
+    if (!Finite(borne))
+        borne = m_origin - m_soundStartShift;
+    const double limit = (borne - m_origin + m_soundStartShift + kMaxDrift) * m_setup.rate;
+    const int64_t most = limit >= 9.0e18 ? int64_t{9'000'000'000'000'000'000}
+                         : limit > 0.0   ? static_cast<int64_t>(limit)
+                                         : 0;
+    const auto room = static_cast<size_t>(std::max<int64_t>(most - m_soundFrames, 0));
     const size_t frames = std::min(pcm.size() / frameBytes, room);
     const auto cut = static_cast<size_t>(std::min<int64_t>(m_cut, static_cast<int64_t>(frames)));
     m_cut -= static_cast<int64_t>(cut);

@@ -163,6 +163,19 @@ TEST(SoundStampsBound, AGapNothingElseCoversPlaysBackToBack) {
     EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100 4x100");
 }
 
+// Sound where nothing in the file bears out any time (no stamp of either stream, no length): the
+// bound runs from the start, and the samples play from there.
+TEST(SoundStampsBound, SoundWithoutAnyTimePlaysFromTheStart) {
+    MovieTimes times(SetupFor(true));
+    times.NotePicturePacket(MovieTimes::kNone, MovieTimes::kNone, 1000);
+    times.AddPicture(MovieFrame{}, StampKind::None, MovieTimes::kNone, 1000);
+    times.EndPictures();
+    int number = 0;
+    AddFrames(times, {MovieTimes::kNone, MovieTimes::kNone, MovieTimes::kNone}, &number);
+    times.EndSound();
+    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
+}
+
 // The PCM's owner: what it was handed, of which it has played `played` sample frames.
 struct Owner {
     std::vector<uint8_t> pcm;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 extern "C" {
@@ -55,8 +57,11 @@ bool AviFile::ReadMainHeader(const std::string& path, double* period, double* le
         std::memcmp(head + 8, "AVI ", 4) != 0 || std::memcmp(head + 12, "LIST", 4) != 0 ||
         std::memcmp(head + 20, "hdrl", 4) != 0 || std::memcmp(head + 24, "avih", 4) != 0)
         return false;
+    // Each picture is a chunk of 8 bytes at least: a count the file cannot hold gives no length.
     const uint32_t micros = Le32(head + 32), frames = Le32(head + 48);
-    if (micros == 0 || frames == 0)
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (micros == 0 || frames == 0 || error || frames > bytes / 8)
         return false;
     *period = micros / 1e6;
     *length = *period * frames;

@@ -686,7 +686,7 @@ void MovieTimes::EmitSound(LineSound&& s) {
         const double clock = s.time + m_soundStartShift - m_origin;
         const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * m_setup.rate));
         if (target > m_soundFrames) {
-            PutSilence(target - m_soundFrames);
+            PutSilence(std::min(target - m_soundFrames, static_cast<int64_t>(kMaxSilence * m_setup.rate)));
         } else if (target < m_soundFrames) {
             const int64_t overlap = m_soundFrames - target;
             m_cut += overlap - TakeBackSilence(overlap);

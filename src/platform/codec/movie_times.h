@@ -88,6 +88,9 @@ public:
     static constexpr double kMaxSoundHeld = 2.0;
     // Picture packets after a leap of a silent movie's stamps that may wait for its judgement.
     static constexpr int64_t kMaxLeapPackets = 4096;
+    // Silence put out for one gap at most (seconds): it is PCM held until played, so a gap the
+    // file's times make longer (a damaged time both streams share) plays this long.
+    static constexpr double kMaxSilence = 600.0;
     static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
     struct Setup {

@@ -176,6 +176,19 @@ TEST(SoundStampsBound, SoundWithoutAnyTimePlaysFromTheStart) {
     EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
 }
 
+// A gap the file's length covers plays as silence of its length, up to the most put out at once.
+TEST(SoundStampsBound, AGapPlaysAsSilenceUpToTheMostPutOutAtOnce) {
+    MovieTimes times(SetupFor(true, 2000.0));
+    StartPictures(times);
+    int number = 0;
+    AddFrames(times, {0.0, 0.1, 20.2, 20.3, 20.4, 1500.2, 1500.3, 1500.4}, &number);
+    times.EndSound();
+    const std::string silence = std::to_string(static_cast<int>(20.0 * kRate));
+    const std::string most = std::to_string(static_cast<int>(MovieTimes::kMaxSilence * kRate));
+    EXPECT_EQ(Runs(times.ReadySound()),
+              "1x100 2x100 0x" + silence + " 3x100 4x100 5x100 0x" + most + " 6x100 7x100 8x100");
+}
+
 // The PCM's owner: what it was handed, of which it has played `played` sample frames.
 struct Owner {
     std::vector<uint8_t> pcm;

@@ -869,8 +869,9 @@ void MovieTimes::TrySettle(bool forced) {
 double MovieTimes::StartShift(double start, double covered) const {
     // A stream starts where its own stamps put it, however far after the other's start, within
     // the movie: one that starts more than the bound past what the rest of the file covers starts
-    // at 0.
-    return !Finite(covered) || start <= std::max(covered, m_origin) + kMaxDrift ? 0.0 : m_origin - start;
+    // at 0. Where nothing else covers any of it yet, the movie's start is what is covered.
+    const double to = Finite(covered) ? std::max(covered, m_origin) : m_origin;
+    return start <= to + kMaxDrift ? 0.0 : m_origin - start;
 }
 
 } // namespace yf::codec

@@ -176,6 +176,17 @@ TEST(SoundStampsBound, SoundWithoutAnyTimePlaysFromTheStart) {
     EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
 }
 
+// A sound whose stamps start past the bound when nothing but the pictures' start covers the movie
+// (no length, too few picture packets read to tell how far they go) starts with the movie.
+TEST(SoundStampsBound, ASoundStartingPastTheBoundOfTheMovieStartStartsAtZero) {
+    MovieTimes times(SetupFor(true));
+    StartPictures(times);
+    int number = 0;
+    AddFrames(times, {100.0, 100.1, 100.2}, &number);
+    times.EndSound();
+    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
+}
+
 // A gap the file's length covers plays as silence of its length, up to the most put out at once.
 TEST(SoundStampsBound, AGapPlaysAsSilenceUpToTheMostPutOutAtOnce) {
     MovieTimes times(SetupFor(true, 2000.0));

@@ -206,7 +206,6 @@ double MovieTimes::ShiftAt(int64_t pos) const {
 
 void MovieTimes::TakePicture(MovieFrame&& frame, StampKind kind, double stamp) {
     PictureRun& r = m_pictures;
-
     if (!r.inferredShiftKnown) {
         // Inferred times follow the decoding stamps of the packets fed, so they lag by the
         // decoder's reordering delay; the first picture shows it against the first packet's.
@@ -725,8 +724,8 @@ void MovieTimes::PutSilence(int64_t frames) {
 void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
     const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
     // Samples never run more than the bound past what the sound's own stamps and the rest of the
-    // file bear out (a damaged sample rate that makes more of them).
-    // Where nothing bears out any time yet (no stamp read at all), the bound runs from the start.
+    // file bear out (a damaged sample rate that makes more of them), or past the start where
+    // nothing bears out any time yet.
     double borne = std::max(m_soundStampsTo, SoundCovered());
     if (!Finite(borne))
         borne = m_origin - m_soundStartShift;

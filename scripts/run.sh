@@ -7,8 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
+# Runs started together build one after another: two builds in one folder would write the same
+# files at once (the second then finds the first's up to date).
+mkdir -p build
+exec 8>build/release-build.lock
+flock 8
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
+exec 8>&-
 game_dir=build/release/game
 program=build/release/src/yrfviewer
 if [ ! -x "$program" ]; then

@@ -28,22 +28,21 @@ enum class MovieOpenError {
 // frames, the soundtrack (when there is one) into PCM of 44,100 Hz, 16 bits, stereo. The owner
 // takes the newest frame that is due and reads the PCM; both calls may come from any thread, and
 // neither waits for the decoder.
-// Pictures and sound keep one clock, the movie's, by the rules of MovieTimes: the PCM's byte 0
-// plays at the clock's 0, and a picture is due at its time on it.
+// The worker first reads the whole file and judges its times (MoviePlan, by the rules of
+// MovieTimes); it then decodes the file as FFmpeg does, each packet with the stamps judged, and
+// places the pictures and the sound on the movie's clock: the PCM's byte 0 plays at the clock's 0,
+// and a picture is due at its time on it.
 // A soundtrack that cannot be decoded leaves the movie silent.
 // The worker reads the file in its order. Picture packets wait compressed until the picture queue
-// has room, so that the sound is read on whenever the PCM queued runs below a second (or while
-// the clock's 0 or a judgement of the stamps waits for it), however many pictures lie before it,
-// within kMaxBacklogBytes of compressed pictures. It stops at the end of the file, at a read
-// failure, or when stopped; the destructor stops and joins it.
+// has room, so that the sound is read on whenever the PCM queued runs below a second, however
+// many pictures lie before it, within kMaxBacklogBytes of compressed pictures. It stops at the end
+// of the file, at a read failure, or when stopped; the destructor stops and joins it.
 class MovieDecoder {
 public:
     static constexpr size_t kQueuedFrames = 4;         // pictures decoded ahead
     static constexpr size_t kAudioAheadBytes = 176400; // PCM decoded ahead: one second
     // Compressed picture packets read ahead of the pictures decoded.
     static constexpr size_t kMaxBacklogBytes = size_t{64} << 20;
-    // Pictures of packets a container's edit leaves out held at most between two kept ones.
-    static constexpr size_t kMaxLeftOutPictures = 8;
 
     // Null with the failing step in *error when the file holds no movie this decoder can play.
     static std::unique_ptr<MovieDecoder> Open(const std::string& path, MovieOpenError* error);
@@ -90,26 +89,21 @@ public:
     struct Impl;
 
 private:
-    enum class Work { Stop, Read, DecodePicture, FlushPictures, Settle, Finish };
+    enum class Work { Stop, Plan, Read, DecodePicture, FlushPictures, Finish };
 
     MovieDecoder();
     void WorkerMain();
     // What the worker does next, waiting until there is something; under m_mutex.
     Work NextWork(std::unique_lock<std::mutex>& lock);
+    // Reads the whole file and judges its times; false where stopped first.
+    bool Plan();
     // Reads one packet: a picture packet joins the backlog, a sound packet is decoded at once.
     void Read();
     void DecodePicture(); // the first packet of the backlog
     void DrainPictures();
-    // Before a picture the container's edit keeps (its own stamp, kNone without) is added: the
-    // pictures left out put out since the last kept one.
-    void TakeLeftOutPictures(double keptStamp);
     void DrainSound(bool flush);
     // Hands what the times have put out to the owner's queues.
     void Publish();
-    // Takes back up to `frames` sample frames from the end of the stretch [from, to) of the PCM
-    // (sample frames from its first) where it is still queued (silence the times put out and have
-    // found the sound overlaps): the number taken.
-    int64_t TakeBackSound(int64_t from, int64_t to, int64_t frames);
 
     std::unique_ptr<Impl> m_impl; // the decoding state; the worker's alone while it runs
     int32_t m_width = 0;

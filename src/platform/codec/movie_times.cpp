@@ -8,15 +8,20 @@ namespace yf::codec {
 
 namespace {
 
-// The recent steps the frame duration is the median of, and the fewest it is taken from.
-constexpr size_t kSteps = 15;
-constexpr size_t kLeastSteps = 3;
-// The longest reordering delay a decoder gives inferred times (16 pictures at 30 a second).
-constexpr double kMaxReorderDelay = 16.0 / 30.0;
-// The picture packets kept to tell whether the pictures step with the sound, and how many of them
-// after a step of the sound are looked at (a decoder's reordering spans fewer).
-constexpr size_t kPacketsKept = 64;
-constexpr size_t kPacketsAfterStep = 4;
+constexpr double kNone = MoviePacket::kNone;
+// No picture stream runs faster: a step this short is no step.
+constexpr double kMinFrame = 1.0 / 240.0;
+constexpr double kMaxFrame = 1.0;
+// Sound stamps this close to the samples' line keep to it (the rounding of millisecond stamps and
+// of a muxer's own times, several times over).
+constexpr double kSoundSlack = 0.015;
+// A run of the sound's stamps that no picture lies among must span this much sound to stand.
+constexpr double kLeastRun = 0.1;
+// The sound around a picture judges it only where no gap of more than this lies between.
+constexpr double kMostJoin = 0.25;
+// How far two witnesses of a pace may differ and still agree.
+constexpr double kPaceAgreement = 0.01;
+constexpr double kBound = MovieTimes::kMaxDrift;
 
 bool Finite(double t) {
     return std::isfinite(t);
@@ -24,853 +29,788 @@ bool Finite(double t) {
 
 double Median(std::vector<double> values) {
     if (values.empty())
-        return 0.0;
+        return kNone;
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
 }
 
-} // namespace
+// The value below which the fraction q of the values lies.
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty())
+        return kNone;
+    const auto at = static_cast<size_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
 
-namespace {
+// The packets of a survey laid out for judging: each stream's packets in the order read, the
+// byte order of all, and the sound's samples as a line.
+struct Layout {
+    std::vector<size_t> pictures, sounds; // packet indices, in the order read
+    // For each picture (by its place in `pictures`): the sound packet (by its place in `sounds`)
+    // lying last before it in the file and first after it; -1: none.
+    std::vector<int64_t> soundBefore, soundAfter;
+    // For each sound packet: the seconds of samples before it, and its own.
+    std::vector<double> cum, length;
+    // For each picture: the stamp its own run and the byte order judge (its decoding stamp, else
+    // its presentation stamp).
+    std::vector<double> key;
+    double frame = 1.0 / 30.0; // the pictures' own step
+};
 
-PicturePace::Setup PaceSetup(const MovieTimes::Setup& setup) {
-    PicturePace::Setup pace;
-    pace.containerFrame = setup.containerFrameDuration;
-    pace.pictureSpan = setup.pictureSpan;
-    pace.sharedScale = setup.sharedScale;
-    pace.containerLengthFromFrame = setup.containerLengthFromFrame;
-    // Lengths given in the scale that times the pictures too tell nothing of it.
-    if (!setup.sharedScale) {
-        pace.containerLength = setup.headerLength;
-        pace.soundLength = setup.soundLength;
+Layout Lay(const MovieSurvey& survey) {
+    Layout l;
+    const std::vector<MoviePacket>& packets = survey.packets;
+    for (size_t i = 0; i < packets.size(); ++i)
+        if (!packets[i].sound)
+            l.pictures.push_back(i);
+        else if (survey.hasSound)
+            l.sounds.push_back(i);
+    double cum = 0.0;
+    for (const size_t i : l.sounds) {
+        l.cum.push_back(cum);
+        l.length.push_back(std::max(packets[i].seconds, 0.0));
+        cum += l.length.back();
     }
-    return pace;
+    for (const size_t i : l.pictures)
+        l.key.push_back(Finite(packets[i].dts) ? packets[i].dts : packets[i].pts);
+    // The byte order: a packet whose place is not known lies just after the one read before it.
+    std::vector<int64_t> place(packets.size());
+    int64_t last = -1;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        if (packets[i].pos >= 0)
+            last = packets[i].pos;
+        place[i] = last;
+    }
+    std::vector<size_t> order(packets.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
+    std::vector<int64_t> soundIndex(packets.size(), -1), pictureIndex(packets.size(), -1);
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        soundIndex[l.sounds[k]] = static_cast<int64_t>(k);
+    for (size_t k = 0; k < l.pictures.size(); ++k)
+        pictureIndex[l.pictures[k]] = static_cast<int64_t>(k);
+    l.soundBefore.assign(l.pictures.size(), -1);
+    l.soundAfter.assign(l.pictures.size(), -1);
+    int64_t seen = -1;
+    for (const size_t i : order) {
+        if (soundIndex[i] >= 0)
+            seen = soundIndex[i];
+        else
+            l.soundBefore[static_cast<size_t>(pictureIndex[i])] = seen;
+    }
+    seen = -1;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (soundIndex[*it] >= 0)
+            seen = soundIndex[*it];
+        else
+            l.soundAfter[static_cast<size_t>(pictureIndex[*it])] = seen;
+    }
+    // The pictures' own step: the median of their stamps' steps forward.
+    std::vector<double> steps;
+    for (size_t k = 1; k < l.key.size(); ++k)
+        if (const double step = l.key[k] - l.key[k - 1]; Finite(step) && step > kMinFrame)
+            steps.push_back(step);
+    if (const double step = Median(steps); Finite(step))
+        l.frame = std::clamp(step, kMinFrame, kMaxFrame);
+    else if (Finite(survey.declaredFrame))
+        l.frame = std::clamp(survey.declaredFrame, kMinFrame, kMaxFrame);
+    return l;
+}
+
+// --- Rule 2: the sound's line ---
+
+// A run of the sound's own stamps that keep to one place against its samples.
+struct Run {
+    size_t first = 0, last = 0; // sound packets (places in Layout::sounds), the stamped ones
+    double level = 0.0;         // stamp less samples before: where the run puts the samples' start
+    double seconds = 0.0;       // of sound from its first packet to its last
+    bool stands = false;
+};
+
+std::vector<Run> SoundRuns(const MovieSurvey& survey, const Layout& l) {
+    std::vector<Run> runs;
+    std::vector<double> deviations;
+    double lastDeviation = 0.0;
+    const auto close = [&] {
+        if (runs.empty())
+            return;
+        runs.back().level = Median(deviations);
+        runs.back().seconds = l.cum[runs.back().last] + l.length[runs.back().last] - l.cum[runs.back().first];
+        deviations.clear();
+    };
+    for (size_t k = 0; k < l.sounds.size(); ++k) {
+        const MoviePacket& packet = survey.packets[l.sounds[k]];
+        const double stamp = packet.pts;
+        if (!Finite(stamp) || !packet.own)
+            continue;
+        const double deviation = stamp - l.cum[k];
+        if (runs.empty() || std::abs(deviation - lastDeviation) > kSoundSlack) {
+            close();
+            runs.push_back(Run{k, k});
+        }
+        runs.back().last = k;
+        deviations.push_back(deviation);
+        lastDeviation = deviation;
+    }
+    close();
+    return runs;
+}
+
+// Where the pictures lying among a run's sound put the run: the median of their stamps less the
+// end of the sound before each, with the samples placed at `level`. None with fewer than two.
+double PicturesAgainst(const Layout& l, const Run& run, double level) {
+    std::vector<double> offsets;
+    for (size_t p = 0; p < l.pictures.size(); ++p) {
+        const int64_t before = l.soundBefore[p], after = l.soundAfter[p];
+        if (before < static_cast<int64_t>(run.first) || after > static_cast<int64_t>(run.last) || before < 0 ||
+            after < 0 || !Finite(l.key[p]))
+            continue;
+        const auto b = static_cast<size_t>(before);
+        offsets.push_back(l.key[p] - (level + l.cum[b] + l.length[b]));
+    }
+    return offsets.size() >= 2 ? Median(offsets) : kNone;
+}
+
+// Whether the pictures' own stamps step by about `by` where the sound steps from run `earlier` to
+// run `later`: between two pictures lying, in the file, between the end of the one and the start
+// of the other.
+bool PicturesStepAlike(const Layout& l, const Run& earlier, const Run& later, double by) {
+    int64_t before = -1;
+    for (size_t p = 0; p < l.pictures.size(); ++p) {
+        if (!Finite(l.key[p]) || l.soundBefore[p] < static_cast<int64_t>(earlier.last) ||
+            l.soundBefore[p] > static_cast<int64_t>(later.first))
+            continue;
+        if (before >= 0) {
+            const double leap = l.key[p] - l.key[static_cast<size_t>(before)] - l.frame;
+            if (std::abs(leap - by) <= std::max(2.0 * l.frame, 0.25 * std::abs(by)))
+                return true;
+        }
+        before = static_cast<int64_t>(p);
+    }
+    return false;
+}
+
+// The sound's line: where each sound packet's first sample plays (file seconds).
+std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
+    std::vector<double> line(l.sounds.size(), 0.0);
+    if (l.sounds.empty())
+        return line;
+    std::vector<Run> runs = SoundRuns(survey, l);
+    if (runs.empty()) {
+        // No stamp at all: the sound starts with the pictures.
+        double start = 0.0;
+        for (const double k : l.key)
+            if (Finite(k)) {
+                start = k;
+                break;
+            }
+        for (size_t k = 0; k < line.size(); ++k)
+            line[k] = start + l.cum[k];
+        return line;
+    }
+    // The run with the most sound anchors the line; the pictures among it give the offset at which
+    // they lie from the sound, and its spread.
+    size_t base = 0;
+    for (size_t r = 1; r < runs.size(); ++r)
+        if (runs[r].seconds > runs[base].seconds)
+            base = r;
+    runs[base].stands = true;
+    const double reference = PicturesAgainst(l, runs[base], runs[base].level);
+    double spread = 0.0;
+    if (Finite(reference)) {
+        std::vector<double> offsets;
+        for (size_t p = 0; p < l.pictures.size(); ++p)
+            if (l.soundBefore[p] >= static_cast<int64_t>(runs[base].first) &&
+                l.soundAfter[p] <= static_cast<int64_t>(runs[base].last) && l.soundAfter[p] >= 0 &&
+                Finite(l.key[p])) {
+                const auto b = static_cast<size_t>(l.soundBefore[p]);
+                offsets.push_back(l.key[p] - (runs[base].level + l.cum[b] + l.length[b]));
+            }
+        spread = Quantile(offsets, 0.9) - Quantile(offsets, 0.1);
+    }
+    double longest = 0.0;
+    for (const double s : l.length)
+        longest = std::max(longest, s);
+    spread = std::max(spread, longest) + l.frame;
+    // The other runs, outward from it: each is judged against the nearest run that stands toward it.
+    const auto judge = [&](size_t r, size_t toward) {
+        Run& run = runs[r];
+        const Run& near = runs[toward];
+        const Run& earlier = r > toward ? near : run;
+        const Run& later = r > toward ? run : near;
+        const double by = later.level - earlier.level;
+        // A step the pictures' own stamps make alike there is a shift of the file's clock.
+        if (PicturesStepAlike(l, earlier, later, by)) {
+            run.stands = false;
+            return;
+        }
+        // The pictures among it bear its level out.
+        const double among = PicturesAgainst(l, run, run.level);
+        if (Finite(among) && Finite(reference)) {
+            run.stands = std::abs(among - reference) <= spread;
+            return;
+        }
+        // No picture lies among it: a gap stands where it is long enough and the stamps after it
+        // keep to it rather than coming back.
+        const bool comesBack =
+            r > toward && r + 1 < runs.size() && std::abs(runs[r + 1].level - near.level) <= kSoundSlack;
+        run.stands = by > 0.0 && run.seconds >= kLeastRun && !comesBack;
+    };
+    size_t standing = base;
+    for (size_t r = base + 1; r < runs.size(); ++r) {
+        judge(r, standing);
+        if (runs[r].stands)
+            standing = r;
+    }
+    standing = base;
+    for (size_t r = base; r-- > 0;) {
+        judge(r, standing);
+        if (runs[r].stands)
+            standing = r;
+    }
+    // Each sound packet on its run's level where it stands, else back to back with the sound
+    // before (after, before the first that stands).
+    std::vector<int64_t> runOf(l.sounds.size(), -1);
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t k = runs[r].first; k <= runs[r].last; ++k)
+            runOf[k] = static_cast<int64_t>(r);
+    // Unstamped packets belong to the run before them.
+    for (size_t k = 1; k < runOf.size(); ++k)
+        if (runOf[k] < 0)
+            runOf[k] = runOf[k - 1];
+    size_t firstStanding = base;
+    for (size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].stands) {
+            firstStanding = r;
+            break;
+        }
+    double level = runs[firstStanding].level;
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (runOf[k] >= 0 && runs[static_cast<size_t>(runOf[k])].stands &&
+            static_cast<size_t>(runOf[k]) >= firstStanding)
+            level = runs[static_cast<size_t>(runOf[k])].level;
+        line[k] = level + l.cum[k];
+    }
+    return line;
+}
+
+// --- Rules 3 to 6: the pictures ---
+
+struct Bracket {
+    bool judged = false;
+    double soundEnd = 0.0; // where the sound before the picture in the file ends
+    double packet = 0.0;   // that sound packet's length
+};
+
+std::vector<Bracket> Brackets(const Layout& l, const std::vector<double>& line) {
+    std::vector<Bracket> brackets(l.pictures.size());
+    for (size_t p = 0; p < l.pictures.size(); ++p) {
+        const int64_t before = l.soundBefore[p], after = l.soundAfter[p];
+        if (before < 0 || after < 0 || !Finite(l.key[p]))
+            continue;
+        const auto b = static_cast<size_t>(before), a = static_cast<size_t>(after);
+        const double end = line[b] + l.length[b];
+        if (line[a] - end > kMostJoin)
+            continue;
+        brackets[p] = Bracket{true, end, l.length[b]};
+    }
+    return brackets;
+}
+
+// Rule 3 with sound: the pictures' pace against the sound they lie among (1: the same).
+double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets, const std::vector<double>& key) {
+    std::vector<std::pair<double, double>> points; // (sound, stamp)
+    for (size_t p = 0; p < brackets.size(); ++p)
+        if (brackets[p].judged && Finite(key[p]))
+            points.emplace_back(brackets[p].soundEnd, key[p]);
+    if (points.size() < 12)
+        return 1.0;
+    std::sort(points.begin(), points.end());
+    const size_t third = points.size() / 3;
+    std::vector<double> earlySound, earlyStamp, lateSound, lateStamp, offsets;
+    for (size_t i = 0; i < third; ++i) {
+        earlySound.push_back(points[i].first);
+        earlyStamp.push_back(points[i].second);
+        lateSound.push_back(points[points.size() - 1 - i].first);
+        lateStamp.push_back(points[points.size() - 1 - i].second);
+    }
+    for (const auto& [sound, stamp] : points)
+        offsets.push_back(stamp - sound);
+    const double span = Median(lateSound) - Median(earlySound);
+    if (!(span >= 2.0))
+        return 1.0;
+    const double pace = (Median(lateStamp) - Median(earlyStamp)) / span;
+    const double spread = Quantile(offsets, 0.9) - Quantile(offsets, 0.1);
+    (void)l;
+    return std::abs(pace - 1.0) > std::max(kPaceAgreement, 3.0 * spread / span) && pace > 0.0 ? pace : 1.0;
+}
+
+// Rule 4: where the pictures lie among sound of another time than their stamps say, as a whole:
+// the offset, or 0. In a file whose streams lie by time, a picture's decoding stamp lies between
+// the start of the sound packet before it and the end of that packet.
+double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<double>& key, double frame) {
+    std::vector<double> late, early;
+    for (size_t p = 0; p < brackets.size(); ++p)
+        if (brackets[p].judged && Finite(key[p])) {
+            late.push_back(key[p] - brackets[p].soundEnd);
+            early.push_back(key[p] - brackets[p].soundEnd + brackets[p].packet);
+        }
+    if (late.size() < 12)
+        return 0.0;
+    const double a = Quantile(late, 0.95), b = Quantile(early, 0.05);
+    const double low = std::min(a, b), high = std::max(a, b);
+    if (low - frame <= 0.0 && 0.0 <= high + frame)
+        return 0.0;
+    return 0.5 * (low + high);
+}
+
+// The pictures' own run in the order read: where it breaks (a step back, standing still, or ahead
+// by more than one and a half steps).
+bool Breaks(double step, double frame) {
+    return !Finite(step) || step < kMinFrame || step > 1.5 * frame + kMinFrame;
+}
+
+// Rule 6: the pictures' own run. `covered`: the latest time the rest of the file bears out
+// (the sound's end, the header's length), which bears out a leap up to it.
+void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
+    std::vector<double>& key = *keys;
+    const size_t n = key.size();
+    size_t start = 0; // the first picture with a stamp
+    while (start < n && !Finite(key[start]))
+        ++start;
+    if (start >= n)
+        return;
+    // Pictures without a stamp follow the one before.
+    for (size_t p = start + 1; p < n; ++p)
+        if (!Finite(key[p]))
+            key[p] = key[p - 1] + frame;
+    const double tolerance = 2.0 * frame;
+    // The first step from `p` on that comes back from a leap of `by` (ahead: by > 0), within the
+    // bound; n where none does.
+    const auto comesBack = [&](size_t p, double by) {
+        for (size_t q = p + 1; q < n && std::abs(key[q - 1] - key[p]) <= kBound; ++q)
+            if (std::abs(key[q] - key[q - 1] - frame + by) <= std::max(tolerance, 0.25 * std::abs(by)))
+                return q;
+        return n;
+    };
+    size_t since = start; // the first picture after the last break
+    for (size_t p = start + 1; p < n; ++p) {
+        const double step = key[p] - key[p - 1];
+        if (!Breaks(step, frame))
+            continue;
+        const double by = step - frame;
+        if (step < kMinFrame) {
+            // Going back: the shorter side moves, the stretch before it to meet the pictures after
+            // it, or these on, until the stamps come back.
+            const size_t until = comesBack(p, by);
+            if (p - since < until - p)
+                for (size_t q = since; q < p; ++q)
+                    key[q] += by;
+            else
+                for (size_t q = p; q < until; ++q)
+                    key[q] -= by;
+            since = p;
+            continue;
+        }
+        // Ahead: it stands unless the stamps come back within the bound, or it is a last leap (too
+        // few pictures after it bear it out) past what the rest of the file covers (past the
+        // bound, where nothing else gives a time).
+        const size_t until = comesBack(p, by);
+        const bool unborne =
+            until == n && n - p < 3 && (Finite(covered) ? key[p] > covered + frame : by > kBound);
+        if (until < n || unborne)
+            for (size_t q = p; q < until; ++q)
+                key[q] -= by;
+        since = p;
+    }
+}
+
+// Rule 5: stretches of pictures (between breaks of their stamps' run as read) lying off the sound
+// among them by more than the spread move to it: on from the stretch before, or on to the one
+// after, where that lies within the spread of the sound's place.
+void MoveOffSound(const std::vector<Bracket>& brackets, const std::vector<double>& raw, double frame,
+                  std::vector<double>* keys) {
+    std::vector<double>& key = *keys;
+    std::vector<double> offsets;
+    double longest = 0.0;
+    for (size_t p = 0; p < brackets.size(); ++p)
+        if (brackets[p].judged && Finite(key[p])) {
+            offsets.push_back(key[p] - brackets[p].soundEnd);
+            longest = std::max(longest, brackets[p].packet);
+        }
+    if (offsets.size() < 4)
+        return;
+    const double reference = Median(offsets);
+    const double spread = 1.5 * (Quantile(offsets, 0.8) - Quantile(offsets, 0.2)) + 0.5 * longest + frame;
+    std::vector<std::pair<size_t, size_t>> stretches;
+    size_t from = 0;
+    for (size_t p = 1; p <= key.size(); ++p)
+        if (p == key.size() || Breaks(raw[p] - raw[p - 1], frame)) {
+            stretches.emplace_back(from, p);
+            from = p;
+        }
+    for (size_t s = 0; s < stretches.size(); ++s) {
+        const auto [a, b] = stretches[s];
+        std::vector<double> own;
+        for (size_t p = a; p < b; ++p)
+            if (brackets[p].judged && Finite(key[p]))
+                own.push_back(key[p] - brackets[p].soundEnd);
+        const double off = Median(own) - reference;
+        if (!Finite(off) || std::abs(off) <= spread)
+            continue;
+        double by = -off;
+        if (a > 0 && std::abs(key[a - 1] + frame - key[a] - by) <= spread)
+            by = key[a - 1] + frame - key[a];
+        else if (b < key.size() && std::abs(key[b] - frame - key[b - 1] - by) <= spread)
+            by = key[b] - frame - key[b - 1];
+        for (size_t p = a; p < b; ++p)
+            key[p] += by;
+    }
+}
+
+// Rule 8 in the judged times: a gap of more than the bound in one stream's times that nothing
+// else covers (the other stream playing then, the header's length) closes to a frame. `lengthEnd`:
+// where the header's length ends (-infinity: none).
+void CloseUncoveredGaps(const Layout& l, double lengthEnd, double frame, std::vector<double>* line,
+                        std::vector<double>* key) {
+    const bool sound = !line->empty();
+    const double soundStart = sound ? line->front() : 0.0;
+    const double soundEnd = sound ? line->back() + l.length.back() : -std::numeric_limits<double>::infinity();
+    const auto soundPlays = [&](double t) { return sound && t >= soundStart - frame && t <= soundEnd + frame; };
+    // The pictures: each against the one before (the first against the sound's start).
+    double before = sound ? soundStart : kNone;
+    for (size_t p = 0; p < key->size(); ++p) {
+        const double t = (*key)[p];
+        if (!Finite(t))
+            continue;
+        if (Finite(before) && t - before > kBound && !soundPlays(t) && !(t <= lengthEnd)) {
+            const double shift = t - before - (p == 0 || !Finite((*key)[p - 1]) ? 0.0 : frame);
+            for (size_t q = p; q < key->size(); ++q)
+                (*key)[q] -= shift;
+        }
+        before = (*key)[p];
+    }
+    if (!sound)
+        return;
+    // The sound: where it starts, and each gap in it, against the pictures.
+    double first = kNone, last = kNone;
+    for (const double t : *key)
+        if (Finite(t)) {
+            first = Finite(first) ? std::min(first, t) : t;
+            last = Finite(last) ? std::max(last, t) : t;
+        }
+    const auto picturesShow = [&](double from, double to) {
+        for (const double t : *key)
+            if (t >= from - frame && t <= to + frame)
+                return true;
+        return false;
+    };
+    if (Finite(first) && soundStart - last > kBound && !(soundStart <= lengthEnd))
+        for (double& t : *line)
+            t -= soundStart - first;
+    for (size_t k = 1; k < line->size(); ++k) {
+        const double end = (*line)[k - 1] + l.length[k - 1];
+        const double gap = (*line)[k] - end;
+        if (gap > kBound && !picturesShow(end + kBound, (*line)[k]) && !((*line)[k] <= lengthEnd))
+            for (size_t j = k; j < line->size(); ++j)
+                (*line)[j] -= gap;
+    }
+}
+
+double StampsCovered(const Layout& l, const std::vector<double>& line, const MovieSurvey& survey) {
+    double covered = -std::numeric_limits<double>::infinity();
+    if (!line.empty())
+        covered = line.back() + l.length.back();
+    const double first = l.key.empty() ? 0.0 : l.key.front();
+    for (const double length : {survey.headerLength, survey.pace.soundLength})
+        if (Finite(length) && Finite(first))
+            covered = std::max(covered, first + length);
+    return covered;
 }
 
 } // namespace
 
-MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup), m_paceJudge(PaceSetup(setup)) {
-    if (!(m_setup.headerLength > 0.0) || !Finite(m_setup.headerLength))
-        m_setup.headerLength = kNone;
-    if (DeclaredFrame())
-        m_frame = m_setup.frameDuration;
+std::optional<double> SoundPace(const MovieSurvey& survey) {
+    if (!survey.hasSound || survey.soundRate <= 0)
+        return std::nullopt;
+    const Layout l = Lay(survey);
+    // The stamps' pace against the samples, over stretches of a second or more between stamps
+    // (a gap among them takes part in few).
+    std::vector<double> stamped;
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        if (Finite(survey.packets[l.sounds[k]].pts) && survey.packets[l.sounds[k]].own)
+            stamped.push_back(static_cast<double>(k));
+    std::vector<double> paces;
+    size_t j = 0;
+    for (size_t i = 0; i < stamped.size(); ++i) {
+        const auto a = static_cast<size_t>(stamped[i]);
+        while (j < stamped.size() && l.cum[static_cast<size_t>(stamped[j])] - l.cum[a] < 1.0)
+            ++j;
+        if (j >= stamped.size())
+            break;
+        const auto b = static_cast<size_t>(stamped[j]);
+        const double samples = l.cum[b] - l.cum[a];
+        paces.push_back((survey.packets[l.sounds[b]].pts - survey.packets[l.sounds[a]].pts) / samples);
+    }
+    const double stampPace = Median(paces);
+    if (!Finite(stampPace) || stampPace <= 0.0 || std::abs(stampPace - 1.0) <= kPaceAgreement)
+        return std::nullopt;
+    // The pictures' pace against the samples before them in the file.
+    std::vector<double> line(l.sounds.size());
+    for (size_t k = 0; k < line.size(); ++k)
+        line[k] = l.cum[k];
+    const double picturePace = PaceAgainstSound(l, Brackets(l, line), l.key);
+    if (std::abs(picturePace - stampPace) > kPaceAgreement * stampPace)
+        return std::nullopt;
+    return static_cast<double>(survey.soundRate) / (0.5 * (stampPace + picturePace));
+}
+
+MovieTimeline JudgeTimes(const MovieSurvey& survey) {
+    MovieTimeline out;
+    const std::vector<MoviePacket>& packets = survey.packets;
+    out.pts.resize(packets.size());
+    out.dts.resize(packets.size());
+    for (size_t i = 0; i < packets.size(); ++i) {
+        out.pts[i] = packets[i].pts;
+        out.dts[i] = packets[i].dts;
+    }
+    const Layout l = Lay(survey);
+    out.frame = l.frame;
+    std::vector<double> line = SoundLine(survey, l);
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        out.pts[l.sounds[k]] = out.dts[l.sounds[k]] = line[k];
+    if (!line.empty())
+        out.soundStart = line.front();
+
+    std::vector<double> key = l.key;
+    const std::vector<Bracket> brackets = Brackets(l, line);
+    // Rule 3: the pace, against the sound, else against the other witnesses of the file.
+    double pace = PaceAgainstSound(l, brackets, key);
+    if (pace == 1.0 && !survey.hasSound) {
+        PicturePace judge(survey.pace);
+        for (const double k : key)
+            judge.NotePictureStamp(k);
+        judge.NoteCodecFrame(survey.codecFrame);
+        pace = 1.0 / judge.Decide().scale;
+    }
+    if (pace != 1.0) {
+        double first = kNone;
+        for (const double k : key)
+            if (Finite(k)) {
+                first = k;
+                break;
+            }
+        for (double& k : key)
+            k = first + (k - first) / pace;
+        out.frame = std::clamp(out.frame / pace, kMinFrame, kMaxFrame);
+    }
+    // Rule 4.
+    if (survey.streamsPlaced)
+        if (const double offset = StreamOffset(brackets, key, out.frame); offset != 0.0)
+            for (double& k : key)
+                k -= offset;
+    // Rules 6 and 5.
+    const std::vector<double> judged = key;
+    FollowOwnRun(out.frame, StampsCovered(l, line, survey), &key);
+    MoveOffSound(brackets, judged, out.frame, &key);
+    // Rule 8.
+    double lengthEnd = -std::numeric_limits<double>::infinity();
+    if (const double length = survey.headerLength; Finite(length) && length > 0.0 && !l.key.empty() &&
+                                                    Finite(l.key.front()))
+        lengthEnd = l.key.front() + length;
+    CloseUncoveredGaps(l, lengthEnd, out.frame, &line, &key);
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        out.pts[l.sounds[k]] = out.dts[l.sounds[k]] = line[k];
+    if (!line.empty())
+        out.soundStart = line.front();
+
+    // The decoding stamps as judged; each presentation stamp keeps its distance from the decoding
+    // stamp it agrees with (a decoder's reordering: the range the file's pictures show), else takes
+    // the distance most of them keep (rule 6).
+    std::vector<double> offsets;
+    for (const size_t i : l.pictures)
+        if (Finite(packets[i].pts) && Finite(packets[i].dts))
+            offsets.push_back(packets[i].pts - packets[i].dts);
+    const double usual = Median(offsets);
+    const double low = Quantile(offsets, 0.05) - out.frame, high = Quantile(offsets, 0.95) + out.frame;
+    const auto usualOffset = [&](double offset) { return offset >= low && offset <= high; };
+    for (size_t p = 0; p < l.pictures.size(); ++p) {
+        const size_t i = l.pictures[p];
+        if (!Finite(key[p]))
+            continue;
+        const double pts = packets[i].pts, dts = packets[i].dts;
+        if (!Finite(dts)) {
+            out.pts[i] = key[p];
+            continue;
+        }
+        out.dts[i] = key[p];
+        if (!Finite(pts))
+            continue;
+        const double scaled = (pts - dts) / pace;
+        if (key[p] != dts && usualOffset(pts - key[p]))
+            out.pts[i] = pts; // its decoding stamp alone was off
+        else if (key[p] != dts && usualOffset(scaled))
+            out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
+        else
+            out.pts[i] = std::abs(pts - key[p]) <= kBound ? pts : key[p] + usual;
+    }
+    // The end the judged times bear out.
+    double end = -std::numeric_limits<double>::infinity();
+    for (size_t p = 0; p < l.pictures.size(); ++p)
+        if (!packets[l.pictures[p]].discard && Finite(out.pts[l.pictures[p]]))
+            end = std::max(end, out.pts[l.pictures[p]] + out.frame);
+    if (!line.empty())
+        end = std::max(end, line.back() + l.length.back());
+    out.end = Finite(end) ? end : 0.0;
+    return out;
+}
+
+// --- Placing on the clock ---
+
+MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
     m_setup.rate = std::max(m_setup.rate, 1);
     m_setup.frameBytes = std::max(m_setup.frameBytes, 1);
-    m_pictures.last = -std::numeric_limits<double>::infinity();
+    if (!(m_setup.frame >= kMinFrame && m_setup.frame <= kMaxFrame))
+        m_setup.frame = 1.0 / 30.0;
 }
 
-// --- The pictures' packets, as read ---
+void MovieTimes::AddPicture(MovieFrame&& frame, double time) {
+    if (!Finite(time))
+        time = kNone;
+    Held next{std::move(frame), time};
+    if (!m_held.empty()) {
+        Held p = std::move(m_held.front());
+        m_held.pop_front();
+        Place(std::move(p), &next);
+    }
+    m_held.push_back(std::move(next));
+}
 
-void MovieTimes::NotePicturePacket(double stamp, double decodeStamp, int64_t pos) {
-    m_paceJudge.NotePictureStamp(stamp);
-    TryDecidePace(false);
-    stamp *= m_pace;
-    decodeStamp *= m_pace;
-    if (Finite(decodeStamp)) {
-        if (!m_pictures.firstPacketKnown) {
-            m_pictures.firstPacketKnown = true;
-            m_pictures.firstPacket = decodeStamp;
+void MovieTimes::EndPictures() {
+    m_picturesEnded = true;
+    if (!m_held.empty()) {
+        Held p = std::move(m_held.front());
+        m_held.pop_front();
+        Place(std::move(p), nullptr);
+    }
+    TrySettle();
+}
+
+void MovieTimes::Place(Held&& p, const Held* next) {
+    // Rule 7: a picture whose time does not lie between the one before and the one after follows
+    // the one before.
+    const bool afterLast = !m_placedAny || (Finite(p.time) && p.time > m_lastPlaced);
+    const bool beforeNext = !next || !Finite(next->time) || (Finite(p.time) && p.time < next->time);
+    if (!Finite(p.time) || !afterLast || !beforeNext) {
+        if (m_placedAny) {
+            double time = m_lastPlaced + m_setup.frame;
+            if (next && Finite(next->time) && next->time > m_lastPlaced)
+                time = std::min(time, 0.5 * (m_lastPlaced + next->time));
+            p.time = time;
+        } else if (next && Finite(next->time)) {
+            p.time = next->time - m_setup.frame;
+        } else if (!Finite(p.time)) {
+            p.time = Finite(m_setup.soundStart) ? m_setup.soundStart : 0.0;
         }
-        m_readAt[0] = m_readAt[1];
-        m_readAt[1] = m_readAt[2];
-        m_readAt[2] = decodeStamp;
     }
-    const double stepStamp = Finite(decodeStamp) ? decodeStamp : stamp;
-    m_packets.push_back(PicturePacket{stepStamp, pos});
-    if (m_packets.size() > kPacketsKept)
-        m_packets.pop_front();
-    // How far the picture packets have been read: one damaged stamp does not move it.
-    m_picturesReadTo = std::max(m_picturesReadTo, ReadPosition());
-    if (!m_setup.hasSound && m_paceKnown)
-        FollowPacketLine(stepStamp, pos);
-    if (m_sound.judged && WitnessKnown())
-        Decide(true);
-    TrySettle(false);
-    Advance();
-}
-
-void MovieTimes::FollowPacketLine(double stamp, int64_t pos) {
-    PacketLine& l = m_line;
-    if (!Finite(stamp)) {
-        ++l.since;
-        if (l.leaping)
-            ++l.leapSince;
-        return;
-    }
-    // The packets' own step (the frame duration where they have none yet); a reordering decoder's
-    // stamps lie a few pictures either side of the line.
-    const double own = m_paceJudge.StampStep() * m_pace;
-    const double frame = own >= kMinFrame && own <= kMaxFrame ? own : m_frame;
-    const double tolerance = std::max(4.0 * frame, 0.1);
-    if (!l.known) {
-        l.known = true;
-    } else if (!l.leaping) {
-        const double expected = l.last + frame * static_cast<double>(l.since + 1);
-        if (stamp - expected > tolerance) {
-            // A leap: the stamps after it tell whether it stands.
-            l.leaping = true;
-            l.leapPos = pos;
-            l.leapBy = stamp - expected;
-            l.leapFrom = stamp;
-            l.leapSince = 0;
-            l.since += 1;
-            return;
-        }
-    } else {
-        l.since += 1;
-        l.leapSince += 1;
-        const double onLine = l.last + frame * static_cast<double>(l.since);
-        if (std::abs(stamp - onLine) <= tolerance) {
-            // Back on the line from before the leap: the stretch between was moved by damage, and
-            // keeps the line.
-            m_shifts.push_back(Shift{l.leapPos, l.leapBy});
-            m_shifts.push_back(Shift{pos, -l.leapBy});
-            l.leaping = false;
-        } else if (stamp - l.leapFrom > kMaxDrift || l.leapSince > kMaxLeapPackets) {
-            l.leaping = false; // it stands
-        } else {
-            return;
-        }
-        ReleaseWaiting();
-    }
-    l.last = stamp;
-    l.since = 0;
-}
-
-bool MovieTimes::PictureWaits(int64_t pos) const {
-    return (StepPending() && pos > m_sound.lastPos) || (m_line.leaping && pos >= m_line.leapPos);
-}
-
-// --- The pictures' own run ---
-
-void MovieTimes::AddPicture(MovieFrame&& frame, StampKind kind, double stamp, int64_t pos) {
-    if (kind != StampKind::None && !Finite(stamp))
-        kind = StampKind::None;
-    if (pos >= 0)
-        m_lastPicturePos = pos;
-    else
-        pos = m_lastPicturePos;
-    // A picture waits for the pictures' pace to be known, and one from beyond a step of the sound
-    // still to be judged, which may move it.
-    if (!m_paceKnown || !m_waiting.empty() || PictureWaits(pos)) {
-        m_waiting.push_back(WaitingPicture{std::move(frame), kind, stamp, pos});
-        TryDecidePace(false);
-        return;
-    }
-    TakePicture(std::move(frame), kind, stamp * m_pace - ShiftAt(pos));
-    Advance();
-}
-
-void MovieTimes::NoteCodecFrameDuration(double period) {
-    m_paceJudge.NoteCodecFrame(period);
-}
-
-void MovieTimes::TryDecidePace(bool final) {
-    if (m_paceKnown || m_waiting.empty() || !m_paceJudge.CanDecide(m_setup.hasSound, final))
-        return;
-    m_paceKnown = true;
-    const PicturePace::Pace pace = m_paceJudge.Decide();
-    m_pace = pace.scale;
-    // Where the stamps are scaled, the period the witnesses give is the frame duration until the
-    // pictures give theirs.
-    if (pace.period >= kMinFrame && pace.period <= kMaxFrame)
-        m_frame = pace.period;
-    // What was noted of the picture packets before takes the pace too.
-    for (PicturePacket& p : m_packets)
-        p.stamp *= m_pace;
-    for (double& t : m_readAt)
-        t *= m_pace;
-    m_picturesReadTo *= m_pace;
-    m_pictures.firstPacket *= m_pace;
-    ReleaseWaiting();
-}
-
-void MovieTimes::ReleaseWaiting() {
-    if (!m_paceKnown)
-        return;
-    while (!m_waiting.empty() && !PictureWaits(m_waiting.front().pos)) {
-        WaitingPicture w = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        TakePicture(std::move(w.frame), w.kind, w.stamp * m_pace - ShiftAt(w.pos));
-    }
-}
-
-double MovieTimes::ShiftAt(int64_t pos) const {
-    double by = 0.0;
-    for (const Shift& s : m_shifts)
-        if (pos >= s.pos)
-            by += s.by;
-    return by;
-}
-
-void MovieTimes::TakePicture(MovieFrame&& frame, StampKind kind, double stamp) {
-    PictureRun& r = m_pictures;
-    if (!r.inferredShiftKnown) {
-        // Inferred times follow the decoding stamps of the packets fed, so they lag by the
-        // decoder's reordering delay; the first picture shows it against the first packet's.
-        r.inferredShiftKnown = true;
-        if (kind == StampKind::Inferred && r.firstPacketKnown)
-            r.inferredShift = std::clamp(stamp - r.firstPacket, 0.0, kMaxReorderDelay);
-    }
-    if (kind == StampKind::Inferred)
-        stamp -= r.inferredShift;
-    HoldOrPlace(HeldPicture{std::move(frame), kind, stamp});
-}
-
-void MovieTimes::HoldOrPlace(HeldPicture&& p) {
-    PictureRun& r = m_pictures;
-    if (!r.held.empty()) {
-        if (p.kind != StampKind::Own) {
-            r.held.push_back(std::move(p));
-            if (r.held.size() > kMaxHeld)
-                ReleaseHeld(LastLeapStands(r.held.front()), nullptr);
-            return;
-        }
-        // One going back to or before the last own stamp kept is damage of its own and cannot
-        // judge the held picture: it waits behind it, to follow it.
-        if (GoesBack(p.stamp)) {
-            p.kind = StampKind::None;
-            r.held.push_back(std::move(p));
-            if (r.held.size() > kMaxHeld)
-                ReleaseHeld(LastLeapStands(r.held.front()), nullptr);
-            return;
-        }
-        // The held picture is judged by the next own stamps: one goes on from it where it comes at
-        // least the frames after it that the pictures between make, less half a frame. It stands
-        // once two go on from it, and is damage once two do not (one field may damage two
-        // pictures' stamps alike, and one of three may be damaged itself).
-        const double next = p.stamp;
-        const bool goesOn =
-            next >= r.held.front().stamp + m_frame * (static_cast<double>(r.held.size()) - 0.5);
-        ++(goesOn ? r.bearing : r.contradicting);
-        if (r.bearing < 2 && r.contradicting < 2) {
-            r.held.push_back(std::move(p));
-            if (r.held.size() > kMaxHeld)
-                ReleaseHeld(LastLeapStands(r.held.front()), nullptr);
-            return;
-        }
-        ReleaseHeld(r.bearing >= 2, &next);
-    }
-    // The first picture waits for the next with a stamp of its own, as does one that leaps.
-    const bool leaps =
-        p.kind != StampKind::None && !GoesBack(p.stamp) && p.stamp > r.last + kLeapFrames * m_frame;
-    if (!r.started || leaps) {
-        r.held.push_back(std::move(p));
-        return;
-    }
-    PlaceNow(std::move(p), nullptr);
-}
-
-bool MovieTimes::GoesBack(double stamp) const {
-    // Less than the shortest frame after the last own stamp kept is going back as well: no
-    // picture stream runs that fast.
-    return m_pictures.hasReference && stamp < m_pictures.reference + kMinFrame;
-}
-
-bool MovieTimes::DeclaredFrame() const {
-    return Finite(m_setup.frameDuration) && m_setup.frameDuration >= kMinFrame &&
-           m_setup.frameDuration <= kMaxFrame;
-}
-
-bool MovieTimes::LastLeapStands(const HeldPicture& p) const {
-    // Nothing after it bears the leap out: a leap past the container's length is damage.
-    return !Finite(m_setup.headerLength) || p.stamp <= Base() + m_setup.headerLength + m_frame;
-}
-
-void MovieTimes::ReleaseHeld(bool believed, const double* next) {
-    PictureRun& r = m_pictures;
-    if (r.held.empty())
-        return;
-    HeldPicture h = std::move(r.held.front());
-    r.held.pop_front();
-    r.bearing = r.contradicting = 0;
-    believed = believed && h.kind != StampKind::None;
-    if (!r.started) {
-        // The stream's start: the first stamp where the next bears it out, else where the next
-        // puts it (a frame before for each picture between), else the first packet's.
-        double first = 0.0;
-        if (believed)
-            first = h.stamp;
-        else if (next)
-            first = *next - m_frame * static_cast<double>(r.held.size() + 1);
-        else if (r.firstPacketKnown)
-            first = r.firstPacket;
-        r.started = true;
-        r.start = first;
-        Keep(std::move(h.frame), first, believed && h.kind == StampKind::Own);
-    } else if (believed) {
-        PlaceNow(std::move(h), nullptr);
-    } else {
-        Follow(std::move(h.frame));
-    }
-    for (HeldPicture& after : r.held)
-        PlaceNow(std::move(after), next);
-    r.held.clear();
-}
-
-void MovieTimes::PlaceNow(HeldPicture&& p, const double* judge) {
-    PictureRun& r = m_pictures;
-    if (p.kind == StampKind::None || GoesBack(p.stamp) || (judge && p.stamp > *judge)) {
-        Follow(std::move(p.frame));
-    } else if (p.stamp < r.last) {
-        // A stamp that stands but lies before pictures that followed damage: half a frame after
-        // the one before, so that the pictures catch up with their times and none is passed over.
-        if (p.kind == StampKind::Own)
-            r.reference = p.stamp;
-        r.last += 0.5 * m_frame;
-        Placed(LinePicture{std::move(p.frame), r.last, false});
-    } else {
-        Keep(std::move(p.frame), p.stamp, p.kind == StampKind::Own);
-    }
-}
-
-void MovieTimes::Keep(MovieFrame&& frame, double line, bool own) {
-    PictureRun& r = m_pictures;
-    const double time = std::max(line, r.last);
-    if (own) {
-        r.hasReference = true;
-        r.reference = line;
-    }
-    r.last = time;
-    Placed(LinePicture{std::move(frame), time, own && time == line});
-}
-
-void MovieTimes::Follow(MovieFrame&& frame) {
-    PictureRun& r = m_pictures;
-    r.last += m_frame;
-    Placed(LinePicture{std::move(frame), r.last, false});
-}
-
-// --- Pictures toward the clock ---
-
-void MovieTimes::Placed(LinePicture&& p) {
+    m_placedAny = true;
+    m_lastPlaced = p.time;
     m_pending.push_back(std::move(p));
-    TrySettle(false);
-    Advance();
+    TrySettle();
 }
 
-size_t MovieTimes::PicturesHeldBack() const {
-    return m_pictures.held.size() + m_pending.size() + m_waiting.size();
-}
-
-void MovieTimes::Advance() {
-    if (!m_originKnown)
-        return;
-    if (m_pictures.started && !m_videoShiftKnown) {
-        m_videoShiftKnown = true;
-        m_videoShift = StartShift(m_pictures.start, PicturesCovered());
+void MovieTimes::TrySettle() {
+    if (!m_originKnown) {
+        // The clock's 0 comes with the first picture (or the pictures' end without one) and the
+        // sound's start.
+        if (!m_placedAny && !m_picturesEnded)
+            return;
+        double origin = m_placedAny ? m_pending.front().time : kNone;
+        if (m_setup.hasSound && Finite(m_setup.soundStart))
+            origin = Finite(origin) ? std::min(origin, m_setup.soundStart) : m_setup.soundStart;
+        m_origin = Finite(origin) ? origin : 0.0;
+        m_originKnown = true;
+        m_soundNext = Finite(m_setup.soundStart) ? m_setup.soundStart : m_origin;
     }
-    if (m_sound.started && !m_soundStartKnown) {
-        m_soundStartKnown = true;
-        m_soundStartShift = StartShift(m_sound.start, SoundCovered());
-    }
-    if (m_soundStartKnown)
-        while (!m_soundPending.empty()) {
-            EmitSound(std::move(m_soundPending.front()));
-            m_soundPending.pop_front();
-        }
-    if (!m_videoShiftKnown)
-        return;
     while (!m_pending.empty()) {
-        Admit(m_pending.front());
+        Queue(std::move(m_pending.front().frame), m_pending.front().time);
         m_pending.pop_front();
     }
-}
-
-double MovieTimes::PicturesCovered() const {
-    // What the file bears out the movie runs to apart from the pictures' own stamps: the
-    // container's length, the sound stream's, and the sound placed so far.
-    double until = -std::numeric_limits<double>::infinity();
-    for (double length : {m_setup.headerLength, m_setup.soundLength})
-        if (Finite(length))
-            until = std::max(until, Base() + length);
-    if (m_sound.started)
-        until = std::max(until, m_sound.next + m_sound.shift);
-    return until;
-}
-
-double MovieTimes::SoundCovered() const {
-    // And apart from the sound's own stamps: the container's length, the picture stream's, and the
-    // picture packets read so far.
-    double until = m_picturesReadTo;
-    for (double length : {m_setup.headerLength, m_setup.pictureLength})
-        if (Finite(length))
-            until = std::max(until, Base() + length);
-    return until;
-}
-
-void MovieTimes::Admit(LinePicture& p) {
-    double clock = std::max(p.time + m_videoShift - m_origin, 0.0);
-    bool own = p.own;
-    // A gap longer than the bound that nothing else bears out: the picture goes a frame after the
-    // one before, and the pictures after it go on from it.
-    if (m_queuedAny && clock > m_lastQueued + kMaxDrift &&
-        !(p.time + m_videoShift <= PicturesCovered() + m_frame)) {
-        const double to = m_lastQueued + m_frame;
-        m_videoShift -= clock - to;
-        clock = to;
-        own = false;
+    while (!m_soundPending.empty()) {
+        auto [pcm, time] = std::move(m_soundPending.front());
+        m_soundPending.pop_front();
+        AddSound(std::move(pcm), time);
     }
-    Queue(std::move(p.frame), clock, own);
 }
 
-void MovieTimes::Queue(MovieFrame&& frame, double clock, bool own) {
+double MovieTimes::Latest() const {
+    // Rule 8.
+    return std::max(m_setup.end - m_origin, 0.0) + kMaxDrift;
+}
+
+void MovieTimes::Queue(MovieFrame&& frame, double time) {
+    double clock = std::clamp(time - m_origin, 0.0, Latest());
     if (m_queuedAny)
         clock = std::max(clock, m_lastQueued);
     frame.time = clock;
-    if (own)
-        NoteStep(clock);
-    else
-        ++m_sinceOwn;
     m_lastQueued = clock;
     m_queuedAny = true;
     m_ready.push_back(std::move(frame));
 }
 
-void MovieTimes::NoteStep(double clock) {
-    if (m_lastOwnKnown && clock > m_lastOwn) {
-        m_steps.push_back((clock - m_lastOwn) / static_cast<double>(m_sinceOwn + 1));
-        if (m_steps.size() > kSteps)
-            m_steps.pop_front();
-        // One step alone may span a damaged stamp: the period the stream declares holds until
-        // there are three.
-        if (m_steps.size() >= kLeastSteps || !DeclaredFrame())
-            m_frame = std::clamp(Median({m_steps.begin(), m_steps.end()}), kMinFrame, kMaxFrame);
-    }
-    m_lastOwnKnown = true;
-    m_lastOwn = clock;
-    m_sinceOwn = 0;
-}
-
-// --- The sound's own run ---
-
-void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double stamp, int64_t pos, double duration) {
-    if (!Finite(stamp))
-        stamp = kNone;
-    const double frames = static_cast<double>(pcm.size() / static_cast<size_t>(m_setup.frameBytes));
-    if (!(duration > 0.0) || !Finite(duration))
-        duration = frames / m_setup.rate;
-    m_paceJudge.NoteSoundStamp(stamp, m_soundDecoded);
-    m_soundDecoded += duration;
-    if (Finite(stamp))
-        m_soundStampsTo = std::max(m_soundStampsTo, stamp);
-    TakeSound(SoundFrame{std::move(pcm), stamp, pos, duration});
-    TryDecidePace(false);
-    ReleaseWaiting();
-    TrySettle(false);
-    Advance();
-}
-
-bool MovieTimes::StepPending() const {
-    return m_sound.started && !m_sound.held.empty();
-}
-
-double MovieTimes::HeldSeconds() const {
-    double seconds = 0.0;
-    for (const SoundFrame& s : m_sound.held)
-        seconds += s.duration;
-    return seconds;
-}
-
-void MovieTimes::TakeSound(SoundFrame&& s) {
-    SoundRun& r = m_sound;
-    if (r.judged) {
-        r.held.push_back(std::move(s));
-        if (WitnessKnown())
-            Decide(true);
+void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double time) {
+    if (!m_originKnown) {
+        m_soundPending.emplace_back(std::move(pcm), time);
         return;
     }
-    if (!r.held.empty()) {
-        // Only an own stamp of another packet judges the held frame (the frames of one packet are
-        // stamped from one field), and only one at least kJudgeSpan of samples after it (or after
-        // the judge before), so that stamps of another pace than the samples show as such.
-        const int64_t judgedPos = Finite(r.firstJudge) ? r.firstJudgePos : r.held.front().pos;
-        const double after = HeldSeconds() - (Finite(r.firstJudge) ? r.firstJudgeSpan : 0.0);
-        if (!Finite(s.stamp) || (s.pos >= 0 && s.pos == judgedPos) || after < kJudgeSpan) {
-            r.held.push_back(std::move(s));
-            if (HeldSeconds() > kMaxSoundHeld)
-                Judged(false);
-            return;
-        }
-        // Where this stamp puts the held frame, and whether it agrees with the held frame's own
-        // stamp, with the line the samples run on, or with the judge before it.
-        const SoundFrame& h = r.held.front();
-        const double at = s.stamp - HeldSeconds();
-        const double tolerance = r.started ? kStampTolerance : kSoundSlack;
-        if (Finite(h.stamp) && std::abs(at - h.stamp) <= tolerance) {
-            r.stepTo = h.stamp;
-            Judged(true);
-        } else if (r.started && std::abs(at - r.next - r.deviation) <= kStampTolerance) {
-            Judged(false);
-        } else if (!Finite(r.firstJudge)) {
-            // Neither: a second judge tells whether the stamps after the held frame agree among
-            // themselves on where it lies.
-            r.firstJudge = at;
-            r.firstJudgePos = s.pos;
-            r.firstJudgeSpan = HeldSeconds();
-            r.held.push_back(std::move(s));
-            return;
-        } else if (std::abs(at - r.firstJudge) <= kStampTolerance) {
-            r.stepTo = r.firstJudge;
-            Judged(true);
-        } else {
-            Judged(false);
-        }
-        // The held frames have been taken again as judged (some may be held once more); this
-        // frame follows them.
-        TakeSound(std::move(s));
-        return;
-    }
-    if (!r.started) {
-        r.held.push_back(std::move(s));
-        return;
-    }
-    if (Finite(s.stamp)) {
-        const double deviation = s.stamp - r.next;
-        if (std::abs(deviation - r.deviation) > kSoundSlack) {
-            // A step: the next own stamps of other packets judge it.
-            r.held.push_back(std::move(s));
-            return;
-        }
-        r.deviation = deviation;
-    }
-    PlaceSound(std::move(s), r.next, false);
-}
-
-void MovieTimes::Judged(bool stands) {
-    SoundRun& r = m_sound;
-    r.firstJudge = kNone;
-    if (!r.started) {
-        // The sound's start: its first stamp where the next goes on from it, else where the next
-        // two agree it lies, else its first stamp (stamps of another pace than the samples).
-        const SoundFrame& h = r.held.front();
-        Start(stands ? r.stepTo : (Finite(h.stamp) ? h.stamp : StartWithoutStamp()));
-        return;
-    }
-    if (stands)
-        r.judged = true;
-    else
-        Decide(false);
-}
-
-double MovieTimes::StartWithoutStamp() const {
-    return m_pictures.started ? m_pictures.start
-                              : (m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0);
-}
-
-void MovieTimes::Start(double start) {
-    SoundRun& r = m_sound;
-    r.started = true;
-    r.start = start;
-    r.next = start;
-    r.deviation = 0.0;
-    std::deque<SoundFrame> held = std::move(r.held);
-    r.held.clear();
-    const bool first = true;
-    PlaceSound(std::move(held.front()), r.next, first);
-    held.pop_front();
-    for (SoundFrame& s : held)
-        TakeSound(std::move(s));
-}
-
-bool MovieTimes::WitnessKnown() const {
-    if (m_picturesEnded || m_forceJudgement || m_sound.held.empty() || HeldSeconds() > kMaxSoundHeld)
-        return true;
-    // A picture packet with a stamp after the step.
-    const int64_t from = m_sound.held.front().pos;
-    return std::any_of(m_packets.begin(), m_packets.end(), [from](const PicturePacket& p) {
-        return p.pos != kNoPos && p.pos > from && Finite(p.stamp);
-    });
-}
-
-double MovieTimes::Base() const {
-    // The movie's start as far as it is known, in file seconds.
-    if (m_originKnown)
-        return m_origin;
-    if (m_pictures.started)
-        return m_pictures.start;
-    if (m_sound.started)
-        return m_sound.start;
-    return m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0;
-}
-
-bool MovieTimes::PicturesStepAlike(double by, int64_t stepPos, int64_t* at) const {
-    // Across the place where the sound steps (between the last sound placed and the step), the
-    // picture packets' stamps are measured against two guesses: that they step by as much, and
-    // that they run on, each picture packet a frame after the one before. They step alike where
-    // the first guess is the nearer, by less than a quarter of the step (and two frames, as a
-    // reordering decoder shuffles its stamps by as much).
-    const double frame = m_frame;
-    const int64_t lastPos = m_sound.lastPos;
-    int beforeIndex = -1; // the last stamped picture packet before the place
-    double before = 0.0;
-    int index = 0;
-    for (const PicturePacket& p : m_packets) {
-        if (p.pos != kNoPos && p.pos > lastPos)
-            break;
-        if (Finite(p.stamp)) {
-            beforeIndex = index;
-            before = p.stamp;
-        }
-        ++index;
-    }
-    if (beforeIndex < 0)
-        return false;
-    index = 0;
-    for (const PicturePacket& p : m_packets) {
-        const bool past = index > beforeIndex && Finite(p.stamp) && p.pos != kNoPos && p.pos > lastPos;
-        if (past) {
-            const double runOn = before + frame * (index - beforeIndex);
-            const double stepped = std::abs(p.stamp - runOn - by);
-            if (stepped < std::abs(p.stamp - runOn) &&
-                stepped <= std::max(2.0 * frame, 0.25 * std::abs(by))) {
-                *at = p.pos;
-                return true;
-            }
-            // Only the first stamped packet past the step judges; those between judge too.
-            if (p.pos > stepPos)
-                return false;
-        }
-        ++index;
-    }
-    return false;
-}
-
-void MovieTimes::Decide(bool stands) {
-    SoundRun& r = m_sound;
-    r.judged = false;
-    r.firstJudge = kNone;
-    if (r.held.empty())
-        return;
-    SoundFrame h = std::move(r.held.front());
-    r.held.pop_front();
-    std::deque<SoundFrame> rest = std::move(r.held);
-    r.held.clear();
-    int64_t at = 0;
-    const double deviation = r.stepTo - r.next;
-    const double by = deviation - r.deviation;
-    if (stands && PicturesStepAlike(by, h.pos, &at)) {
-        // The file's clock moved at one place for both streams: the sound plays on, and the
-        // pictures from there on are moved back by as much.
-        m_shifts.push_back(Shift{at, by});
-        r.shift += by;
-        r.deviation = deviation;
-        PlaceSound(std::move(h), r.next, false);
-    } else if (stands && r.stepTo - r.shift <= SoundCovered() + kMaxDrift) {
-        // A gap or an overlap: the sound goes back to its stamps.
-        r.deviation = r.shift;
-        PlaceSound(std::move(h), r.stepTo - r.shift, true);
-    } else {
-        PlaceSound(std::move(h), r.next, false);
-    }
-    for (SoundFrame& s : rest)
-        TakeSound(std::move(s));
-    ReleaseWaiting();
-}
-
-void MovieTimes::PlaceSound(SoundFrame&& s, double line, bool step) {
-    SoundRun& r = m_sound;
-    r.next = line + s.duration;
-    if (s.pos >= 0)
-        r.lastPos = s.pos;
-    m_soundPending.push_back(LineSound{std::move(s.pcm), line, step});
-}
-
-void MovieTimes::EmitSound(LineSound&& s) {
-    if (s.step || !m_soundBegun) {
-        m_soundBegun = true;
-        // A gap plays as silence of its length; an overlap is cut in full, the silence put out and
-        // not yet played taken back first.
-        const double clock = s.time + m_soundStartShift - m_origin;
-        const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * m_setup.rate));
+    const double rate = m_setup.rate;
+    const auto frames = static_cast<int64_t>(pcm.size() / static_cast<size_t>(m_setup.frameBytes));
+    size_t from = 0;
+    if (Finite(time) && (!m_soundBegun || std::abs(time - m_soundNext) > kSoundSlack)) {
+        // Where the judged times put it: silence before it, or the overlap cut.
+        const double clock = std::min(time - m_origin, Latest());
+        const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * rate));
         if (target > m_soundFrames) {
-            PutSilence(std::min(target - m_soundFrames, static_cast<int64_t>(kMaxSilence * m_setup.rate)));
-        } else if (target < m_soundFrames) {
-            const int64_t overlap = m_soundFrames - target;
-            m_cut += overlap - TakeBackSilence(overlap);
+            m_soundOut.resize(m_soundOut.size() +
+                                  static_cast<size_t>(target - m_soundFrames) * static_cast<size_t>(m_setup.frameBytes),
+                              0);
+            m_soundFrames = target;
+            m_cut = 0;
+        } else {
+            m_cut = m_soundFrames - target;
         }
     }
-    Append(s.pcm);
+    m_soundBegun = true;
+    const int64_t cut = std::min(m_cut, frames);
+    m_cut -= cut;
+    from = static_cast<size_t>(cut);
+    Append(pcm, from);
+    m_soundNext = (Finite(time) ? time : m_soundNext) + static_cast<double>(frames) / rate;
 }
 
-int64_t MovieTimes::TakeBackSilence(int64_t frames) {
-    // From the silence put out last, where it has not been played: first what has not been handed
-    // out, then what the owner still holds.
-    const auto frameBytes = static_cast<int64_t>(m_setup.frameBytes);
-    frames = std::min(frames, m_gapFrames);
-    const int64_t handedOut = m_soundFrames - static_cast<int64_t>(m_soundOut.size()) / frameBytes;
-    const int64_t end = m_gapAt + m_gapFrames;
-    const int64_t here = std::min(frames, std::max<int64_t>(end - std::max(m_gapAt, handedOut), 0));
-    m_soundOut.erase(m_soundOut.begin() + static_cast<std::ptrdiff_t>((end - here - handedOut) * frameBytes),
-                     m_soundOut.begin() + static_cast<std::ptrdiff_t>((end - handedOut) * frameBytes));
-    int64_t taken = here;
-    if (frames > here && m_gapAt < handedOut && m_setup.takeBack)
-        taken += std::clamp<int64_t>(
-            m_setup.takeBack(m_gapAt, std::min(end - here, handedOut), frames - here), 0, frames - here);
-    m_gapFrames -= taken;
-    m_soundFrames -= taken;
-    return taken;
-}
-
-void MovieTimes::PutSilence(int64_t frames) {
-    m_soundOut.resize(
-        m_soundOut.size() + static_cast<size_t>(frames) * static_cast<size_t>(m_setup.frameBytes), 0);
-    m_gapAt = m_soundFrames;
-    m_gapFrames = frames;
-    m_soundFrames += frames;
-}
-
-void MovieTimes::Append(const std::vector<uint8_t>& pcm) {
+void MovieTimes::Append(const std::vector<uint8_t>& pcm, size_t from) {
     const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
-    // Samples never run more than the bound past what the sound's own stamps and the rest of the
-    // file bear out (a damaged sample rate that makes more of them), or past the start where
-    // nothing bears out any time yet.
-    double borne = std::max(m_soundStampsTo, SoundCovered());
-    if (!Finite(borne))
-        borne = m_origin - m_soundStartShift;
-    const double limit = (borne - m_origin + m_soundStartShift + kMaxDrift) * m_setup.rate;
-    const int64_t most = limit >= 9.0e18 ? int64_t{9'000'000'000'000'000'000}
-                         : limit > 0.0   ? static_cast<int64_t>(limit)
-                                         : 0;
-    const auto room = static_cast<size_t>(std::max<int64_t>(most - m_soundFrames, 0));
-    const size_t frames = std::min(pcm.size() / frameBytes, room);
-    const auto cut = static_cast<size_t>(std::min<int64_t>(m_cut, static_cast<int64_t>(frames)));
-    m_cut -= static_cast<int64_t>(cut);
-    if (frames <= cut)
+    const auto most = static_cast<int64_t>(Latest() * m_setup.rate);
+    const size_t frames = pcm.size() / frameBytes;
+    const size_t room = static_cast<size_t>(std::max<int64_t>(most - m_soundFrames, 0));
+    const size_t to = std::min(frames, from + room);
+    if (to <= from)
         return;
-    m_soundOut.insert(m_soundOut.end(), pcm.begin() + static_cast<std::ptrdiff_t>(cut * frameBytes),
-                      pcm.begin() + static_cast<std::ptrdiff_t>(frames * frameBytes));
-    m_soundFrames += static_cast<int64_t>(frames - cut);
-}
-
-double MovieTimes::SoundSeconds() const {
-    return static_cast<double>(m_soundFrames) / m_setup.rate;
-}
-
-// --- Ends and the clock's 0 ---
-
-bool MovieTimes::WaitsForFile() const {
-    return (!m_sound.held.empty() && !m_soundEnded) ||
-           (!m_picturesEnded && ((!m_paceKnown && !m_waiting.empty()) || m_line.leaping));
-}
-
-void MovieTimes::EndPictures() {
-    m_picturesEnded = true;
-    m_line.leaping = false; // a leap nothing came back from stands
-    ReleaseWaiting();
-    TryDecidePace(true);
-    // A leap no later stamp bore out stands where more of the stamps after it went on from it than
-    // back, within the container's length.
-    if (!m_pictures.held.empty())
-        ReleaseHeld(LastLeapStands(m_pictures.held.front()) && m_pictures.bearing >= m_pictures.contradicting,
-                    nullptr);
-    if (m_sound.judged)
-        Decide(true);
-    TrySettle(false);
-    Advance();
+    m_soundOut.insert(m_soundOut.end(), pcm.begin() + static_cast<std::ptrdiff_t>(from * frameBytes),
+                      pcm.begin() + static_cast<std::ptrdiff_t>(to * frameBytes));
+    m_soundFrames += static_cast<int64_t>(to - from);
 }
 
 void MovieTimes::EndSound() {
     m_soundEnded = true;
-    TryDecidePace(m_picturesEnded);
-    // What no later stamp judged: a step plays back to back; a first frame starts at its stamp.
-    while (!m_sound.held.empty()) {
-        if (!m_sound.started) {
-            const SoundFrame& h = m_sound.held.front();
-            Start(Finite(h.stamp) ? h.stamp : (m_pictures.firstPacketKnown ? m_pictures.firstPacket : 0.0));
-        } else {
-            Decide(m_sound.judged);
-        }
-    }
-    ReleaseWaiting();
-    TrySettle(false);
-    Advance();
+    TrySettle();
 }
 
-void MovieTimes::Settle() {
-    // What waits for more of the file is decided on what is known: the pictures' pace, the
-    // sound's start or its held step (each call places at least one held frame).
-    m_forceJudgement = true;
-    TryDecidePace(true);
-    m_line.leaping = false;
-    if (!m_sound.held.empty()) {
-        if (!m_sound.started) {
-            const SoundFrame& h = m_sound.held.front();
-            Start(Finite(h.stamp) ? h.stamp : StartWithoutStamp());
-        } else {
-            Decide(m_sound.judged);
-        }
-    }
-    m_forceJudgement = false;
-    ReleaseWaiting();
-    // A first picture still waiting for the stamps after it starts the pictures on what is known.
-    if (!m_pictures.started && !m_pictures.held.empty())
-        ReleaseHeld(m_pictures.bearing >= m_pictures.contradicting, nullptr);
-    TrySettle(true);
-    Advance();
-}
-
-double MovieTimes::ReadPosition() const {
-    // The middle of the last three picture packets' stamps: one damaged stamp does not move it.
-    std::vector<double> seen;
-    for (double t : m_readAt)
-        if (Finite(t))
-            seen.push_back(t);
-    if (seen.size() < 3)
-        return -std::numeric_limits<double>::infinity();
-    std::sort(seen.begin(), seen.end());
-    return seen[1];
-}
-
-void MovieTimes::TrySettle(bool forced) {
-    if (m_originKnown)
-        return;
-    // A first picture still waiting for the stamps after it to judge it stands once the sound has
-    // run the bound past its start (or the movie's end has come): the pictures that would judge it
-    // lie too far on.
-    if (!m_pictures.started && !m_pictures.held.empty() && m_sound.started &&
-        (m_sound.next > m_sound.start + kMaxDrift || m_soundEnded)) {
-        ReleaseHeld(m_pictures.bearing >= m_pictures.contradicting, nullptr);
-        if (m_originKnown)
-            return;
-    }
-    forced = forced || m_forced;
-    const bool video = m_pictures.started;
-    const bool sound = m_setup.hasSound && m_sound.started;
-    const bool noVideo = m_picturesEnded && m_pictures.held.empty() && m_waiting.empty() && !video;
-    const bool noSound = !m_setup.hasSound || (m_soundEnded && !sound);
-    bool decide = false;
-    if (video && sound)
-        decide = true;
-    else if (video) // no sound has started by the time the file is read the bound past the pictures'
-        decide = noSound || forced || m_soundEnded || ReadPosition() > m_pictures.start + kMaxDrift;
-    else if (sound) // nor pictures (none read within the bound, none decoded and waiting)
-        decide = noVideo || forced || m_picturesEnded ||
-                 (m_waiting.empty() && m_pictures.held.empty() &&
-                  (m_pictures.firstPacketKnown ? m_pictures.firstPacket > m_sound.start + kMaxDrift
-                                               : m_sound.next > m_sound.start + kMaxDrift));
-    else
-        decide = noVideo && noSound;
-    if (!decide) {
-        m_forced = forced;
-        return;
-    }
-    m_originKnown = true;
-    if (video && sound)
-        m_origin = std::min(m_pictures.start, m_sound.start);
-    else if (video)
-        m_origin = m_pictures.start;
-    else if (sound)
-        m_origin = m_sound.start;
-}
-
-double MovieTimes::StartShift(double start, double covered) const {
-    // A stream starts where its own stamps put it, however far after the other's start, within
-    // the movie: one that starts more than the bound past what the rest of the file covers starts
-    // at 0. Where nothing else covers any of it yet, the movie's start is what is covered.
-    const double to = Finite(covered) ? std::max(covered, m_origin) : m_origin;
-    return start <= to + kMaxDrift ? 0.0 : m_origin - start;
+double MovieTimes::SoundSeconds() const {
+    return static_cast<double>(m_soundFrames) / m_setup.rate;
 }
 
 } // namespace yf::codec

@@ -7,6 +7,7 @@ list(APPEND YF_PLATFORM_SOURCES
   codec/library_messages.cpp
   codec/media_reader.cpp
   codec/movie_decoder.cpp
+  codec/movie_survey.cpp
   codec/movie_times.cpp
   codec/picture_pace.cpp
   codec/picture_converter.cpp

@@ -112,11 +112,9 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
     ASSERT_TRUE(decoder->Start());
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // Besides the queue, pictures without a stamp of their own may wait behind the first until two
-    // stamped ones bear it out; where the muxer stamps them depends on how ffmpeg sliced the
-    // pictures, which changes with the processors it was given.
-    EXPECT_LE(decoder->DecodedFrames(),
-              static_cast<int64_t>(MovieDecoder::kQueuedFrames + yf::codec::MovieTimes::kMaxHeld + 2));
+    // Besides the queue, the last picture decoded waits for the next, which tells whether its time
+    // lies between its neighbours'.
+    EXPECT_LE(decoder->DecodedFrames(), static_cast<int64_t>(MovieDecoder::kQueuedFrames + 2));
     EXPECT_FALSE(decoder->VideoFinished());
     decoder->Stop();
     decoder.reset(); // joined; nothing left running

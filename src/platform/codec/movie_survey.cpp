@@ -1,0 +1,424 @@
+#include "platform/codec/movie_survey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/codec/avi_file.h"
+#include "platform/codec/ffmpeg_audio.h"
+
+namespace yf::codec {
+
+namespace {
+
+// Packets read at most: more than three hours of a movie's pictures and sound.
+constexpr size_t kMaxPackets = size_t{1} << 20;
+// Sound packets kept from the start to try other rates on, and the sound they span at most.
+constexpr size_t kTrialPackets = 512;
+constexpr double kTrialSeconds = 4.0;
+// Packets an edit leaves out, lying among packets of the other stream it keeps, beyond which the
+// edit is not one that trims: a trim leaves out the pictures before its cut, whose last few a
+// decoder's reordering may lay among the first sound kept.
+constexpr int kMostLeftOutAmongKept = 8;
+// How far a trial rate's samples may lie off the stamps, as a fraction.
+constexpr double kRateAgreement = 0.01;
+// Packets read for the codec's own picture period at most.
+constexpr int kCodecFramePackets = 64;
+
+double Seconds(int64_t ts, AVRational base) {
+    return ts == AV_NOPTS_VALUE ? MoviePacket::kNone : static_cast<double>(ts) * av_q2d(base);
+}
+
+AVCodecContext* OpenSoundDecoder(AVFormatContext* format, int stream, const AVCodec* codec, int rate) {
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context)
+        return nullptr;
+    if (avcodec_parameters_to_context(context, format->streams[stream]->codecpar) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    context->pkt_timebase = format->streams[stream]->time_base;
+    if (rate > 0)
+        context->sample_rate = rate;
+    if (avcodec_open2(context, codec, nullptr) < 0)
+        avcodec_free_context(&context);
+    return context;
+}
+
+// Sends a sound packet and measures the sound the decoder gives while it is the current one
+// (seconds); *rejected counts the packets and frames the decoder refuses, *first takes the stamp
+// FFmpeg gives the first of those frames (none: unchanged).
+double DecodeSeconds(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame, int* rejected,
+                     int64_t* first = nullptr) {
+    double seconds = 0.0;
+    const int sent = avcodec_send_packet(decoder, packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN) && rejected)
+        ++*rejected;
+    for (;;) {
+        const int got = avcodec_receive_frame(decoder, frame);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            break;
+        if (got < 0) {
+            if (rejected)
+                ++*rejected;
+            break;
+        }
+        if (first && seconds == 0.0 && frame->nb_samples > 0)
+            *first = frame->pts;
+        if (SampleRateTaken(frame->sample_rate))
+            seconds += static_cast<double>(std::max(frame->nb_samples, 0)) / frame->sample_rate;
+        av_frame_unref(frame);
+    }
+    return seconds;
+}
+
+// Reads the file again without FFmpeg's filling in of stamps, and marks which of the packets'
+// presentation stamps the container gave itself. False where the file cannot be read again.
+bool MarkOwnStamps(const std::string& path, bool unedited, const MovieStreams& streams,
+                   std::vector<MoviePacket>* packets) {
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, true);
+    AVPacket* packet = av_packet_alloc();
+    if (!input || !packet) {
+        av_packet_free(&packet);
+        return false;
+    }
+    size_t i = 0;
+    while (i < packets->size() && av_read_frame(input->Format(), packet) >= 0) {
+        const bool sound = packet->stream_index == streams.audio;
+        if (packet->stream_index == streams.video || sound) {
+            MoviePacket& p = (*packets)[i++];
+            if (p.sound == sound && p.pos == packet->pos)
+                p.own = packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return true;
+}
+
+struct Reading {
+    std::vector<MoviePacket> packets;
+    std::vector<AVPacket*> trial; // the first sound packets, for trying other rates
+    bool partial = false;
+    ~Reading() {
+        for (AVPacket*& p : trial)
+            av_packet_free(&p);
+    }
+};
+
+// Reads every packet of the two streams; decodes the sound at `rate` (0: the header's; -1: not at
+// all) to count its samples. False where stopped.
+bool Read(const std::string& path, bool unedited, const MovieStreams& streams, int rate,
+          const std::function<bool()>& stopped, Reading* out) {
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited);
+    if (!input)
+        return false;
+    AVFormatContext* format = input->Format();
+    if (streams.video >= static_cast<int>(format->nb_streams) || streams.audio >= static_cast<int>(format->nb_streams))
+        return false;
+    AVCodecContext* decoder = nullptr;
+    if (streams.audio >= 0 && rate >= 0 && streams.audioCodec)
+        decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = packet && frame;
+    const AVRational videoBase = format->streams[streams.video]->time_base;
+    const AVRational audioBase = streams.audio >= 0 ? format->streams[streams.audio]->time_base : AVRational{1, 1};
+    double trialFrom = MoviePacket::kNone;
+    while (ok) {
+        if ((out->packets.size() & 255) == 0 && stopped()) {
+            ok = false;
+            break;
+        }
+        if (out->packets.size() >= kMaxPackets) {
+            out->partial = true;
+            break;
+        }
+        if (av_read_frame(format, packet) < 0)
+            break;
+        const bool sound = packet->stream_index == streams.audio;
+        if (packet->stream_index == streams.video || sound) {
+            MoviePacket p;
+            p.sound = sound;
+            p.discard = (packet->flags & AV_PKT_FLAG_DISCARD) != 0;
+            const AVRational base = sound ? audioBase : videoBase;
+            p.pts = Seconds(packet->pts, base);
+            p.dts = Seconds(packet->dts, base);
+            p.pos = packet->pos;
+            if (sound && decoder) {
+                // The sound's stamp is the one FFmpeg gives the first frame decoded with it.
+                int64_t first = AV_NOPTS_VALUE;
+                p.seconds = DecodeSeconds(decoder, packet, frame, nullptr, &first);
+                p.pts = p.dts = Seconds(first, base);
+            }
+            if (sound && out->trial.size() < kTrialPackets) {
+                if (!std::isfinite(trialFrom))
+                    trialFrom = p.pts;
+                if (!std::isfinite(p.pts) || !std::isfinite(trialFrom) || p.pts - trialFrom <= kTrialSeconds)
+                    if (AVPacket* kept = av_packet_clone(packet))
+                        out->trial.push_back(kept);
+            }
+            out->packets.push_back(p);
+        }
+        av_packet_unref(packet);
+    }
+    if (decoder && ok) {
+        // What the decoder still holds belongs to the last sound packet.
+        double rest = DecodeSeconds(decoder, nullptr, frame, nullptr);
+        for (auto it = out->packets.rbegin(); rest > 0.0 && it != out->packets.rend(); ++it)
+            if (it->sound) {
+                it->seconds += rest;
+                rest = 0.0;
+            }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&decoder);
+    return ok && MarkOwnStamps(path, unedited, streams, &out->packets);
+}
+
+// Whether an edit leaves out packets of one stream lying among packets of the other that the
+// edits keep (more than a trim's reordering lays there).
+bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::vector<MoviePacket>& unedited) {
+    std::map<std::pair<bool, int64_t>, bool> kept; // (sound, pos) -> kept
+    for (const MoviePacket& p : edited)
+        if (p.pos >= 0)
+            kept[{p.sound, p.pos}] = !p.discard;
+    // The places of each stream's kept packets, in order.
+    std::vector<int64_t> keptAt[2];
+    for (const auto& [key, isKept] : kept)
+        if (isKept)
+            keptAt[key.first ? 1 : 0].push_back(key.second);
+    int among = 0;
+    for (const MoviePacket& p : unedited) {
+        if (p.pos < 0)
+            continue;
+        const auto found = kept.find({p.sound, p.pos});
+        if (found != kept.end() && found->second)
+            continue;
+        const std::vector<int64_t>& other = keptAt[p.sound ? 0 : 1];
+        if (!other.empty() && other.front() < p.pos && other.back() > p.pos)
+            ++among;
+    }
+    return among > kMostLeftOutAmongKept;
+}
+
+// The rate the sound decodes at where its header's is damaged: of the pace its stamps and the
+// pictures agree on and that pace halved and doubled (a decoder whose frames follow the rate's
+// class gives as many samples a second at each), those whose samples keep to the stamps, the one
+// the decoder refuses the fewest packets at, then the nearest the header's rate. 0: none.
+int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::vector<AVPacket*>& trial,
+              double pace) {
+    const int header = format->streams[streams.audio]->codecpar->sample_rate;
+    const AVRational base = format->streams[streams.audio]->time_base;
+    int best = 0, bestRejected = 0;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame)
+        return 0;
+    for (const double k : {1.0, 0.5, 2.0, 0.25, 4.0}) {
+        const auto rate = static_cast<int>(std::lround(pace * k));
+        if (!SampleRateTaken(rate))
+            continue;
+        AVCodecContext* decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
+        if (!decoder)
+            continue;
+        int rejected = 0;
+        double heard = 0.0, heardToLast = 0.0;
+        double first = MoviePacket::kNone, last = MoviePacket::kNone;
+        for (const AVPacket* packet : trial) {
+            const double stamp = Seconds(packet->pts, base);
+            if (std::isfinite(stamp)) {
+                if (!std::isfinite(first))
+                    first = stamp;
+                last = stamp;
+                heardToLast = heard;
+            }
+            heard += DecodeSeconds(decoder, packet, frame, &rejected);
+        }
+        avcodec_free_context(&decoder);
+        const double stamped = last - first;
+        heard = heardToLast;
+        if (!(stamped > 0.5) || std::abs(heard / stamped - 1.0) > kRateAgreement)
+            continue;
+        if (best == 0 || rejected < bestRejected ||
+            (rejected == bestRejected && std::abs(rate - header) < std::abs(best - header))) {
+            best = rate;
+            bestRejected = rejected;
+        }
+    }
+    av_frame_free(&frame);
+    return best;
+}
+
+// The picture period the video codec gives once it has decoded a picture (an MPEG-4 stream's
+// own), apart from the container's stamps. NaN: none.
+double CodecFrame(const std::string& path, bool unedited, int stream) {
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited);
+    if (!input || stream >= static_cast<int>(input->Format()->nb_streams))
+        return MoviePacket::kNone;
+    AVFormatContext* format = input->Format();
+    const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder)
+        return MoviePacket::kNone;
+    double period = MoviePacket::kNone;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (packet && frame && avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        // The first packets of the stream, until a picture comes.
+        bool got = false;
+        for (int read = 0; !got && read < kCodecFramePackets && av_read_frame(format, packet) >= 0; ++read) {
+            if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0)
+                got = avcodec_receive_frame(decoder, frame) >= 0;
+            av_packet_unref(packet);
+        }
+        if (got && decoder->framerate.num > 0 && decoder->framerate.den > 0)
+            period = av_q2d(av_inv_q(decoder->framerate));
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&decoder);
+    return period;
+}
+
+} // namespace
+
+std::unique_ptr<MovieInput> MovieInput::Open(const std::string& path, bool unedited, bool ownStamps) {
+    std::unique_ptr<MovieInput> input(new MovieInput());
+    input->m_unedited = unedited;
+    const auto open = [&](MaskedFile* masked) {
+        AVFormatContext* format = avformat_alloc_context();
+        if (!format)
+            return static_cast<AVFormatContext*>(nullptr);
+        if (ownStamps)
+            format->flags |= AVFMT_FLAG_NOFILLIN;
+        if (masked)
+            format->pb = masked->Context();
+        AVDictionary* options = nullptr;
+        if (unedited)
+            av_dict_set(&options, "ignore_editlist", "1", 0);
+        const bool opened = avformat_open_input(&format, path.c_str(), nullptr, &options) >= 0;
+        av_dict_free(&options);
+        if (!opened)
+            return static_cast<AVFormatContext*>(nullptr);
+        if (avformat_find_stream_info(format, nullptr) < 0)
+            avformat_close_input(&format);
+        return format;
+    };
+    input->m_format = open(nullptr);
+    if (!input->m_format)
+        return nullptr;
+    if (std::strcmp(input->m_format->iformat->name, "avi") == 0)
+        if (const int64_t index = AviFile::IndexContradictingFile(path); index >= 0) {
+            auto masked = std::make_unique<MaskedFile>();
+            if (masked->Open(path, index))
+                if (AVFormatContext* unindexed = open(masked.get())) {
+                    avformat_close_input(&input->m_format);
+                    input->m_format = unindexed;
+                    input->m_masked = std::move(masked);
+                }
+        }
+    return input;
+}
+
+MovieInput::~MovieInput() {
+    avformat_close_input(&m_format);
+}
+
+bool MovieInput::Edited() const {
+    return std::strncmp(m_format->iformat->name, "mov,", 4) == 0;
+}
+
+bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStreams& streams,
+               const std::function<bool()>& stopped, MoviePlan* plan) {
+    AVFormatContext* format = played.Format();
+    const bool sound = streams.audio >= 0 && streams.audioCodec;
+    auto reading = std::make_unique<Reading>();
+    if (!Read(path, played.Unedited(), streams, 0, stopped, reading.get()))
+        return false;
+    plan->unedited = played.Unedited();
+    if (played.Edited() && !played.Unedited()) {
+        Reading unedited;
+        if (!Read(path, true, streams, -1, stopped, &unedited))
+            return false;
+        if (EditsLeaveOutAmongKept(reading->packets, unedited.packets)) {
+            plan->unedited = true;
+            reading = std::make_unique<Reading>();
+            if (!Read(path, true, streams, 0, stopped, reading.get()))
+                return false;
+        }
+    }
+    MovieSurvey& survey = plan->survey;
+    survey.hasSound = sound;
+    survey.soundRate = sound ? format->streams[streams.audio]->codecpar->sample_rate : 0;
+    const char* name = format->iformat->name;
+    survey.streamsPlaced = std::strcmp(name, "avi") == 0 || std::strncmp(name, "mov,", 4) == 0;
+    survey.packets = std::move(reading->packets);
+    plan->partial = reading->partial;
+    if (sound)
+        if (const std::optional<double> pace = SoundPace(survey)) {
+            // The header's rate is damaged: the sound decodes at another, or not at all.
+            const int rate = TrialRate(format, streams, reading->trial, *pace);
+            if (rate == 0) {
+                plan->silentSound = true;
+                survey.hasSound = false;
+            } else {
+                Reading again;
+                if (!Read(path, plan->unedited, streams, rate, stopped, &again))
+                    return false;
+                survey.packets = std::move(again.packets);
+                survey.soundRate = rate;
+                plan->soundRate = rate;
+            }
+        }
+    // The pictures' pace witnesses apart from the sound.
+    const AVStream* video = format->streams[streams.video];
+    const AVRational declared = av_guess_frame_rate(format, const_cast<AVStream*>(video), nullptr);
+    if (declared.num > 0 && declared.den > 0)
+        survey.declaredFrame = av_q2d(av_inv_q(declared));
+    PicturePace::Setup& pace = survey.pace;
+    const bool avi = std::strcmp(name, "avi") == 0;
+    const bool matroska = std::strncmp(name, "matroska", 8) == 0;
+    double headerLength = MoviePacket::kNone;
+    if (avi) {
+        double period = MoviePacket::kNone;
+        if (AviFile::ReadMainHeader(path, &period, &headerLength))
+            pace.containerFrame = period;
+        else
+            headerLength = MoviePacket::kNone;
+    } else if (format->duration > 0 && format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+        // Not where it is guessed from the bit rate or from the stamps at the end of the file,
+        // which may be the damaged ones.
+        headerLength = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    if (matroska && video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0)
+        pace.containerFrame = av_q2d(av_inv_q(video->avg_frame_rate));
+    if (const int entries = avformat_index_get_entries_count(video); entries >= 2 && entries == video->nb_frames) {
+        const AVIndexEntry* first = avformat_index_get_entry(const_cast<AVStream*>(video), 0);
+        const AVIndexEntry* last = avformat_index_get_entry(const_cast<AVStream*>(video), entries - 1);
+        if (first && last)
+            pace.pictureSpan = Seconds(last->timestamp - first->timestamp, video->time_base);
+    }
+    survey.headerLength = headerLength;
+    pace.sharedScale = matroska;
+    pace.containerLengthFromFrame = avi;
+    if (!matroska) {
+        pace.containerLength = headerLength;
+        if (sound) {
+            const AVStream* st = format->streams[streams.audio];
+            if (st->duration > 0)
+                pace.soundLength = Seconds(st->duration, st->time_base);
+        }
+    }
+    if (!sound)
+        survey.codecFrame = CodecFrame(path, plan->unedited, streams.video);
+    plan->timeline = JudgeTimes(survey);
+    if (plan->partial)
+        plan->timeline.end = std::numeric_limits<double>::infinity();
+    return true;
+}
+
+} // namespace yf::codec

@@ -281,8 +281,11 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
             return Work::Stop;
         // The sound is read on while the PCM queued runs low or the clock's 0 waits for it,
         // whatever the pictures do; before that 0 is known no PCM is queued.
-        const bool soundWanted =
-            m_hasAudio && !t.SoundEnded() && t.OriginKnown() && !m_dropSound && m_audio.size() < kAudioAheadBytes;
+        const bool soundWanted = m_hasAudio && !t.SoundEnded() && t.OriginKnown() && !m_dropSound &&
+                                 m_audio.size() < kAudioAheadBytes && t.SoundWaiting() == 0;
+        // Sound put out and waiting for room in the queue goes in as the owner reads.
+        if (t.SoundWaiting() > 0 && (m_dropSound || m_audio.size() < kAudioAheadBytes))
+            return Work::Publish;
         // The last picture decoded waits for the next beside the queue.
         const bool picturesWanted =
             !t.OriginKnown() || m_frames.size() + t.PicturesHeldBack() <= kQueuedFrames;
@@ -296,7 +299,7 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         }
         if (soundWanted && m.CanRead())
             return Work::Read;
-        if (m.endOfFile && m.picturesFlushed && t.SoundEnded() && t.PicturesEnded())
+        if (m.endOfFile && m.picturesFlushed && t.SoundEnded() && t.PicturesEnded() && t.SoundWaiting() == 0)
             return Work::Finish;
         if (!m_waitingForOwner) {
             m_waitingForOwner = true;
@@ -321,6 +324,8 @@ void MovieDecoder::WorkerMain() {
         case Work::Plan:
             if (!Plan())
                 return;
+            break;
+        case Work::Publish:
             break;
         case Work::Read:
             Read();
@@ -428,8 +433,7 @@ void MovieDecoder::DrainSound(bool flush) {
         const double to = flush ? m.plan.timeline.end
                                 : std::min(std::max(m.soundReadTo, m.silenceTo) + kSilenceBlock, m.plan.timeline.end);
         if (to > m.silenceTo && std::isfinite(to)) {
-            const auto frames = static_cast<size_t>((to - m.silenceTo) * kOutputRate);
-            m.times->AddSound(std::vector<uint8_t>(frames * kOutputFrameBytes, 0), m.silenceTo);
+            m.times->AddSound({}, to);
             m.silenceTo = to;
         }
         return;
@@ -466,20 +470,33 @@ void MovieDecoder::Publish() {
     if (!m.times)
         return;
     std::deque<MovieFrame>& ready = m.times->ReadyPictures();
-    std::vector<uint8_t>& sound = m.times->ReadySound();
+    // The sound put out, up to what the queue takes ahead (all of it where none is kept).
+    size_t room = std::numeric_limits<size_t>::max();
+    if (!m_dropSound) {
+        std::lock_guard lock(m_mutex);
+        room = m_audio.size() < kAudioAheadBytes ? kAudioAheadBytes - m_audio.size() : 0;
+    }
+    m.pcm.clear();
+    while (m.times->SoundWaiting() > 0 && room > 0) {
+        const size_t taken = m.times->TakeSound(&m.pcm, std::min<size_t>(room, kAudioAheadBytes));
+        room -= std::min(room, taken);
+        if (m_dropSound)
+            m.pcm.clear();
+        if (taken == 0)
+            break;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_decodedFrames += static_cast<int64_t>(ready.size());
         for (MovieFrame& frame : ready)
             m_frames.push_back(std::move(frame));
-        if (!m_dropSound)
-            m_audio.insert(m_audio.end(), sound.begin(), sound.end());
-        m_decodedAudioSeconds = m.times->SoundSeconds();
+        m_audio.insert(m_audio.end(), m.pcm.begin(), m.pcm.end());
+        m_decodedAudioSeconds = m.times->SoundSeconds() - static_cast<double>(m.times->SoundWaiting()) / (kOutputRate * kOutputFrameBytes);
         // The sound has all been put out once the file's end was read (it waits for nothing after).
-        m_soundDone = m.times->SoundEnded() && m.times->OriginKnown();
+        m_soundDone = m.times->SoundEnded() && m.times->OriginKnown() && m.times->SoundWaiting() == 0;
     }
     ready.clear();
-    sound.clear();
+    m.pcm.clear();
     m_cv.notify_all();
 }
 

@@ -89,7 +89,7 @@ public:
     struct Impl;
 
 private:
-    enum class Work { Stop, Plan, Read, DecodePicture, FlushPictures, Finish };
+    enum class Work { Stop, Plan, Publish, Read, DecodePicture, FlushPictures, Finish };
 
     MovieDecoder();
     void WorkerMain();

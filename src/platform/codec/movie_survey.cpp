@@ -51,7 +51,7 @@ AVCodecContext* OpenSoundDecoder(AVFormatContext* format, int stream, const AVCo
 // (seconds); *rejected counts the packets and frames the decoder refuses, *first takes the stamp
 // FFmpeg gives the first of those frames (none: unchanged).
 double DecodeSeconds(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame, int* rejected,
-                     int64_t* first = nullptr) {
+                     int64_t* first = nullptr, int* rate = nullptr) {
     double seconds = 0.0;
     const int sent = avcodec_send_packet(decoder, packet);
     if (sent < 0 && sent != AVERROR(EAGAIN) && rejected)
@@ -67,6 +67,8 @@ double DecodeSeconds(AVCodecContext* decoder, const AVPacket* packet, AVFrame* f
         }
         if (first && seconds == 0.0 && frame->nb_samples > 0)
             *first = frame->pts;
+        if (rate && frame->nb_samples > 0)
+            *rate = frame->sample_rate;
         if (SampleRateTaken(frame->sample_rate))
             seconds += static_cast<double>(std::max(frame->nb_samples, 0)) / frame->sample_rate;
         av_frame_unref(frame);
@@ -205,10 +207,14 @@ bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::v
     return among > kMostLeftOutAmongKept;
 }
 
+// A decoder that sets the rate of its samples itself, whatever the header says (-1 from TrialRate).
+constexpr int kOwnRate = -1;
+
 // The rate the sound decodes at where its header's is damaged: of the pace its stamps and the
 // pictures agree on and that pace halved and doubled (a decoder whose frames follow the rate's
 // class gives as many samples a second at each), those whose samples keep to the stamps, the one
-// the decoder refuses the fewest packets at, then the nearest the header's rate. 0: none.
+// the decoder refuses the fewest packets at, then the nearest the header's rate. 0: none;
+// kOwnRate: the decoder's samples do not follow the rate it is given.
 int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::vector<AVPacket*>& trial,
               double pace) {
     const int header = format->streams[streams.audio]->codecpar->sample_rate;
@@ -224,7 +230,7 @@ int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::v
         AVCodecContext* decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
         if (!decoder)
             continue;
-        int rejected = 0;
+        int rejected = 0, decodedRate = 0;
         double heard = 0.0, heardToLast = 0.0;
         double first = MoviePacket::kNone, last = MoviePacket::kNone;
         for (const AVPacket* packet : trial) {
@@ -235,9 +241,13 @@ int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::v
                 last = stamp;
                 heardToLast = heard;
             }
-            heard += DecodeSeconds(decoder, packet, frame, &rejected);
+            heard += DecodeSeconds(decoder, packet, frame, &rejected, nullptr, &decodedRate);
         }
         avcodec_free_context(&decoder);
+        if (decodedRate != 0 && decodedRate != rate) {
+            av_frame_free(&frame);
+            return kOwnRate;
+        }
         const double stamped = last - first;
         heard = heardToLast;
         if (!(stamped > 0.5) || std::abs(heard / stamped - 1.0) > kRateAgreement)
@@ -282,6 +292,23 @@ double CodecFrame(const std::string& path, bool unedited, int stream) {
     av_frame_free(&frame);
     avcodec_free_context(&decoder);
     return period;
+}
+
+// Whether the pictures' stamps step by the period given (within a hundredth).
+bool StampsKeepToPeriod(const MovieSurvey& survey, double period) {
+    std::vector<double> steps;
+    double last = MoviePacket::kNone;
+    for (const MoviePacket& p : survey.packets)
+        if (!p.sound) {
+            const double t = std::isfinite(p.dts) ? p.dts : p.pts;
+            if (std::isfinite(t) && std::isfinite(last) && t > last)
+                steps.push_back(t - last);
+            last = t;
+        }
+    if (steps.empty() || !(period > 0.0))
+        return false;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    return std::abs(steps[steps.size() / 2] / period - 1.0) <= 0.01;
 }
 
 } // namespace
@@ -358,10 +385,15 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     survey.streamsPlaced = std::strcmp(name, "avi") == 0 || std::strncmp(name, "mov,", 4) == 0;
     survey.packets = std::move(reading->packets);
     plan->partial = reading->partial;
-    if (sound)
-        if (const std::optional<double> pace = SoundPace(survey)) {
-            // The header's rate is damaged: the sound decodes at another, or not at all.
-            const int rate = TrialRate(format, streams, reading->trial, *pace);
+    // Rule 1: the sound's rate. Where one scale times both streams' stamps (Matroska), they agree
+    // with each other whichever is damaged, the rate or the scale: the pictures' own period, as
+    // their codec gives it, tells which.
+    const std::optional<double> soundPace = sound ? SoundPace(survey) : std::nullopt;
+    if (soundPace && (std::strncmp(name, "matroska", 8) != 0 ||
+                 StampsKeepToPeriod(survey, CodecFrame(path, plan->unedited, streams.video)))) {
+        // The header's rate is damaged: the sound decodes at another, or not at all.
+        const int rate = TrialRate(format, streams, reading->trial, *soundPace);
+        if (rate != kOwnRate) {
             if (rate == 0) {
                 plan->silentSound = true;
                 survey.hasSound = false;
@@ -374,6 +406,7 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
                 plan->soundRate = rate;
             }
         }
+    }
     // The pictures' pace witnesses apart from the sound.
     const AVStream* video = format->streams[streams.video];
     const AVRational declared = av_guess_frame_rate(format, const_cast<AVStream*>(video), nullptr);

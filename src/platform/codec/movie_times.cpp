@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 namespace yf::codec {
 
@@ -98,14 +100,14 @@ Layout Lay(const MovieSurvey& survey) {
     for (const size_t i : order) {
         if (soundIndex[i] >= 0)
             seen = soundIndex[i];
-        else
+        else if (pictureIndex[i] >= 0)
             l.soundBefore[static_cast<size_t>(pictureIndex[i])] = seen;
     }
     seen = -1;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (soundIndex[*it] >= 0)
             seen = soundIndex[*it];
-        else
+        else if (pictureIndex[*it] >= 0)
             l.soundAfter[static_cast<size_t>(pictureIndex[*it])] = seen;
     }
     // The pictures' own step: the median of their stamps' steps forward.
@@ -118,6 +120,28 @@ Layout Lay(const MovieSurvey& survey) {
     else if (Finite(survey.declaredFrame))
         l.frame = std::clamp(survey.declaredFrame, kMinFrame, kMaxFrame);
     return l;
+}
+
+// The pace of the sound's own stamps against its samples (1: the same): the median over stretches
+// of a second of samples or more between own stamps, in which a gap among them takes part in few.
+double StampPace(const MovieSurvey& survey, const Layout& l) {
+    std::vector<size_t> stamped;
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        if (Finite(survey.packets[l.sounds[k]].pts) && survey.packets[l.sounds[k]].own)
+            stamped.push_back(k);
+    std::vector<double> paces;
+    size_t j = 0;
+    for (size_t i = 0; i < stamped.size(); ++i) {
+        const size_t a = stamped[i];
+        while (j < stamped.size() && l.cum[stamped[j]] - l.cum[a] < 1.0)
+            ++j;
+        if (j >= stamped.size())
+            break;
+        const size_t b = stamped[j];
+        paces.push_back((survey.packets[l.sounds[b]].pts - survey.packets[l.sounds[a]].pts) / (l.cum[b] - l.cum[a]));
+    }
+    const double pace = Median(paces);
+    return Finite(pace) && pace > 0.0 ? pace : 1.0;
 }
 
 // --- Rule 2: the sound's line ---
@@ -175,19 +199,21 @@ double PicturesAgainst(const Layout& l, const Run& run, double level) {
 }
 
 // Whether the pictures' own stamps step by about `by` where the sound steps from run `earlier` to
-// run `later`: between two pictures lying, in the file, between the end of the one and the start
-// of the other.
+// run `later`: between two pictures one after the other in the file, from the last lying among
+// the earlier run's sound to the first lying after the later run's first packet.
 bool PicturesStepAlike(const Layout& l, const Run& earlier, const Run& later, double by) {
     int64_t before = -1;
     for (size_t p = 0; p < l.pictures.size(); ++p) {
-        if (!Finite(l.key[p]) || l.soundBefore[p] < static_cast<int64_t>(earlier.last) ||
-            l.soundBefore[p] > static_cast<int64_t>(later.first))
+        const int64_t sound = l.soundBefore[p];
+        if (!Finite(l.key[p]) || sound < static_cast<int64_t>(earlier.first))
             continue;
-        if (before >= 0) {
+        if (before >= 0 && sound >= static_cast<int64_t>(earlier.last)) {
             const double leap = l.key[p] - l.key[static_cast<size_t>(before)] - l.frame;
             if (std::abs(leap - by) <= std::max(2.0 * l.frame, 0.25 * std::abs(by)))
                 return true;
         }
+        if (sound >= static_cast<int64_t>(later.first))
+            break;
         before = static_cast<int64_t>(p);
     }
     return false;
@@ -199,6 +225,18 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
     if (l.sounds.empty())
         return line;
     std::vector<Run> runs = SoundRuns(survey, l);
+    // Stamps that run at another pace than the samples (a damaged time scale) tell where the sound
+    // starts, and no step.
+    if (const double pace = StampPace(survey, l); std::abs(pace - 1.0) > kPaceAgreement && !runs.empty()) {
+        std::vector<double> starts;
+        for (size_t k = 0; k < l.sounds.size() && starts.size() < 16; ++k)
+            if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.pts) && p.own)
+                starts.push_back(p.pts - pace * l.cum[k]);
+        const double start = Median(starts);
+        for (size_t k = 0; k < line.size(); ++k)
+            line[k] = start + l.cum[k];
+        return line;
+    }
     if (runs.empty()) {
         // No stamp at all: the sound starts with the pictures.
         double start = 0.0;
@@ -242,6 +280,10 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         const Run& earlier = r > toward ? near : run;
         const Run& later = r > toward ? run : near;
         const double by = later.level - earlier.level;
+        if (std::abs(by) <= kSoundSlack) {
+            run.stands = true;
+            return;
+        }
         // A step the pictures' own stamps make alike there is a shift of the file's clock.
         if (PicturesStepAlike(l, earlier, later, by)) {
             run.stands = false;
@@ -271,6 +313,10 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         if (runs[r].stands)
             standing = r;
     }
+    if (std::getenv("YF_JUDGE_DEBUG"))
+        for (size_t r = 0; r < runs.size(); ++r)
+            std::fprintf(stderr, "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s\n", r, runs[r].first,
+                         runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands, r == base ? " base" : "");
     // Each sound packet on its run's level where it stands, else back to back with the sound
     // before (after, before the first that stands).
     std::vector<int64_t> runOf(l.sounds.size(), -1);
@@ -337,12 +383,13 @@ double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets, c
         lateSound.push_back(points[points.size() - 1 - i].first);
         lateStamp.push_back(points[points.size() - 1 - i].second);
     }
-    for (const auto& [sound, stamp] : points)
-        offsets.push_back(stamp - sound);
     const double span = Median(lateSound) - Median(earlySound);
     if (!(span >= 2.0))
         return 1.0;
     const double pace = (Median(lateStamp) - Median(earlyStamp)) / span;
+    // How far the stamps lie about that line: the spread the pace is measured within.
+    for (const auto& [sound, stamp] : points)
+        offsets.push_back(stamp - pace * sound);
     const double spread = Quantile(offsets, 0.9) - Quantile(offsets, 0.1);
     (void)l;
     return std::abs(pace - 1.0) > std::max(kPaceAgreement, 3.0 * spread / span) && pace > 0.0 ? pace : 1.0;
@@ -392,7 +439,8 @@ void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
     // bound; n where none does.
     const auto comesBack = [&](size_t p, double by) {
         for (size_t q = p + 1; q < n && std::abs(key[q - 1] - key[p]) <= kBound; ++q)
-            if (std::abs(key[q] - key[q - 1] - frame + by) <= std::max(tolerance, 0.25 * std::abs(by)))
+            if (const double step = key[q] - key[q - 1];
+                Breaks(step, frame) && std::abs(step - frame + by) <= std::max(tolerance, 0.25 * std::abs(by)))
                 return q;
         return n;
     };
@@ -428,11 +476,10 @@ void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
     }
 }
 
-// Rule 5: stretches of pictures (between breaks of their stamps' run as read) lying off the sound
-// among them by more than the spread move to it: on from the stretch before, or on to the one
-// after, where that lies within the spread of the sound's place.
-void MoveOffSound(const std::vector<Bracket>& brackets, const std::vector<double>& raw, double frame,
-                  std::vector<double>* keys) {
+// Rule 5: stretches of pictures their own run leaves apart (between breaks of their stamps' run as
+// judged) lying off the sound among them by more than the spread move to it: on from the stretch
+// before, or on to the one after, where that lies within the spread of the sound's place.
+void MoveOffSound(const std::vector<Bracket>& brackets, double frame, std::vector<double>* keys) {
     std::vector<double>& key = *keys;
     std::vector<double> offsets;
     double longest = 0.0;
@@ -448,7 +495,7 @@ void MoveOffSound(const std::vector<Bracket>& brackets, const std::vector<double
     std::vector<std::pair<size_t, size_t>> stretches;
     size_t from = 0;
     for (size_t p = 1; p <= key.size(); ++p)
-        if (p == key.size() || Breaks(raw[p] - raw[p - 1], frame)) {
+        if (p == key.size() || Breaks(key[p] - key[p - 1], frame)) {
             stretches.emplace_back(from, p);
             from = p;
         }
@@ -471,53 +518,44 @@ void MoveOffSound(const std::vector<Bracket>& brackets, const std::vector<double
     }
 }
 
-// Rule 8 in the judged times: a gap of more than the bound in one stream's times that nothing
-// else covers (the other stream playing then, the header's length) closes to a frame. `lengthEnd`:
-// where the header's length ends (-infinity: none).
+// Rule 8 in the judged times: where neither stream plays for more than the bound (no picture
+// shows, no sound plays) and the header's length does not reach over the gap, it closes to a frame:
+// the side with fewer packets moves to meet the other. `lengthEnd`: where the header's length ends
+// (-infinity: none).
 void CloseUncoveredGaps(const Layout& l, double lengthEnd, double frame, std::vector<double>* line,
                         std::vector<double>* key) {
-    const bool sound = !line->empty();
-    const double soundStart = sound ? line->front() : 0.0;
-    const double soundEnd = sound ? line->back() + l.length.back() : -std::numeric_limits<double>::infinity();
-    const auto soundPlays = [&](double t) { return sound && t >= soundStart - frame && t <= soundEnd + frame; };
-    // The pictures: each against the one before (the first against the sound's start).
-    double before = sound ? soundStart : kNone;
-    for (size_t p = 0; p < key->size(); ++p) {
-        const double t = (*key)[p];
-        if (!Finite(t))
-            continue;
-        if (Finite(before) && t - before > kBound && !soundPlays(t) && !(t <= lengthEnd)) {
-            const double shift = t - before - (p == 0 || !Finite((*key)[p - 1]) ? 0.0 : frame);
-            for (size_t q = p; q < key->size(); ++q)
-                (*key)[q] -= shift;
-        }
-        before = (*key)[p];
-    }
-    if (!sound)
-        return;
-    // The sound: where it starts, and each gap in it, against the pictures.
-    double first = kNone, last = kNone;
-    for (const double t : *key)
-        if (Finite(t)) {
-            first = Finite(first) ? std::min(first, t) : t;
-            last = Finite(last) ? std::max(last, t) : t;
-        }
-    const auto picturesShow = [&](double from, double to) {
-        for (const double t : *key)
-            if (t >= from - frame && t <= to + frame)
-                return true;
-        return false;
+    struct Event {
+        double time, end;
+        bool sound;
+        size_t index;
     };
-    if (Finite(first) && soundStart - last > kBound && !(soundStart <= lengthEnd))
-        for (double& t : *line)
-            t -= soundStart - first;
-    for (size_t k = 1; k < line->size(); ++k) {
-        const double end = (*line)[k - 1] + l.length[k - 1];
-        const double gap = (*line)[k] - end;
-        if (gap > kBound && !picturesShow(end + kBound, (*line)[k]) && !((*line)[k] <= lengthEnd))
-            for (size_t j = k; j < line->size(); ++j)
-                (*line)[j] -= gap;
+    std::vector<Event> events;
+    for (size_t p = 0; p < key->size(); ++p)
+        if (Finite((*key)[p]))
+            events.push_back({(*key)[p], (*key)[p], false, p});
+    for (size_t k = 0; k < line->size(); ++k)
+        if (Finite((*line)[k]))
+            events.push_back({(*line)[k], (*line)[k] + l.length[k], true, k});
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    // Each gap: where it lies among the events, and how far the events after it move back
+    // (negative: those before it move on).
+    std::vector<double> shift(events.size(), 0.0);
+    double reached = -std::numeric_limits<double>::infinity();
+    for (size_t e = 0; e < events.size(); ++e) {
+        const double gap = events[e].time - reached;
+        if (e > 0 && gap > kBound && !(events[e].time <= lengthEnd)) {
+            const double by = gap - frame;
+            if (e < events.size() - e)
+                for (size_t f = 0; f < e; ++f)
+                    shift[f] -= by;
+            else
+                for (size_t f = e; f < events.size(); ++f)
+                    shift[f] += by;
+        }
+        reached = std::max(reached, events[e].end);
     }
+    for (size_t e = 0; e < events.size(); ++e)
+        (events[e].sound ? (*line)[events[e].index] : (*key)[events[e].index]) -= shift[e];
 }
 
 double StampsCovered(const Layout& l, const std::vector<double>& line, const MovieSurvey& survey) {
@@ -537,26 +575,8 @@ std::optional<double> SoundPace(const MovieSurvey& survey) {
     if (!survey.hasSound || survey.soundRate <= 0)
         return std::nullopt;
     const Layout l = Lay(survey);
-    // The stamps' pace against the samples, over stretches of a second or more between stamps
-    // (a gap among them takes part in few).
-    std::vector<double> stamped;
-    for (size_t k = 0; k < l.sounds.size(); ++k)
-        if (Finite(survey.packets[l.sounds[k]].pts) && survey.packets[l.sounds[k]].own)
-            stamped.push_back(static_cast<double>(k));
-    std::vector<double> paces;
-    size_t j = 0;
-    for (size_t i = 0; i < stamped.size(); ++i) {
-        const auto a = static_cast<size_t>(stamped[i]);
-        while (j < stamped.size() && l.cum[static_cast<size_t>(stamped[j])] - l.cum[a] < 1.0)
-            ++j;
-        if (j >= stamped.size())
-            break;
-        const auto b = static_cast<size_t>(stamped[j]);
-        const double samples = l.cum[b] - l.cum[a];
-        paces.push_back((survey.packets[l.sounds[b]].pts - survey.packets[l.sounds[a]].pts) / samples);
-    }
-    const double stampPace = Median(paces);
-    if (!Finite(stampPace) || stampPace <= 0.0 || std::abs(stampPace - 1.0) <= kPaceAgreement)
+    const double stampPace = StampPace(survey, l);
+    if (!Finite(stampPace) || std::abs(stampPace - 1.0) <= kPaceAgreement)
         return std::nullopt;
     // The pictures' pace against the samples before them in the file.
     std::vector<double> line(l.sounds.size());
@@ -613,9 +633,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             for (double& k : key)
                 k -= offset;
     // Rules 6 and 5.
-    const std::vector<double> judged = key;
     FollowOwnRun(out.frame, StampsCovered(l, line, survey), &key);
-    MoveOffSound(brackets, judged, out.frame, &key);
+    MoveOffSound(brackets, out.frame, &key);
     // Rule 8.
     double lengthEnd = -std::numeric_limits<double>::infinity();
     if (const double length = survey.headerLength; Finite(length) && length > 0.0 && !l.key.empty() &&
@@ -774,9 +793,8 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double time) {
         const double clock = std::min(time - m_origin, Latest());
         const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * rate));
         if (target > m_soundFrames) {
-            m_soundOut.resize(m_soundOut.size() +
-                                  static_cast<size_t>(target - m_soundFrames) * static_cast<size_t>(m_setup.frameBytes),
-                              0);
+            m_soundOut.push_back(SoundPiece{target - m_soundFrames, {}, 0});
+            m_soundWaiting += static_cast<uint64_t>(target - m_soundFrames) * static_cast<uint64_t>(m_setup.frameBytes);
             m_soundFrames = target;
             m_cut = 0;
         } else {
@@ -799,9 +817,40 @@ void MovieTimes::Append(const std::vector<uint8_t>& pcm, size_t from) {
     const size_t to = std::min(frames, from + room);
     if (to <= from)
         return;
-    m_soundOut.insert(m_soundOut.end(), pcm.begin() + static_cast<std::ptrdiff_t>(from * frameBytes),
-                      pcm.begin() + static_cast<std::ptrdiff_t>(to * frameBytes));
+    SoundPiece piece;
+    piece.pcm.assign(pcm.begin() + static_cast<std::ptrdiff_t>(from * frameBytes),
+                     pcm.begin() + static_cast<std::ptrdiff_t>(to * frameBytes));
+    m_soundWaiting += piece.pcm.size();
+    m_soundOut.push_back(std::move(piece));
     m_soundFrames += static_cast<int64_t>(to - from);
+}
+
+size_t MovieTimes::TakeSound(std::vector<uint8_t>* out, size_t bytes) {
+    const auto frameBytes = static_cast<size_t>(m_setup.frameBytes);
+    bytes -= bytes % frameBytes;
+    size_t moved = 0;
+    while (moved < bytes && !m_soundOut.empty()) {
+        SoundPiece& piece = m_soundOut.front();
+        if (piece.silence > 0) {
+            const auto frames = std::min<int64_t>(piece.silence, static_cast<int64_t>((bytes - moved) / frameBytes));
+            out->resize(out->size() + static_cast<size_t>(frames) * frameBytes, 0);
+            piece.silence -= frames;
+            moved += static_cast<size_t>(frames) * frameBytes;
+            if (piece.silence > 0)
+                break;
+        } else {
+            const size_t n = std::min(piece.pcm.size() - piece.taken, bytes - moved);
+            out->insert(out->end(), piece.pcm.begin() + static_cast<std::ptrdiff_t>(piece.taken),
+                        piece.pcm.begin() + static_cast<std::ptrdiff_t>(piece.taken + n));
+            piece.taken += n;
+            moved += n;
+            if (piece.taken < piece.pcm.size())
+                break;
+        }
+        m_soundOut.pop_front();
+    }
+    m_soundWaiting -= moved;
+    return moved;
 }
 
 void MovieTimes::EndSound() {

@@ -119,8 +119,12 @@ public:
 
     // Output. Pictures with their clock times, in order.
     std::deque<MovieFrame>& ReadyPictures() { return m_ready; }
-    // PCM on the clock: byte 0 plays at 0, silence included. Taken by swapping it out.
-    std::vector<uint8_t>& ReadySound() { return m_soundOut; }
+    // PCM on the clock (byte 0 plays at 0, silence included): up to `bytes` bytes of what is put
+    // out and not yet taken are moved onto the end of *out; the number moved. Silence is made as
+    // it is taken, however long a gap it fills.
+    size_t TakeSound(std::vector<uint8_t>* out, size_t bytes);
+    // Bytes of PCM put out and not yet taken.
+    uint64_t SoundWaiting() const { return m_soundWaiting; }
 
     bool OriginKnown() const { return m_originKnown; }
     // Decoded pictures not yet ready (held for the picture after, or for the clock's 0).
@@ -156,7 +160,14 @@ private:
     double m_lastQueued = 0.0;
     bool m_queuedAny = false;
 
-    std::vector<uint8_t> m_soundOut;
+    // What is put out and not yet taken: runs of silence (sample frames) and PCM, in order.
+    struct SoundPiece {
+        int64_t silence = 0;
+        std::vector<uint8_t> pcm;
+        size_t taken = 0; // bytes of pcm taken
+    };
+    std::deque<SoundPiece> m_soundOut;
+    uint64_t m_soundWaiting = 0;
     bool m_soundBegun = false;
     int64_t m_soundFrames = 0; // sample frames put out, silence included
     double m_soundNext = 0.0;  // file seconds where the next sample plays

@@ -26,6 +26,8 @@ constexpr int kMaxDimension = PictureConverter::kMaxDimension;
 constexpr AVRational kMicroseconds{1, 1000000};
 // Silence put out at once where the sound plays as silence.
 constexpr double kSilenceBlock = 0.5;
+// Picture packets an edit leaves out remembered at most (a decoder reorders fewer).
+constexpr size_t kMaxLeftOut = 64;
 
 double Seconds(int64_t ts, AVRational base) {
     return ts == AV_NOPTS_VALUE ? MovieTimes::kNone : static_cast<double>(ts) * av_q2d(base);
@@ -101,6 +103,8 @@ struct MovieDecoder::Impl {
     bool endOfFile = false;
     bool picturesFlushed = false;
     std::vector<uint8_t> pcm;
+    // The places of picture packets the container's edit leaves out, not yet decoded.
+    std::deque<int64_t> leftOut;
 
     ~Impl() {
         for (AVPacket*& p : backlog)
@@ -130,7 +134,12 @@ struct MovieDecoder::Impl {
             p->pts = p->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->pts, base, kMicroseconds);
             p->dts = p->dts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->dts, base, kMicroseconds);
         } else if (followsPlan) {
-            p->pts = Micro(plan.timeline.pts[index]);
+            // A picture the edit leaves out by a stamp judged damaged is kept (FFmpeg's demuxer
+            // places the edit by the stamp).
+            const double judged = plan.timeline.pts[index], own = planned[index].pts;
+            if (std::isfinite(judged) && std::isfinite(own) && std::abs(judged - own) > 1e-6)
+                p->flags &= ~AV_PKT_FLAG_DISCARD;
+            p->pts = Micro(judged);
             p->dts = Micro(plan.timeline.dts[index]);
         } else {
             p->pts = p->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->pts, base, kMicroseconds);
@@ -286,9 +295,8 @@ MovieDecoder::Work MovieDecoder::NextWork(std::unique_lock<std::mutex>& lock) {
         // Sound put out and waiting for room in the queue goes in as the owner reads.
         if (t.SoundWaiting() > 0 && (m_dropSound || m_audio.size() < kAudioAheadBytes))
             return Work::Publish;
-        // The last picture decoded waits for the next beside the queue.
         const bool picturesWanted =
-            !t.OriginKnown() || m_frames.size() + t.PicturesHeldBack() <= kQueuedFrames;
+            !t.OriginKnown() || m_frames.size() + t.PicturesHeldBack() < kQueuedFrames;
         if (picturesWanted) {
             if (!m.backlog.empty())
                 return Work::DecodePicture;
@@ -368,6 +376,13 @@ void MovieDecoder::Read() {
     AVPacket* p = m.packet;
     if (p->stream_index == m.streams.video) {
         m.Restamp(p);
+        // A picture the edit leaves out is decoded all the same: the times decide (rule 7).
+        if ((p->flags & AV_PKT_FLAG_DISCARD) != 0 && p->pos >= 0) {
+            p->flags &= ~AV_PKT_FLAG_DISCARD;
+            m.leftOut.push_back(p->pos);
+            if (m.leftOut.size() > kMaxLeftOut)
+                m.leftOut.pop_front();
+        }
         AVPacket* kept = av_packet_alloc();
         if (kept) {
             av_packet_move_ref(kept, p);
@@ -420,8 +435,14 @@ void MovieDecoder::DrainPictures() {
             }
         }
         out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
+        // The stamp judged for its packet, else the one FFmpeg's decoder infers.
+        const int64_t stamp = m.frame->pts != AV_NOPTS_VALUE ? m.frame->pts : m.frame->best_effort_timestamp;
+        const auto left = std::find(m.leftOut.begin(), m.leftOut.end(), m.frame->pkt_pos);
+        const bool leftOut = m.frame->pkt_pos >= 0 && left != m.leftOut.end();
+        if (leftOut)
+            m.leftOut.erase(left);
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch))
-            m.times->AddPicture(std::move(out), Seconds(m.frame->best_effort_timestamp, kMicroseconds));
+            m.times->AddPicture(std::move(out), Seconds(stamp, kMicroseconds), leftOut);
         av_frame_unref(m.frame);
     }
 }

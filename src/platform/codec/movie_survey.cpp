@@ -153,7 +153,7 @@ bool Read(const std::string& path, bool unedited, const MovieStreams& streams, i
                 // The sound's stamp is the one FFmpeg gives the first frame decoded with it.
                 int64_t first = AV_NOPTS_VALUE;
                 p.seconds = DecodeSeconds(decoder, packet, frame, nullptr, &first);
-                p.pts = p.dts = Seconds(first, base);
+                p.heard = Seconds(first, base);
             }
             if (sound && out->trial.size() < kTrialPackets) {
                 if (!std::isfinite(trialFrom))
@@ -210,47 +210,66 @@ bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::v
 // A decoder that sets the rate of its samples itself, whatever the header says (-1 from TrialRate).
 constexpr int kOwnRate = -1;
 
-// The rate the sound decodes at where its header's is damaged: of the pace its stamps and the
-// pictures agree on and that pace halved and doubled (a decoder whose frames follow the rate's
-// class gives as many samples a second at each), those whose samples keep to the stamps, the one
-// the decoder refuses the fewest packets at, then the nearest the header's rate. 0: none;
-// kOwnRate: the decoder's samples do not follow the rate it is given.
+// The rate the sound decodes at where its header's is damaged (rule 1). The candidates: the pace
+// its stamps give and that pace halved and doubled (a decoder whose frames follow the rate's class
+// gives as many samples a second at each), and the common rates. Each is tried on the first
+// packets: the samples of each packet decoded, at that rate, against the step to the next own
+// stamp. Of those whose samples keep to the stamps, the one the decoder refuses the fewest packets
+// at, then the nearest the header's rate. 0: none; kOwnRate: the decoder's samples do not follow
+// the rate it is given.
 int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::vector<AVPacket*>& trial,
               double pace) {
     const int header = format->streams[streams.audio]->codecpar->sample_rate;
     const AVRational base = format->streams[streams.audio]->time_base;
+    std::vector<int> candidates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000};
+    if (std::isfinite(pace))
+        for (const double k : {1.0, 0.5, 2.0, 0.25, 4.0})
+            candidates.push_back(static_cast<int>(std::lround(pace * k)));
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     int best = 0, bestRejected = 0;
     AVFrame* frame = av_frame_alloc();
     if (!frame)
         return 0;
-    for (const double k : {1.0, 0.5, 2.0, 0.25, 4.0}) {
-        const auto rate = static_cast<int>(std::lround(pace * k));
+    for (const int rate : candidates) {
         if (!SampleRateTaken(rate))
             continue;
         AVCodecContext* decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
         if (!decoder)
             continue;
         int rejected = 0, decodedRate = 0;
-        double heard = 0.0, heardToLast = 0.0;
-        double first = MoviePacket::kNone, last = MoviePacket::kNone;
-        for (const AVPacket* packet : trial) {
-            const double stamp = Seconds(packet->pts, base);
-            if (std::isfinite(stamp)) {
-                if (!std::isfinite(first))
-                    first = stamp;
-                last = stamp;
-                heardToLast = heard;
-            }
-            heard += DecodeSeconds(decoder, packet, frame, &rejected, nullptr, &decodedRate);
-        }
+        std::vector<std::pair<double, double>> decoded; // (its stamp, seconds decoded with it)
+        for (const AVPacket* packet : trial)
+            decoded.emplace_back(Seconds(packet->pts, base),
+                                 DecodeSeconds(decoder, packet, frame, &rejected, nullptr, &decodedRate));
         avcodec_free_context(&decoder);
         if (decodedRate != 0 && decodedRate != rate) {
             av_frame_free(&frame);
             return kOwnRate;
         }
-        const double stamped = last - first;
-        heard = heardToLast;
-        if (!(stamped > 0.5) || std::abs(heard / stamped - 1.0) > kRateAgreement)
+        // Each packet's sound against the step to the next stamped one, over the packets between.
+        std::vector<double> ratios;
+        double heard = 0.0;
+        size_t from = 0;
+        for (size_t i = 0; i < decoded.size(); ++i) {
+            if (i > from && std::isfinite(decoded[i].first) && std::isfinite(decoded[from].first)) {
+                const double step = decoded[i].first - decoded[from].first;
+                if (step > 0.0 && heard > 0.0)
+                    ratios.push_back(heard / step);
+                heard = 0.0;
+                from = i;
+            }
+            if (std::isfinite(decoded[i].first) && i == from)
+                heard = 0.0;
+            heard += decoded[i].second;
+            if (!std::isfinite(decoded[from].first))
+                from = i + 1, heard = 0.0;
+        }
+        if (ratios.size() < 4)
+            continue;
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                         ratios.end());
+        if (std::abs(ratios[ratios.size() / 2] - 1.0) > kRateAgreement)
             continue;
         if (best == 0 || rejected < bestRejected ||
             (rejected == bestRejected && std::abs(rate - header) < std::abs(best - header))) {

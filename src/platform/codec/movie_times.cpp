@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <cstdio>
-#include <cstdlib>
 
 namespace yf::codec {
 
@@ -144,6 +142,20 @@ double StampPace(const MovieSurvey& survey, const Layout& l) {
     return Finite(pace) && pace > 0.0 ? pace : 1.0;
 }
 
+// The same where the decoder gives next to no samples (all but refuses the packets): infinity
+// where the own stamps span more than two seconds (from their tenth to their ninetieth part) and the
+// samples less than half a second.
+double StampPaceOrNone(const MovieSurvey& survey, const Layout& l) {
+    std::vector<double> stamps;
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.pts) && p.own)
+            stamps.push_back(p.pts);
+    const double heard = l.cum.empty() ? 0.0 : l.cum.back() + l.length.back();
+    if (stamps.size() >= 20 && Quantile(stamps, 0.9) - Quantile(stamps, 0.1) > 2.0 && heard < 0.5)
+        return std::numeric_limits<double>::infinity();
+    return StampPace(survey, l);
+}
+
 // --- Rule 2: the sound's line ---
 
 // A run of the sound's own stamps that keep to one place against its samples.
@@ -167,7 +179,7 @@ std::vector<Run> SoundRuns(const MovieSurvey& survey, const Layout& l) {
     };
     for (size_t k = 0; k < l.sounds.size(); ++k) {
         const MoviePacket& packet = survey.packets[l.sounds[k]];
-        const double stamp = packet.pts;
+        const double stamp = packet.heard;
         if (!Finite(stamp) || !packet.own)
             continue;
         const double deviation = stamp - l.cum[k];
@@ -230,8 +242,8 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
     if (const double pace = StampPace(survey, l); std::abs(pace - 1.0) > kPaceAgreement && !runs.empty()) {
         std::vector<double> starts;
         for (size_t k = 0; k < l.sounds.size() && starts.size() < 16; ++k)
-            if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.pts) && p.own)
-                starts.push_back(p.pts - pace * l.cum[k]);
+            if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.heard) && p.own)
+                starts.push_back(p.heard - pace * l.cum[k]);
         const double start = Median(starts);
         for (size_t k = 0; k < line.size(); ++k)
             line[k] = start + l.cum[k];
@@ -313,10 +325,6 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         if (runs[r].stands)
             standing = r;
     }
-    if (std::getenv("YF_JUDGE_DEBUG"))
-        for (size_t r = 0; r < runs.size(); ++r)
-            std::fprintf(stderr, "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s\n", r, runs[r].first,
-                         runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands, r == base ? " base" : "");
     // Each sound packet on its run's level where it stands, else back to back with the sound
     // before (after, before the first that stands).
     std::vector<int64_t> runOf(l.sounds.size(), -1);
@@ -359,21 +367,22 @@ std::vector<Bracket> Brackets(const Layout& l, const std::vector<double>& line) 
             continue;
         const auto b = static_cast<size_t>(before), a = static_cast<size_t>(after);
         const double end = line[b] + l.length[b];
-        if (line[a] - end > kMostJoin)
+        if (!Finite(end) || !(line[a] - end <= kMostJoin))
             continue;
         brackets[p] = Bracket{true, end, l.length[b]};
     }
     return brackets;
 }
 
-// Rule 3 with sound: the pictures' pace against the sound they lie among (1: the same).
+// Rule 3 with sound: the pictures' pace against the sound they lie among (1: the same within what
+// the spread lets tell; NaN: too few pictures lie among the sound, or over too short a span).
 double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets, const std::vector<double>& key) {
     std::vector<std::pair<double, double>> points; // (sound, stamp)
     for (size_t p = 0; p < brackets.size(); ++p)
         if (brackets[p].judged && Finite(key[p]))
             points.emplace_back(brackets[p].soundEnd, key[p]);
     if (points.size() < 12)
-        return 1.0;
+        return kNone;
     std::sort(points.begin(), points.end());
     const size_t third = points.size() / 3;
     std::vector<double> earlySound, earlyStamp, lateSound, lateStamp, offsets;
@@ -385,14 +394,16 @@ double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets, c
     }
     const double span = Median(lateSound) - Median(earlySound);
     if (!(span >= 2.0))
-        return 1.0;
+        return kNone;
     const double pace = (Median(lateStamp) - Median(earlyStamp)) / span;
     // How far the stamps lie about that line: the spread the pace is measured within.
     for (const auto& [sound, stamp] : points)
         offsets.push_back(stamp - pace * sound);
     const double spread = Quantile(offsets, 0.9) - Quantile(offsets, 0.1);
     (void)l;
-    return std::abs(pace - 1.0) > std::max(kPaceAgreement, 3.0 * spread / span) && pace > 0.0 ? pace : 1.0;
+    if (!(pace > 0.0))
+        return kNone;
+    return std::abs(pace - 1.0) > std::max(kPaceAgreement, 3.0 * spread / span) ? pace : 1.0;
 }
 
 // Rule 4: where the pictures lie among sound of another time than their stamps say, as a whole:
@@ -575,17 +586,20 @@ std::optional<double> SoundPace(const MovieSurvey& survey) {
     if (!survey.hasSound || survey.soundRate <= 0)
         return std::nullopt;
     const Layout l = Lay(survey);
-    const double stampPace = StampPace(survey, l);
-    if (!Finite(stampPace) || std::abs(stampPace - 1.0) <= kPaceAgreement)
+    const double stampPace = StampPaceOrNone(survey, l);
+    if (std::abs(stampPace - 1.0) <= kPaceAgreement)
         return std::nullopt;
-    // The pictures' pace against the samples before them in the file.
-    std::vector<double> line(l.sounds.size());
-    for (size_t k = 0; k < line.size(); ++k)
-        line[k] = l.cum[k];
-    const double picturePace = PaceAgainstSound(l, Brackets(l, line), l.key);
-    if (std::abs(picturePace - stampPace) > kPaceAgreement * stampPace)
+    // The pictures against the sound's own stamps, by where they lie among its packets.
+    std::vector<double> stamps(l.sounds.size(), kNone);
+    std::vector<double> lengths(l.sounds.size(), 0.0);
+    for (size_t k = 0; k < l.sounds.size(); ++k)
+        if (const MoviePacket& p = survey.packets[l.sounds[k]]; p.own)
+            stamps[k] = p.pts;
+    Layout byStamps = l;
+    byStamps.length = lengths;
+    if (PaceAgainstSound(byStamps, Brackets(byStamps, stamps), l.key) != 1.0)
         return std::nullopt;
-    return static_cast<double>(survey.soundRate) / (0.5 * (stampPace + picturePace));
+    return Finite(stampPace) ? static_cast<double>(survey.soundRate) / stampPace : kNone;
 }
 
 MovieTimeline JudgeTimes(const MovieSurvey& survey) {
@@ -609,6 +623,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     const std::vector<Bracket> brackets = Brackets(l, line);
     // Rule 3: the pace, against the sound, else against the other witnesses of the file.
     double pace = PaceAgainstSound(l, brackets, key);
+    if (!Finite(pace))
+        pace = 1.0;
     if (pace == 1.0 && !survey.hasSound) {
         PicturePace judge(survey.pace);
         for (const double k : key)
@@ -625,7 +641,12 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             }
         for (double& k : key)
             k = first + (k - first) / pace;
-        out.frame = std::clamp(out.frame / pace, kMinFrame, kMaxFrame);
+        std::vector<double> steps;
+        for (size_t p = 1; p < key.size(); ++p)
+            if (const double step = key[p] - key[p - 1]; Finite(step) && step > kMinFrame)
+                steps.push_back(step);
+        if (const double step = Median(steps); Finite(step))
+            out.frame = std::clamp(step, kMinFrame, kMaxFrame);
     }
     // Rule 4.
     if (survey.streamsPlaced)
@@ -652,7 +673,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     std::vector<double> offsets;
     for (const size_t i : l.pictures)
         if (Finite(packets[i].pts) && Finite(packets[i].dts))
-            offsets.push_back(packets[i].pts - packets[i].dts);
+            offsets.push_back((packets[i].pts - packets[i].dts) / pace);
     const double usual = Median(offsets);
     const double low = Quantile(offsets, 0.05) - out.frame, high = Quantile(offsets, 0.95) + out.frame;
     const auto usualOffset = [&](double offset) { return offset >= low && offset <= high; };
@@ -669,7 +690,9 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         if (!Finite(pts))
             continue;
         const double scaled = (pts - dts) / pace;
-        if (key[p] != dts && usualOffset(pts - key[p]))
+        if (pace != 1.0)
+            out.pts[i] = key[p] + (usualOffset(scaled) ? scaled : usual); // both at the judged pace
+        else if (key[p] != dts && usualOffset(pts - key[p]))
             out.pts[i] = pts; // its decoding stamp alone was off
         else if (key[p] != dts && usualOffset(scaled))
             out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
@@ -696,34 +719,42 @@ MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
         m_setup.frame = 1.0 / 30.0;
 }
 
-void MovieTimes::AddPicture(MovieFrame&& frame, double time) {
+void MovieTimes::AddPicture(MovieFrame&& frame, double time, bool leftOut) {
     if (!Finite(time))
         time = kNone;
-    Held next{std::move(frame), time};
-    if (!m_held.empty()) {
+    m_held.push_back(Held{std::move(frame), time, leftOut});
+    // Each picture is placed once the two after it are known.
+    if (m_held.size() > 2) {
         Held p = std::move(m_held.front());
         m_held.pop_front();
-        Place(std::move(p), &next);
+        Place(std::move(p), &m_held[0], &m_held[1]);
     }
-    m_held.push_back(std::move(next));
 }
 
 void MovieTimes::EndPictures() {
     m_picturesEnded = true;
-    if (!m_held.empty()) {
+    while (!m_held.empty()) {
         Held p = std::move(m_held.front());
         m_held.pop_front();
-        Place(std::move(p), nullptr);
+        Place(std::move(p), m_held.empty() ? nullptr : &m_held[0], m_held.size() < 2 ? nullptr : &m_held[1]);
     }
     TrySettle();
 }
 
-void MovieTimes::Place(Held&& p, const Held* next) {
-    // Rule 7: a picture whose time does not lie between the one before and the one after follows
-    // the one before.
-    const bool afterLast = !m_placedAny || (Finite(p.time) && p.time > m_lastPlaced);
-    const bool beforeNext = !next || !Finite(next->time) || (Finite(p.time) && p.time < next->time);
-    if (!Finite(p.time) || !afterLast || !beforeNext) {
+void MovieTimes::Place(Held&& p, const Held* next, const Held* after) {
+    // Rule 7: a picture whose time does not lie after the one before follows it; of one and the
+    // next out of order, the one further off the step the pictures around them keep does.
+    const double frame = m_setup.frame;
+    bool moved = !Finite(p.time) || (m_placedAny && p.time <= m_lastPlaced);
+    if (!moved && next && Finite(next->time) && p.time >= next->time) {
+        const bool afterKnown = after && Finite(after->time);
+        const double expected = m_placedAny ? m_lastPlaced + frame : afterKnown ? after->time - 2.0 * frame : p.time;
+        const double expectedNext = afterKnown ? after->time - frame : m_placedAny ? m_lastPlaced + 2.0 * frame : next->time;
+        moved = std::abs(p.time - expected) > std::abs(next->time - expectedNext);
+    }
+    if (p.leftOut && !(moved && m_placedAny))
+        return; // as the edit says
+    if (moved) {
         if (m_placedAny) {
             double time = m_lastPlaced + m_setup.frame;
             if (next && Finite(next->time) && next->time > m_lastPlaced)

@@ -56,6 +56,7 @@ struct MoviePacket {
     double dts = kNone;
     int64_t pos = -1;     // byte position in the file; -1: not known (it follows the packet before)
     double seconds = 0.0; // sound: the length of the samples its decoding gave
+    double heard = kNone; // sound: the stamp FFmpeg gives the first of them (NaN: none)
 };
 
 // What a reading of the whole file tells of a movie's times.
@@ -82,8 +83,9 @@ struct MovieTimeline {
     double end = 0.0; // the latest time the judged times bear out (file seconds)
 };
 
-// Rule 1: the pace (sample frames a second) that the sound's stamps and the pictures agree on where
-// it disagrees with the rate the survey decoded at; none where that rate stands.
+// Rule 1: whether the sound's samples, at the rate the survey decoded them at, disagree with its
+// own stamps while the pictures agree with those stamps: then the pace (sample frames a second) the
+// stamps give, NaN where too few samples were decoded to tell; none where that rate stands.
 std::optional<double> SoundPace(const MovieSurvey& survey);
 // Rules 2 to 6.
 MovieTimeline JudgeTimes(const MovieSurvey& survey);
@@ -109,8 +111,10 @@ public:
     };
     explicit MovieTimes(const Setup& setup);
 
-    // A decoded picture, in the order shown, at its time (NaN: none).
-    void AddPicture(MovieFrame&& frame, double time);
+    // A decoded picture, in the order shown, at its time (NaN: none). `leftOut`: the container's
+    // edit leaves it out; it is shown only where its time is damaged (rule 7 moves it) and comes
+    // after a picture the edit keeps.
+    void AddPicture(MovieFrame&& frame, double time, bool leftOut = false);
     void EndPictures();
     // Decoded sound, as PCM of the output format, whose first sample plays at `time` (NaN: on
     // from the sound before).
@@ -127,9 +131,10 @@ public:
     uint64_t SoundWaiting() const { return m_soundWaiting; }
 
     bool OriginKnown() const { return m_originKnown; }
-    // Decoded pictures not yet ready (held for the picture after, or for the clock's 0).
-    size_t PicturesHeldBack() const { return m_held.size() + m_pending.size(); }
-    bool PicturesEnded() const { return m_picturesEnded && PicturesHeldBack() == 0; }
+    // Decoded pictures placed and not yet ready (waiting for the clock's 0); beside them, the last
+    // two decoded wait for the pictures after them (rule 7).
+    size_t PicturesHeldBack() const { return m_pending.size(); }
+    bool PicturesEnded() const { return m_picturesEnded && m_held.empty() && m_pending.empty(); }
     bool SoundEnded() const { return m_soundEnded; }
     // Seconds of PCM put out on the clock, silence included.
     double SoundSeconds() const;
@@ -138,8 +143,9 @@ private:
     struct Held {
         MovieFrame frame;
         double time;
+        bool leftOut = false;
     };
-    void Place(Held&& p, const Held* next);
+    void Place(Held&& p, const Held* next, const Held* after);
     void TrySettle();
     void Queue(MovieFrame&& frame, double time);
     double Latest() const; // the latest clock time anything plays at

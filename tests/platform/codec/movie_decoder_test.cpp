@@ -112,8 +112,8 @@ TEST_F(MovieDecoderTest, StopsWhileWaitingForRoom) {
     ASSERT_TRUE(decoder->Start());
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedFrames() >= 4; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // Besides the queue, the last picture decoded waits for the next, which tells whether its time
-    // lies between its neighbours'.
+    // Besides the queue, the last two pictures decoded wait for those after them, which tell
+    // whether their times lie between their neighbours'.
     EXPECT_LE(decoder->DecodedFrames(), static_cast<int64_t>(MovieDecoder::kQueuedFrames + 2));
     EXPECT_FALSE(decoder->VideoFinished());
     decoder->Stop();

@@ -37,8 +37,10 @@ step_ms=16 # the fixed clock's step (--fixed-step)
 
 # The memory rule, on the samples taken after the first loop ("SECONDS KB ANON FILE LOOPS" a line,
 # in time order: seconds since the start, resident kB, and the loops finished, which the samples of
-# one loop share). A leak is memory that keeps rising to the run's end, wherever it started; memory
-# that rises and settles, and a step up that then stays, are none. glibc keeps much of what is freed
+# one loop share). A leak is memory that keeps rising to the run's end, wherever it started; a step
+# up that then stays is none, and so is memory that rises and settles before the run's last three
+# tenths (a rise spread over minutes that settles later may rise through both halves of one of the
+# late stretches below, and fail as a leak would). glibc keeps much of what is freed
 # in the heap (it gives the heap's top back only once more than a threshold is free there, and the
 # free of a large mapped block raises that threshold: the played input's list of events, as it
 # grows, raises it to some 20 MB), so the loops' busiest moments (a movie's pictures, a battle's

@@ -26,6 +26,7 @@
 #include "platform/text/sjis.h"
 #include "platform/window/headless.h"
 #include "platform/window/input_player.h"
+#include "platform/window/library_messages.h"
 #include "platform/window/main_window.h"
 #include "platform/window/platform_switches.h"
 #include "platform/window/stop_signal.h"
@@ -118,6 +119,15 @@ bool IsIgnoredFlag(std::string_view arg) {
     if (word == "window" || word == "fullscreen" || word == "nostartdialog")
         return false;
     return !IsKnownSwitch(arg);
+}
+
+// What a switch refused for its value takes, said after it ("" where its name says enough).
+std::string WhatItTakes(std::string_view bad) {
+    if (bad.starts_with("--fixed-step=") || bad.starts_with("--fixed-step-per-query="))
+        return " (N takes 1.." + std::to_string(platform::kLongestFixedStepMs) + " ms)";
+    if (bad.starts_with("--seed="))
+        return " (N takes 0..4294967295)";
+    return "";
 }
 
 // A capture file is written late in the run; a path that cannot take it is refused before the
@@ -218,7 +228,7 @@ int RunProgram(int argc, const char* const* argv) {
                      ignored.c_str());
     if (!options.errors.empty()) {
         for (const std::string& bad : options.errors)
-            std::fprintf(stderr, "yrfviewer: bad option %s\n", bad.c_str());
+            std::fprintf(stderr, "yrfviewer: bad option %s%s\n", bad.c_str(), WhatItTakes(bad).c_str());
         return 2;
     }
     if (options.help) {
@@ -236,10 +246,12 @@ int RunProgram(int argc, const char* const* argv) {
     // Ctrl+C and SIGTERM end the run through its normal quit, headless too (exit status 0).
     platform::InstallStopSignalHandlers();
     // The sound libraries print their own lines on a machine without a sound card (before the
-    // program's one-line notice), and FFmpeg its own about damaged movie and music frames; they
-    // belong with the debug log.
+    // program's one-line notice), FFmpeg its own about damaged movie and music frames, and the
+    // Wayland client library its own where SDL looks for a display that is not there (before the
+    // program's line that it cannot open a window); they belong with the debug log.
     sound::ShowSoundLibraryMessages(options.debugLog);
     codec::ShowCodecLibraryMessages(options.debugLog);
+    platform::ShowDisplayLibraryMessages(options.debugLog);
     SetDebugLogWriter(options.debugLog ? &WriteDebugLineToTerminal : &DropDebugLine);
     SetNoticeWriter(&WriteUtf8);
     if (options.debugLog)

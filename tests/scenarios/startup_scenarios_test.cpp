@@ -476,10 +476,22 @@ TEST_F(StartupScenario, LockThatCannotBeMadeEndsTheStartWithItsReason) {
 }
 
 TEST_F(StartupScenario, BadOptionValuesAreRefused) {
-    for (const char* bad : {"--fixed-step=0", "--run-log=", "--game-dir="}) {
-        const RunResult r = Run({bad});
-        EXPECT_EQ(r.exitCode, 2) << bad;
-        EXPECT_NE(r.stderrText.find("bad option"), std::string::npos) << bad;
+    // Each is named, with what its switch takes where a number is asked for.
+    const struct {
+        const char* bad;
+        const char* said;
+    } cases[] = {
+        {"--fixed-step=0", "yrfviewer: bad option --fixed-step=0 (N takes 1..60000 ms)\n"},
+        {"--fixed-step-per-query=60001",
+         "yrfviewer: bad option --fixed-step-per-query=60001 (N takes 1..60000 ms)\n"},
+        {"--seed=-1", "yrfviewer: bad option --seed=-1 (N takes 0..4294967295)\n"},
+        {"--run-log=", "yrfviewer: bad option --run-log=\n"},
+        {"--game-dir=", "yrfviewer: bad option --game-dir=\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Run({c.bad});
+        EXPECT_EQ(r.exitCode, 2) << c.bad;
+        EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << c.bad << " -> " << r.stderrText;
     }
     scenario::RunOptions options;
     const RunResult r = RunGame(m_dir.Path() + "/no/such/folder", options);

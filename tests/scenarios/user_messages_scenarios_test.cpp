@@ -139,8 +139,9 @@ TEST_F(UserMessageScenario, NoDisplayWithoutHeadlessSaysSoAndEndsTheStart) {
                                                 {"SDL_VIDEODRIVER", ""},
                                                 {"YF_HEADLESS", ""}});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.stderrText.find("yrfviewer: cannot open a window: no display"), std::string::npos)
-        << r.stderrText;
+    // The program's line comes first: the display libraries' own (the Wayland client library's
+    // about XDG_RUNTIME_DIR, where SDL looks for a Wayland display) show only with --debug-log.
+    EXPECT_EQ(r.stderrText.rfind("yrfviewer: cannot open a window: no display", 0), 0u) << r.stderrText;
     EXPECT_NE(r.stderrText.find("--headless"), std::string::npos);
     EXPECT_TRUE(r.Lines("device").empty());
     EXPECT_TRUE(r.Lines("frame").empty());

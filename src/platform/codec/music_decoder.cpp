@@ -11,6 +11,10 @@
 
 #include "platform/codec/ffmpeg_audio.h"
 
+extern "C" {
+#include <libavcodec/vorbis_parser.h>
+}
+
 namespace yf::codec {
 namespace {
 
@@ -24,10 +28,11 @@ namespace {
 // silence never takes the piece past the file's own duration and a second (the sound decoded is
 // never cut: a piece whose sound outlasts its duration, as under a damaged sample rate, is that
 // sound and the silence put in before it). A time stamp going backwards gives no silence, nor one
-// leaping ahead that the next packet's stamp does not follow (a damaged stamp), nor a gap longer
-// than a run of lost packets may be (a damaged clock, not missing sound). Where the file shows
-// packets missing before the first one read (StartsAtZero), the stream's start counts as its
-// clock, so that they count as lost too. All lengths are in output samples.
+// leaping ahead that the next packet's stamp does not follow (a damaged stamp), nor a first stamp
+// that the next does not go on from, nor a gap longer than a run of lost packets may be (a damaged
+// clock, not missing sound). Where the file shows packets missing before the first one read
+// (StartsAt), the stream's start counts as its clock, so that they count as lost too. All lengths
+// are in output samples.
 class KeptTime {
 public:
     static constexpr int64_t kSecond = MusicDecoder::kOutputRate;
@@ -42,10 +47,12 @@ public:
     }
 
     // Before the first packet read: packets are missing from the file before it, and the stream
-    // starts at 0, so that a first packet read later than 0 follows the lost start.
-    void StartsAtZero() {
+    // starts at `stamp` (0 where the file does not tell more), so that a first packet read later
+    // follows the lost start.
+    void StartsAt(int64_t stamp) {
         m_clocked = true;
-        m_clock = 0;
+        if (!ToSamples(stamp, &m_clock))
+            m_clock = 0;
     }
 
     // Samples from the stream's time base; false for no stamp or one beyond reason.
@@ -68,8 +75,18 @@ public:
             return;
         }
         const int64_t margin = length / 2;
-        const bool followed = ToSamples(next, &after) && std::abs(after - (at + length)) <= margin;
-        if (!m_clocked || std::abs(at - m_clock) <= margin) {
+        const bool nextKnown = ToSamples(next, &after);
+        const bool followed = nextKnown && std::abs(after - (at + length)) <= margin;
+        if (!m_clocked) {
+            // The clock starts at a stamp that the next packet's goes on from, or that lies at 0,
+            // where the file's header starts its times (a Windows Media file's preroll, which the
+            // demuxer takes off). Any other is borne out by nothing (a damaged first stamp, which
+            // would put its distance from the next before the piece as silence): the next packet
+            // starts the clock.
+            if (nextKnown && !followed && std::abs(at) > margin)
+                return;
+            m_clock = at;
+        } else if (std::abs(at - m_clock) <= margin) {
             m_clock = at;
         } else if (followed) {
             const int64_t gap = at - m_clock;
@@ -168,6 +185,119 @@ private:
     int64_t m_frameGrain = 0; // the greatest common divisor of the frames' lengths
 };
 
+// The samples of sound an Ogg file's first pages of sound held where they are lost (they fail
+// their checksum, and the demuxer passes over them): the pages from `from` (the first page of sound)
+// to `to` (the page of the first packet read), read from their own headers whether they pass
+// their checksum or not, and every packet that begins on them measured by its first bytes, in the
+// stream's own samples (its time base). The decoder puts out nothing of what lies before the
+// stream's start, so that is left out: the first packet of a Vorbis stream only primes it, and an
+// Opus stream's pre-skip is cut off its first samples. So the lost pages count from where the
+// stream starts, however late its granule positions begin (as where a file was made from one whose
+// decoder starts late). False where the pages cannot be read so (their sizes do not lead from
+// one to the other, or they belong to different streams), the codec is neither, or a packet's
+// first bytes say nothing sane.
+bool OggLostSamples(const std::string& path, int64_t from, int64_t to, const AVCodecParameters* codec,
+                    int64_t* samples) {
+    constexpr int64_t kLargestPage = 27 + 255 + 255 * 255;
+    if (from < 0 || to <= from || to - from > MusicDecoder::kMaxRefusedInARow * kLargestPage)
+        return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return false;
+
+    // Each packet's length from its first bytes (0: none sane).
+    AVVorbisParseContext* vorbis = nullptr;
+    int64_t startCut = 0; // the samples of the stream's start the decoder leaves out
+    if (codec->codec_id == AV_CODEC_ID_VORBIS) {
+        vorbis = av_vorbis_parse_init(codec->extradata, codec->extradata_size);
+        if (!vorbis)
+            return false;
+    } else if (codec->codec_id == AV_CODEC_ID_OPUS) {
+        // The identification header: "OpusHead", version, channels, the pre-skip (16 bits).
+        if (codec->extradata_size < 19 || std::memcmp(codec->extradata, "OpusHead", 8) != 0)
+            return false;
+        startCut = codec->extradata[10] | codec->extradata[11] << 8;
+    } else {
+        return false;
+    }
+    auto length = [&](const uint8_t* packet, size_t size) -> int64_t {
+        if (size == 0)
+            return 0;
+        if (vorbis)
+            return std::max(av_vorbis_parse_frame(vorbis, packet, static_cast<int>(size)), 0);
+        // An Opus packet's table of contents: its frames' length (at 48 kHz) from the
+        // configuration, their count from the code (a third code gives it in the next byte).
+        static constexpr int kSilk[] = {480, 960, 1920, 2880}, kHybrid[] = {480, 960},
+                             kCelt[] = {120, 240, 480, 960};
+        const int config = packet[0] >> 3;
+        const int frame = config < 12   ? kSilk[config % 4]
+                          : config < 16 ? kHybrid[config % 2]
+                                        : kCelt[config % 4];
+        const int code = packet[0] & 3;
+        const int frames = code == 0 ? 1 : code < 3 ? 2 : size > 1 ? packet[1] & 0x3f : 0;
+        return frames * frame <= 5760 ? frames * frame : 0; // a packet holds 120 ms at most
+    };
+
+    bool whole = true;
+    int64_t total = 0;
+    bool first = true;
+    uint32_t serial = 0;
+    size_t at = 0;
+    while (whole && at < bytes.size()) {
+        const uint8_t* page = bytes.data() + at;
+        const size_t left = bytes.size() - at;
+        if (left < 27 || left < 27u + page[26]) {
+            whole = false;
+            break;
+        }
+        const int segments = page[26];
+        const uint32_t pageSerial =
+            page[14] | page[15] << 8 | page[16] << 16 | static_cast<uint32_t>(page[17]) << 24;
+        size_t body = 27 + static_cast<size_t>(segments);
+        for (int i = 0; i < segments; ++i)
+            body += page[27 + i];
+        if (body > left || (!first && pageSerial != serial)) {
+            whole = false;
+            break;
+        }
+        // A packet begins at each segment after one shorter than 255 bytes, and at the page's
+        // first unless the page goes on with a packet of the page before (the first page of
+        // sound begins with a packet of its own, whatever its flag says).
+        bool begins = first || !(page[5] & 1);
+        size_t offset = 27 + static_cast<size_t>(segments);
+        for (int i = 0; i < segments && whole; ++i) {
+            if (begins) {
+                // Its bytes on this page (it may go on on the next).
+                size_t size = 0;
+                for (int j = i; j < segments; ++j) {
+                    size += page[27 + j];
+                    if (page[27 + j] < 255)
+                        break;
+                }
+                const int64_t n = length(page + offset, size);
+                if (n <= 0)
+                    whole = false;
+                // The first packet of a Vorbis stream only primes the decoder.
+                if (first && vorbis && i == 0)
+                    startCut = n;
+                total += n;
+            }
+            begins = page[27 + i] < 255;
+            offset += page[27 + i];
+        }
+        serial = pageSerial;
+        first = false;
+        at += body;
+    }
+    av_vorbis_parse_free(&vorbis);
+    if (!whole || total < startCut)
+        return false;
+    *samples = total - startCut;
+    return true;
+}
+
 // Where an Ogg file's pages of sound begin: after its header pages (those of granule position 0,
 // which hold its streams' headers and come first), at the first page that is not one or cannot be
 // read as a page. -1 when the file's first page cannot be read.
@@ -251,8 +381,16 @@ struct MusicDecoder::Impl {
             }
             if (packetSize > 0 && into->pos >= dataStart) {
                 // The data packet it came from: the demuxer gives where it began to read one, and
-                // where it searched on from a damaged start, the packet came from the next.
-                lastRead = std::max(lastRead, (into->pos - dataStart + packetSize - 1) / packetSize);
+                // where it searched on from a damaged start, the packet came from the next. The
+                // data packets it passed over on that search may be whole (a damaged payload
+                // header in one sets it to read the next out of step): the reading goes back to
+                // the first of them, and this packet is read again after them.
+                const int64_t offset = into->pos - dataStart;
+                if (offset % packetSize != 0 && ReadOnAtNextDataPacket()) {
+                    av_packet_unref(into);
+                    continue;
+                }
+                lastRead = std::max(lastRead, (offset + packetSize - 1) / packetSize);
                 readingsFailed = 0;
             }
             if (into->stream_index == stream)
@@ -264,12 +402,14 @@ struct MusicDecoder::Impl {
 
     // FFmpeg's ASF demuxer may lose its way in a damaged data packet for good: a flipped bit in
     // the error correction flags of the first one sets it to read every packet after it out of
-    // step, and it reads nothing more of the file. The data packets follow one another at the
-    // size the header gives, so the reading goes on at the one after the last a packet was read
-    // from (or after the one the failed reading began at), with the demuxer opened anew there,
-    // so that nothing of its lost way stays. The packets passed over are missing from the
-    // stream, with the gap in the time stamps. The file ends where kMaxRefusedInARow readings in
-    // a row failed before reading a packet, or where no data packet follows: false.
+    // step, and it reads nothing more of the file; or it searches on and passes over whole data
+    // packets. The data packets follow one another at the size the header gives, so the reading
+    // goes on at the one after the last a packet was read from (or after the one the failed
+    // reading began at), with the demuxer opened anew there, so that nothing of its lost way
+    // stays. The packets it cannot read are missing from the stream, with the gap in the time
+    // stamps. False where kMaxRefusedInARow readings in a row failed before reading a packet (the
+    // file ends there, or the packet found by searching on is taken), or where no data packet
+    // follows.
     bool ReadOnAtNextDataPacket() {
         if (packetSize <= 0 || ++readingsFailed >= kMaxRefusedInARow)
             return false;
@@ -312,6 +452,33 @@ struct MusicDecoder::Impl {
         av_packet_move_ref(packet, ahead);
         aheadHeld = ReadOwn(ahead);
         return true;
+    }
+
+    // Where the stream's clock stands before `packet`, the first packet read after a lost start:
+    // at 0, where the file's times start; in an Ogg file whose lost pages can be read, as far
+    // before the packet's stamp as those pages held sound, which counts from where the stream
+    // starts (its granule positions may begin later).
+    int64_t LostStartStamp() const {
+        constexpr int64_t kFar = int64_t{1} << 60;
+        const AVCodecParameters* codec = format->streams[stream]->codecpar;
+        // Granule positions count the samples at the codec's rate, Opus's at 48 kHz always.
+        const int rate = codec->codec_id == AV_CODEC_ID_OPUS ? 48000 : codec->sample_rate;
+        int64_t lost = 0;
+        if (stampsAreSamples && packet->pts != AV_NOPTS_VALUE && std::abs(packet->pts) < kFar && rate > 0 &&
+            av_cmp_q(TimeBase(), AVRational{1, rate}) == 0 &&
+            OggLostSamples(path, dataStart, packet->pos, codec, &lost))
+            return packet->pts - lost;
+        return 0;
+    }
+
+    // The demuxer takes the first packet it reads for the stream's first, and has the decoder cut
+    // the stream's start (Opus's pre-skip) off its sound. After a lost start it is not the first:
+    // its sound is kept whole.
+    void KeepWholeFirstPacketRead() {
+        size_t size = 0;
+        if (uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            skip && size >= 4)
+            std::fill_n(skip, 4, uint8_t{0}); // the samples to cut from its start
     }
 
     // The packet's duration in output samples; 0 when the file gives none or one beyond reason (no
@@ -443,9 +610,10 @@ int MusicDecoder::ReadPiece(std::vector<uint8_t>* pcm) {
         return m.Finish(pcm);
     if (m.startLost) {
         // Packets lost before the first one read: its time since the stream's start is lost too.
-        m.time->StartsAtZero();
+        m.time->StartsAt(m.LostStartStamp());
         m.startLost = false;
         m.priming = m.stampsAreSamples;
+        m.KeepWholeFirstPacketRead();
     }
     const int64_t length = m.PacketLength();
     m.time->PacketRead(m.packet->pts, length, m.aheadHeld ? m.ahead->pts : AV_NOPTS_VALUE);

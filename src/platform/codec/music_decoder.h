@@ -31,13 +31,14 @@ public:
     // stamps that the packets after it follow on from, as a Windows Media data packet the reader
     // passes over or an Ogg page that fails its checksum leaves, or, in a Windows Media or Ogg
     // file, the time before the stream's first packet read where the demuxer passed over
-    // unreadable data to reach it and read nothing of the file before it) play as silence of
-    // their length, bounded by the stream's longest frame each: the piece that holds them is
-    // empty, and the silence comes before the next frame (or at the end of the file), so that the
-    // piece keeps its length and its loop points their place. A damaged time stamp alone gives no
-    // silence. 1 more may follow, 0 the stream has ended (*pcm holds the last samples): at the end
-    // of the file, or after kMaxRefusedInARow refused packets (or failed readings of data
-    // packets) in a row, which give no silence, as nothing follows them; -1 a failure.
+    // unreadable data to reach it and read nothing of the file before it, in an Ogg file the sound
+    // its lost pages held from where the stream starts) play as silence of their length, bounded
+    // by the stream's longest frame each: the piece that holds them is empty, and the silence
+    // comes before the next frame (or at the end of the file), so that the piece keeps its length
+    // and its loop points their place. A damaged time stamp alone gives no silence. 1 more may
+    // follow, 0 the stream has ended (*pcm holds the last samples): at the end of the file, or
+    // after kMaxRefusedInARow refused packets (or failed readings of data packets) in a row,
+    // which give no silence, as nothing follows them; -1 a failure.
     int ReadPiece(std::vector<uint8_t>* pcm);
 
     struct Impl;

@@ -13,7 +13,7 @@ namespace {
 bool ParseStep(std::string_view text, uint32_t& out) {
     uint32_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 60000)
+    if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > kLongestFixedStepMs)
         return false;
     out = value;
     return true;

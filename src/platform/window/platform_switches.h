@@ -14,6 +14,9 @@ namespace yf::platform {
 //   --fixed-step-per-query=N   fixed-step clock, N ms per reading of the clock
 //   --input-playback=FILE      plays the input events of FILE (see input_playback.h)
 // YF_HEADLESS=1 in the environment also selects headless. Other words are left to the caller.
+// The fixed step N takes 1..kLongestFixedStepMs.
+constexpr uint32_t kLongestFixedStepMs = 60000;
+
 struct PlatformSwitches {
     bool headless = false;
     std::optional<uint32_t> fixedStepMs;

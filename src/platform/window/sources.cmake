@@ -1,4 +1,5 @@
-# The main window, the message pump, single instance, headless switch and the clock source.
+# The main window, the message pump, single instance, headless switch, the clock source and the
+# display libraries' own lines.
 list(APPEND YF_PLATFORM_SOURCES
   window/clock.cpp
   window/display_modes.cpp
@@ -6,6 +7,7 @@ list(APPEND YF_PLATFORM_SOURCES
   window/gl_surface.cpp
   window/headless.cpp
   window/input_player.cpp
+  window/library_messages.cpp
   window/main_window.cpp
   window/message_pump.cpp
   window/platform_switches.cpp

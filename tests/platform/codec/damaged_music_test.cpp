@@ -243,6 +243,21 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first packet's time (3100 ms, its preroll) with bit 10 or 11 cleared: 1024 or 2048 ms before
+// the piece's start, which the next packet's time does not go on from.
+INSTANTIATE_TEST_SUITE_P(FirstStamp, DamagedMusicStamps,
+                         ::testing::Values(TitleDamage{"ASecondEarly",
+                                                       [](std::vector<uint8_t>& f, const Payloads& p) {
+                                                           SetTime(f, p, 0, TimeOf(f, p, 0) & ~(1u << 10));
+                                                       },
+                                                       0, 0, 1, 0},
+                                           TitleDamage{"TwoSecondsEarly",
+                                                       [](std::vector<uint8_t>& f, const Payloads& p) {
+                                                           SetTime(f, p, 0, TimeOf(f, p, 0) & ~(1u << 11));
+                                                       },
+                                                       0, 0, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every packet's payload zeroed: the decoder refuses each one. The music ends after a bounded run
 // of refusals, long before the file's end, with nothing decoded: refusals that end the stream give
 // no silence, as nothing follows them whose time they would keep.
@@ -287,13 +302,23 @@ TEST(DamagedMusicFile, NothingButRefusedPacketsEnds) {
 // sound: the page fails its checksum and the demuxer passes over it). The piece plays as silence
 // where the lost packets' sound was and as the undamaged piece from where the next data packet or
 // page's sound begins, each sample in its place, to its end: the same length, its loop window on
-// the same samples.
+// the same samples. An Ogg piece made from a Windows Media one as ffmpeg makes it keeps the Windows
+// Media decoder's late first frame: its granule positions begin 92 ms in, and the lost page counts
+// from there.
 constexpr size_t kMiddle = static_cast<size_t>(-1); // the middle of the page
+
+// What the damaged piece is: the demo's Windows Media piece itself, or an Ogg piece made from it.
+enum class Made {
+    Wma,
+    VorbisFromZero, // Vorbis with its times from the first sample on
+    Vorbis,         // Vorbis as `ffmpeg -i BGM01.wma -c:a libvorbis` makes it
+    Opus,           // Opus as `ffmpeg -i BGM01.wma -c:a libopus` makes it
+};
 
 struct DamagedStart {
     const char* name;
     const char* piece; // the demo's piece, or for an Ogg one the piece it is made from
-    bool ogg;
+    Made made;
     size_t byte; // of the first data packet or page of sound
     int bit;
 };
@@ -302,76 +327,145 @@ void PrintTo(const DamagedStart& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The ffmpeg arguments that make the Ogg piece `out` from the Windows Media piece `in`.
+std::vector<std::string> OggMaking(Made made, const std::string& in, const std::string& out) {
+    switch (made) {
+    case Made::VorbisFromZero:
+        return {"-i", in, "-af", "asetpts=N/SR/TB", "-c:a", "libvorbis", out};
+    case Made::Vorbis:
+        return {"-i", in, "-c:a", "libvorbis", out};
+    case Made::Opus:
+        return {"-i", in, "-c:a", "libopus", out};
+    case Made::Wma:
+        break;
+    }
+    return {};
+}
+
+// A lossy decoder started part-way (Opus, whose frames depend on the ones before) gives samples
+// near the undamaged piece's but not the same: the stretch of `length` bytes from `from` lies in
+// place where, shifted by at most a sample, it differs from the undamaged piece's by less than a
+// hundredth of that stretch's energy (a stretch that lies a frame or more off differs by about as
+// much as it holds).
+::testing::AssertionResult NearlyInPlace(const std::vector<uint8_t>& pcm, const std::vector<uint8_t>& clean,
+                                         size_t from, size_t length) {
+    const std::vector<int16_t> got = yf::test::Samples(pcm), want = yf::test::Samples(clean);
+    const size_t first = from / 2, count = length / 2;
+    if (first < 2 || first + count + 2 > std::min(got.size(), want.size()))
+        return ::testing::AssertionFailure()
+               << "the stretch from sample " << from / kBytesPerSample << " lies past the piece's end";
+    double energy = 0.0, best = -1.0;
+    for (size_t i = first; i < first + count; ++i)
+        energy += static_cast<double>(want[i]) * want[i];
+    for (const int shift : {-2, 0, 2}) { // one sample of both channels
+        double error = 0.0;
+        for (size_t i = first; i < first + count; ++i) {
+            const double d = static_cast<double>(got[i + shift]) - want[i];
+            error += d * d;
+        }
+        best = best < 0.0 ? error : std::min(best, error);
+    }
+    if (energy > 0.0 && best < energy / 100)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the stretch from sample " << from / kBytesPerSample
+           << " differs from the undamaged piece's by " << best / energy << " of its energy";
+}
+
 class DamagedMusicStart : public ::testing::TestWithParam<DamagedStart> {};
 
 TEST_P(DamagedMusicStart, PlaysTheLostStartAsSilenceAndTheRestInPlace) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "decoding music with a damaged start");
     const DamagedStart& c = GetParam();
+    const bool ogg = c.made != Made::Wma;
     yf::test::TempDir dir;
     const std::string demo = yf::test::BuiltDemoMusicFolder() + "/" + c.piece;
     ASSERT_FALSE(yf::test::ReadWholeFile(demo).empty()) << "the demo's " << c.piece << " is not built";
     std::string cleanPath = demo;
-    if (c.ogg) {
-        // Ogg Vorbis, its times from the first sample on, as an Ogg file's are (the Windows Media
-        // decoder's first frame comes 92 ms into the piece's times, which would be kept).
+    if (ogg) {
         cleanPath = dir.File("clean.ogg");
-        ASSERT_TRUE(
-            yf::test::RunFfmpeg({"-i", demo, "-af", "asetpts=N/SR/TB", "-c:a", "libvorbis", cleanPath}));
+        ASSERT_TRUE(yf::test::RunFfmpeg(OggMaking(c.made, demo, cleanPath)));
     }
     // The first data packet or page of sound is where FFmpeg reads the first packet; the next
-    // one's first packet tells where the sound after it begins.
+    // one's first packet tells where the sound after it begins, counted from the first packet's
+    // time (an Ogg piece's times may begin later).
     const std::vector<yf::test::ReadPacket> packets = yf::test::ReadFilePackets(cleanPath);
     ASSERT_FALSE(packets.empty());
     const int64_t first = packets.front().position;
     const auto next = std::find_if(packets.begin(), packets.end(),
                                    [&](const yf::test::ReadPacket& p) { return p.position > first; });
     ASSERT_NE(next, packets.end());
+    ASSERT_GE(packets.front().seconds, c.made == Made::Vorbis || c.made == Made::Opus ? 0.08 : -0.01)
+        << "where the piece's times begin";
     std::vector<uint8_t> bytes = yf::test::ReadWholeFile(cleanPath);
     const size_t at = static_cast<size_t>(first) +
                       (c.byte == kMiddle ? static_cast<size_t>(next->position - first) / 2 : c.byte);
     bytes[at] ^= static_cast<uint8_t>(1u << c.bit);
-    const std::string name = c.ogg ? "damaged.ogg" : "damaged.wma";
+    const std::string name = ogg ? "damaged.ogg" : "damaged.wma";
     dir.Write(name, bytes);
     const std::string path = dir.File(name);
     // FFmpeg's own reading reads nothing of the Windows Media piece, and the Ogg piece from the
     // page after the damaged one on.
     const std::vector<yf::test::ReadPacket> read = yf::test::ReadFilePackets(path);
-    ASSERT_TRUE(c.ogg ? !read.empty() && read.front().position >= next->position : read.empty());
+    ASSERT_TRUE(ogg ? !read.empty() && read.front().position >= next->position : read.empty());
 
     const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
     const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(cleanPath);
-    ASSERT_EQ(pcm.size(), clean.size())
+    // An Opus piece ends within a few samples of the undamaged one's end: FFmpeg times the pages
+    // after a lost start from the first one read, a few samples off, and cuts the last packet's
+    // sound to the file's end by those times.
+    const size_t apart = pcm.size() > clean.size() ? pcm.size() - clean.size() : clean.size() - pcm.size();
+    ASSERT_LE(apart, c.made == Made::Opus ? 16 * kBytesPerSample : 0)
         << pcm.size() / kBytesPerSample << " samples, the undamaged piece " << clean.size() / kBytesPerSample;
-    // Give or take a frame where the sound resumes: Windows Media times are in milliseconds, and
-    // an Ogg page's first packet only primes the decoder, its sound lost with the page before.
+    // Give or take a frame where the sound resumes: Windows Media times are in milliseconds, an Ogg
+    // page's first packet only primes the decoder, its sound lost with the page before, and a
+    // decoder's first samples (Vorbis's first packet, Opus's pre-skip) are not put out.
     constexpr size_t kFrame = 2048 * kBytesPerSample;
-    const size_t resumes = static_cast<size_t>(std::lround(next->seconds * 44100)) * kBytesPerSample;
+    const size_t resumes =
+        static_cast<size_t>(std::lround((next->seconds - std::max(packets.front().seconds, 0.0)) * 44100)) *
+        kBytesPerSample;
     ASSERT_GT(resumes, kFrame);
     ASSERT_LT(resumes + kFrame, pcm.size());
     EXPECT_TRUE(std::all_of(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(resumes - kFrame),
                             [](uint8_t b) { return b == 0; }))
         << "not silent before sample " << (resumes - kFrame) / kBytesPerSample;
+    double loopStart = 0.0, loopEnd = 0.0;
+    ASSERT_EQ(0, ReadWmaLoopPoints(demo.c_str(), &loopStart, &loopEnd));
+    const bool loopsAfter = loopStart * 44100 * kBytesPerSample > static_cast<double>(resumes + kFrame);
+    if (c.made == Made::Opus) {
+        constexpr size_t kSecond = 44100 * kBytesPerSample;
+        EXPECT_TRUE(NearlyInPlace(pcm, clean, resumes + kSecond / 2, kSecond));
+        EXPECT_TRUE(NearlyInPlace(pcm, clean, clean.size() - 2 * kSecond, kSecond));
+        if (loopsAfter) {
+            const size_t loop = static_cast<size_t>(loopStart * 44100) * kBytesPerSample;
+            EXPECT_TRUE(NearlyInPlace(pcm, clean, loop, kSecond / 4));
+        }
+        return;
+    }
     EXPECT_TRUE(std::equal(pcm.begin() + static_cast<std::ptrdiff_t>(resumes + kFrame), pcm.end(),
                            clean.begin() + static_cast<std::ptrdiff_t>(resumes + kFrame)))
         << "not the undamaged piece from sample " << (resumes + kFrame) / kBytesPerSample;
-    double loopStart = 0.0, loopEnd = 0.0;
-    ASSERT_EQ(0, ReadWmaLoopPoints(demo.c_str(), &loopStart, &loopEnd));
-    if (loopStart * 44100 * kBytesPerSample > static_cast<double>(resumes + kFrame)) { // not a loop of it all
+    if (loopsAfter) { // not a loop of it all
         EXPECT_TRUE(yf::test::KeepsItsTime(pcm, clean, loopStart, loopEnd));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, DamagedMusicStart,
-                         ::testing::Values(DamagedStart{"BGM01", "BGM01.wma", false, 0, 0},
-                                           DamagedStart{"BGM02", "BGM02.wma", false, 0, 0},
-                                           DamagedStart{"BGM03", "BGM03.wma", false, 0, 0},
-                                           DamagedStart{"BGM04", "BGM04.wma", false, 0, 0},
-                                           DamagedStart{"BGM05", "BGM05.wma", false, 0, 0},
-                                           DamagedStart{"OggCapturePattern", "BGM01.wma", true, 0, 0},
-                                           DamagedStart{"OggGranulePosition", "BGM01.wma", true, 6, 0},
-                                           DamagedStart{"OggSegmentTable", "BGM01.wma", true, 27, 3},
-                                           DamagedStart{"OggSound", "BGM01.wma", true, kMiddle, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, DamagedMusicStart,
+    ::testing::Values(DamagedStart{"BGM01", "BGM01.wma", Made::Wma, 0, 0},
+                      DamagedStart{"BGM02", "BGM02.wma", Made::Wma, 0, 0},
+                      DamagedStart{"BGM03", "BGM03.wma", Made::Wma, 0, 0},
+                      DamagedStart{"BGM04", "BGM04.wma", Made::Wma, 0, 0},
+                      DamagedStart{"BGM05", "BGM05.wma", Made::Wma, 0, 0},
+                      DamagedStart{"OggCapturePattern", "BGM01.wma", Made::VorbisFromZero, 0, 0},
+                      DamagedStart{"OggGranulePosition", "BGM01.wma", Made::VorbisFromZero, 6, 0},
+                      DamagedStart{"OggSegmentTable", "BGM01.wma", Made::VorbisFromZero, 27, 3},
+                      DamagedStart{"OggSound", "BGM01.wma", Made::VorbisFromZero, kMiddle, 5},
+                      DamagedStart{"OggVorbisStartingLate", "BGM01.wma", Made::Vorbis, kMiddle, 5},
+                      DamagedStart{"OggVorbisStartingLateGranulePosition", "BGM01.wma", Made::Vorbis, 6, 0},
+                      DamagedStart{"OggOpus", "BGM01.wma", Made::Opus, kMiddle, 5},
+                      DamagedStart{"OggOpusGranulePosition", "BGM01.wma", Made::Opus, 6, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A run of data packets at the start of a Windows Media piece with their error correction flags
 // flipped, FFmpeg's demuxer reading nothing when it starts at any of them: the reading goes on past
@@ -411,6 +505,67 @@ TEST(DamagedMusicFile, SixtyFourUnreadableDataPacketsInARowEnd) {
         EXPECT_TRUE(std::equal(pcm.begin() + kFrame, pcm.end(),
                                clean.end() - static_cast<std::ptrdiff_t>(pcm.size() - kFrame)));
     }
+}
+
+// One bit flipped in the first data packet of the title piece, in any byte of its header or of its
+// first payload's header: the demuxer loses payloads of that data packet, or, set out of step,
+// searches on and passes over the second data packet, which is whole. Every data packet after the
+// damaged one plays as in the undamaged piece, in its place: the piece keeps its length and its
+// samples from the second data packet on. Only a bit of the first payload's stream number, of its
+// offset into its frame or of the lower three bytes of the frame's size loses that payload alone,
+// the demuxer reading the rest as a piece that starts with the second: the piece then plays from
+// its second frame, one frame (2048 samples) early and that much shorter.
+TEST(DamagedMusicFile, OneBitInTheFirstDataPacketsHeadersKeepsEveryWholeDataPacket) {
+    yf::test::HangGuard guard(std::chrono::seconds(600), "decoding music with a damaged first data packet");
+    const std::string demo = yf::test::BuiltDemoMusicFolder() + "/BGM01.wma";
+    const std::vector<uint8_t> bytes = yf::test::ReadWholeFile(demo);
+    ASSERT_FALSE(bytes.empty()) << "the demo's BGM01.wma is not built";
+    size_t first = 0, size = 0;
+    ASSERT_TRUE(yf::test::AsfPacketLayout(bytes, &first, &size));
+    const Payloads payloads = yf::test::AsfPayloadOffsets(demo);
+    ASSERT_FALSE(payloads.empty());
+    // FFmpeg's muxer writes the first payload's header as: the stream number, the frame's number,
+    // the offset into the frame (4 bytes), the length of the replicated data, the frame's size (4
+    // bytes), its presentation time (4 bytes) and the payload's length (2 bytes).
+    const size_t header = payloads[0] - first;
+    ASSERT_EQ(header, 31u) << "the first data packet's headers";
+    const auto losesThePayloadAlone = [](size_t byte) {
+        return byte == 14 || (byte >= 16 && byte <= 19) || (byte >= 21 && byte <= 23);
+    };
+    // Where the second data packet's sound begins, give or take the decoder's frame.
+    const std::vector<yf::test::ReadPacket> packets = yf::test::ReadFilePackets(demo);
+    const auto second = std::find_if(packets.begin(), packets.end(), [&](const yf::test::ReadPacket& p) {
+        return p.position > static_cast<int64_t>(first);
+    });
+    ASSERT_NE(second, packets.end());
+    constexpr size_t kFrame = 2048 * kBytesPerSample;
+    const size_t from = static_cast<size_t>(std::lround(second->seconds * 44100)) * kBytesPerSample + kFrame;
+    const std::vector<uint8_t> clean = yf::test::DecodeWholeMusic(demo);
+    ASSERT_GT(clean.size(), from + kFrame);
+
+    yf::test::TempDir dir;
+    const std::string path = dir.File("damaged.wma");
+    int early = 0;
+    for (size_t byte = 0; byte < header; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> damaged = bytes;
+            damaged[first + byte] ^= static_cast<uint8_t>(1u << bit);
+            dir.Write("damaged.wma", damaged);
+            const std::vector<uint8_t> pcm = yf::test::DecodeWholeMusic(path);
+            const bool inPlace = pcm.size() == clean.size() &&
+                                 std::equal(pcm.begin() + static_cast<std::ptrdiff_t>(from), pcm.end(),
+                                            clean.begin() + static_cast<std::ptrdiff_t>(from));
+            const bool aFrameEarly = pcm.size() + kFrame == clean.size() &&
+                                     std::equal(pcm.begin() + static_cast<std::ptrdiff_t>(from), pcm.end(),
+                                                clean.begin() + static_cast<std::ptrdiff_t>(from + kFrame));
+            early += aFrameEarly;
+            EXPECT_TRUE(inPlace || (aFrameEarly && losesThePayloadAlone(byte)))
+                << "bit " << bit << " of byte " << byte << ": " << pcm.size() / kBytesPerSample
+                << " samples, the undamaged piece " << clean.size() / kBytesPerSample;
+        }
+    }
+    // The limit is real: most bits of those bytes lose the first payload alone.
+    EXPECT_GT(early, 32);
 }
 
 ::testing::AssertionResult SamePiece(const std::vector<uint8_t>& pcm, const std::vector<uint8_t>& clean) {

@@ -506,6 +506,10 @@ std::string BuiltFlashMovie(const std::string& name) {
     return EnvOr("YF_BINARY_DIR", ".") + "/tests/flash_movies/" + name;
 }
 
+std::string BuiltLegitMovie(const std::string& name) {
+    return EnvOr("YF_BINARY_DIR", ".") + "/tests/legit_movies/" + name;
+}
+
 FlashMovie ReadFlashMovie(const std::string& name) {
     FlashMovie movie;
     std::ifstream in(BuiltFlashMovie(name) + ".flashes");

@@ -314,6 +314,10 @@ struct Flash {
     double length = 0.0;
     bool beep = false;
 };
+// A movie made at build time by make_legit_movies.sh ("trim-3s.mp4", "joined.mkv" ...): its path
+// in the build's tests/legit_movies.
+std::string BuiltLegitMovie(const std::string& name);
+
 // A flash movie as its NAME.flashes describes it: its flashes in order, and where its pictures and
 // its sound end (seconds from its start; 0 for a sound it has not). No flashes when that cannot be
 // read.

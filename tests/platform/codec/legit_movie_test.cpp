@@ -65,45 +65,44 @@ void PrintTo(const LegitMovie& movie, std::ostream* out) {
     *out << movie.name;
 }
 
+// Movies of one kind in each of their containers.
+struct Kind {
+    const char* stem;
+    std::vector<const char*> containers;
+    const char* what;
+    bool sound = true;
+};
+
 std::vector<LegitMovie> Movies() {
     std::vector<LegitMovie> movies;
-    // Stream-copy cuts far from a keyframe: 2 s at 3, 5.5 and 8 s of 10 s and at 28 s of 30 s.
+    // Stream-copy cuts far from a keyframe: 2 s at 3, 5.5 and 8 s of 10 s and at 28 s of 30 s (the
+    // MPEG-TS ones cut from the MP4).
     for (const char* container : {"mp4", "mov", "mkv", "ts"})
         for (const char* cut : {"3", "5.5", "8", "28"})
-            for (const bool sound : {true, false}) {
-                std::string name =
-                    std::string("trim-") + cut + "s" + (sound ? "" : "-silent") + "." + container;
-                std::string what = std::string("2 s cut at ") + cut + " s of " +
-                                   (cut[0] == '2' ? "30" : "10") + " s by stream copy" +
-                                   (sound ? "" : ", silent");
-                movies.push_back({name, what, sound});
-            }
-    const std::vector<LegitMovie> others = {
-        {"trim-8s-from-ts.ts", "2 s cut at 8 s of an MPEG-TS by stream copy: the pictures from the "
-                               "keyframe at 8.3 s, after the sound"},
-        {"two-stretches.mov", "an edit list keeping 1 to 3 s and 6 to 8 s of each track"},
-        {"two-stretches-silent.mov", "an edit list keeping 1 to 3 s and 6 to 8 s, silent", false},
-        {"joined.mp4", "two 3 s clips joined by the concat demuxer"},
-        {"joined.mkv", "two 3 s clips joined by the concat demuxer"},
-        {"sound-delayed.mp4", "the sound delayed 1.5 s with -itsoffset by stream copy"},
-        {"sound-delayed.mkv", "the sound delayed 1.5 s with -itsoffset by stream copy"},
-        {"pictures-delayed.mp4", "the pictures delayed 1.5 s with -itsoffset by stream copy"},
-        {"pictures-delayed.mkv", "the pictures delayed 1.5 s with -itsoffset by stream copy"},
-        {"bframes.mp4", "three B-frames between each two other pictures"},
-        {"bframes.mkv", "three B-frames between each two other pictures"},
-        {"bframes.ts", "three B-frames between each two other pictures"},
-        {"vfr.mp4", "a variable picture rate: a 2 s still and pictures held"},
-        {"vfr.mkv", "a variable picture rate: a 2 s still and pictures held"},
-        {"outlast.mp4", "6 s of pictures over 2 s of sound"},
-        {"outlast.mkv", "6 s of pictures over 2 s of sound"},
-        {"outlast.ts", "6 s of pictures over 2 s of sound"},
-        {"late-sound.mp4", "the sound starting 2.5 s after the pictures"},
-        {"late-sound.mkv", "the sound starting 2.5 s after the pictures"},
-        {"late-sound.ts", "the sound starting 2.5 s after the pictures"},
-        {"title-card.mp4", "a title card held 1 s, silent", false},
-        {"title-card.mkv", "a title card held 1 s, silent", false},
+            for (const bool sound : {true, false})
+                movies.push_back(
+                    {std::string("trim-") + cut + "s" + (sound ? "" : "-silent") + "." + container,
+                     std::string("2 s cut at ") + cut + " s of " + (std::string(cut) == "28" ? "30" : "10") +
+                         " s by stream copy" + (sound ? "" : ", silent"),
+                     sound});
+    const Kind kinds[] = {
+        {"trim-8s-from-ts",
+         {"ts"},
+         "2 s cut at 8 s of an MPEG-TS by stream copy: its pictures from the keyframe at 8.3 s"},
+        {"two-stretches", {"mov"}, "an edit list keeping 1 to 3 s and 6 to 8 s of each track"},
+        {"two-stretches-silent", {"mov"}, "an edit list keeping 1 to 3 s and 6 to 8 s, silent", false},
+        {"joined", {"mp4", "mkv"}, "two 3 s clips joined by the concat demuxer"},
+        {"sound-delayed", {"mp4", "mkv"}, "the sound delayed 1.5 s with -itsoffset by stream copy"},
+        {"pictures-delayed", {"mp4", "mkv"}, "the pictures delayed 1.5 s with -itsoffset by stream copy"},
+        {"bframes", {"mp4", "mkv", "ts"}, "three B-frames between each two other pictures"},
+        {"vfr", {"mp4", "mkv"}, "a variable picture rate: a 2 s still and pictures held"},
+        {"outlast", {"mp4", "mkv", "ts"}, "6 s of pictures over 2 s of sound"},
+        {"late-sound", {"mp4", "mkv", "ts"}, "the sound starting 2.5 s after the pictures"},
+        {"title-card", {"mp4", "mkv"}, "a title card held 1 s, silent", false},
     };
-    movies.insert(movies.end(), others.begin(), others.end());
+    for (const Kind& kind : kinds)
+        for (const char* container : kind.containers)
+            movies.push_back({std::string(kind.stem) + "." + container, kind.what, kind.sound});
     return movies;
 }
 

@@ -1898,6 +1898,10 @@ std::vector<TimeField> IndexFields(const std::vector<uint8_t>& file) {
         AddStampFields(&fields, streams[k], video ? "picture's index offset" : "sound chunk's index offset",
                        32, TimeField::LittleEndian, 0.0, video ? TimeField::Pictures : TimeField::Sound);
     }
+    // An offset places its chunk in the file, not in time: the chunks' own headers and order bear
+    // it out, and it governs no stretch.
+    for (TimeField& field : fields)
+        field.governsFrom = field.governsTo = TimeField::kNoStretch;
     return fields;
 }
 

@@ -43,6 +43,9 @@ namespace {
 using Texts = std::vector<std::string>;
 
 constexpr double kLimit = 0.045;
+// The frame that shows a flash: a picture can be seen only when a frame is presented, one of a
+// display's 60 a second.
+constexpr double kPresent = 1.0 / 60.0;
 
 // A picture can be seen only when a frame is presented: the time between the frame before the one
 // that took a flash's first picture and the frame after it (from the run log's frame lines and the
@@ -370,9 +373,8 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
         flashTimes.push_back(flash.time);
     // Picture minus sound, for each flash: positive where the picture comes late. A flash without
     // a beep is due at its time on the movie's clock as the first beep heard sets it, or as the
-    // first flash seen does where nothing is heard. A flash is within the limit, give or take the
-    // frame that presented it: no picture can be seen between two presents (a frame of a
-    // display's 60 a second where the machine keeps up).
+    // first flash seen does where nothing is heard. A flash is within the limit and one frame of
+    // 60 a second, the frame that shows it (the span of the frame that did is printed beside).
     const std::vector<double> spans = FlashFrameSpans(run.result.log, flashTimes);
     const bool anchoredOnABeep = !beeping.empty() && !beeps.empty();
     const double anchorTime = anchoredOnABeep ? made.flashes[beeping[0]].time : made.flashes[0].time;
@@ -389,7 +391,7 @@ TEST_P(MovieSyncScenario, EachFlashIsSeenWithin45MsOfItsBeepBeingHeard) {
                       withBeep ? "" : "*", run.seen.flashSpread[i] * 1000.0, spans[i] * 1000.0);
         offsets += text;
         EXPECT_GE(spans[i], 0.0) << "flash " << i << ": no frame lines around its picture";
-        if (std::abs(offset) > kLimit + std::max(spans[i], 0.0))
+        if (std::abs(offset) > kLimit + kPresent)
             within = false;
     }
     // A title card (a flash longer than the others) is seen its whole length, within a frame or

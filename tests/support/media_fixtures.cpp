@@ -574,15 +574,21 @@ std::string BuiltNarrowMovie(const std::string& name) {
 }
 
 namespace {
-// The number the top 48 rows of a picture 64 wide show.
-int ShownNumber(const codec::MovieFrame& frame) {
+// The number the top three rows of blocks of a picture show, each block `block` pixels wide and
+// `rows` high (16 x 16 in a picture 64 wide). The green byte of the pixel at (x, y) from the top
+// left: the rows are stored bottom-up, three bytes (blue, green, red) a pixel.
+uint8_t Green(const codec::MovieFrame& frame, int x, int y) {
+    return frame.pixels[static_cast<size_t>(frame.height - 1 - y) * static_cast<size_t>(frame.pitch) +
+                        static_cast<size_t>(x) * 3 + 1];
+}
+
+int ShownNumber(const codec::MovieFrame& frame, double block, double rows) {
     int number = 0;
     for (int bit = 0; bit < 12; ++bit) {
-        // The block's middle; the rows are stored bottom-up, three bytes (blue, green, red) a pixel.
-        const int x = bit % 4 * 16 + 8;
-        const int y = frame.height - 1 - (bit / 4 * 16 + 8);
-        if (frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.pitch) +
-                         static_cast<size_t>(x) * 3 + 1] > 128)
+        // The block's middle.
+        const auto x = static_cast<int>((bit % 4 + 0.5) * block);
+        const auto y = static_cast<int>((bit / 4 + 0.5) * rows);
+        if (Green(frame, x, y) > 128)
             number |= 1 << bit;
     }
     return number;
@@ -593,18 +599,21 @@ int TimedPictureNumber(const codec::MovieFrame& frame) {
     if (frame.width != 64 || frame.height != 48 ||
         frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
         return -1;
-    return ShownNumber(frame);
+    return ShownNumber(frame, 16, 16);
 }
 
 SweepPicture ReadSweepPicture(const codec::MovieFrame& frame) {
-    if (frame.width != 64 || frame.height != 64 ||
+    if (frame.width < 16 || frame.height < 16 ||
         frame.pixels.size() < static_cast<size_t>(frame.pitch) * static_cast<size_t>(frame.height))
         return {-1, false};
-    // The band's middle row (stored bottom-up), its green bytes.
+    // The drawing of 64 x 64 scaled to the picture: four blocks to a row, four rows of them, the
+    // last the band. The band's middle row, its green bytes.
+    const double block = frame.width / 4.0, rows = frame.height / 4.0;
+    const auto band = static_cast<int>(3.5 * rows);
     int sum = 0;
-    for (size_t x = 0; x < 64; ++x)
-        sum += frame.pixels[7 * static_cast<size_t>(frame.pitch) + x * 3 + 1];
-    return {ShownNumber(frame), sum / 64 > 128};
+    for (int x = 0; x < frame.width; ++x)
+        sum += Green(frame, x, band);
+    return {ShownNumber(frame, block, rows), sum / frame.width > 128};
 }
 
 std::vector<PsPacket> PsPackets(const std::vector<uint8_t>& file) {
@@ -844,7 +853,7 @@ size_t FindAviStreamHeader(const AviHeaders& headers, const std::vector<uint8_t>
     return 0;
 }
 
-constexpr size_t kStrhScale = 20, kStrhRate = 24, kStrhLength = 32, kStrhSampleSize = 44;
+constexpr size_t kStrhScale = 20, kStrhRate = 24, kStrhStart = 28, kStrhLength = 32, kStrhSampleSize = 44;
 // avih: microseconds per frame, maximum bytes per second, padding granularity, flags, then the
 // total frames.
 constexpr size_t kAvihTotalFrames = 16;
@@ -956,7 +965,8 @@ struct Stamped {
 };
 
 // The stretch a packet's stamp governs: from its time to the next later time of its stream's
-// packets (the last: as far on as the one before it lies back).
+// packets (the last: to the stream's end, as the packets after it that bear no stamp of their own
+// take theirs from it).
 std::pair<double, double> PacketStretch(const std::vector<Stamped>& stream, double seconds) {
     std::vector<double> times;
     for (const Stamped& s : stream)
@@ -964,11 +974,7 @@ std::pair<double, double> PacketStretch(const std::vector<Stamped>& stream, doub
             times.push_back(s.seconds);
     std::sort(times.begin(), times.end());
     const auto next = std::upper_bound(times.begin(), times.end(), seconds);
-    if (next != times.end())
-        return {seconds, *next};
-    const auto at = std::lower_bound(times.begin(), times.end(), seconds);
-    const double before = at != times.begin() ? *(at - 1) : seconds;
-    return {seconds, seconds + (seconds - before)};
+    return {seconds, next != times.end() ? *next : std::numeric_limits<double>::infinity()};
 }
 
 // Adds the stamp fields of the first, the second, a middle and the last of a stream's packets
@@ -987,11 +993,12 @@ void AddStampFields(std::vector<TimeField>* fields, const std::vector<Stamped>& 
     }
 }
 
-// A field that governs the whole movie.
-TimeField WholeMovie(TimeField field) {
-    field.governsFrom = -TimeField::kWholeMovie;
-    field.governsTo = TimeField::kWholeMovie;
-    return field;
+// Marks the fields to be swept in every bit: an FLV's tag times, which FFmpeg reads against the
+// time before them (a time that goes back far is taken as wrapped past 2^32 ms), so that any of
+// their bits may move the rest of the file.
+void SweepEveryBit(std::vector<TimeField>* fields) {
+    for (TimeField& field : *fields)
+        field.everyBit = true;
 }
 
 // EBML, Matroska's layout: each element an ID (1 to 4 bytes, its length told by its first byte's
@@ -1000,7 +1007,8 @@ TimeField WholeMovie(TimeField field) {
 constexpr uint32_t kEbmlHeader = 0x1A45DFA3, kSegment = 0x18538067, kInfo = 0x1549A966, kDuration = 0x4489,
                    kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kTrackNumber = 0xD7, kTrackType = 0x83,
                    kCluster = 0x1F43B675, kClusterTime = 0xE7, kSimpleBlock = 0xA3, kBlockGroup = 0xA0,
-                   kBlock = 0xA1, kTimecodeScale = 0x2AD7B1, kCodecDelay = 0x56AA;
+                   kBlock = 0xA1, kTimecodeScale = 0x2AD7B1, kCodecDelay = 0x56AA, kAudio = 0xE1,
+                   kSamplingFrequency = 0xB5;
 constexpr uint64_t kVideoTrack = 1, kSoundTrack = 2; // TrackType
 
 // The EBML number at `at`, before `end`: its length in bytes (0 where it is none or runs past
@@ -1087,6 +1095,8 @@ struct MatroskaTimes {
     size_t scale = 0;
     size_t scaleBytes = 0; // 0: none
     double unit = 0.001;
+    size_t samplingFrequency = 0;      // of the sound track
+    size_t samplingFrequencyBytes = 0; // 0: none
 };
 
 MatroskaTimes FindMatroskaTimes(const std::vector<uint8_t>& file) {
@@ -1116,6 +1126,7 @@ MatroskaTimes FindMatroskaTimes(const std::vector<uint8_t>& file) {
                 return;
             uint64_t number = 0, type = 0;
             double delay = 0.0;
+            std::pair<size_t, size_t> frequency{0, 0};
             ForEachElement(file, entry, entryEnd, [&](uint32_t fieldId, size_t value, size_t valueEnd) {
                 if (fieldId == kTrackNumber)
                     number = EbmlUnsigned(file, value, valueEnd);
@@ -1123,10 +1134,17 @@ MatroskaTimes FindMatroskaTimes(const std::vector<uint8_t>& file) {
                     type = EbmlUnsigned(file, value, valueEnd);
                 else if (fieldId == kCodecDelay)
                     delay = static_cast<double>(EbmlUnsigned(file, value, valueEnd)) * 1e-9;
+                else if (fieldId == kAudio)
+                    ForEachElement(file, value, valueEnd, [&](uint32_t audioId, size_t at, size_t atEnd) {
+                        if (audioId == kSamplingFrequency && (atEnd - at == 4 || atEnd - at == 8))
+                            frequency = {at, atEnd - at};
+                    });
             });
             if (type == kSoundTrack && soundTrack == 0) {
                 soundTrack = number;
                 soundDelay = delay;
+                times.samplingFrequency = frequency.first;
+                times.samplingFrequencyBytes = frequency.second;
             } else if (type == kVideoTrack && pictureTrack == 0) {
                 pictureTrack = number;
                 pictureDelay = delay;
@@ -1460,7 +1478,16 @@ std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
                     add(p.pts, p.dts != TsPes::kNone ? p.dts : 0);
         }
         AddStampFields(&fields, pts, "picture's PTS", 33, TimeField::Stamp, kStampUnit, TimeField::Pictures);
+        const size_t dtsFrom = fields.size();
         AddStampFields(&fields, dts, "picture's DTS", 33, TimeField::Stamp, kStampUnit, TimeField::Pictures);
+        // The pictures that follow it in its packet and bear no stamp of their own (B-frames shown
+        // before it) take their times from its DTS on (none before the stream's first).
+        double first = std::numeric_limits<double>::infinity();
+        for (const Stamped& s : pts)
+            first = std::min(first, s.seconds);
+        for (size_t k = dtsFrom; k < fields.size(); ++k)
+            fields[k].governsFrom =
+                std::min(fields[k].governsFrom, std::max(first, TimeFieldSeconds(file, fields[k])));
     } else if (IsAsf(file)) {
         // The payload's replicated data: the media object's size, then its presentation time, then
         // (the payload's length) its data. FFmpeg gives a payload's stamp less the preroll.
@@ -1477,6 +1504,7 @@ std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file) {
                        TimeField::Pictures);
         AddStampFields(&fields, extended, "picture tag's extended time", 8, TimeField::BigEndian,
                        0.001 * (1 << 24), TimeField::Pictures);
+        SweepEveryBit(&fields);
     } else {
         const MatroskaTimes times = FindMatroskaTimes(file);
         AddStampFields(&fields, times.pictureBlocks, "picture block's time", 16, TimeField::BigEndian,
@@ -1515,6 +1543,7 @@ std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file) {
         AddStampFields(&fields, time, "sound tag's time", 24, TimeField::BigEndian, 0.001, TimeField::Sound);
         AddStampFields(&fields, extended, "sound tag's extended time", 8, TimeField::BigEndian,
                        0.001 * (1 << 24), TimeField::Sound);
+        SweepEveryBit(&fields);
     } else {
         const MatroskaTimes times = FindMatroskaTimes(file);
         AddStampFields(&fields, times.soundBlocks, "sound block's time", 16, TimeField::BigEndian, times.unit,
@@ -1576,6 +1605,23 @@ std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file)
         }
         fields.push_back(field);
     }
+    return fields;
+}
+
+std::vector<TimeField> CompositionCountFields(const std::vector<uint8_t>& file) {
+    // A count says which samples take the offsets of its entry and of every later one: it sets
+    // the place of the offsets, as a stream's pace does, and governs no stretch of its own.
+    std::vector<TimeField> fields;
+    const Mp4Track track = FindMp4Track(file, "vide");
+    const std::vector<size_t> entries = Mp4Entries(file, track.ctts);
+    if (entries.empty())
+        return fields;
+    for (const auto& [where, entry] : FirstSecondMiddleLast(entries))
+        fields.push_back(TimeField{where + " ctts entry's count", entry, 32, TimeField::BigEndian, 1, 0.0,
+                                   TimeField::Pictures});
+    // ctts: version and flags, then the count of its entries.
+    fields.push_back(TimeField{"ctts entry count", track.ctts.first + 4, 32, TimeField::BigEndian, 1, 0.0,
+                               TimeField::Pictures});
     return fields;
 }
 
@@ -1686,9 +1732,12 @@ std::vector<TimeField> TimeBaseFields(const std::vector<uint8_t>& file) {
                 fields.push_back(TimeField{stream + " first stts entry's delta", entries.front() + 4, 32,
                                            TimeField::BigEndian, 1, unit, streams});
             }
-            if (entries.size() > 1)
+            if (entries.size() > 1) {
+                fields.push_back(TimeField{stream + " last stts entry's count", entries.back(), 32,
+                                           TimeField::BigEndian, 1, 0.0, streams});
                 fields.push_back(TimeField{stream + " last stts entry's delta", entries.back() + 4, 32,
                                            TimeField::BigEndian, 1, unit, streams});
+            }
         }
     }
     if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.scaleBytes != 0)
@@ -1735,24 +1784,24 @@ std::vector<TimeField> EditListFields(const std::vector<uint8_t>& file) {
         fields.push_back(TimeField{stream + " elst segment duration", track.elst.first + 8, 32,
                                    TimeField::BigEndian, 1, movieScale != 0 ? 1.0 / movieScale : 0.0,
                                    streams});
-        // Where the track starts against the other: nothing else in the file tells.
-        fields.push_back(
-            WholeMovie(TimeField{stream + " elst media time", track.elst.first + 12, 32, TimeField::BigEndian,
-                                 1, timescale != 0 ? 1.0 / timescale : 0.0, streams}));
+        // Where the track starts against the other: the file's order of the two streams' samples
+        // bears it out.
+        fields.push_back(TimeField{stream + " elst media time", track.elst.first + 12, 32,
+                                   TimeField::BigEndian, 1, timescale != 0 ? 1.0 / timescale : 0.0, streams});
     }
     return fields;
 }
 
 std::vector<TimeField> SampleRateFields(const std::vector<uint8_t>& file) {
     // WAVEFORMATEX: the format tag and the channel count (2 bytes each), the sample rate, the bytes
-    // per second. The sound's decoder is opened with them, and a sound that does not decode leaves
-    // its whole stream to the pictures alone.
+    // per second. The sound's decoder is opened with them; the sound's stamps, its stream header
+    // and the pictures bear out its pace.
     std::vector<TimeField> fields;
     const auto add = [&](const std::string& where, size_t format) {
-        fields.push_back(WholeMovie(TimeField{where + " nSamplesPerSec", format + 4, 32,
-                                              TimeField::LittleEndian, 1, 0.0, TimeField::Sound}));
-        fields.push_back(WholeMovie(TimeField{where + " nAvgBytesPerSec", format + 8, 32,
-                                              TimeField::LittleEndian, 1, 0.0, TimeField::Sound}));
+        fields.push_back(TimeField{where + " nSamplesPerSec", format + 4, 32, TimeField::LittleEndian, 1, 0.0,
+                                   TimeField::Sound});
+        fields.push_back(TimeField{where + " nAvgBytesPerSec", format + 8, 32, TimeField::LittleEndian, 1,
+                                   0.0, TimeField::Sound});
     };
     const AviHeaders avi = FindAviHeaders(file);
     for (size_t k = 0; k < avi.streams.size(); ++k)
@@ -1768,6 +1817,26 @@ std::vector<TimeField> SampleRateFields(const std::vector<uint8_t>& file) {
             if (end >= data + 54 + 12 && std::equal(kAsfAudioMedia, kAsfAudioMedia + 16,
                                                     file.begin() + static_cast<std::ptrdiff_t>(data)))
                 add("audio stream properties'", data + 54);
+    if (const MatroskaTimes mkv = FindMatroskaTimes(file); mkv.samplingFrequencyBytes != 0)
+        fields.push_back(TimeField{"SamplingFrequency", mkv.samplingFrequency,
+                                   static_cast<int>(8 * mkv.samplingFrequencyBytes),
+                                   TimeField::BigEndianFloat, 1, 0.0, TimeField::Sound});
+    return fields;
+}
+
+std::vector<TimeField> StreamStartFields(const std::vector<uint8_t>& file) {
+    // strh: the start follows the rate; FFmpeg puts the stream's first chunk that many frames in.
+    std::vector<TimeField> fields;
+    const AviHeaders avi = FindAviHeaders(file);
+    for (const auto& [type, stream] :
+         {std::pair{"vids", std::string("video")}, std::pair{"auds", std::string("sound")}})
+        if (const size_t header = FindAviStreamHeader(avi, file, type); header != 0) {
+            const uint32_t rate = LittleEndian32(file, header + kStrhRate);
+            fields.push_back(TimeField{
+                stream + " strh start", header + kStrhStart, 32, TimeField::LittleEndian, 1,
+                rate != 0 ? static_cast<double>(LittleEndian32(file, header + kStrhScale)) / rate : 0.0,
+                stream == "video" ? TimeField::Pictures : TimeField::Sound});
+        }
     return fields;
 }
 
@@ -1833,6 +1902,10 @@ std::vector<TimeField> IndexFields(const std::vector<uint8_t>& file) {
         AddStampFields(&fields, streams[k], video ? "picture's index offset" : "sound chunk's index offset",
                        32, TimeField::LittleEndian, 0.0, video ? TimeField::Pictures : TimeField::Sound);
     }
+    // An offset places its chunk in the file, not in time: the chunks' own headers and order bear
+    // it out, and it governs no stretch.
+    for (TimeField& field : fields)
+        field.governsFrom = field.governsTo = TimeField::kNoStretch;
     return fields;
 }
 

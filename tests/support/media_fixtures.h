@@ -213,9 +213,8 @@ struct AviVideoTimes {
 bool FindAviVideoTimes(const std::vector<uint8_t>& file, AviVideoTimes* times);
 // One field of a movie file's times, whose bits a damage sweep flips one at a time.
 struct TimeField {
-    // The stretch of no time, and of the whole movie.
+    // The stretch of no time.
     static constexpr double kNoStretch = std::numeric_limits<double>::quiet_NaN();
-    static constexpr double kWholeMovie = std::numeric_limits<double>::infinity();
     // The streams whose times it gives.
     enum Streams { Pictures = 1, Sound = 2, Both = 3 };
 
@@ -229,13 +228,15 @@ struct TimeField {
     Streams streams = Both;
     // The stretch of the clean movie whose times the field governs, in the file's seconds as FFmpeg
     // reads its stamps: a packet's stamp from its packet's time to the next packet's of its stream
-    // (the last: one packet on), a cluster's time from its cluster's to the next one's; the whole
-    // movie (-kWholeMovie to kWholeMovie) where the field alone sets a stream's pace or place, so
-    // that nothing else in the file bears out the clean value; none (kNoStretch) where the file
-    // bears the field out elsewhere: a length, a rate or scale that another header, the other
-    // stream or the sound's own samples give.
+    // (the last: to the stream's end; an MPEG DTS from its own time, where the unstamped pictures
+    // after it take theirs), a cluster's time from its cluster's to the next one's. None
+    // (kNoStretch) for every other field: a length, a scale, a rate, a start, an edit or a count
+    // sets a stream's pace or place, which the other stream, the sound's own samples or the file's
+    // order bear out everywhere.
     double governsFrom = kNoStretch;
     double governsTo = kNoStretch;
+    // Whether a sweep flips every one of its bits, not a choice of them.
+    bool everyBit = false;
 };
 // Flips one bit of the field (0 the lowest; a float's bits counted as an integer's of its width).
 // Nothing for a bit outside the field or a field outside the file.
@@ -251,13 +252,16 @@ double TimeFieldSeconds(const std::vector<uint8_t>& file, const TimeField& field
 //   packets' PTS, and DTS where the packet bears one; an ASF's picture payloads' presentation times
 //   (32-bit little-endian milliseconds); a Matroska or WebM file's picture blocks' times (16-bit
 //   big-endian, from their cluster's time); an FLV's video tags' times (24-bit big-endian
-//   milliseconds) and their extended bytes (the time's bits 24 to 31);
+//   milliseconds) and their extended bytes (the time's bits 24 to 31), each to be swept in every
+//   bit;
 std::vector<TimeField> PictureStampFields(const std::vector<uint8_t>& file);
 // - the same of the sound's packets;
 std::vector<TimeField> SoundStampFields(const std::vector<uint8_t>& file);
 // - an MP4 video track's ctts entries' sample offsets (each giving the pictures of its sample
 //   count their stamp);
 std::vector<TimeField> CompositionOffsetFields(const std::vector<uint8_t>& file);
+// - the same entries' sample counts, and the ctts box's count of its entries;
+std::vector<TimeField> CompositionCountFields(const std::vector<uint8_t>& file);
 // - a Matroska or WebM file's clusters' times (each block's time counts from its cluster's);
 std::vector<TimeField> ClusterTimeFields(const std::vector<uint8_t>& file);
 // - the lengths a header gives: a Matroska file's duration (Info, a float of 4 or 8 bytes), an
@@ -268,15 +272,19 @@ std::vector<TimeField> ClusterTimeFields(const std::vector<uint8_t>& file);
 std::vector<TimeField> HeaderLengthFields(const std::vector<uint8_t>& file);
 // - the time bases and paces of the streams: an MP4's movie time scale (mvhd), each track's time
 //   scale (mdhd) and the sample counts and deltas of its stts entries (the first entry's, and the
-//   last one's where there are more); a Matroska file's TimecodeScale; an AVI's video and sound
-//   stream scale and rate (strh) and its main header's microseconds per frame (avih); an FLV's
-//   onMetaData frame rate;
+//   last one's where there are more), of the pictures and of the sound; a Matroska file's TimecodeScale; an
+//   AVI's video and sound stream scale and rate (strh) and its main header's microseconds per frame (avih);
+//   an FLV's onMetaData frame rate;
 std::vector<TimeField> TimeBaseFields(const std::vector<uint8_t>& file);
 // - an MP4's edit lists: each track's first edit's segment duration and media time (elst);
 std::vector<TimeField> EditListFields(const std::vector<uint8_t>& file);
 // - the sound's sample rate and bytes per second (WAVEFORMATEX's nSamplesPerSec and
 //   nAvgBytesPerSec) in an AVI's sound stream format (strf) or an ASF's audio stream properties;
+//   a Matroska or WebM sound track's SamplingFrequency (a float of 4 or 8 bytes);
 std::vector<TimeField> SampleRateFields(const std::vector<uint8_t>& file);
+// - an AVI's video and sound stream starts (strh dwStart, in the stream's frames of scale / rate
+//   seconds);
+std::vector<TimeField> StreamStartFields(const std::vector<uint8_t>& file);
 // - an ASF's data packets' send times (32-bit little-endian milliseconds);
 std::vector<TimeField> SendTimeFields(const std::vector<uint8_t>& file);
 // - an AVI's index (idx1) entries' chunk offsets, of the pictures and of the sound;
@@ -330,9 +338,10 @@ struct FlashMovie {
 };
 FlashMovie ReadFlashMovie(const std::string& name);
 
-// A picture of the flash sweep's movies (make_flash_sweep_movies.sh, 64 x 64): the number its top
-// 48 rows show, as a timed movie's picture does, and whether its bottom 16 rows are lit (a flash);
-// the number -1 for a picture of another size.
+// A picture of the flash sweep's movies (make_flash_sweep_movies.sh, 64 x 64, or that drawing
+// scaled to another size): the number its top three quarters show, as a timed movie's picture
+// does (each block a quarter of the picture's width and of its height), and whether
+// its bottom quarter is lit (a flash); the number -1 for a picture smaller than 16 x 16.
 struct SweepPicture {
     int number;
     bool flash;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -88,8 +89,8 @@ struct MovieDecoder::Impl {
 
     MoviePlan plan;
     bool planned = false;
-    size_t read = 0;          // packets of the two streams read, as the plan counts them
-    bool followsPlan = true;  // the packets read are the plan's, in its order
+    size_t read = 0;         // packets of the two streams read, as the plan counts them
+    bool followsPlan = true; // the packets read are the plan's, in its order
     std::unique_ptr<MovieTimes> times;
     double silenceTo = 0.0; // where the silence put out for a sound that plays as silence ends
     double soundReadTo = -std::numeric_limits<double>::infinity(); // the latest sound stamp read
@@ -124,8 +125,11 @@ struct MovieDecoder::Impl {
         const size_t index = read++;
         const std::vector<MoviePacket>& planned = plan.survey.packets;
         const bool sound = p->stream_index == streams.audio;
+        const bool before = followsPlan;
         followsPlan = followsPlan && index < planned.size() && planned[index].sound == sound &&
                       planned[index].pos == p->pos;
+        if (before && !followsPlan && std::getenv("YF_PLAN_DEBUG"))
+            std::fprintf(stderr, "plan left at packet %zu of %zu\n", index, planned.size());
         soundTime = MovieTimes::kNone;
         if (sound) {
             // The sound keeps its stamps; the first sample decoded with it plays where judged.
@@ -238,7 +242,8 @@ void MovieDecoder::Stop() {
 bool MovieDecoder::Plan() {
     Impl& m = *m_impl;
     m.planned = true;
-    if (!PlanMovie(m.path, *m.input, m.streams, [&m] { return m.stopping.load(); }, &m.plan)) {
+    if (!PlanMovie(
+            m.path, *m.input, m.streams, [&m] { return m.stopping.load(); }, &m.plan)) {
         // The file cannot be read again: it plays with its own stamps.
         m.plan = MoviePlan{};
         m.plan.timeline.end = std::numeric_limits<double>::infinity();
@@ -250,7 +255,8 @@ bool MovieDecoder::Plan() {
         if (std::unique_ptr<MovieInput> unedited = MovieInput::Open(m.path, true))
             m.input = std::move(unedited);
     if (m.audio && m.plan.soundRate > 0) {
-        AVCodecContext* again = OpenDecoder(m.input->Format(), m.streams.audio, m.streams.audioCodec, m.plan.soundRate);
+        AVCodecContext* again =
+            OpenDecoder(m.input->Format(), m.streams.audio, m.streams.audioCodec, m.plan.soundRate);
         if (again) {
             avcodec_free_context(&m.audio);
             m.audio = again;
@@ -451,8 +457,9 @@ void MovieDecoder::DrainSound(bool flush) {
     Impl& m = *m_impl;
     if (m.Silent()) {
         // Silence up to the sound read, and to the end once the file has ended.
-        const double to = flush ? m.plan.timeline.end
-                                : std::min(std::max(m.soundReadTo, m.silenceTo) + kSilenceBlock, m.plan.timeline.end);
+        const double to =
+            flush ? m.plan.timeline.end
+                  : std::min(std::max(m.soundReadTo, m.silenceTo) + kSilenceBlock, m.plan.timeline.end);
         if (to > m.silenceTo && std::isfinite(to)) {
             m.times->AddSound({}, to);
             m.silenceTo = to;
@@ -512,7 +519,8 @@ void MovieDecoder::Publish() {
         for (MovieFrame& frame : ready)
             m_frames.push_back(std::move(frame));
         m_audio.insert(m_audio.end(), m.pcm.begin(), m.pcm.end());
-        m_decodedAudioSeconds = m.times->SoundSeconds() - static_cast<double>(m.times->SoundWaiting()) / (kOutputRate * kOutputFrameBytes);
+        m_decodedAudioSeconds = m.times->SoundSeconds() - static_cast<double>(m.times->SoundWaiting()) /
+                                                              (kOutputRate * kOutputFrameBytes);
         // The sound has all been put out once the file's end was read (it waits for nothing after).
         m_soundDone = m.times->SoundEnded() && m.times->OriginKnown() && m.times->SoundWaiting() == 0;
     }

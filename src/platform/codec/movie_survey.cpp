@@ -31,7 +31,7 @@ double Seconds(int64_t ts, AVRational base) {
     return ts == AV_NOPTS_VALUE ? MoviePacket::kNone : static_cast<double>(ts) * av_q2d(base);
 }
 
-AVCodecContext* OpenSoundDecoder(AVFormatContext* format, int stream, const AVCodec* codec, int rate) {
+AVCodecContext* OpenSoundDecoder(const AVFormatContext* format, int stream, const AVCodec* codec, int rate) {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (!context)
         return nullptr;
@@ -80,7 +80,7 @@ double DecodeSeconds(AVCodecContext* decoder, const AVPacket* packet, AVFrame* f
 // presentation stamps the container gave itself. False where the file cannot be read again.
 bool MarkOwnStamps(const std::string& path, bool unedited, const MovieStreams& streams,
                    std::vector<MoviePacket>* packets) {
-    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, true);
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, true, false);
     AVPacket* packet = av_packet_alloc();
     if (!input || !packet) {
         av_packet_free(&packet);
@@ -110,24 +110,21 @@ struct Reading {
     }
 };
 
-// Reads every packet of the two streams; decodes the sound at `rate` (0: the header's; -1: not at
-// all) to count its samples. False where stopped.
-bool Read(const std::string& path, bool unedited, const MovieStreams& streams, int rate,
-          const std::function<bool()>& stopped, Reading* out) {
-    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited);
+// Reads every packet of the two streams, as `played` reads the file (its streams as it found them);
+// decodes the sound at `rate` (0: the header's; -1: not at all) to count its samples. False where
+// stopped.
+bool Read(const std::string& path, bool unedited, const AVFormatContext* played, const MovieStreams& streams,
+          int rate, const std::function<bool()>& stopped, Reading* out) {
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, false, false);
     if (!input)
         return false;
     AVFormatContext* format = input->Format();
-    if (streams.video >= static_cast<int>(format->nb_streams) || streams.audio >= static_cast<int>(format->nb_streams))
-        return false;
     AVCodecContext* decoder = nullptr;
     if (streams.audio >= 0 && rate >= 0 && streams.audioCodec)
-        decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
+        decoder = OpenSoundDecoder(played, streams.audio, streams.audioCodec, rate);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = packet && frame;
-    const AVRational videoBase = format->streams[streams.video]->time_base;
-    const AVRational audioBase = streams.audio >= 0 ? format->streams[streams.audio]->time_base : AVRational{1, 1};
     double trialFrom = MoviePacket::kNone;
     while (ok) {
         if ((out->packets.size() & 255) == 0 && stopped()) {
@@ -145,7 +142,7 @@ bool Read(const std::string& path, bool unedited, const MovieStreams& streams, i
             MoviePacket p;
             p.sound = sound;
             p.discard = (packet->flags & AV_PKT_FLAG_DISCARD) != 0;
-            const AVRational base = sound ? audioBase : videoBase;
+            const AVRational base = format->streams[packet->stream_index]->time_base;
             p.pts = Seconds(packet->pts, base);
             p.dts = Seconds(packet->dts, base);
             p.pos = packet->pos;
@@ -183,7 +180,8 @@ bool Read(const std::string& path, bool unedited, const MovieStreams& streams, i
 
 // Whether an edit leaves out packets of one stream lying among packets of the other that the
 // edits keep (more than a trim's reordering lays there).
-bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::vector<MoviePacket>& unedited) {
+bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited,
+                            const std::vector<MoviePacket>& unedited) {
     std::map<std::pair<bool, int64_t>, bool> kept; // (sound, pos) -> kept
     for (const MoviePacket& p : edited)
         if (p.pos >= 0)
@@ -221,7 +219,8 @@ int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::v
               double pace) {
     const int header = format->streams[streams.audio]->codecpar->sample_rate;
     const AVRational base = format->streams[streams.audio]->time_base;
-    std::vector<int> candidates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000};
+    std::vector<int> candidates = {8000,  11025, 12000, 16000, 22050, 24000,
+                                   32000, 44100, 48000, 88200, 96000};
     if (std::isfinite(pace))
         for (const double k : {1.0, 0.5, 2.0, 0.25, 4.0})
             candidates.push_back(static_cast<int>(std::lround(pace * k)));
@@ -326,13 +325,15 @@ bool StampsKeepToPeriod(const MovieSurvey& survey, double period) {
         }
     if (steps.empty() || !(period > 0.0))
         return false;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                     steps.end());
     return std::abs(steps[steps.size() / 2] / period - 1.0) <= 0.01;
 }
 
 } // namespace
 
-std::unique_ptr<MovieInput> MovieInput::Open(const std::string& path, bool unedited, bool ownStamps) {
+std::unique_ptr<MovieInput> MovieInput::Open(const std::string& path, bool unedited, bool ownStamps,
+                                             bool probe) {
     std::unique_ptr<MovieInput> input(new MovieInput());
     input->m_unedited = unedited;
     const auto open = [&](MaskedFile* masked) {
@@ -350,7 +351,7 @@ std::unique_ptr<MovieInput> MovieInput::Open(const std::string& path, bool unedi
         av_dict_free(&options);
         if (!opened)
             return static_cast<AVFormatContext*>(nullptr);
-        if (avformat_find_stream_info(format, nullptr) < 0)
+        if (probe && avformat_find_stream_info(format, nullptr) < 0)
             avformat_close_input(&format);
         return format;
     };
@@ -383,17 +384,17 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     AVFormatContext* format = played.Format();
     const bool sound = streams.audio >= 0 && streams.audioCodec;
     auto reading = std::make_unique<Reading>();
-    if (!Read(path, played.Unedited(), streams, 0, stopped, reading.get()))
+    if (!Read(path, played.Unedited(), format, streams, 0, stopped, reading.get()))
         return false;
     plan->unedited = played.Unedited();
     if (played.Edited() && !played.Unedited()) {
         Reading unedited;
-        if (!Read(path, true, streams, -1, stopped, &unedited))
+        if (!Read(path, true, format, streams, -1, stopped, &unedited))
             return false;
         if (EditsLeaveOutAmongKept(reading->packets, unedited.packets)) {
             plan->unedited = true;
             reading = std::make_unique<Reading>();
-            if (!Read(path, true, streams, 0, stopped, reading.get()))
+            if (!Read(path, true, format, streams, 0, stopped, reading.get()))
                 return false;
         }
     }
@@ -409,7 +410,7 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     // their codec gives it, tells which.
     const std::optional<double> soundPace = sound ? SoundPace(survey) : std::nullopt;
     if (soundPace && (std::strncmp(name, "matroska", 8) != 0 ||
-                 StampsKeepToPeriod(survey, CodecFrame(path, plan->unedited, streams.video)))) {
+                      StampsKeepToPeriod(survey, CodecFrame(path, plan->unedited, streams.video)))) {
         // The header's rate is damaged: the sound decodes at another, or not at all.
         const int rate = TrialRate(format, streams, reading->trial, *soundPace);
         if (rate != kOwnRate) {
@@ -418,7 +419,7 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
                 survey.hasSound = false;
             } else {
                 Reading again;
-                if (!Read(path, plan->unedited, streams, rate, stopped, &again))
+                if (!Read(path, plan->unedited, format, streams, rate, stopped, &again))
                     return false;
                 survey.packets = std::move(again.packets);
                 survey.soundRate = rate;
@@ -448,7 +449,8 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     }
     if (matroska && video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0)
         pace.containerFrame = av_q2d(av_inv_q(video->avg_frame_rate));
-    if (const int entries = avformat_index_get_entries_count(video); entries >= 2 && entries == video->nb_frames) {
+    if (const int entries = avformat_index_get_entries_count(video);
+        entries >= 2 && entries == video->nb_frames) {
         const AVIndexEntry* first = avformat_index_get_entry(const_cast<AVStream*>(video), 0);
         const AVIndexEntry* last = avformat_index_get_entry(const_cast<AVStream*>(video), entries - 1);
         if (first && last)

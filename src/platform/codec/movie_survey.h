@@ -20,7 +20,10 @@ class MaskedFile;
 class MovieInput {
 public:
     // Null where the file cannot be read as a media file. `ownStamps`: FFmpeg fills in no stamp.
-    static std::unique_ptr<MovieInput> Open(const std::string& path, bool unedited, bool ownStamps = false);
+    // `probe`: the streams' parameters are found first (decoding a few packets of each), as a
+    // decoder needs them; a reading of the packets alone needs none.
+    static std::unique_ptr<MovieInput> Open(const std::string& path, bool unedited, bool ownStamps = false,
+                                            bool probe = true);
     ~MovieInput();
     MovieInput(const MovieInput&) = delete;
     MovieInput& operator=(const MovieInput&) = delete;

@@ -19,8 +19,10 @@ constexpr double kSoundSlack = 0.015;
 constexpr double kLeastRun = 0.1;
 // The sound around a picture judges it only where no gap of more than this lies between.
 constexpr double kMostJoin = 0.25;
-// How far two witnesses of a pace may differ and still agree.
+// How far two witnesses of a pace may differ and still agree, and the least span of sound a pace
+// is measured over.
 constexpr double kPaceAgreement = 0.01;
+constexpr double kLeastPaceSpan = 1.0;
 constexpr double kBound = MovieTimes::kMaxDrift;
 
 bool Finite(double t) {
@@ -136,7 +138,8 @@ double StampPace(const MovieSurvey& survey, const Layout& l) {
         if (j >= stamped.size())
             break;
         const size_t b = stamped[j];
-        paces.push_back((survey.packets[l.sounds[b]].pts - survey.packets[l.sounds[a]].pts) / (l.cum[b] - l.cum[a]));
+        paces.push_back((survey.packets[l.sounds[b]].pts - survey.packets[l.sounds[a]].pts) /
+                        (l.cum[b] - l.cum[a]));
     }
     const double pace = Median(paces);
     return Finite(pace) && pace > 0.0 ? pace : 1.0;
@@ -201,8 +204,8 @@ double PicturesAgainst(const Layout& l, const Run& run, double level) {
     std::vector<double> offsets;
     for (size_t p = 0; p < l.pictures.size(); ++p) {
         const int64_t before = l.soundBefore[p], after = l.soundAfter[p];
-        if (before < static_cast<int64_t>(run.first) || after > static_cast<int64_t>(run.last) || before < 0 ||
-            after < 0 || !Finite(l.key[p]))
+        if (before < static_cast<int64_t>(run.first) || after > static_cast<int64_t>(run.last) ||
+            before < 0 || after < 0 || !Finite(l.key[p]))
             continue;
         const auto b = static_cast<size_t>(before);
         offsets.push_back(l.key[p] - (level + l.cum[b] + l.length[b]));
@@ -376,34 +379,52 @@ std::vector<Bracket> Brackets(const Layout& l, const std::vector<double>& line) 
 
 // Rule 3 with sound: the pictures' pace against the sound they lie among (1: the same within what
 // the spread lets tell; NaN: too few pictures lie among the sound, or over too short a span).
-double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets, const std::vector<double>& key) {
+double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets,
+                        const std::vector<double>& key) {
     std::vector<std::pair<double, double>> points; // (sound, stamp)
     for (size_t p = 0; p < brackets.size(); ++p)
         if (brackets[p].judged && Finite(key[p]))
             points.emplace_back(brackets[p].soundEnd, key[p]);
     if (points.size() < 12)
         return kNone;
-    std::sort(points.begin(), points.end());
-    const size_t third = points.size() / 3;
-    std::vector<double> earlySound, earlyStamp, lateSound, lateStamp, offsets;
-    for (size_t i = 0; i < third; ++i) {
-        earlySound.push_back(points[i].first);
-        earlyStamp.push_back(points[i].second);
-        lateSound.push_back(points[points.size() - 1 - i].first);
-        lateStamp.push_back(points[points.size() - 1 - i].second);
+    // A line through the points by least squares, fitted again without those lying far off it (a
+    // damaged stamp, a displaced stretch).
+    double pace = kNone, offset = 0.0, spread = 0.0, low = 0.0, high = 0.0;
+    std::vector<bool> used(points.size(), true);
+    for (int fit = 0; fit < 2; ++fit) {
+        double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        low = std::numeric_limits<double>::infinity();
+        high = -low;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (used[i]) {
+                const auto [x, y] = points[i];
+                n += 1.0;
+                sx += x;
+                sy += y;
+                sxx += x * x;
+                sxy += x * y;
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        const double det = n * sxx - sx * sx;
+        if (n < 12.0 || !(det > 0.0))
+            return kNone;
+        pace = (n * sxy - sx * sy) / det;
+        offset = (sy - pace * sx) / n;
+        std::vector<double> off;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (used[i])
+                off.push_back(std::abs(points[i].second - offset - pace * points[i].first));
+        spread = Quantile(off, 0.9);
+        const double far = 3.0 * Median(off) + 1e-6;
+        for (size_t i = 0; i < points.size(); ++i)
+            used[i] = std::abs(points[i].second - offset - pace * points[i].first) <= far;
     }
-    const double span = Median(lateSound) - Median(earlySound);
-    if (!(span >= 2.0))
-        return kNone;
-    const double pace = (Median(lateStamp) - Median(earlyStamp)) / span;
-    // How far the stamps lie about that line: the spread the pace is measured within.
-    for (const auto& [sound, stamp] : points)
-        offsets.push_back(stamp - pace * sound);
-    const double spread = Quantile(offsets, 0.9) - Quantile(offsets, 0.1);
     (void)l;
-    if (!(pace > 0.0))
+    const double span = high - low;
+    if (!(span >= kLeastPaceSpan) || !(pace > 0.0))
         return kNone;
-    return std::abs(pace - 1.0) > std::max(kPaceAgreement, 3.0 * spread / span) ? pace : 1.0;
+    return std::abs(pace - 1.0) > std::max(kPaceAgreement, 4.0 * spread / span) ? pace : 1.0;
 }
 
 // Rule 4: where the pictures lie among sound of another time than their stamps say, as a whole:
@@ -451,7 +472,8 @@ void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
     const auto comesBack = [&](size_t p, double by) {
         for (size_t q = p + 1; q < n && std::abs(key[q - 1] - key[p]) <= kBound; ++q)
             if (const double step = key[q] - key[q - 1];
-                Breaks(step, frame) && std::abs(step - frame + by) <= std::max(tolerance, 0.25 * std::abs(by)))
+                Breaks(step, frame) &&
+                std::abs(step - frame + by) <= std::max(tolerance, 0.25 * std::abs(by)))
                 return q;
         return n;
     };
@@ -658,8 +680,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     MoveOffSound(brackets, out.frame, &key);
     // Rule 8.
     double lengthEnd = -std::numeric_limits<double>::infinity();
-    if (const double length = survey.headerLength; Finite(length) && length > 0.0 && !l.key.empty() &&
-                                                    Finite(l.key.front()))
+    if (const double length = survey.headerLength;
+        Finite(length) && length > 0.0 && !l.key.empty() && Finite(l.key.front()))
         lengthEnd = l.key.front() + length;
     CloseUncoveredGaps(l, lengthEnd, out.frame, &line, &key);
     for (size_t k = 0; k < l.sounds.size(); ++k)
@@ -748,8 +770,12 @@ void MovieTimes::Place(Held&& p, const Held* next, const Held* after) {
     bool moved = !Finite(p.time) || (m_placedAny && p.time <= m_lastPlaced);
     if (!moved && next && Finite(next->time) && p.time >= next->time) {
         const bool afterKnown = after && Finite(after->time);
-        const double expected = m_placedAny ? m_lastPlaced + frame : afterKnown ? after->time - 2.0 * frame : p.time;
-        const double expectedNext = afterKnown ? after->time - frame : m_placedAny ? m_lastPlaced + 2.0 * frame : next->time;
+        const double expected = m_placedAny  ? m_lastPlaced + frame
+                                : afterKnown ? after->time - 2.0 * frame
+                                             : p.time;
+        const double expectedNext = afterKnown    ? after->time - frame
+                                    : m_placedAny ? m_lastPlaced + 2.0 * frame
+                                                  : next->time;
         moved = std::abs(p.time - expected) > std::abs(next->time - expectedNext);
     }
     if (p.leftOut && !(moved && m_placedAny))
@@ -825,7 +851,8 @@ void MovieTimes::AddSound(std::vector<uint8_t>&& pcm, double time) {
         const auto target = static_cast<int64_t>(std::llround(std::max(clock, 0.0) * rate));
         if (target > m_soundFrames) {
             m_soundOut.push_back(SoundPiece{target - m_soundFrames, {}, 0});
-            m_soundWaiting += static_cast<uint64_t>(target - m_soundFrames) * static_cast<uint64_t>(m_setup.frameBytes);
+            m_soundWaiting +=
+                static_cast<uint64_t>(target - m_soundFrames) * static_cast<uint64_t>(m_setup.frameBytes);
             m_soundFrames = target;
             m_cut = 0;
         } else {
@@ -863,7 +890,8 @@ size_t MovieTimes::TakeSound(std::vector<uint8_t>* out, size_t bytes) {
     while (moved < bytes && !m_soundOut.empty()) {
         SoundPiece& piece = m_soundOut.front();
         if (piece.silence > 0) {
-            const auto frames = std::min<int64_t>(piece.silence, static_cast<int64_t>((bytes - moved) / frameBytes));
+            const auto frames =
+                std::min<int64_t>(piece.silence, static_cast<int64_t>((bytes - moved) / frameBytes));
             out->resize(out->size() + static_cast<size_t>(frames) * frameBytes, 0);
             piece.silence -= frames;
             moved += static_cast<size_t>(frames) * frameBytes;

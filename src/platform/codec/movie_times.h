@@ -69,8 +69,8 @@ struct MovieSurvey {
     // The container can move a whole stream by a field of its header (an AVI stream's start, an
     // MP4 edit): its muxers lay the streams out by time without a decoder's buffering ahead.
     bool streamsPlaced = false;
-    PicturePace::Setup pace;           // the pictures' pace witnesses apart from the sound
-    double codecFrame = PicturePace::kNone;   // the picture period the codec gives
+    PicturePace::Setup pace;                   // the pictures' pace witnesses apart from the sound
+    double codecFrame = PicturePace::kNone;    // the picture period the codec gives
     double declaredFrame = PicturePace::kNone; // the one the video stream declares
 };
 
@@ -78,9 +78,9 @@ struct MovieSurvey {
 struct MovieTimeline {
     // For each packet of the survey, the stamps it is decoded with (file seconds; NaN: none).
     std::vector<double> pts, dts;
-    double frame = 1.0 / 30.0; // the pictures' period
+    double frame = 1.0 / 30.0;              // the pictures' period
     double soundStart = MoviePacket::kNone; // where the sound's first sample plays (file seconds)
-    double end = 0.0; // the latest time the judged times bear out (file seconds)
+    double end = 0.0;                       // the latest time the judged times bear out (file seconds)
 };
 
 // Rule 1: whether the sound's samples, at the rate the survey decoded them at, disagree with its
@@ -159,8 +159,8 @@ private:
     bool m_soundEnded = false;
 
     bool m_originKnown = false;
-    double m_origin = 0.0;          // file seconds of the clock's 0
-    std::deque<Held> m_pending;     // placed before the clock's 0 is known
+    double m_origin = 0.0;      // file seconds of the clock's 0
+    std::deque<Held> m_pending; // placed before the clock's 0 is known
     std::deque<std::pair<std::vector<uint8_t>, double>> m_soundPending;
     std::deque<MovieFrame> m_ready;
     double m_lastQueued = 0.0;

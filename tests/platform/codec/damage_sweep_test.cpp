@@ -1,26 +1,28 @@
 // One bit of a movie's times damaged, judged by what a viewer sees and hears. The movies (made at
 // build time by tests/support/make_flash_sweep_movies.sh) are 20 s of numbered pictures whose
 // bottom band flashes white where the sound beeps, at irregular times, in every container the game
-// plays, each with sound and silent. Each field that bears a time (the packets' and blocks' stamps
-// of both streams, cluster times, time scales, rates, sample deltas and counts, edit lists, header
-// lengths, sample rates, send times, index offsets) has bits flipped one at a time, forward and
-// back: of a time, every bit that moves it by a picture to 12 s and a few that move it by less or
-// by minutes to hours; of a rate, a scale, a count or an offset, every bit that changes it by 1 %
-// to 16 times and a few beyond (SweptBits). Each damaged copy is played on a clock stepped from
-// picture to picture (and by a picture while there is sound), its sound read up to the clock, and
-// judged against the clean movie's own times (the make script's flash list and the clean copy's
-// play, which itself keeps every flash with its beep), never against what the decoder makes of
-// the damaged one:
+// plays, most with sound and silent. Each field that bears a time (the packets' and blocks' stamps
+// of both streams, cluster times, time scales, rates, sample deltas and counts, composition offsets
+// and their counts, edit lists, stream starts, header lengths, sample rates, send times, index
+// offsets) has bits flipped one at a time, forward and back: of a time, every bit that moves it by
+// a picture to 12 s and a few that move it by less or by minutes to hours; of a rate, a scale, a
+// count or an offset, every bit that changes it by 1 % to 16 times and a few beyond (SweptBits);
+// of a field that asks for it (an FLV's tag times), every bit. Each damaged copy is played on a
+// clock stepped from picture to picture (and by a picture while there is sound), its sound read up
+// to the clock, and judged against the clean movie's own times (the make script's flash list and
+// the clean copy's play, which itself keeps every flash with its beep), never against what the
+// decoder makes of the damaged one:
 // - outside the stretch of the clean movie the damaged field governs (TimeField::governsFrom and
-//   governsTo, a picture either side), each flash is seen within a picture of its beep being
-//   heard, or, in a silent movie, within a picture of its clean time (of its clean time shifted as
-//   all the others are, where the damage lies at the movie's start);
+//   governsTo, a picture either side: a packet's, a block's or a cluster's own stamps only; every
+//   other field governs none and is judged over the whole movie), each flash is seen within a
+//   picture of its beep being heard, or, in a silent movie, within a picture of its clean time (of
+//   its clean time shifted as all the others are, where the damage lies at the movie's start);
 // - every picture is shown (a damaged time touches no picture's data);
 // - no picture is held more than 10 s longer than in the clean play, and the movie ends within
 //   10 s of the clean end.
-// A field with which FFmpeg's demuxer itself drops or misplaces packets, where nothing else it
-// reads tells the clean value, is a leftover (kLeftovers): its copies are measured and shown, and
-// fail only where the demuxer reads both streams' packets as in the clean file.
+// A field that neither witness can judge, where FFmpeg's demuxer itself drops or misplaces packets
+// and nothing else it reads tells the clean value, is a leftover (kLeftovers), listed with a bound
+// for each of its effects: its copies pass within those bounds and fail past them.
 // A failure says what a viewer sees, worst first, grouped by field. With YF_SWEEP_KEEP naming a
 // folder, each failing damaged file is kept there to be replayed.
 #include <gtest/gtest.h>
@@ -66,6 +68,7 @@ constexpr int kMaxSteps = 200000; // of the clock: far more than a play takes
 constexpr int kFlashPictures = 6; // each flash's pictures
 constexpr double kBeep = 0.1;     // each beep's length
 constexpr int kPictures = 600;
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 // A picture as first shown: the number it shows (-1 none), whether it flashes, and the clock then.
 struct Seen {
@@ -145,8 +148,6 @@ struct Clean {
     std::map<int, double> shown, held;
     double end = 0.0;
     double origin = 0.0;
-    // As FFmpeg reads the clean file, in its order.
-    std::vector<double> pictureStamps, soundStamps;
 };
 
 // The stamps of one stream's packets FFmpeg reads from a file and keeps (those it marks to be
@@ -251,9 +252,22 @@ struct Finding {
     std::string what;
 };
 
+// What a damaged play does, measured over the whole movie whatever stretch the field governs: the
+// clean pictures never shown, the farthest a flash is seen from its beep (or, silent, from its
+// clean time; without bound where a flash is never seen or its beep never heard), how far the end
+// lies from the clean end (without bound where it never ends), and the longest a picture is held
+// past its clean hold.
+struct Effects {
+    int lost = 0;
+    double offset = 0.0;
+    double end = 0.0;
+    double hold = 0.0;
+};
+
 struct Verdict {
     std::vector<Finding> broken; // worst first
     std::string besides;         // the end, where it moved, when something broke
+    Effects effects;
     double worst() const { return broken.empty() ? 0.0 : broken.front().excess; }
 };
 
@@ -275,6 +289,7 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
     auto& broken = verdict.broken;
     if (played.refused) {
         broken.push_back({kPictures * kFrame, "refused at open: none of its pictures shown"});
+        verdict.effects = {static_cast<int>(clean.shown.size()), kNoBound, kNoBound, 0.0};
         return verdict;
     }
     // Each flash: where its first picture shown came, and its beep.
@@ -319,17 +334,21 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
     for (size_t i = 0; i < n; ++i) {
         const double t = clean.flashes[i];
         Flash& f = flashes[i];
+        const bool judged = seen[i] >= 0.0 && (!clean.sound || paired[i] >= 0);
+        const double heard = !judged       ? 0.0
+                             : clean.sound ? played.beeps[static_cast<size_t>(paired[i])]
+                                           : t + shift;
+        verdict.effects.offset =
+            std::max(verdict.effects.offset, judged ? std::abs(seen[i] - heard) : kNoBound);
         if (stretch.Covers(t, t + kBeep))
             f.kind = InStretch;
         else if (seen[i] < 0.0)
             f.kind = NotSeen;
-        else if (clean.sound && paired[i] < 0)
+        else if (!judged)
             f.kind = NotHeard;
-        else {
-            const double heard = clean.sound ? played.beeps[static_cast<size_t>(paired[i])] : t + shift;
+        else
             f = {std::abs(seen[i] - heard) <= kFrame + 1e-6 ? InStep : Apart, seen[i] - heard, seen[i] - t,
                  heard - t};
-        }
     }
     const auto flashNames = [&](size_t a, size_t b) {
         return a == b ? "flash " + std::to_string(a + 1) + " (" + Seconds(clean.flashes[a]) + ")"
@@ -398,6 +417,7 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
     for (const auto& [number, at] : clean.shown)
         if (!shown.count(number))
             missing.push_back(number);
+    verdict.effects.lost = static_cast<int>(missing.size());
     if (!missing.empty())
         broken.push_back({static_cast<double>(missing.size()) * kFrame,
                           std::to_string(missing.size()) + " of the " + std::to_string(clean.shown.size()) +
@@ -409,6 +429,7 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
         const auto c = clean.held.find(played.shown[i].number);
         const double cleanHeld = c != clean.held.end() ? c->second : kFrame;
         const double excess = holds[i] - cleanHeld - kBound;
+        verdict.effects.hold = std::max(verdict.effects.hold, holds[i] - cleanHeld);
         if (excess > 0.0 && (!hold || excess > hold->excess))
             hold = Finding{excess, "picture " + std::to_string(played.shown[i].number) + " held " +
                                        Seconds(holds[i]) + " from " + Seconds(played.shown[i].clock)};
@@ -416,6 +437,7 @@ Verdict Judge(const Played& played, const Clean& clean, const Stretch& stretch) 
     if (hold)
         broken.push_back(*hold);
     // The end within 10 s of the clean end.
+    verdict.effects.end = played.endedAt < 0.0 ? kNoBound : std::abs(played.endedAt - clean.end);
     if (played.endedAt < 0.0) {
         broken.push_back(
             {played.stoppedAt - clean.end - kBound,
@@ -446,81 +468,46 @@ std::string Told(const Verdict& verdict) {
     return told;
 }
 
-// The fields with which FFmpeg's demuxer itself drops or misplaces packets, where nothing else it
-// reads tells the clean value. A damaged copy of one is excused where FFmpeg reads the picture or
-// the sound packets otherwise than the clean file's (fewer, or with other stamps); its effect is
-// shown.
+// The fields that neither witness can judge: FFmpeg's demuxer itself drops or misplaces packets
+// by them before the decoder sees one, and nothing else it reads tells the clean value. Each is
+// listed with why, and with the most of each effect a damaged copy of it may have (the judge's
+// own bound where that is more: a picture's offset, 10 s of end and hold, no picture lost); a
+// copy passes where every effect lies within, and fails past. A flash never seen or a beep never
+// heard, or a play that never ends, is an effect without bound, which kNoBound alone admits.
 struct Leftover {
     const char* movie; // a movie's name, or "" every movie
     const char* field;
-    const char* effect; // as measured
+    const char* reason;
+    int lost;      // pictures never shown
+    double offset; // seconds between a flash and its beep
+    double end;    // seconds early or late
+    double hold;   // seconds a picture is held past its clean hold
 };
-const std::vector<Leftover> kLeftovers = {
-    // FFmpeg's MP4 demuxer applies a track's edit before the decoder sees a packet: the pictures
-    // before the edit's media time are dropped or marked to be discarded, the rest stamped from
-    // it, as in a legitimately trimmed movie, whose edit says the same.
-    {"", "video elst media time",
-     "the pictures before the damaged media time lost (+1 tick: the first; +0.53 s: 16; +4.3 s: 128; +17 s: "
-     "512 "
-     "and the last held 17 s; more: all 600)"},
-    // The pictures past an edit's end are dropped from the demuxer's index, as in a movie cut
-    // short at its end, whose edit is shorter than its media.
-    {"", "video elst segment duration",
-     "the pictures past the damaged end lost (-0.51 s: 15; -16.4 s: 491, and the last one left held 16.4 s)"},
-    // The movie's time scale counts the edits' segment durations: a larger one ends every edit
-    // early (the movie's and the tracks' durations, in the same scale, shortened alike), as in a
-    // movie cut short.
-    {"", "mvhd time scale",
-     "the pictures past the shortened edit lost (1000 -> 1016: 9; 1000 -> 2024: 303; 1000 -> 17384: 565), "
-     "the "
-     "sound cut alike"},
-    // A track's own time scale stamps its samples and measures its edit in the demuxer: the
-    // pictures run at the damaged pace and those the edit then leaves out are dropped. Only the
-    // track header's duration, which FFmpeg does not read, tells the clean scale.
-    {"", "video mdhd time scale",
-     "the pictures slower and those past the edit lost (15360 -> 14336: 40, flashes up to 1.29 s after their "
-     "beeps; 15360 -> 11264: 160, up to 5.26 s)"},
-    {"", "sound mdhd time scale",
-     "44100 -> 35908: the sound past the edit lost, the last beep with it; 44100 -> 11332: the edit read "
-     "apart, flashes 0.07 s after their beeps"},
-    // The sound's samples past its edit's end are dropped, as in a sound cut short.
-    {"", "sound elst segment duration",
-     "-2.05 s: the sound past the damaged end lost, the last beep with it"},
-    // The one sample delta of a constant picture rate stamps every picture: the edit's end then
-    // leaves out what it pushes past (+1 tick: the last picture), and a delta of 0 leaves FFmpeg's
-    // own guess.
-    {"", "video first stts entry's delta",
-     "+1 tick: the last picture lost; 512 -> 0: flashes 0.03 s before their beeps, the end 0.07 s late"},
-    // FFmpeg moves every picture's stamp by the least composition offset it reads, the damaged
-    // first one among them.
-    {"", "first ctts entry's offset",
-     "every picture a frame early: flashes 0.03 s before their beeps; -0.07 s or more than half an hour: the "
-     "first picture lost"},
-    // A silent WebM's one witness of the pictures' pace apart from the scale is the track's
-    // frame duration, which FFmpeg writes from the average rate of a variable-rate movie alike:
-    // alone, it cannot tell damage from a legitimate variable rate.
-    {"flash-sweep-silent.webm", "TimecodeScale",
-     "the pictures at the damaged pace (1000000 -> 983616: ends 0.33 s early; -> 475712: 10.4 s early; -> "
-     "2048576: twice as slow; -> 9388608: 9.4 times)"},
-};
+// None today: each field of the sweep is judged in full.
+const std::vector<Leftover> kLeftovers = {};
 
-bool IsLeftover(const std::string& movie, const std::string& field) {
-    for (const Leftover& l : kLeftovers)
+const Leftover* FindLeftover(const std::vector<Leftover>& leftovers, const std::string& movie,
+                             const std::string& field) {
+    for (const Leftover& l : leftovers)
         if ((l.movie[0] == 0 || movie == l.movie) && field == l.field)
-            return true;
-    return false;
+            return &l;
+    return nullptr;
 }
 
-// One stream's packets FFmpeg reads otherwise than from the clean file: fewer, or stamped more
-// than half a picture away from the clean stamps at the same place.
-bool DemuxerMoves(const std::vector<double>& clean, const std::vector<double>& damaged) {
-    if (damaged.size() != clean.size())
-        return true;
-    for (size_t i = 0; i < clean.size(); ++i)
-        if (!(std::abs(clean[i] - damaged[i]) <= kFrame / 2) &&
-            !(std::isnan(clean[i]) && std::isnan(damaged[i])))
-            return true;
-    return false;
+// Whether each effect lies within the leftover's bound, or the judge's own.
+bool WithinBounds(const Effects& effects, const Leftover& leftover) {
+    return effects.lost <= leftover.lost && effects.offset <= std::max(leftover.offset, kFrame + 1e-6) &&
+           effects.end <= std::max(leftover.end, kBound) && effects.hold <= std::max(leftover.hold, kBound);
+}
+
+// "4 pictures lost, flashes up to 0.12 s off, the end 1.20 s off, a picture held 0.50 s longer".
+std::string Did(const Effects& effects) {
+    const auto bounded = [](double s) {
+        return std::isfinite(s) ? Seconds(s) : std::string("without bound");
+    };
+    return std::to_string(effects.lost) + " pictures lost, flashes up to " + bounded(effects.offset) +
+           " off, the end " + bounded(effects.end) + " off, a picture held " + Seconds(effects.hold) +
+           " longer";
 }
 
 constexpr double kHour = 3600.0;
@@ -530,8 +517,15 @@ constexpr double kHour = 3600.0;
 // less the lowest, of those that move it by more up to an hour the lowest and the highest, and of
 // those that move it by more than an hour (or to no number) the lowest. Of a rate, a scale, a
 // count or an offset alike: every bit that changes it by 1 % to 16 times, of those that change it
-// by less the lowest, of those that change it by more (or to no number or 0) the lowest.
+// by less the lowest, of those that change it by more (or to no number or 0) the lowest. Of a
+// field that asks for them all (TimeField::everyBit), every bit.
 std::vector<int> SweptBits(const std::vector<uint8_t>& file, const TimeField& field) {
+    if (field.everyBit) {
+        std::vector<int> all(static_cast<size_t>(field.bits));
+        for (int bit = 0; bit < field.bits; ++bit)
+            all[static_cast<size_t>(bit)] = bit;
+        return all;
+    }
     const bool isTime = field.unit > 0.0;
     const auto value = [&](const std::vector<uint8_t>& bytes) {
         if (isTime)
@@ -638,11 +632,8 @@ const Clean& CleanOf(const std::string& movie, std::string* faults) {
     Clean clean;
     clean.sound = movie.find("-silent.") == std::string::npos;
     clean.flashes = FlashTimes();
-    clean.pictureStamps = PacketStamps(path, false);
-    clean.soundStamps = PacketStamps(path, true);
-    clean.origin = clean.pictureStamps.empty()
-                       ? 0.0
-                       : *std::min_element(clean.pictureStamps.begin(), clean.pictureStamps.end());
+    const std::vector<double> stamps = PacketStamps(path, false);
+    clean.origin = stamps.empty() ? 0.0 : *std::min_element(stamps.begin(), stamps.end());
     const Played played = Play(path, 60.0);
     const std::vector<double> holds = Holds(played);
     for (size_t i = 0; i < played.shown.size(); ++i)
@@ -703,11 +694,13 @@ TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
         int files = 0;
         std::vector<std::pair<double, std::string>> bits;
     };
-    std::vector<FieldFailures> failing(fields.size()), leftovers(fields.size());
+    std::vector<FieldFailures> failing(fields.size());
+    std::vector<std::vector<std::string>> leftovers(fields.size());
     int files = 0, passed = 0, failed = 0, excused = 0;
     for (size_t f = 0; f < fields.size(); ++f) {
         const TimeField& field = fields[f];
         const Stretch stretch = CleanStretch(field, clean);
+        const Leftover* leftover = FindLeftover(kLeftovers, sweep.movie, field.name);
         for (const int bit : SweptBits(bytes, field)) {
             std::vector<uint8_t> damaged = bytes;
             yf::test::FlipTimeFieldBit(&damaged, field, bit);
@@ -716,19 +709,20 @@ TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
             ++files;
             ++failing[f].files;
             const Verdict verdict = Judge(played, clean, stretch);
-            if (verdict.broken.empty()) {
-                ++passed;
+            const std::string change =
+                "bit " + std::to_string(bit) + " (" + Change(bytes, field, bit) + "): ";
+            // A leftover's copy, whatever it does, is told by its effects against the bounds.
+            const bool within = leftover != nullptr && WithinBounds(verdict.effects, *leftover);
+            if (leftover != nullptr)
+                leftovers[f].push_back(change + Did(verdict.effects) +
+                                       (within ? ", within its bounds" : ", past its bounds"));
+            if (verdict.broken.empty() || within) {
+                ++(verdict.broken.empty() ? passed : excused);
                 continue;
             }
-            const std::string what =
-                "bit " + std::to_string(bit) + " (" + Change(bytes, field, bit) + "): " + Told(verdict);
-            if (IsLeftover(sweep.movie, field.name) &&
-                (DemuxerMoves(clean.pictureStamps, PacketStamps(m_dir.File(name), false)) ||
-                 DemuxerMoves(clean.soundStamps, PacketStamps(m_dir.File(name), true)))) {
-                ++excused;
-                leftovers[f].bits.emplace_back(verdict.worst(), what);
-                continue;
-            }
+            std::string what = change + Told(verdict);
+            if (leftover != nullptr)
+                what += "; past the leftover's bounds: " + Did(verdict.effects);
             ++failed;
             failing[f].worst = std::max(failing[f].worst, verdict.worst());
             failing[f].bits.emplace_back(verdict.worst(), what);
@@ -747,12 +741,10 @@ TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
         const Stretch s = CleanStretch(field, clean);
         if (s.from > s.to)
             return std::string("governs no stretch");
-        if (!std::isfinite(s.from))
-            return std::string("governs the whole movie");
         return "governs " + Seconds(s.from + kFrame) + " to " + Seconds(s.to - kFrame);
     };
     for (size_t f = 0; f < fields.size(); ++f)
-        for (const auto& [excess, what] : leftovers[f].bits)
+        for (const std::string& what : leftovers[f])
             std::printf("  leftover %s, %s: %s\n", sweep.movie, fields[f].name.c_str(), what.c_str());
     std::vector<size_t> order;
     for (size_t f = 0; f < fields.size(); ++f)
@@ -774,6 +766,7 @@ TEST_P(DamageSweep, OneBitKeepsEachFlashWithItsBeepAndEveryPictureShown) {
 }
 
 using yf::test::ClusterTimeFields;
+using yf::test::CompositionCountFields;
 using yf::test::CompositionOffsetFields;
 using yf::test::EditListFields;
 using yf::test::HeaderLengthFields;
@@ -782,6 +775,7 @@ using yf::test::PictureStampFields;
 using yf::test::SampleRateFields;
 using yf::test::SendTimeFields;
 using yf::test::SoundStampFields;
+using yf::test::StreamStartFields;
 using yf::test::TimeBaseFields;
 
 // Each movie with the groups of its fields.
@@ -797,23 +791,27 @@ std::vector<Sweep> Sweeps() {
         bases{"TimeBases", TimeBaseFields}, edits{"EditLists", EditListFields},
         clusters{"ClusterTimes", ClusterTimeFields}, rates{"SampleRates", SampleRateFields},
         sends{"SendTimes", SendTimeFields}, index{"Index", IndexFields},
-        offsets{"CompositionOffsets", CompositionOffsetFields};
+        offsets{"CompositionOffsets", CompositionOffsetFields},
+        counts{"CompositionCounts", CompositionCountFields}, starts{"StreamStarts", StreamStartFields};
     add("flash-sweep.mpg", {sound, pictures});
     add("flash-sweep-silent.mpg", {pictures});
+    add("flash-sweep-64x48.mpg", {pictures});
+    add("flash-sweep-320x240.mpg", {pictures});
     add("flash-sweep.ts", {sound, pictures});
     add("flash-sweep-silent.ts", {pictures});
     for (const char* movie :
          {"flash-sweep.mp4", "flash-sweep-silent.mp4", "flash-sweep.mov", "flash-sweep-silent.mov"})
         add(movie, {lengths, bases, edits});
-    add("flash-sweep-h264.mp4", {offsets});
-    add("flash-sweep-h264-silent.mp4", {offsets});
+    add("flash-sweep-h264.mp4", {offsets, counts});
+    add("flash-sweep-h264-silent.mp4", {offsets, counts});
     for (const char* movie : {"flash-sweep.mkv", "flash-sweep.webm"})
-        add(movie, {sound, pictures, clusters, lengths, bases});
+        add(movie, {sound, pictures, clusters, lengths, bases, rates});
     for (const char* movie : {"flash-sweep-silent.mkv", "flash-sweep-silent.webm"})
         add(movie, {pictures, clusters, lengths, bases});
-    add("flash-sweep.avi", {index, lengths, bases, rates});
-    add("flash-sweep-pcm.avi", {index, lengths, bases, rates});
-    add("flash-sweep-silent.avi", {index, lengths, bases});
+    add("flash-sweep-pcm.mkv", {rates});
+    for (const char* movie : {"flash-sweep.avi", "flash-sweep-pcm.avi", "flash-sweep-mp3.avi"})
+        add(movie, {index, lengths, bases, rates, starts});
+    add("flash-sweep-silent.avi", {index, lengths, bases, starts});
     add("flash-sweep.asf", {sound, pictures, lengths, rates, sends});
     add("flash-sweep-silent.asf", {pictures, lengths, sends});
     add("flash-sweep.flv", {sound, pictures, lengths, bases});
@@ -843,7 +841,8 @@ INSTANTIATE_TEST_SUITE_P(Movies, DamageSweep, ::testing::ValuesIn(Sweeps()), Swe
 // The judge on made-up plays of the sweep's clean movie: in step, it finds nothing; the sound
 // moved from a flash on, it tells the flashes from there as one run, unless the damaged stretch
 // covers them; pictures lost, one held 12 s and the rest 12 s late, it tells each, worst first.
-TEST(SweepJudge, TellsWhatAViewerSees) {
+// The sweep's clean movie as played, and a play of it in step.
+std::pair<Clean, Played> MadeUpPlay() {
     Clean clean;
     clean.sound = true;
     clean.flashes = {0.4, 1.6,  10.0 / 3, 4.4,        98.0 / 15,  119.0 / 15,
@@ -860,6 +859,23 @@ TEST(SweepJudge, TellsWhatAViewerSees) {
     }
     clean.end = played.endedAt = 20.0;
     played.beeps = clean.flashes;
+    return {clean, played};
+}
+
+// Of the play in step: picture 100 lost, picture 301 held 12 s, those after it lost up to 310
+// and the rest 12 s late.
+void LoseAndHold(Played* played) {
+    played->shown.erase(played->shown.begin() + 100);
+    played->shown[300].clock = 10.0;
+    played->shown.erase(played->shown.begin() + 301, played->shown.begin() + 310);
+    played->shown[301].clock = 22.0;
+    for (size_t i = 302; i < played->shown.size(); ++i)
+        played->shown[i].clock += 12.0;
+    played->endedAt = 32.0;
+}
+
+TEST(SweepJudge, TellsWhatAViewerSees) {
+    auto [clean, played] = MadeUpPlay();
     const Stretch none{1.0, 0.0};
     EXPECT_EQ(Told(Judge(played, clean, none)), "");
 
@@ -870,19 +886,69 @@ TEST(SweepJudge, TellsWhatAViewerSees) {
     EXPECT_EQ(Told(Judge(played, clean, Stretch{6.0, 20.0})), "");
 
     played.beeps = clean.flashes;
-    played.shown.erase(played.shown.begin() + 100);
-    played.shown[300].clock = 10.0;
-    played.shown.erase(played.shown.begin() + 301, played.shown.begin() + 310);
-    played.shown[301].clock = 22.0;
-    for (size_t i = 302; i < played.shown.size(); ++i)
-        played.shown[i].clock += 12.0;
-    played.endedAt = 32.0;
+    LoseAndHold(&played);
     EXPECT_EQ(Told(Judge(played, clean, Stretch{5.0, 12.0})),
               "flashes 9 to 12 (13.20 s to 18.07 s) seen 12.00 s after their beeps; the pictures from 13.20 "
               "s on are "
               "12.00 s late; ends 12.00 s late; picture 301 held 12.00 s from 10.00 s; 10 of the 600 "
               "pictures never "
               "shown (100, 302 to 310)");
+}
+
+// A leftover's copy is held to the bounds listed for its effects, measured over the whole movie
+// whatever stretch its field governs: within each (or the judge's own bound, where that is more)
+// it passes, past any it fails; a flash never seen passes no bound but kNoBound.
+TEST(SweepJudge, HoldsALeftoverToItsBounds) {
+    auto [clean, played] = MadeUpPlay();
+    const Stretch none{1.0, 0.0};
+    const Effects inStep = Judge(played, clean, none).effects;
+    EXPECT_EQ(inStep.lost, 0);
+    EXPECT_LE(inStep.offset, 1e-9);
+    EXPECT_LE(inStep.end, 1e-9);
+    EXPECT_LE(inStep.hold, 1e-9);
+
+    LoseAndHold(&played);
+    const Effects effects = Judge(played, clean, Stretch{5.0, 12.0}).effects;
+    EXPECT_EQ(effects.lost, 10);
+    EXPECT_NEAR(effects.offset, 12.0, 1e-6);
+    EXPECT_NEAR(effects.end, 12.0, 1e-6);
+    EXPECT_NEAR(effects.hold, 12.0 - kFrame, 1e-6);
+    EXPECT_EQ(Did(effects), "10 pictures lost, flashes up to 12.00 s off, the end 12.00 s off, a picture "
+                            "held 11.97 s longer");
+    struct Case {
+        Leftover bounds;
+        bool within;
+    };
+    const Case cases[] = {
+        {{"", "f", "", 10, 12.01, 12.01, 12.0}, true},
+        {{"", "f", "", 9, 12.0, 12.0, 12.0}, false},
+        {{"", "f", "", 10, 11.9, 12.0, 12.0}, false},
+        {{"", "f", "", 10, 12.0, 11.9, 12.0}, false},
+        {{"", "f", "", 10, 12.0, 12.0, 11.9}, false},
+        {{"", "f", "", 10, kNoBound, kNoBound, kNoBound}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithinBounds(effects, c.bounds), c.within)
+            << c.bounds.lost << " lost, " << c.bounds.offset << " s off, end " << c.bounds.end << " s, hold "
+            << c.bounds.hold << " s";
+    // The judge's own bounds where the leftover's are less.
+    EXPECT_TRUE(WithinBounds(inStep, Leftover{"", "f", "", 0, 0.0, 0.0, 0.0}));
+
+    // The fifth flash's pictures never shown.
+    auto [clean2, unseen] = MadeUpPlay();
+    for (Seen& s : unseen.shown)
+        if (s.number >= 196 && s.number < 202)
+            s.flash = false;
+    const Effects never = Judge(unseen, clean2, none).effects;
+    EXPECT_FALSE(std::isfinite(never.offset));
+    EXPECT_FALSE(WithinBounds(never, Leftover{"", "f", "", 0, 1000.0, 0.0, 0.0}));
+    EXPECT_TRUE(WithinBounds(never, Leftover{"", "f", "", 0, kNoBound, 0.0, 0.0}));
+    // The list names a field of one movie or of all.
+    const std::vector<Leftover> list = {{"flash-sweep.mp4", "mvhd time scale", "", 0, 0.0, 0.0, 0.0},
+                                        {"", "video mdhd time scale", "", 0, 0.0, 0.0, 0.0}};
+    EXPECT_EQ(FindLeftover(list, "flash-sweep.mp4", "mvhd time scale"), &list[0]);
+    EXPECT_EQ(FindLeftover(list, "flash-sweep.mov", "mvhd time scale"), nullptr);
+    EXPECT_EQ(FindLeftover(list, "flash-sweep.mov", "video mdhd time scale"), &list[1]);
 }
 
 // The fields the sweep damages hold what their names say. A stamp (a packet's, a block's, a
@@ -905,6 +971,8 @@ TEST_F(SweepFields, StampsMoveTheirOwnPacketsWithinTheirStretch) {
     const std::pair<const char*, std::vector<decltype(Sweep::fields)>> movies[] = {
         {"flash-sweep.mpg", {SoundStampFields, PictureStampFields}},
         {"flash-sweep-silent.mpg", {PictureStampFields}},
+        {"flash-sweep-64x48.mpg", {SoundStampFields, PictureStampFields}},
+        {"flash-sweep-320x240.mpg", {SoundStampFields, PictureStampFields}},
         {"flash-sweep.ts", {SoundStampFields, PictureStampFields}},
         {"flash-sweep-h264.mp4", {CompositionOffsetFields}},
         {"flash-sweep.mkv", {SoundStampFields, PictureStampFields, ClusterTimeFields}},
@@ -918,10 +986,17 @@ TEST_F(SweepFields, StampsMoveTheirOwnPacketsWithinTheirStretch) {
             yf::test::ReadFilePackets(yf::test::BuiltFlashMovie(movie));
         for (const auto fields : groups) {
             const std::vector<TimeField> found = fields(bytes);
-            // First, second, middle and last; of a stamp and its DTS where the packets bear one.
-            EXPECT_TRUE(found.size() == 4 || found.size() == 8) << movie << ": " << found.size() << " fields";
+            // First, second, middle and last; of a stamp and its DTS where the packets bear one
+            // (fewer where fewer bear one).
+            EXPECT_TRUE(found.size() >= 4 && found.size() <= 8) << movie << ": " << found.size() << " fields";
             for (const TimeField& field : found) {
                 SCOPED_TRACE(std::string(movie) + ", " + field.name);
+                // An FLV's tag times are swept in every bit; other stamps in a choice of them.
+                const bool flv = std::string(movie).ends_with(".flv");
+                EXPECT_EQ(field.everyBit, flv);
+                if (flv) {
+                    EXPECT_EQ(SweptBits(bytes, field).size(), static_cast<size_t>(field.bits));
+                }
                 // The first governs from its streams' first time.
                 if (field.name.rfind("first ", 0) == 0) {
                     double first = std::numeric_limits<double>::infinity();
@@ -1006,8 +1081,19 @@ TEST_F(SweepFields, HeaderFieldsHoldTheMoviesOwnTimes) {
         {"flash-sweep.mp4", TimeBaseFields, "video first stts entry's delta", 1.0 / 30, 1e-6},
         {"flash-sweep.mp4", TimeBaseFields, "sound mdhd time scale", 44100, 0},
         {"flash-sweep.mp4", TimeBaseFields, "sound first stts entry's delta", 1024.0 / 44100, 1e-6},
+        {"flash-sweep.mp4", TimeBaseFields, "sound last stts entry's count", 1, 0},
+        {"flash-sweep.mp4", TimeBaseFields, "sound last stts entry's delta", 336.0 / 44100, 1e-6},
         {"flash-sweep.mp4", EditListFields, "video elst segment duration", 20.0, 0.1},
+        {"flash-sweep.mp4", EditListFields, "video elst media time", 0.0, 0},
+        {"flash-sweep.mp4", EditListFields, "sound elst segment duration", 20.0, 0.1},
         {"flash-sweep.mp4", EditListFields, "sound elst media time", 1024.0 / 44100, 1e-6},
+        {"flash-sweep.mov", EditListFields, "video elst media time", 0.0, 0},
+        {"flash-sweep.mov", EditListFields, "sound elst segment duration", 20.0, 0.1},
+        {"flash-sweep.mov", EditListFields, "sound elst media time", 1024.0 / 44100, 1e-6},
+        {"flash-sweep-silent.mov", EditListFields, "video elst segment duration", 20.0, 0.1},
+        {"flash-sweep-h264.mp4", CompositionCountFields, "ctts entry count", 421, 0},
+        {"flash-sweep-h264.mp4", CompositionCountFields, "first ctts entry's count", 1, 0},
+        {"flash-sweep-h264-silent.mp4", CompositionCountFields, "last ctts entry's count", 1, 0},
         {"flash-sweep.avi", HeaderLengthFields, "video strh length", 20.0, 0.05},
         {"flash-sweep.avi", HeaderLengthFields, "sound strh length", 20.0, 0.1},
         {"flash-sweep-pcm.avi", HeaderLengthFields, "sound strh length", 20.0, 0.1},
@@ -1019,6 +1105,16 @@ TEST_F(SweepFields, HeaderFieldsHoldTheMoviesOwnTimes) {
         {"flash-sweep-pcm.avi", SampleRateFields, "sound strf nAvgBytesPerSec", 44100, 0},
         {"flash-sweep.asf", SampleRateFields, "audio stream properties' nSamplesPerSec", 22050, 0},
         {"flash-sweep.asf", SampleRateFields, "audio stream properties' nAvgBytesPerSec", 4000, 0},
+        {"flash-sweep-mp3.avi", SampleRateFields, "sound strf nSamplesPerSec", 44100, 0},
+        {"flash-sweep-mp3.avi", SampleRateFields, "sound strf nAvgBytesPerSec", 8000, 0},
+        {"flash-sweep-mp3.avi", TimeBaseFields, "video strh scale", 1, 0},
+        {"flash-sweep-mp3.avi", TimeBaseFields, "video strh rate", 30, 0},
+        {"flash-sweep-pcm.mkv", SampleRateFields, "SamplingFrequency", 48000, 0},
+        {"flash-sweep.mkv", SampleRateFields, "SamplingFrequency", 44100, 0},
+        {"flash-sweep.webm", SampleRateFields, "SamplingFrequency", 48000, 0},
+        {"flash-sweep.avi", StreamStartFields, "video strh start", 0.0, 0},
+        {"flash-sweep-mp3.avi", StreamStartFields, "sound strh start", 0.0, 0},
+        {"flash-sweep-silent.avi", StreamStartFields, "video strh start", 0.0, 0},
         {"flash-sweep.flv", HeaderLengthFields, "onMetaData duration", 20.0, 0.1},
         {"flash-sweep.flv", TimeBaseFields, "onMetaData framerate", 30, 0},
     };
@@ -1027,11 +1123,54 @@ TEST_F(SweepFields, HeaderFieldsHoldTheMoviesOwnTimes) {
         ASSERT_FALSE(bytes.empty()) << "the flash sweep's movies are not built";
         EXPECT_NEAR(value(bytes, e.fields(bytes), e.name), e.value, e.within) << e.movie << ", " << e.name;
     }
-    // MP2 frames of 1,152 samples at 22,050 Hz.
-    const std::vector<uint8_t> avi = Movie("flash-sweep.avi");
-    const std::vector<TimeField> bases = TimeBaseFields(avi);
-    EXPECT_DOUBLE_EQ(value(avi, bases, "sound strh rate") / value(avi, bases, "sound strh scale"),
-                     22050.0 / 1152);
+    // MP2 frames of 1,152 samples at 22,050 Hz; MP3 frames of 1,152 at 44,100 Hz.
+    for (const auto& [movie, rate] :
+         {std::pair{"flash-sweep.avi", 22050.0 / 1152}, std::pair{"flash-sweep-mp3.avi", 44100.0 / 1152}}) {
+        const std::vector<uint8_t> avi = Movie(movie);
+        const std::vector<TimeField> bases = TimeBaseFields(avi);
+        EXPECT_DOUBLE_EQ(value(avi, bases, "sound strh rate") / value(avi, bases, "sound strh scale"), rate)
+            << movie;
+    }
+    // Each ctts entry's count lies before the offset of the same entry.
+    const std::vector<uint8_t> h264 = Movie("flash-sweep-h264.mp4");
+    const std::vector<TimeField> offsets = CompositionOffsetFields(h264),
+                                 counts = CompositionCountFields(h264);
+    ASSERT_EQ(offsets.size(), 4u);
+    ASSERT_EQ(counts.size(), 5u);
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        EXPECT_EQ(counts[k].name.substr(0, counts[k].name.find(' ')),
+                  offsets[k].name.substr(0, offsets[k].name.find(' ')));
+        EXPECT_EQ(counts[k].offset + 4, offsets[k].offset) << counts[k].name;
+    }
+    // A stream's start puts its first chunk that many of its frames in, as FFmpeg reads the file:
+    // 16 frames on, its stream's first packet comes 16 frames later, the other's stays.
+    for (const char* movie :
+         {"flash-sweep.avi", "flash-sweep-pcm.avi", "flash-sweep-mp3.avi", "flash-sweep-silent.avi"}) {
+        const std::vector<uint8_t> bytes = Movie(movie);
+        const std::vector<TimeField> starts = StreamStartFields(bytes);
+        ASSERT_EQ(starts.size(), std::string(movie).find("silent") != std::string::npos ? 1u : 2u) << movie;
+        const auto firsts = [](const std::vector<yf::test::ReadPacket>& packets) {
+            std::pair<double, double> first{kNoBound, kNoBound}; // pictures, sound
+            for (const yf::test::ReadPacket& p : packets)
+                (p.audio ? first.second : first.first) =
+                    std::min(p.audio ? first.second : first.first, p.seconds);
+            return first;
+        };
+        const auto clean = firsts(yf::test::ReadFilePackets(yf::test::BuiltFlashMovie(movie)));
+        for (const TimeField& start : starts) {
+            SCOPED_TRACE(std::string(movie) + ", " + start.name);
+            std::vector<uint8_t> damaged = bytes;
+            yf::test::FlipTimeFieldBit(&damaged, start, 4);
+            EXPECT_NEAR(yf::test::TimeFieldSeconds(damaged, start), 16 * start.unit, 1e-9);
+            m_dir.Write(movie, damaged);
+            const auto moved = firsts(yf::test::ReadFilePackets(m_dir.File(movie)));
+            const bool video = start.streams == TimeField::Pictures;
+            EXPECT_NEAR(moved.first - clean.first, video ? 16 * start.unit : 0.0, 1e-6);
+            if (std::isfinite(clean.second)) {
+                EXPECT_NEAR(moved.second - clean.second, video ? 0.0 : 16 * start.unit, 1e-6);
+            }
+        }
+    }
     const std::vector<uint8_t> asf = Movie("flash-sweep.asf");
     const std::vector<TimeField> lengths = HeaderLengthFields(asf);
     EXPECT_NEAR(value(asf, lengths, "play duration") - value(asf, lengths, "preroll"), 20.0, 0.1);

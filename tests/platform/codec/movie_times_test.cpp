@@ -1,12 +1,14 @@
-// The movie's time rules on made-up runs of stamps: the sound's samples back to back, moved only by
-// a step its next stamp bears out (a gap as silence, an overlap cut in full, silence not yet played
-// taken back first), never by one damaged stamp nor by stamps that run at another pace; a step the
-// picture packets make alike is a shift of the file's clock that moves the pictures with the sound;
-// the clock's 0 at the earlier start, however far apart the streams start; pictures judged by their
-// own run only.
+// The movie's time rules on made-up readings of a file: a clean movie keeps every stamp; the
+// sound's samples play back to back, stepping only where the pictures lying among its packets bear
+// the step out; the pictures' pace, place and stretches judged by the sound they lie among and by
+// their own run; a gap nothing covers closed; and on the clock, pictures out of order with their
+// neighbours, silence for gaps made as it is taken, nothing past the bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,36 +17,314 @@
 // Named, as the suite's files build as one unit.
 namespace movie_times {
 
+using yf::codec::JudgeTimes;
 using yf::codec::MovieFrame;
+using yf::codec::MoviePacket;
+using yf::codec::MovieSurvey;
+using yf::codec::MovieTimeline;
 using yf::codec::MovieTimes;
-using yf::codec::StampKind;
+using yf::codec::SoundPace;
 
-// Sound of 1,000 sample frames a second, one 16-bit channel: a frame of the run is 100 samples
-// (0.1 s), each sample its frame's number (1 for the first).
-constexpr int kRate = 1000;
-constexpr int kFrameSamples = 100;
-constexpr double kFrame = 0.1;
 constexpr double kPicture = 1.0 / 30.0;
+constexpr double kSoundPacket = 0.1; // each sound packet's samples
+constexpr double kNone = MoviePacket::kNone;
 
-MovieTimes::Setup SetupFor(bool sound, double headerLength = MovieTimes::kNone) {
+// A file as a muxer lays it out: 30 pictures a second and sound packets of 0.1 s, each at the
+// place in the file its clean time gives (pictures first at a tie), for `seconds`. `soundFrom`,
+// `soundTo`: where the sound starts and ends; `gapFrom`, `gapTo`: a stretch its stamps leave out.
+struct Layout {
+    double seconds = 20.0;
+    double soundFrom = 0.0;
+    double soundTo = 20.0;
+    bool sound = true;
+    double gapFrom = 0.0, gapTo = 0.0;
+};
+
+struct Made {
+    MovieSurvey survey;
+    std::vector<size_t> pictures, sounds; // indices of each stream's packets, in order
+};
+
+Made Make(const Layout& layout) {
+    struct At {
+        double time;
+        bool sound;
+    };
+    std::vector<At> order;
+    for (int i = 0; i < static_cast<int>(std::lround(layout.seconds * 30.0)); ++i)
+        order.push_back({i * kPicture, false});
+    if (layout.sound)
+        for (double t = layout.soundFrom; t < layout.soundTo - 1e-9; t += kSoundPacket)
+            if (!(t >= layout.gapFrom - 1e-9 && t < layout.gapTo - 1e-9))
+                order.push_back({t, true});
+    std::stable_sort(order.begin(), order.end(), [](const At& a, const At& b) {
+        return a.time < b.time - 1e-9 || (std::abs(a.time - b.time) <= 1e-9 && !a.sound && b.sound);
+    });
+    Made made;
+    made.survey.hasSound = layout.sound;
+    made.survey.soundRate = 44100;
+    made.survey.declaredFrame = kPicture;
+    for (const At& at : order) {
+        MoviePacket p;
+        p.sound = at.sound;
+        p.pts = p.dts = at.time;
+        p.pos = static_cast<int64_t>(made.survey.packets.size()) * 100;
+        if (at.sound) {
+            p.seconds = kSoundPacket;
+            p.heard = at.time;
+        }
+        (at.sound ? made.sounds : made.pictures).push_back(made.survey.packets.size());
+        made.survey.packets.push_back(p);
+    }
+    return made;
+}
+
+// Moves the stamps of a stream's packets [from, to) by `by` (both stamps; the sound's heard one too).
+void Move(Made* made, bool sound, size_t from, size_t to, double by) {
+    const std::vector<size_t>& which = sound ? made->sounds : made->pictures;
+    for (size_t k = from; k < to && k < which.size(); ++k) {
+        MoviePacket& p = made->survey.packets[which[k]];
+        p.pts += by;
+        p.dts += by;
+        if (sound)
+            p.heard += by;
+    }
+}
+
+// The largest distance of a stream's judged stamps from what they are in `clean`, moved by `by`.
+double Off(const MovieTimeline& judged, const Made& clean, bool sound, double by = 0.0) {
+    double off = 0.0;
+    for (const size_t i : sound ? clean.sounds : clean.pictures)
+        off = std::max(off, std::abs(judged.pts[i] - clean.survey.packets[i].pts - by));
+    return off;
+}
+
+TEST(JudgeTimes, ACleanMovieKeepsEveryStamp) {
+    for (const Layout& layout : {Layout{}, Layout{20.0, 3.0, 20.0, true}, Layout{20.0, 0.0, 20.0, false}}) {
+        const Made clean = Make(layout);
+        const MovieTimeline judged = JudgeTimes(clean.survey);
+        EXPECT_LT(Off(judged, clean, false), 1e-9);
+        if (layout.sound) {
+            EXPECT_LT(Off(judged, clean, true), 1e-9);
+            EXPECT_NEAR(judged.soundStart, layout.soundFrom, 1e-9);
+        }
+        EXPECT_NEAR(judged.frame, kPicture, 1e-9);
+        EXPECT_NEAR(judged.end, layout.seconds, 1e-9);
+    }
+}
+
+// Damage to the stamps of one stream or both, and where the judged times put them: back where the
+// clean file has them, unless said.
+struct Damage {
+    const char* name;
+    Layout layout;
+    std::function<void(Made*)> damage;
+    bool placedStreams = false; // the container moves whole streams by a header field
+    double movedBy = 0.0;       // the whole movie moves by this on the file's clock (both streams alike)
+};
+
+void PrintTo(const Damage& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class DamagedStamps : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStamps, AreJudgedBackToTheCleanTimes) {
+    const Damage& d = GetParam();
+    const Made clean = Make(d.layout);
+    Made damaged = clean;
+    damaged.survey.streamsPlaced = d.placedStreams;
+    d.damage(&damaged);
+    const MovieTimeline judged = JudgeTimes(damaged.survey);
+    // Within a frame (a stretch moved to the sound keeps to a frame of it).
+    EXPECT_LT(Off(judged, clean, false, d.movedBy), kPicture + 1e-9);
+    if (d.layout.sound) {
+        EXPECT_LT(Off(judged, clean, true, d.movedBy), 1e-9);
+    }
+    EXPECT_NEAR(judged.end, d.layout.seconds + d.movedBy, kPicture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DamagedStamps,
+    ::testing::Values(
+        // Rule 2: the sound plays back to back through stamps that nothing bears out.
+        Damage{"OneSoundStampAhead", {}, [](Made* m) { Move(m, true, 50, 51, 5.0); }},
+        Damage{"OneSoundStampBack", {}, [](Made* m) { Move(m, true, 50, 51, -0.7); }},
+        Damage{"FirstSoundStampAhead", {}, [](Made* m) { Move(m, true, 0, 1, 46.6); }},
+        Damage{"SoundStretchAhead", {}, [](Made* m) { Move(m, true, 50, 60, 3.0); }},
+        // A shift both streams make at one place (a cluster's time) moves neither.
+        Damage{"BothStreamsShiftedTwoSeconds",
+               {},
+               [](Made* m) {
+                   Move(m, true, 50, 70, 4.0);
+                   Move(m, false, 150, 210, 4.0);
+               }},
+        Damage{"BothStreamsShiftedFromTheStart",
+               {},
+               [](Made* m) {
+                   Move(m, true, 0, 20, 3.0);
+                   Move(m, false, 0, 60, 3.0);
+               }},
+        // Rule 6: the pictures' own run.
+        Damage{"OnePictureAhead", {}, [](Made* m) { Move(m, false, 100, 101, 5.0); }},
+        Damage{"OnePictureBack", {}, [](Made* m) { Move(m, false, 100, 101, -2.0); }},
+        Damage{"PictureStretchAhead", {}, [](Made* m) { Move(m, false, 100, 150, 3.0); }},
+        Damage{"FirstPicturesAhead", {}, [](Made* m) { Move(m, false, 0, 20, 2.0); }},
+        Damage{"SilentPictureStretchBack",
+               {20.0, 0.0, 20.0, false},
+               [](Made* m) { Move(m, false, 100, 150, -1.5); }},
+        // Rule 5: a stretch that comes back past the bound, off the sound it lies among.
+        Damage{
+            "PicturesAheadPastTheBound", {60.0, 0.0, 60.0}, [](Made* m) { Move(m, false, 300, 700, 30.0); }},
+        // Rule 3: the pictures at another pace than the sound they lie among.
+        Damage{"PicturesAtAnotherPace",
+               {},
+               [](Made* m) {
+                   for (const size_t i : m->pictures) {
+                       m->survey.packets[i].pts *= 1.5;
+                       m->survey.packets[i].dts *= 1.5;
+                   }
+               }},
+        // Rule 4: a whole stream placed off the sound it lies among, where the container places
+        // whole streams by a header field.
+        Damage{"PicturesStartTwoSecondsLate", {}, [](Made* m) { Move(m, false, 0, 600, 2.0); }, true},
+        Damage{"SoundStartsThreeSecondsLate", {}, [](Made* m) { Move(m, true, 0, 200, 3.0); }, true, 3.0}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Rule 2: a gap in the sound that the pictures lying among it bear out (the muxer lays the sound
+// after it among the pictures of its time, and the pictures run on) plays as silence, however long.
+TEST(JudgeTimes, AGapThePicturesBearOutStands) {
+    for (const double to : {6.0, 17.0}) {
+        const Made gap = Make(Layout{20.0, 0.0, 20.0, true, 5.0, to});
+        const MovieTimeline judged = JudgeTimes(gap.survey);
+        EXPECT_LT(Off(judged, gap, true), 1e-9) << to;
+        EXPECT_LT(Off(judged, gap, false), 1e-9) << to;
+    }
+}
+
+// Rule 2: stamps that run at another pace than the samples (a damaged time scale) tell where the
+// sound starts, and the samples play back to back from there.
+TEST(JudgeTimes, SoundStampsOfAnotherPaceStartTheSoundOnly) {
+    const Made clean = Make(Layout{});
+    Made damaged = clean;
+    for (const size_t i : damaged.sounds) {
+        MoviePacket& p = damaged.survey.packets[i];
+        p.pts = p.dts = p.heard = p.pts * 1.25;
+    }
+    const MovieTimeline judged = JudgeTimes(damaged.survey);
+    EXPECT_LT(Off(judged, clean, true), 1e-9);
+}
+
+// A presentation stamp hours off its decoding stamp takes the distance the others keep.
+TEST(JudgeTimes, APresentationStampFarOffItsDecodingStampTakesTheUsualDistance) {
+    Made made = Make(Layout{});
+    for (const size_t i : made.pictures)
+        made.survey.packets[i].pts += kPicture;
+    const size_t damaged = made.pictures[300];
+    made.survey.packets[damaged].pts += 3600.0;
+    const MovieTimeline judged = JudgeTimes(made.survey);
+    EXPECT_NEAR(judged.pts[damaged], made.survey.packets[damaged].dts + kPicture, 1e-9);
+    EXPECT_NEAR(judged.end, 20.0 + kPicture, 1e-9);
+}
+
+// Rule 8: pictures an hour after a sound of 0.2 s, with nothing else to cover the hour, come a
+// frame after it; a header's length that covers them keeps them where they are.
+TEST(JudgeTimes, AGapNothingCoversCloses) {
+    const Made far = [] {
+        Made m = Make(Layout{0.3, 0.0, 0.2, true});
+        Move(&m, false, 0, m.pictures.size(), 3600.0);
+        return m;
+    }();
+    const MovieTimeline closed = JudgeTimes(far.survey);
+    // One side moves to meet the other: the pictures come a frame after the sound.
+    EXPECT_NEAR(closed.pts[far.pictures.front()] - closed.pts[far.sounds.back()], 0.1 + kPicture, 1e-6);
+
+    Made covered = Make(Layout{20.0, 0.0, 20.0, false});
+    Move(&covered, false, 300, 600, 15.0);
+    covered.survey.headerLength = 40.0;
+    const MovieTimeline kept = JudgeTimes(covered.survey);
+    EXPECT_NEAR(kept.pts[covered.pictures[300]], 25.0, 1e-9);
+    covered.survey.headerLength = kNone;
+    const MovieTimeline uncovered = JudgeTimes(covered.survey);
+    EXPECT_NEAR(uncovered.pts[covered.pictures[300]], 10.0, 1e-6);
+}
+
+// Rule 1: the samples disagree with the sound's stamps and the pictures agree with them: the
+// rate is damaged, and the stamps' pace is the rate to decode at; where the pictures disagree
+// with the sound's stamps too (its stamps are damaged), the rate stands.
+TEST(SoundPace, TellsADamagedRateFromDamagedStamps) {
+    Made rate = Make(Layout{});
+    for (const size_t i : rate.sounds)
+        rate.survey.packets[i].seconds = kSoundPacket * 2.0; // decoded at half the rate it should be
+    const std::optional<double> pace = SoundPace(rate.survey);
+    ASSERT_TRUE(pace.has_value());
+    EXPECT_NEAR(*pace, 88200.0, 10.0);
+
+    Made stamps = Make(Layout{});
+    for (const size_t i : stamps.sounds)
+        stamps.survey.packets[i].pts = stamps.survey.packets[i].dts = stamps.survey.packets[i].pts * 2.0;
+    EXPECT_FALSE(SoundPace(stamps.survey).has_value());
+    EXPECT_FALSE(SoundPace(Make(Layout{}).survey).has_value());
+}
+
+// --- On the clock ---
+
+MovieTimes::Setup ClockSetup(double soundStart, double end) {
     MovieTimes::Setup setup;
-    setup.hasSound = sound;
-    setup.headerLength = headerLength;
-    setup.rate = kRate;
+    setup.hasSound = std::isfinite(soundStart);
+    setup.rate = 1000;
     setup.frameBytes = 2;
+    setup.frame = 0.1;
+    setup.soundStart = soundStart;
+    setup.end = end;
     return setup;
 }
 
-std::vector<uint8_t> Frame(int number) {
-    std::vector<uint8_t> pcm;
-    for (int i = 0; i < kFrameSamples; ++i) {
-        pcm.push_back(static_cast<uint8_t>(number));
-        pcm.push_back(0);
-    }
-    return pcm;
+std::vector<double> Clock(MovieTimes& times) {
+    std::vector<double> clock;
+    for (const MovieFrame& f : times.ReadyPictures())
+        clock.push_back(std::round(f.time * 1000.0) / 1000.0);
+    return clock;
 }
 
-// What the PCM put out holds, as runs: "1x100 0x1000 2x100" ...
+// Rule 7: a picture out of order with the one before follows it; of one and the next out of order,
+// the one further off the step around them.
+TEST(MovieTimesClock, APictureOutOfOrderFollowsTheOneBefore) {
+    struct Case {
+        std::vector<double> times;
+        std::vector<double> clock;
+    };
+    for (const Case& c :
+         {Case{{0.0, 0.1, 0.2, 0.3}, {0.0, 0.1, 0.2, 0.3}},
+          Case{{0.0, 0.1, 5.0, 0.3, 0.4}, {0.0, 0.1, 0.2, 0.3, 0.4}},
+          Case{{0.0, 0.1, 0.145, 0.2, 0.3}, {0.0, 0.1, 0.145, 0.2, 0.3}},
+          Case{{0.0, 0.1, 0.245, 0.2, 0.3}, {0.0, 0.1, 0.15, 0.2, 0.3}},
+          Case{{5.0, 0.1, 0.2, 0.3}, {0.0, 0.1, 0.2, 0.3}}, Case{{0.0, -3.0, 0.2, 0.3}, {0.0, 0.1, 0.2, 0.3}},
+          Case{{0.0, kNone, 0.2}, {0.0, 0.1, 0.2}}}) {
+        MovieTimes times(ClockSetup(kNone, 10.0));
+        for (const double t : c.times)
+            times.AddPicture(MovieFrame{}, t);
+        times.EndPictures();
+        EXPECT_EQ(Clock(times), c.clock);
+    }
+}
+
+// A picture the container's edit leaves out is shown only where its time is out of order: there
+// its stamp, not the edit, is damaged.
+TEST(MovieTimesClock, APictureTheEditLeavesOutIsShownOnlyWhereItsTimeIsOutOfOrder) {
+    MovieTimes times(ClockSetup(kNone, 10.0));
+    times.AddPicture(MovieFrame{}, -0.2, true);
+    times.AddPicture(MovieFrame{}, -0.1, true);
+    times.AddPicture(MovieFrame{}, 0.0);
+    times.AddPicture(MovieFrame{}, 0.1);
+    times.AddPicture(MovieFrame{}, 0.3, true);
+    times.AddPicture(MovieFrame{}, 0.2);
+    times.AddPicture(MovieFrame{}, 0.3);
+    times.AddPicture(MovieFrame{}, 0.5, true);
+    times.EndPictures();
+    EXPECT_EQ(Clock(times), (std::vector<double>{0.0, 0.1, 0.15, 0.2, 0.3}));
+}
+
 std::string Runs(const std::vector<uint8_t>& pcm) {
     std::string out;
     size_t i = 0;
@@ -60,294 +340,51 @@ std::string Runs(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
-std::vector<double> Clock(MovieTimes& times) {
-    std::vector<double> clock;
-    for (const MovieFrame& f : times.ReadyPictures())
-        clock.push_back(f.time);
-    return clock;
-}
-
-struct SoundCase {
-    const char* name;
-    std::vector<double> stamps; // of frames 1, 2, ... (file seconds; NaN none), each a packet of its own
-    const char* heard;          // the PCM put out, as runs
-};
-
-void PrintTo(const SoundCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SoundStamps : public ::testing::TestWithParam<SoundCase> {};
-
-TEST_P(SoundStamps, TheSamplesPlayBackToBackUnlessAStepStands) {
-    // A header's length of 30 s covers every gap here.
-    MovieTimes times(SetupFor(true, 30.0));
-    // Pictures from 0 so that the clock's 0 is 0.
-    for (int i = 0; i < 3; ++i) {
-        times.NotePicturePacket(i * kPicture, i * kPicture, 1000000 + i);
-        times.AddPicture(MovieFrame{}, StampKind::Own, i * kPicture, 1000000 + i);
-    }
-    int number = 0;
-    for (double stamp : GetParam().stamps) {
-        ++number;
-        times.AddSound(Frame(number), stamp, number, kFrame);
-    }
-    times.EndSound();
-    EXPECT_EQ(Runs(times.ReadySound()), GetParam().heard);
-}
-
-const double kNo = MovieTimes::kNone;
-
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SoundStamps,
-    ::testing::Values(
-        SoundCase{"BackToBack", {0.0, 0.1, 0.2, 0.3}, "1x100 2x100 3x100 4x100"},
-        // Stamps a little off the samples play on back to back.
-        SoundCase{"WithinTheSlack", {0.0, 0.105, 0.2, 0.31}, "1x100 2x100 3x100 4x100"},
-        // A gap the next stamp goes on from plays as silence of its length, however long.
-        SoundCase{"Gap", {0.0, 0.1, 1.2, 1.3}, "1x100 2x100 0x1000 3x100 4x100"},
-        SoundCase{"LongPause", {0.0, 0.1, 12.2, 12.3}, "1x100 2x100 0x12000 3x100 4x100"},
-        // An overlap the next stamp goes on from is cut in full, over as many frames as it spans.
-        SoundCase{"Overlap", {0.0, 0.1, 0.15, 0.25}, "1x100 2x100 3x50 4x100"},
-        SoundCase{
-            "LongOverlap", {0.0, 0.1, 0.2, 0.3, 0.05, 0.15, 0.25, 0.35}, "1x100 2x100 3x100 4x100 8x50"},
-        // A stamp the next contradicts is damage: its frame plays back to back.
-        SoundCase{"DamagedStamp", {0.0, 0.1, 500.2, 0.3, 0.4}, "1x100 2x100 3x100 4x100 5x100"},
-        SoundCase{"DamagedStampBack", {0.0, 0.1, 0.0, 0.3, 0.4}, "1x100 2x100 3x100 4x100 5x100"},
-        // Frames without a stamp of their own neither judge a step nor bear it out.
-        SoundCase{"DamagedStampBeforeUnstamped",
-                  {0.0, 0.1, 5.2, kNo, kNo, 0.5},
-                  "1x100 2x100 3x100 4x100 5x100 6x100"},
-        // Stamps that run at another pace than the samples never move them.
-        SoundCase{"StampsOfAnotherPace",
-                  {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75},
-                  "1x100 2x100 3x100 4x100 5x100 6x100 7x100"},
-        SoundCase{"StampsOfTwiceThePace", {0.0, 0.2, 0.4, 0.6, 0.8}, "1x100 2x100 3x100 4x100 5x100"},
-        // Stamps of a slower pace, each a step the judges after it never bear out: the frames
-        // play in their order.
-        SoundCase{"StampsOfASlowerPace",
-                  {0.0, 0.07, 0.14, 0.21, 0.28, 0.35, 0.42, 0.49, 0.56, 0.63, 0.7, 0.77},
-                  "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100 10x100 11x100 12x100"},
-        // A last step that no stamp bears out plays back to back.
-        SoundCase{"LastStep", {0.0, 0.1, 3.2}, "1x100 2x100 3x100"},
-        // The sound starts later than the pictures: silence before it.
-        SoundCase{"LateStart", {0.5, 0.6}, "0x500 1x100 2x100"},
-        SoundCase{"StartAfterTwelveSeconds", {12.0, 12.1}, "0x12000 1x100 2x100"},
-        // A first stamp the next contradicts: the start is where the next puts it.
-        SoundCase{"DamagedStart", {0.5 + 4096.0, 0.6, 0.7}, "0x500 1x100 2x100 3x100"}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
-
-// Adds the sound frames of the stamps, numbered on from *number, each a packet of its own.
-void AddFrames(MovieTimes& times, const std::vector<double>& stamps, int* number) {
-    for (double stamp : stamps) {
-        ++*number;
-        times.AddSound(Frame(*number), stamp, *number, kFrame);
-    }
-}
-
-// One picture at 0, so that the clock's 0 is 0, and no more.
-void StartPictures(MovieTimes& times) {
-    times.NotePicturePacket(0.0, 0.0, 1000);
-    times.AddPicture(MovieFrame{}, StampKind::Own, 0.0, 1000);
-    times.EndPictures();
-}
-
-// Silence that would take the sound more than the bound past what the header and the picture
-// packets read cover does not stand: the sound plays back to back.
-TEST(SoundStampsBound, AGapNothingElseCoversPlaysBackToBack) {
-    MovieTimes times(SetupFor(true));
-    StartPictures(times);
-    int number = 0;
-    AddFrames(times, {0.0, 0.1, 20.2, 20.3}, &number);
-    times.EndSound();
-    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100 4x100");
-}
-
-// Sound where nothing in the file bears out any time (no stamp of either stream, no length): the
-// bound runs from the start, and the samples play from there.
-TEST(SoundStampsBound, SoundWithoutAnyTimePlaysFromTheStart) {
-    MovieTimes times(SetupFor(true));
-    times.NotePicturePacket(MovieTimes::kNone, MovieTimes::kNone, 1000);
-    times.AddPicture(MovieFrame{}, StampKind::None, MovieTimes::kNone, 1000);
-    times.EndPictures();
-    int number = 0;
-    AddFrames(times, {MovieTimes::kNone, MovieTimes::kNone, MovieTimes::kNone}, &number);
-    times.EndSound();
-    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
-}
-
-// A sound whose stamps start past the bound when nothing but the pictures' start covers the movie
-// (no length, too few picture packets read to tell how far they go) starts with the movie.
-TEST(SoundStampsBound, ASoundStartingPastTheBoundOfTheMovieStartStartsAtZero) {
-    MovieTimes times(SetupFor(true));
-    StartPictures(times);
-    int number = 0;
-    AddFrames(times, {100.0, 100.1, 100.2}, &number);
-    times.EndSound();
-    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100");
-}
-
-// A gap the file's length covers plays as silence of its length, up to the most put out at once.
-TEST(SoundStampsBound, AGapPlaysAsSilenceUpToTheMostPutOutAtOnce) {
-    MovieTimes times(SetupFor(true, 2000.0));
-    StartPictures(times);
-    int number = 0;
-    AddFrames(times, {0.0, 0.1, 20.2, 20.3, 20.4, 1500.2, 1500.3, 1500.4}, &number);
-    times.EndSound();
-    const std::string silence = std::to_string(static_cast<int>(20.0 * kRate));
-    const std::string most = std::to_string(static_cast<int>(MovieTimes::kMaxSilence * kRate));
-    EXPECT_EQ(Runs(times.ReadySound()),
-              "1x100 2x100 0x" + silence + " 3x100 4x100 5x100 0x" + most + " 6x100 7x100 8x100");
-}
-
-// The PCM's owner: what it was handed, of which it has played `played` sample frames.
-struct Owner {
+std::vector<uint8_t> Pcm(int value, int samples) {
     std::vector<uint8_t> pcm;
-    int64_t played = 0;
-
-    int64_t TakeBack(int64_t from, int64_t to, int64_t frames) {
-        const int64_t taken = std::clamp<int64_t>(std::min(frames, to - std::max(from, played)), 0, frames);
-        pcm.erase(pcm.begin() + 2 * (to - taken), pcm.begin() + 2 * to);
-        return taken;
+    for (int i = 0; i < samples; ++i) {
+        pcm.push_back(static_cast<uint8_t>(value));
+        pcm.push_back(0);
     }
-};
+    return pcm;
+}
 
-// The stamps come back after a step that stood (one stretch of the sound's stamps moved by 2 s):
-// the silence put out for it and not yet played is taken back, so that the sound after it moves
-// back to its stamps; what has been played of it is cut from the sound to come.
-TEST(SoundStampsTakeBack, StampsComingBackTakeBackTheSilenceNotYetPlayed) {
+// The sound on the clock: silence before a late start and in a gap, an overlap cut, back to back
+// within the slack; nothing past the bound, and a long gap's silence made as it is taken.
+TEST(MovieTimesClock, SoundPlaysWhereItsTimesPutIt) {
     struct Case {
-        int64_t played; // sample frames the owner has played when the stamps come back
+        double start, end;
+        std::vector<double> times; // of frames 1, 2, ... of 100 samples (0.1 s)
         const char* heard;
     };
-    for (const Case& c :
-         {Case{0, "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100 10x100 11x100 12x100 13x100 14x100 "
-                  "15x100 16x100"},
-          Case{1200, "1x100 2x100 0x1000 3x100 4x100 15x100 16x100"}}) {
-        SCOPED_TRACE(c.played);
-        Owner owner;
-        MovieTimes::Setup setup = SetupFor(true, 30.0);
-        setup.takeBack = [&owner](int64_t from, int64_t to, int64_t frames) {
-            return owner.TakeBack(from, to, frames);
-        };
-        MovieTimes times(setup);
-        StartPictures(times);
-        int number = 0;
-        AddFrames(times, {0.0, 0.1, 2.2, 2.3}, &number);
-        std::vector<uint8_t>& out = times.ReadySound();
-        owner.pcm.insert(owner.pcm.end(), out.begin(), out.end());
-        out.clear();
-        ASSERT_EQ(Runs(owner.pcm), "1x100 2x100 0x2000 3x100 4x100");
-        owner.played = c.played;
-        AddFrames(times, {0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5}, &number);
-        times.EndSound();
-        owner.pcm.insert(owner.pcm.end(), out.begin(), out.end());
-        EXPECT_EQ(Runs(owner.pcm), c.heard);
-    }
-}
-
-// A step that the picture packets make alike at one place is a shift of the file's clock: the
-// sound plays on back to back, and the pictures from there on are moved with it.
-TEST(MovieTimesShift, AStepBothStreamsMakeAtOnePlaceMovesNeither) {
-    MovieTimes times(SetupFor(true, 30.0));
-    int64_t pos = 0;
-    int number = 0;
-    auto picture = [&](double stamp) {
-        times.NotePicturePacket(stamp, stamp, ++pos);
-        times.AddPicture(MovieFrame{}, StampKind::Own, stamp, pos);
-    };
-    auto sound = [&](double stamp) { times.AddSound(Frame(++number), stamp, ++pos, kFrame); };
-    // 0.0 .. 0.3: in step.
-    for (int i = 0; i < 3; ++i) {
-        sound(i * kFrame);
-        picture(3 * i * kPicture);
-        picture((3 * i + 1) * kPicture);
-        picture((3 * i + 2) * kPicture);
-    }
-    // From 0.3 s on, every stamp of both streams lies 4 s later (a cluster's time damaged).
-    for (int i = 3; i < 6; ++i) {
-        sound(i * kFrame + 4.0);
-        picture(3 * i * kPicture + 4.0);
-        picture((3 * i + 1) * kPicture + 4.0);
-        picture((3 * i + 2) * kPicture + 4.0);
-    }
-    // And back.
-    for (int i = 6; i < 9; ++i) {
-        sound(i * kFrame);
-        picture(3 * i * kPicture);
-        picture((3 * i + 1) * kPicture);
-        picture((3 * i + 2) * kPicture);
-    }
-    times.EndPictures();
-    times.EndSound();
-    EXPECT_EQ(Runs(times.ReadySound()), "1x100 2x100 3x100 4x100 5x100 6x100 7x100 8x100 9x100");
-    const std::vector<double> clock = Clock(times);
-    ASSERT_EQ(clock.size(), 27u);
-    for (size_t i = 0; i < clock.size(); ++i)
-        EXPECT_NEAR(clock[i], static_cast<double>(i) * kPicture, 1e-6) << i;
-}
-
-// The clock's 0 is the earlier start, however far apart the streams start; a stream starting more
-// than the bound past what the header and the other stream cover starts with the other.
-TEST(MovieTimesOrigin, TheEarlierStartIsZero) {
-    struct Case {
-        double video, sound, headerLength;
-        double firstPicture; // its clock time
-        size_t silence;      // sample frames before the sound
-    };
-    for (const Case& c :
-         {Case{5.0, 6.0, kNo, 0.0, 1000}, Case{6.0, 5.0, kNo, 1.0, 0}, Case{0.0, 12.0, 20.0, 0.0, 12000},
-          Case{3600.0, 0.0, 20.0, 0.0, 0}, Case{0.0, 100.0, kNo, 0.0, 0}}) {
-        SCOPED_TRACE(std::to_string(c.video) + " " + std::to_string(c.sound));
-        MovieTimes times(SetupFor(true, c.headerLength));
-        for (int i = 0; i < 3; ++i)
-            times.AddSound(Frame(i + 1), c.sound + i * kFrame, i + 1, kFrame);
-        for (int i = 0; i < 3; ++i) {
-            times.NotePicturePacket(c.video + i * kPicture, c.video + i * kPicture, 100 + i);
-            times.AddPicture(MovieFrame{}, StampKind::Own, c.video + i * kPicture, 100 + i);
-        }
-        times.EndSound();
+    for (const Case& c : {Case{0.0, 10.0, {0.0, 0.1, 0.2}, "1x100 2x100 3x100"},
+                          Case{0.5, 10.0, {0.5, 0.6}, "0x500 1x100 2x100"},
+                          Case{0.0, 10.0, {0.0, 1.1, 1.2}, "1x100 0x1000 2x100 3x100"},
+                          Case{0.0, 10.0, {0.0, 0.1, 0.15, 0.25}, "1x100 2x100 3x50 4x100"},
+                          Case{0.0, 10.0, {0.0, kNone, 0.2001}, "1x100 2x100 3x100"},
+                          Case{0.0, 1.0, {0.0, 30.0}, "1x100 0x10900"}}) {
+        MovieTimes times(ClockSetup(c.start, c.end));
+        times.AddPicture(MovieFrame{}, 0.0);
         times.EndPictures();
-        ASSERT_TRUE(times.OriginKnown());
-        ASSERT_EQ(times.ReadyPictures().size(), 3u);
-        EXPECT_NEAR(times.ReadyPictures().front().time, c.firstPicture, 1e-9);
-        const std::vector<uint8_t>& pcm = times.ReadySound();
-        size_t silence = 0;
-        while (2 * silence < pcm.size() && pcm[2 * silence] == 0)
-            ++silence;
-        EXPECT_EQ(silence, c.silence);
+        int n = 0;
+        for (const double t : c.times)
+            times.AddSound(Pcm(++n, 100), t);
+        times.EndSound();
+        std::vector<uint8_t> pcm;
+        while (times.TakeSound(&pcm, 2000) > 0) {
+        }
+        EXPECT_EQ(Runs(pcm), c.heard);
     }
-}
-
-// Pictures are judged by their own run: the sound's end, however far before them, neither cuts
-// nor moves pictures whose own stamps run on; a gap of more than the bound that neither the header
-// nor the sound covers is shown as a frame.
-TEST(MovieTimesPictures, PicturesOutlastingTheSoundKeepTheirTimes) {
-    MovieTimes times(SetupFor(true, 25.0));
-    for (int i = 0; i < 20; ++i)
-        times.AddSound(Frame(1), i * kFrame, i + 1, kFrame);
-    times.EndSound();
-    for (int i = 0; i < 750; ++i) {
-        times.NotePicturePacket(i * kPicture, i * kPicture, 100 + i);
-        times.AddPicture(MovieFrame{}, StampKind::Own, i * kPicture, 100 + i);
-    }
+    // An hour of silence is taken a piece at a time.
+    MovieTimes times(ClockSetup(0.0, 4000.0));
+    times.AddPicture(MovieFrame{}, 0.0);
     times.EndPictures();
-    const std::vector<double> clock = Clock(times);
-    ASSERT_EQ(clock.size(), 750u);
-    EXPECT_NEAR(clock.back(), 749 * kPicture, 1e-6);
-
-    MovieTimes silent(SetupFor(false));
-    int64_t pos = 0;
-    for (double t : {0.0, 1.0 / 30.0, 2.0 / 30.0, 40.0, 40.0 + 1.0 / 30.0, 40.0 + 2.0 / 30.0}) {
-        silent.NotePicturePacket(t, t, ++pos);
-        silent.AddPicture(MovieFrame{}, StampKind::Own, t, pos);
-    }
-    silent.EndSound();
-    silent.EndPictures();
-    const std::vector<double> silentClock = Clock(silent);
-    ASSERT_EQ(silentClock.size(), 6u);
-    EXPECT_NEAR(silentClock[3], 3.0 / 30.0, 1e-9);
-    EXPECT_NEAR(silentClock[5], 5.0 / 30.0, 1e-9);
+    times.AddSound(Pcm(1, 100), 0.0);
+    times.AddSound(Pcm(2, 100), 3600.0);
+    std::vector<uint8_t> piece;
+    EXPECT_EQ(times.TakeSound(&piece, 4000), 4000u);
+    EXPECT_EQ(piece.size(), 4000u);
+    EXPECT_EQ(times.SoundWaiting(), (3600u * 1000u + 100u) * 2u - 4000u);
 }
 
 } // namespace movie_times

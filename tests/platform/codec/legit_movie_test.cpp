@@ -52,6 +52,9 @@ constexpr int kMaxSteps = 200000;  // of the clock: far more than a play takes
 // 20 ms of quiet; the sound starts as quiet.
 constexpr double kLoud = 0.25;
 constexpr double kQuiet = 0.02;
+// A beep heard this far from one FFmpeg's samples start is told as that beep heard off its time;
+// the movies' beeps lie 0.8 s apart at least.
+constexpr double kNear = 0.4;
 constexpr size_t kMostTold = 8; // lines of one kind in a failure
 
 // A movie of the corpus and what it shows.
@@ -466,30 +469,41 @@ std::vector<std::string> Compare(const Presented& ffmpeg, const Played& played) 
         missing.Add(name + " never shown, FFmpeg shows " + (i == j ? "it at " : "them from ") +
                     Seconds(first.time) + (i == j ? "" : " to " + Seconds(last.time)));
     });
-    // The pictures paired: each off its time by more than a frame, in runs off by about as much.
+    // The pictures paired: each off its time by more than a frame, told in runs of pictures off the
+    // same way (late or early), with the first and the last of a run.
+    const auto off = [&](size_t at) {
+        return played.shown[pairs[at].second].time - ffmpeg.pictures[pairs[at].first].time;
+    };
+    const auto at = [&](size_t k) {
+        return "picture " + std::to_string(played.shown[pairs[k].second].number) + " shown at " +
+               Seconds(played.shown[pairs[k].second].time) + ", FFmpeg at " +
+               Seconds(ffmpeg.pictures[pairs[k].first].time);
+    };
     for (size_t k = 0; k < pairs.size();) {
-        const auto off = [&](size_t at) {
-            return played.shown[pairs[at].second].time - ffmpeg.pictures[pairs[at].first].time;
-        };
         if (std::abs(off(k)) <= kFrame + kExact) {
             ++k;
             continue;
         }
         size_t e = k;
+        double least = std::abs(off(k)), most = least;
         while (e + 1 < pairs.size() && std::abs(off(e + 1)) > kFrame + kExact &&
-               std::abs(off(e + 1) - off(k)) <= kFrame + kExact)
+               (off(e + 1) > 0) == (off(k) > 0)) {
             ++e;
-        const Picture& shownFirst = played.shown[pairs[k].second];
-        const Picture& presentedFirst = ffmpeg.pictures[pairs[k].first];
-        const std::string at =
-            "shown at " + Seconds(shownFirst.time) + ", FFmpeg at " + Seconds(presentedFirst.time);
-        if (e == k)
-            late.Add("picture " + std::to_string(shownFirst.number) + " " + at);
-        else
-            late.Add(std::to_string(e - k + 1) + " pictures from " + std::to_string(shownFirst.number) +
-                     " to " + std::to_string(played.shown[pairs[e].second].number) + " shown " +
-                     Seconds(std::abs(off(k))) + (off(k) > 0 ? " late" : " early") + " (picture " +
-                     std::to_string(shownFirst.number) + " " + at + ")");
+            least = std::min(least, std::abs(off(e)));
+            most = std::max(most, std::abs(off(e)));
+        }
+        if (e == k) {
+            late.Add(at(k));
+        } else {
+            const std::string by =
+                most - least <= kFrame + kExact
+                    ? Seconds(most)
+                    : Seconds(least).substr(0, Seconds(least).size() - 2) + " to " + Seconds(most);
+            late.Add(std::to_string(e - k + 1) + " pictures from " +
+                     std::to_string(played.shown[pairs[k].second].number) + " to " +
+                     std::to_string(played.shown[pairs[e].second].number) + " shown " + by +
+                     (off(k) > 0 ? " late" : " early") + " (" + at(k) + "; " + at(e) + ")");
+        }
         k = e + 1;
     }
     extra.AppendTo(&lines);
@@ -503,8 +517,9 @@ std::vector<std::string> Compare(const Presented& ffmpeg, const Played& played) 
     else if (std::abs(played.endedAt - ffmpeg.end) > kFrame + kExact)
         lines.push_back("ends at " + Seconds(played.endedAt) + ", FFmpeg's pictures and sound at " +
                         Seconds(ffmpeg.end));
-    // The beeps: paired in order, each with one heard within a frame of it, as many as can be;
-    // those left over either side are told, with how far the nearest one left over lies.
+    // The beeps: paired in order, each with one heard within a frame of it, as many as can be; of
+    // those left over, each with one heard within kNear of it (told in runs heard late or early, as
+    // the pictures); the rest either side are told one by one.
     const auto heardPairs = Align(ffmpeg.beeps, played.beeps,
                                   [](double a, double b) { return std::abs(a - b) <= kFrame + kExact; });
     std::vector<bool> beepPaired(ffmpeg.beeps.size(), false), heardPaired(played.beeps.size(), false);
@@ -512,21 +527,58 @@ std::vector<std::string> Compare(const Presented& ffmpeg, const Played& played) 
         beepPaired[i] = true;
         heardPaired[j] = true;
     }
-    Told unheard, stray;
-    for (size_t i = 0; i < ffmpeg.beeps.size(); ++i) {
-        if (beepPaired[i])
-            continue;
-        std::optional<double> nearest;
-        for (size_t j = 0; j < played.beeps.size(); ++j)
-            if (!heardPaired[j] && (!nearest || std::abs(played.beeps[j] - ffmpeg.beeps[i]) <
-                                                    std::abs(*nearest - ffmpeg.beeps[i])))
-                nearest = played.beeps[j];
-        unheard.Add("the beep FFmpeg starts at " + Seconds(ffmpeg.beeps[i]) + " not heard within a picture" +
-                    (nearest ? " (the nearest unpaired one heard at " + Seconds(*nearest) + ")" : ""));
+    std::vector<double> beepsLeft, heardLeft;
+    std::vector<size_t> beepsLeftAt, heardLeftAt;
+    for (size_t i = 0; i < ffmpeg.beeps.size(); ++i)
+        if (!beepPaired[i]) {
+            beepsLeft.push_back(ffmpeg.beeps[i]);
+            beepsLeftAt.push_back(i);
+        }
+    for (size_t j = 0; j < played.beeps.size(); ++j)
+        if (!heardPaired[j]) {
+            heardLeft.push_back(played.beeps[j]);
+            heardLeftAt.push_back(j);
+        }
+    const auto nearPairs =
+        Align(beepsLeft, heardLeft, [](double a, double b) { return std::abs(a - b) <= kNear; });
+    for (const auto& [i, j] : nearPairs) {
+        beepPaired[beepsLeftAt[i]] = true;
+        heardPaired[heardLeftAt[j]] = true;
     }
+    Told offBeeps, unheard, stray;
+    for (size_t k = 0; k < nearPairs.size();) {
+        const auto apart = [&](size_t at) {
+            return heardLeft[nearPairs[at].second] - beepsLeft[nearPairs[at].first];
+        };
+        size_t e = k;
+        double least = std::abs(apart(k)), most = least;
+        while (e + 1 < nearPairs.size() && (apart(e + 1) > 0) == (apart(k) > 0)) {
+            ++e;
+            least = std::min(least, std::abs(apart(e)));
+            most = std::max(most, std::abs(apart(e)));
+        }
+        const std::string first = "the beep FFmpeg starts at " + Seconds(beepsLeft[nearPairs[k].first]) +
+                                  " heard at " + Seconds(heardLeft[nearPairs[k].second]);
+        if (e == k)
+            offBeeps.Add(first);
+        else
+            offBeeps.Add(
+                std::to_string(e - k + 1) + " beeps heard " +
+                (most - least <= kFrame + kExact
+                     ? Seconds(most)
+                     : Seconds(least).substr(0, Seconds(least).size() - 2) + " to " + Seconds(most)) +
+                (apart(k) > 0 ? " late" : " early") + " (" + first + "; the last at " +
+                Seconds(beepsLeft[nearPairs[e].first]) + " heard at " +
+                Seconds(heardLeft[nearPairs[e].second]) + ")");
+        k = e + 1;
+    }
+    for (size_t i = 0; i < ffmpeg.beeps.size(); ++i)
+        if (!beepPaired[i])
+            unheard.Add("the beep FFmpeg starts at " + Seconds(ffmpeg.beeps[i]) + " never heard");
     for (size_t j = 0; j < played.beeps.size(); ++j)
         if (!heardPaired[j])
             stray.Add("a beep heard at " + Seconds(played.beeps[j]) + " where FFmpeg's sound has none");
+    offBeeps.AppendTo(&lines);
     unheard.AppendTo(&lines);
     stray.AppendTo(&lines);
     return lines;

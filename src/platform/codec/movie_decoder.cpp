@@ -27,7 +27,8 @@ constexpr int kMaxDimension = PictureConverter::kMaxDimension;
 constexpr AVRational kMicroseconds{1, 1000000};
 // Silence put out at once where the sound plays as silence.
 constexpr double kSilenceBlock = 0.5;
-// Picture packets an edit leaves out remembered at most (a decoder reorders fewer).
+// Picture packets an edit leaves out remembered at most while the decoder holds them (it holds
+// fewer).
 constexpr size_t kMaxLeftOut = 64;
 
 double Seconds(int64_t ts, AVRational base) {
@@ -104,7 +105,8 @@ struct MovieDecoder::Impl {
     bool endOfFile = false;
     bool picturesFlushed = false;
     std::vector<uint8_t> pcm;
-    // The places of picture packets the container's edit leaves out, not yet decoded.
+    // The places of picture packets the container's edit leaves out, sent to the decoder and not
+    // yet put out by it.
     std::deque<int64_t> leftOut;
 
     ~Impl() {
@@ -138,13 +140,16 @@ struct MovieDecoder::Impl {
             p->pts = p->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->pts, base, kMicroseconds);
             p->dts = p->dts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->dts, base, kMicroseconds);
         } else if (followsPlan) {
-            // A picture the edit leaves out by a stamp judged damaged is kept (FFmpeg's demuxer
-            // places the edit by the stamp).
-            const double judged = plan.timeline.pts[index], own = planned[index].pts;
-            if (std::isfinite(judged) && std::isfinite(own) && std::abs(judged - own) > 1e-6)
-                p->flags &= ~AV_PKT_FLAG_DISCARD;
-            p->pts = Micro(judged);
-            p->dts = Micro(plan.timeline.dts[index]);
+            const double judged = plan.timeline.pts[index];
+            // A stamp judged none keeps FFmpeg's.
+            if (std::isfinite(judged))
+                p->pts = Micro(judged);
+            else if (p->pts != AV_NOPTS_VALUE)
+                p->pts = av_rescale_q(p->pts, base, kMicroseconds);
+            if (std::isfinite(plan.timeline.dts[index]))
+                p->dts = Micro(plan.timeline.dts[index]);
+            else if (p->dts != AV_NOPTS_VALUE)
+                p->dts = av_rescale_q(p->dts, base, kMicroseconds);
         } else {
             p->pts = p->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->pts, base, kMicroseconds);
             p->dts = p->dts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(p->dts, base, kMicroseconds);
@@ -382,13 +387,6 @@ void MovieDecoder::Read() {
     AVPacket* p = m.packet;
     if (p->stream_index == m.streams.video) {
         m.Restamp(p);
-        // A picture the edit leaves out is decoded all the same: the times decide (rule 7).
-        if ((p->flags & AV_PKT_FLAG_DISCARD) != 0 && p->pos >= 0) {
-            p->flags &= ~AV_PKT_FLAG_DISCARD;
-            m.leftOut.push_back(p->pos);
-            if (m.leftOut.size() > kMaxLeftOut)
-                m.leftOut.pop_front();
-        }
         AVPacket* kept = av_packet_alloc();
         if (kept) {
             av_packet_move_ref(kept, p);
@@ -411,6 +409,14 @@ void MovieDecoder::DecodePicture() {
     AVPacket* packet = m.backlog.front();
     m.backlog.pop_front();
     m.backlogBytes -= std::min(m.backlogBytes, static_cast<size_t>(std::max(packet->size, 0)));
+    // A picture the edit leaves out is decoded to be put out all the same: the times decide
+    // whether it is shown (rule 7).
+    if ((packet->flags & AV_PKT_FLAG_DISCARD) != 0 && packet->pos >= 0) {
+        packet->flags &= ~AV_PKT_FLAG_DISCARD;
+        m.leftOut.push_back(packet->pos);
+        if (m.leftOut.size() > kMaxLeftOut)
+            m.leftOut.pop_front();
+    }
     // A damaged packet is passed over; the next may decode again. A decoder that holds output
     // back takes the packet once that is drained.
     int sent = avcodec_send_packet(m.video, packet);
@@ -447,6 +453,7 @@ void MovieDecoder::DrainPictures() {
         const bool leftOut = m.frame->pkt_pos >= 0 && left != m.leftOut.end();
         if (leftOut)
             m.leftOut.erase(left);
+
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch))
             m.times->AddPicture(std::move(out), Seconds(stamp, kMicroseconds), leftOut);
         av_frame_unref(m.frame);

@@ -91,8 +91,10 @@ bool MarkOwnStamps(const std::string& path, bool unedited, const MovieStreams& s
         const bool sound = packet->stream_index == streams.audio;
         if (packet->stream_index == streams.video || sound) {
             MoviePacket& p = (*packets)[i++];
-            if (p.sound == sound && p.pos == packet->pos)
-                p.own = packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE;
+            if (p.sound == sound && p.pos == packet->pos) {
+                p.ownPts = packet->pts != AV_NOPTS_VALUE;
+                p.ownDts = packet->dts != AV_NOPTS_VALUE;
+            }
         }
         av_packet_unref(packet);
     }
@@ -110,12 +112,13 @@ struct Reading {
     }
 };
 
-// Reads every packet of the two streams, as `played` reads the file (its streams as it found them);
-// decodes the sound at `rate` (0: the header's; -1: not at all) to count its samples. False where
-// stopped.
+// Reads every packet of the two streams as the played file does (the streams probed alike, so that
+// FFmpeg fills in the same stamps); decodes the sound at `rate` (0: the header's; -1: not at all,
+// and then the streams need no probing) with the parameters `played` found, to count its samples.
+// False where stopped.
 bool Read(const std::string& path, bool unedited, const AVFormatContext* played, const MovieStreams& streams,
           int rate, const std::function<bool()>& stopped, Reading* out) {
-    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, false, false);
+    std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, false, rate >= 0);
     if (!input)
         return false;
     AVFormatContext* format = input->Format();
@@ -178,30 +181,32 @@ bool Read(const std::string& path, bool unedited, const AVFormatContext* played,
     return ok && MarkOwnStamps(path, unedited, streams, &out->packets);
 }
 
-// Whether an edit leaves out packets of one stream lying among packets of the other that the
-// edits keep (more than a trim's reordering lays there).
-bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited,
-                            const std::vector<MoviePacket>& unedited) {
+// Whether an edit leaves out packets of one stream whose neighbours of the other stream in the file
+// (the nearest before and after) the edits keep: more than a trim's reordering lays there. Edits
+// that cut both streams alike leave their neighbours out with them.
+bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::vector<MoviePacket>& unedited) {
     std::map<std::pair<bool, int64_t>, bool> kept; // (sound, pos) -> kept
     for (const MoviePacket& p : edited)
         if (p.pos >= 0)
-            kept[{p.sound, p.pos}] = !p.discard;
-    // The places of each stream's kept packets, in order.
-    std::vector<int64_t> keptAt[2];
-    for (const auto& [key, isKept] : kept)
-        if (isKept)
-            keptAt[key.first ? 1 : 0].push_back(key.second);
+            kept[{p.sound, p.pos}] = kept[{p.sound, p.pos}] || !p.discard;
+    // Each stream's packets in the file's order, with whether the edits keep them.
+    std::map<int64_t, bool> streams[2];
+    for (const MoviePacket& p : unedited)
+        if (p.pos >= 0) {
+            const auto found = kept.find({p.sound, p.pos});
+            streams[p.sound ? 1 : 0][p.pos] = found != kept.end() && found->second;
+        }
     int among = 0;
-    for (const MoviePacket& p : unedited) {
-        if (p.pos < 0)
-            continue;
-        const auto found = kept.find({p.sound, p.pos});
-        if (found != kept.end() && found->second)
-            continue;
-        const std::vector<int64_t>& other = keptAt[p.sound ? 0 : 1];
-        if (!other.empty() && other.front() < p.pos && other.back() > p.pos)
-            ++among;
-    }
+    for (int s = 0; s < 2; ++s)
+        for (const auto& [pos, isKept] : streams[s]) {
+            if (isKept)
+                continue;
+            const std::map<int64_t, bool>& other = streams[1 - s];
+            const auto after = other.upper_bound(pos);
+            if (after == other.end() || after == other.begin())
+                continue;
+            among += after->second && std::prev(after)->second;
+        }
     return among > kMostLeftOutAmongKept;
 }
 
@@ -403,6 +408,7 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     survey.soundRate = sound ? format->streams[streams.audio]->codecpar->sample_rate : 0;
     const char* name = format->iformat->name;
     survey.streamsPlaced = std::strcmp(name, "avi") == 0 || std::strncmp(name, "mov,", 4) == 0;
+    survey.picturesReordered = format->streams[streams.video]->codecpar->video_delay > 0;
     survey.packets = std::move(reading->packets);
     plan->partial = reading->partial;
     // Rule 1: the sound's rate. Where one scale times both streams' stamps (Matroska), they agree

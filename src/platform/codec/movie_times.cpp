@@ -55,19 +55,20 @@ struct Layout {
     std::vector<int64_t> soundBefore, soundAfter;
     // For each sound packet: the seconds of samples before it, and its own.
     std::vector<double> cum, length;
-    // For each picture: the stamp its own run and the byte order judge (its decoding stamp, else
-    // its presentation stamp).
-    std::vector<double> key;
+    // For each picture: the stamp its own run and the byte order judge (NaN: a stamp FFmpeg filled
+    // in, which follows the one it was counted on from), and the stamp as FFmpeg reads it.
+    std::vector<double> key, read;
     double frame = 1.0 / 30.0; // the pictures' own step
 };
 
 Layout Lay(const MovieSurvey& survey) {
     Layout l;
     const std::vector<MoviePacket>& packets = survey.packets;
+    // Pictures an edit leaves out are not judged: the decoder decides on their times (rule 7).
     for (size_t i = 0; i < packets.size(); ++i)
-        if (!packets[i].sound)
+        if (!packets[i].sound && !packets[i].discard)
             l.pictures.push_back(i);
-        else if (survey.hasSound)
+        else if (packets[i].sound && survey.hasSound)
             l.sounds.push_back(i);
     double cum = 0.0;
     for (const size_t i : l.sounds) {
@@ -75,8 +76,21 @@ Layout Lay(const MovieSurvey& survey) {
         l.length.push_back(std::max(packets[i].seconds, 0.0));
         cum += l.length.back();
     }
+    // Where the container gives decoding stamps, a picture's own decoding stamp, else its own
+    // presentation stamp (in an MPEG stream a decoding stamp is given only where the two differ);
+    // where it gives none, its own presentation stamp, unless the decoder reorders the pictures:
+    // then the decoding stamps FFmpeg counts from them are the only ones in decoding order.
+    bool decodingStamps = false;
     for (const size_t i : l.pictures)
-        l.key.push_back(Finite(packets[i].dts) ? packets[i].dts : packets[i].pts);
+        decodingStamps = decodingStamps || packets[i].ownDts;
+    for (const size_t i : l.pictures) {
+        const MoviePacket& p = packets[i];
+        l.read.push_back(Finite(p.dts) ? p.dts : p.pts);
+        if (decodingStamps || !survey.picturesReordered)
+            l.key.push_back(p.ownDts && Finite(p.dts) ? p.dts : p.ownPts ? p.pts : kNone);
+        else
+            l.key.push_back(l.read.back());
+    }
     // The byte order: a packet whose place is not known lies just after the one read before it.
     std::vector<int64_t> place(packets.size());
     int64_t last = -1;
@@ -110,11 +124,18 @@ Layout Lay(const MovieSurvey& survey) {
         else if (pictureIndex[*it] >= 0)
             l.soundAfter[static_cast<size_t>(pictureIndex[*it])] = seen;
     }
-    // The pictures' own step: the median of their stamps' steps forward.
+    // The pictures' own step: the median of their stamps' steps forward, over the pictures between
+    // two with stamps of their own.
     std::vector<double> steps;
-    for (size_t k = 1; k < l.key.size(); ++k)
-        if (const double step = l.key[k] - l.key[k - 1]; Finite(step) && step > kMinFrame)
-            steps.push_back(step);
+    size_t stamped = l.key.size(); // the last picture with a stamp of its own
+    for (size_t k = 0; k < l.key.size(); ++k) {
+        if (!Finite(l.key[k]))
+            continue;
+        if (stamped < k)
+            if (const double step = (l.key[k] - l.key[stamped]) / static_cast<double>(k - stamped); step > kMinFrame)
+                steps.push_back(step);
+        stamped = k;
+    }
     if (const double step = Median(steps); Finite(step))
         l.frame = std::clamp(step, kMinFrame, kMaxFrame);
     else if (Finite(survey.declaredFrame))
@@ -127,7 +148,7 @@ Layout Lay(const MovieSurvey& survey) {
 double StampPace(const MovieSurvey& survey, const Layout& l) {
     std::vector<size_t> stamped;
     for (size_t k = 0; k < l.sounds.size(); ++k)
-        if (Finite(survey.packets[l.sounds[k]].pts) && survey.packets[l.sounds[k]].own)
+        if (Finite(survey.packets[l.sounds[k]].pts) && survey.packets[l.sounds[k]].Own())
             stamped.push_back(k);
     std::vector<double> paces;
     size_t j = 0;
@@ -151,7 +172,7 @@ double StampPace(const MovieSurvey& survey, const Layout& l) {
 double StampPaceOrNone(const MovieSurvey& survey, const Layout& l) {
     std::vector<double> stamps;
     for (size_t k = 0; k < l.sounds.size(); ++k)
-        if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.pts) && p.own)
+        if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.pts) && p.Own())
             stamps.push_back(p.pts);
     const double heard = l.cum.empty() ? 0.0 : l.cum.back() + l.length.back();
     if (stamps.size() >= 20 && Quantile(stamps, 0.9) - Quantile(stamps, 0.1) > 2.0 && heard < 0.5)
@@ -183,7 +204,7 @@ std::vector<Run> SoundRuns(const MovieSurvey& survey, const Layout& l) {
     for (size_t k = 0; k < l.sounds.size(); ++k) {
         const MoviePacket& packet = survey.packets[l.sounds[k]];
         const double stamp = packet.heard;
-        if (!Finite(stamp) || !packet.own)
+        if (!Finite(stamp) || !packet.Own())
             continue;
         const double deviation = stamp - l.cum[k];
         if (runs.empty() || std::abs(deviation - lastDeviation) > kSoundSlack) {
@@ -245,7 +266,7 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
     if (const double pace = StampPace(survey, l); std::abs(pace - 1.0) > kPaceAgreement && !runs.empty()) {
         std::vector<double> starts;
         for (size_t k = 0; k < l.sounds.size() && starts.size() < 16; ++k)
-            if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.heard) && p.own)
+            if (const MoviePacket& p = survey.packets[l.sounds[k]]; Finite(p.heard) && p.Own())
                 starts.push_back(p.heard - pace * l.cum[k]);
         const double start = Median(starts);
         for (size_t k = 0; k < line.size(); ++k)
@@ -615,7 +636,7 @@ std::optional<double> SoundPace(const MovieSurvey& survey) {
     std::vector<double> stamps(l.sounds.size(), kNone);
     std::vector<double> lengths(l.sounds.size(), 0.0);
     for (size_t k = 0; k < l.sounds.size(); ++k)
-        if (const MoviePacket& p = survey.packets[l.sounds[k]]; p.own)
+        if (const MoviePacket& p = survey.packets[l.sounds[k]]; p.Own())
             stamps[k] = p.pts;
     Layout byStamps = l;
     byStamps.length = lengths;
@@ -699,11 +720,25 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     const double usual = Median(offsets);
     const double low = Quantile(offsets, 0.05) - out.frame, high = Quantile(offsets, 0.95) + out.frame;
     const auto usualOffset = [&](double offset) { return offset >= low && offset <= high; };
+    int64_t witness = -1; // the last picture with a stamp of its own
     for (size_t p = 0; p < l.pictures.size(); ++p) {
         const size_t i = l.pictures[p];
+        const double pts = packets[i].pts, dts = packets[i].dts;
+        if (!Finite(l.key[p])) {
+            // Stamps FFmpeg counted on from the last own one move with it.
+            if (witness < 0)
+                continue;
+            const auto w = static_cast<size_t>(witness);
+            const double from = l.key[w];
+            if (Finite(dts))
+                out.dts[i] = key[w] + (dts - from) / pace;
+            if (Finite(pts))
+                out.pts[i] = key[w] + (pts - from) / pace;
+            continue;
+        }
+        witness = static_cast<int64_t>(p);
         if (!Finite(key[p]))
             continue;
-        const double pts = packets[i].pts, dts = packets[i].dts;
         if (!Finite(dts)) {
             out.pts[i] = key[p];
             continue;
@@ -724,7 +759,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     // The end the judged times bear out.
     double end = -std::numeric_limits<double>::infinity();
     for (size_t p = 0; p < l.pictures.size(); ++p)
-        if (!packets[l.pictures[p]].discard && Finite(out.pts[l.pictures[p]]))
+        if (Finite(out.pts[l.pictures[p]]))
             end = std::max(end, out.pts[l.pictures[p]] + out.frame);
     if (!line.empty())
         end = std::max(end, line.back() + l.length.back());
@@ -744,7 +779,27 @@ MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
 void MovieTimes::AddPicture(MovieFrame&& frame, double time, bool leftOut) {
     if (!Finite(time))
         time = kNone;
-    m_held.push_back(Held{std::move(frame), time, leftOut});
+    if (leftOut) {
+        // Held until the next picture kept tells whether there is room for it.
+        if (m_keptAny && ++m_leftOutCount <= kMaxLeftOut)
+            m_leftOut.push_back(Held{std::move(frame), time});
+        return;
+    }
+    if (!m_leftOut.empty()) {
+        const double room = Finite(time) && Finite(m_lastKept) ? (time - m_lastKept) / m_setup.frame : 0.0;
+        if (m_leftOutCount <= kMaxLeftOut && room >= static_cast<double>(m_leftOutCount) + 0.5)
+            for (Held& h : m_leftOut)
+                Hold(std::move(h));
+        m_leftOut.clear();
+    }
+    m_leftOutCount = 0;
+    m_keptAny = true;
+    m_lastKept = time;
+    Hold(Held{std::move(frame), time});
+}
+
+void MovieTimes::Hold(Held&& h) {
+    m_held.push_back(std::move(h));
     // Each picture is placed once the two after it are known.
     if (m_held.size() > 2) {
         Held p = std::move(m_held.front());
@@ -778,8 +833,6 @@ void MovieTimes::Place(Held&& p, const Held* next, const Held* after) {
                                                   : next->time;
         moved = std::abs(p.time - expected) > std::abs(next->time - expectedNext);
     }
-    if (p.leftOut && !(moved && m_placedAny))
-        return; // as the edit says
     if (moved) {
         if (m_placedAny) {
             double time = m_lastPlaced + m_setup.frame;

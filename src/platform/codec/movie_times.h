@@ -51,7 +51,11 @@ struct MoviePacket {
     static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     bool sound = false;
     bool discard = false; // marked by the container to be decoded but not shown (an edit's)
-    bool own = true;      // the container gives its presentation stamp (FFmpeg filled in none)
+    // The container gives the stamp itself (FFmpeg filled in none): of a packet's presentation
+    // and decoding stamps; a sound packet's own is either.
+    bool ownPts = true;
+    bool ownDts = true;
+    bool Own() const { return ownPts || ownDts; }
     double pts = kNone;   // file seconds; NaN: none
     double dts = kNone;
     int64_t pos = -1;     // byte position in the file; -1: not known (it follows the packet before)
@@ -69,6 +73,9 @@ struct MovieSurvey {
     // The container can move a whole stream by a field of its header (an AVI stream's start, an
     // MP4 edit): its muxers lay the streams out by time without a decoder's buffering ahead.
     bool streamsPlaced = false;
+    // The picture decoder reorders pictures (B-frames): their presentation stamps do not run in
+    // the order of decoding.
+    bool picturesReordered = false;
     PicturePace::Setup pace;                   // the pictures' pace witnesses apart from the sound
     double codecFrame = PicturePace::kNone;    // the picture period the codec gives
     double declaredFrame = PicturePace::kNone; // the one the video stream declares
@@ -112,9 +119,12 @@ public:
     explicit MovieTimes(const Setup& setup);
 
     // A decoded picture, in the order shown, at its time (NaN: none). `leftOut`: the container's
-    // edit leaves it out; it is shown only where its time is damaged (rule 7 moves it) and comes
-    // after a picture the edit keeps.
+    // edit leaves it out. Such pictures put out between two the edit keeps are shown where the
+    // kept ones' times leave room for them (a frame for each): their own stamps, which placed them
+    // out of the edit, are damaged; else they are left out as the edit says.
     void AddPicture(MovieFrame&& frame, double time, bool leftOut = false);
+    // Pictures an edit leaves out held at most between two it keeps.
+    static constexpr size_t kMaxLeftOut = 8;
     void EndPictures();
     // Decoded sound, as PCM of the output format, whose first sample plays at `time` (NaN: on
     // from the sound before).
@@ -143,8 +153,8 @@ private:
     struct Held {
         MovieFrame frame;
         double time;
-        bool leftOut = false;
     };
+    void Hold(Held&& h);
     void Place(Held&& p, const Held* next, const Held* after);
     void TrySettle();
     void Queue(MovieFrame&& frame, double time);
@@ -152,7 +162,11 @@ private:
     void Append(const std::vector<uint8_t>& pcm, size_t from);
 
     Setup m_setup;
-    std::deque<Held> m_held; // the last picture decoded, waiting for the one after it
+    std::deque<Held> m_held; // the last two pictures decoded, waiting for the two after them
+    std::deque<Held> m_leftOut; // pictures an edit leaves out since the last it keeps
+    size_t m_leftOutCount = 0;  // of them, counting those past kMaxLeftOut
+    bool m_keptAny = false;
+    double m_lastKept = 0.0;    // the time of the last picture the edit keeps
     bool m_placedAny = false;
     double m_lastPlaced = 0.0; // file seconds
     bool m_picturesEnded = false;

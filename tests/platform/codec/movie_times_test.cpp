@@ -309,20 +309,24 @@ TEST(MovieTimesClock, APictureOutOfOrderFollowsTheOneBefore) {
     }
 }
 
-// A picture the container's edit leaves out is shown only where its time is out of order: there
-// its stamp, not the edit, is damaged.
-TEST(MovieTimesClock, APictureTheEditLeavesOutIsShownOnlyWhereItsTimeIsOutOfOrder) {
+// A picture the container's edit leaves out between two it keeps is shown where they leave room
+// for it: its stamp, not the edit, is damaged. Those before the first kept, after the last, and
+// more than the room between two (a second edit's stretch) are left out.
+TEST(MovieTimesClock, PicturesTheEditLeavesOutAreShownWhereTheKeptOnesLeaveRoom) {
     MovieTimes times(ClockSetup(kNone, 10.0));
     times.AddPicture(MovieFrame{}, -0.2, true);
     times.AddPicture(MovieFrame{}, -0.1, true);
     times.AddPicture(MovieFrame{}, 0.0);
     times.AddPicture(MovieFrame{}, 0.1);
-    times.AddPicture(MovieFrame{}, 0.3, true);
-    times.AddPicture(MovieFrame{}, 0.2);
+    times.AddPicture(MovieFrame{}, 0.4, true); // damaged past the edit's end
     times.AddPicture(MovieFrame{}, 0.3);
-    times.AddPicture(MovieFrame{}, 0.5, true);
+    times.AddPicture(MovieFrame{}, 0.4);
+    times.AddPicture(MovieFrame{}, 0.5, true); // a second edit: no room between 0.4 and 0.5
+    times.AddPicture(MovieFrame{}, 0.6, true);
+    times.AddPicture(MovieFrame{}, 0.5);
+    times.AddPicture(MovieFrame{}, 0.8, true);
     times.EndPictures();
-    EXPECT_EQ(Clock(times), (std::vector<double>{0.0, 0.1, 0.15, 0.2, 0.3}));
+    EXPECT_EQ(Clock(times), (std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.4, 0.5}));
 }
 
 std::string Runs(const std::vector<uint8_t>& pcm) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 namespace yf::codec {
 
@@ -89,7 +91,7 @@ Layout Lay(const MovieSurvey& survey) {
         if (decodingStamps || !survey.picturesReordered)
             l.key.push_back(p.ownDts && Finite(p.dts) ? p.dts : p.ownPts ? p.pts : kNone);
         else
-            l.key.push_back(l.read.back());
+            l.key.push_back(p.dts);
     }
     // The byte order: a packet whose place is not known lies just after the one read before it.
     std::vector<int64_t> place(packets.size());
@@ -182,6 +184,13 @@ double StampPaceOrNone(const MovieSurvey& survey, const Layout& l) {
 
 // --- Rule 2: the sound's line ---
 
+// The pictures' own run in the order read: where it breaks (a step back, standing still, or ahead
+// by more than one and a half steps).
+bool Breaks(double step, double frame) {
+    return !Finite(step) || step < kMinFrame || step > 1.5 * frame + kMinFrame;
+}
+
+
 // A run of the sound's own stamps that keep to one place against its samples.
 struct Run {
     size_t first = 0, last = 0; // sound packets (places in Layout::sounds), the stamped ones
@@ -244,8 +253,8 @@ bool PicturesStepAlike(const Layout& l, const Run& earlier, const Run& later, do
         if (!Finite(l.key[p]) || sound < static_cast<int64_t>(earlier.first))
             continue;
         if (before >= 0 && sound >= static_cast<int64_t>(earlier.last)) {
-            const double leap = l.key[p] - l.key[static_cast<size_t>(before)] - l.frame;
-            if (std::abs(leap - by) <= std::max(2.0 * l.frame, 0.25 * std::abs(by)))
+            const double step = l.key[p] - l.key[static_cast<size_t>(before)];
+            if (Breaks(step, l.frame) && std::abs(step - l.frame - by) <= std::max(l.frame, 0.25 * std::abs(by)))
                 return true;
         }
         if (sound >= static_cast<int64_t>(later.first))
@@ -349,6 +358,10 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         if (runs[r].stands)
             standing = r;
     }
+    if (std::getenv("YF_JUDGE_DEBUG"))
+        for (size_t r = 0; r < runs.size(); ++r)
+            std::fprintf(stderr, "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s among %.4f ref %.4f spread %.4f\n", r, runs[r].first,
+                         runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands, r == base ? " base" : "", PicturesAgainst(l, runs[r], runs[r].level), reference, spread);
     // Each sound packet on its run's level where it stands, else back to back with the sound
     // before (after, before the first that stands).
     std::vector<int64_t> runOf(l.sounds.size(), -1);
@@ -465,12 +478,6 @@ double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<doub
     if (low - frame <= 0.0 && 0.0 <= high + frame)
         return 0.0;
     return 0.5 * (low + high);
-}
-
-// The pictures' own run in the order read: where it breaks (a step back, standing still, or ahead
-// by more than one and a half steps).
-bool Breaks(double step, double frame) {
-    return !Finite(step) || step < kMinFrame || step > 1.5 * frame + kMinFrame;
 }
 
 // Rule 6: the pictures' own run. `covered`: the latest time the rest of the file bears out
@@ -725,15 +732,26 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         const size_t i = l.pictures[p];
         const double pts = packets[i].pts, dts = packets[i].dts;
         if (!Finite(l.key[p])) {
-            // Stamps FFmpeg counted on from the last own one move with it.
+            // Stamps FFmpeg counted on from the last own one (from its decoding stamp or its
+            // presentation stamp) move with that stamp as judged: by whichever of the two puts
+            // them nearer their place in the pictures' own run.
             if (witness < 0)
                 continue;
-            const auto w = static_cast<size_t>(witness);
-            const double from = l.key[w];
-            if (Finite(dts))
-                out.dts[i] = key[w] + (dts - from) / pace;
-            if (Finite(pts))
-                out.pts[i] = key[w] + (pts - from) / pace;
+            const size_t w = l.pictures[static_cast<size_t>(witness)];
+            double best = std::numeric_limits<double>::infinity();
+            for (const auto& [raw, judged] : {std::pair{packets[w].dts, out.dts[w]}, std::pair{packets[w].pts, out.pts[w]}}) {
+                if (!Finite(raw) || !Finite(judged))
+                    continue;
+                const auto moved = [&](double v) { return judged + (v - raw) / pace; };
+                const double off = std::abs(moved(Finite(dts) ? dts : pts) - key[p]);
+                if (off < best) {
+                    best = off;
+                    if (Finite(dts))
+                        out.dts[i] = moved(dts);
+                    if (Finite(pts))
+                        out.pts[i] = moved(pts);
+                }
+            }
             continue;
         }
         witness = static_cast<int64_t>(p);

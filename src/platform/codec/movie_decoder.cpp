@@ -447,15 +447,16 @@ void MovieDecoder::DrainPictures() {
             }
         }
         out.pixels.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(m_height));
-        // The stamp judged for its packet, else the one FFmpeg's decoder infers.
-        const int64_t stamp = m.frame->pts != AV_NOPTS_VALUE ? m.frame->pts : m.frame->best_effort_timestamp;
+        // The stamp judged for its packet, and the decoding stamp of the packet it was put out with.
+        const double stamp = Seconds(m.frame->pts, kMicroseconds);
+        const double slot = Seconds(m.frame->pkt_dts, kMicroseconds);
         const auto left = std::find(m.leftOut.begin(), m.leftOut.end(), m.frame->pkt_pos);
         const bool leftOut = m.frame->pkt_pos >= 0 && left != m.leftOut.end();
         if (leftOut)
             m.leftOut.erase(left);
 
         if (m.converter->Convert(*m.frame, out.pixels.data(), out.pitch))
-            m.times->AddPicture(std::move(out), Seconds(stamp, kMicroseconds), leftOut);
+            m.times->AddPicture(std::move(out), stamp, leftOut, slot);
         av_frame_unref(m.frame);
     }
 }

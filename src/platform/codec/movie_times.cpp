@@ -61,17 +61,26 @@ struct Layout {
     // in, which follows the one it was counted on from), and the stamp as FFmpeg reads it.
     std::vector<double> key, read;
     double frame = 1.0 / 30.0; // the pictures' own step
+    // For each picture: pictures an edit leaves out lie between it and the one before (the edit
+    // may restart the stamps there).
+    std::vector<bool> afterEdit;
 };
 
 Layout Lay(const MovieSurvey& survey) {
     Layout l;
     const std::vector<MoviePacket>& packets = survey.packets;
     // Pictures an edit leaves out are not judged: the decoder decides on their times (rule 7).
+    bool leftOut = false;
     for (size_t i = 0; i < packets.size(); ++i)
-        if (!packets[i].sound && !packets[i].discard)
+        if (!packets[i].sound && !packets[i].discard) {
             l.pictures.push_back(i);
-        else if (packets[i].sound && survey.hasSound)
+            l.afterEdit.push_back(leftOut && l.pictures.size() > 1);
+            leftOut = false;
+        } else if (packets[i].sound && survey.hasSound) {
             l.sounds.push_back(i);
+        } else if (!packets[i].sound) {
+            leftOut = true;
+        }
     double cum = 0.0;
     for (const size_t i : l.sounds) {
         l.cum.push_back(cum);
@@ -482,7 +491,7 @@ double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<doub
 
 // Rule 6: the pictures' own run. `covered`: the latest time the rest of the file bears out
 // (the sound's end, the header's length), which bears out a leap up to it.
-void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
+void FollowOwnRun(const std::vector<bool>& afterEdit, double frame, double covered, std::vector<double>* keys) {
     std::vector<double>& key = *keys;
     const size_t n = key.size();
     size_t start = 0; // the first picture with a stamp
@@ -508,7 +517,10 @@ void FollowOwnRun(double frame, double covered, std::vector<double>* keys) {
     size_t since = start; // the first picture after the last break
     for (size_t p = start + 1; p < n; ++p) {
         const double step = key[p] - key[p - 1];
-        if (!Breaks(step, frame))
+        // Where an edit leaves pictures out, the stamps may restart: that is no break.
+        if (afterEdit[p])
+            since = p;
+        if (!Breaks(step, frame) || afterEdit[p])
             continue;
         const double by = step - frame;
         if (step < kMinFrame) {
@@ -704,7 +716,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             for (double& k : key)
                 k -= offset;
     // Rules 6 and 5.
-    FollowOwnRun(out.frame, StampsCovered(l, line, survey), &key);
+    FollowOwnRun(l.afterEdit, out.frame, StampsCovered(l, line, survey), &key);
     MoveOffSound(brackets, out.frame, &key);
     // Rule 8.
     double lengthEnd = -std::numeric_limits<double>::infinity();
@@ -787,6 +799,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
 
 // --- Placing on the clock ---
 
+
 MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
     m_setup.rate = std::max(m_setup.rate, 1);
     m_setup.frameBytes = std::max(m_setup.frameBytes, 1);
@@ -794,9 +807,22 @@ MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
         m_setup.frame = 1.0 / 30.0;
 }
 
-void MovieTimes::AddPicture(MovieFrame&& frame, double time, bool leftOut) {
+void MovieTimes::AddPicture(MovieFrame&& frame, double time, bool leftOut, double slot) {
     if (!Finite(time))
         time = kNone;
+    // The best-effort time, as FFmpeg's decoder infers it, counted over the pictures an edit keeps.
+    if (!leftOut) {
+        if (Finite(time)) {
+            m_stampsBack += time <= m_lastStamp;
+            m_lastStamp = time;
+        }
+        if (Finite(slot)) {
+            m_slotsBack += slot <= m_lastSlot;
+            m_lastSlot = slot;
+        }
+    }
+    if (Finite(slot) && (!Finite(time) || m_stampsBack > m_slotsBack))
+        time = slot;
     if (leftOut) {
         // Held until the next picture kept tells whether there is room for it.
         if (m_keptAny && ++m_leftOutCount <= kMaxLeftOut)

@@ -122,7 +122,10 @@ public:
     // edit leaves it out. Such pictures put out between two the edit keeps are shown where the
     // kept ones' times leave room for them (a frame for each): their own stamps, which placed them
     // out of the edit, are damaged; else they are left out as the edit says.
-    void AddPicture(MovieFrame&& frame, double time, bool leftOut = false);
+    // `slot`: the decoding stamp the decoder put it out with (NaN: none). A picture's time is its
+    // own stamp, or that slot where the stamps of the pictures shown have gone back more often than
+    // the slots (as FFmpeg's decoder infers a best-effort time).
+    void AddPicture(MovieFrame&& frame, double time, bool leftOut = false, double slot = kNone);
     // Pictures an edit leaves out held at most between two it keeps.
     static constexpr size_t kMaxLeftOut = 8;
     void EndPictures();
@@ -163,6 +166,10 @@ private:
 
     Setup m_setup;
     std::deque<Held> m_held; // the last two pictures decoded, waiting for the two after them
+    // Of the pictures shown: how often their stamps and their slots went back, and the last of each.
+    int m_stampsBack = 0, m_slotsBack = 0;
+    double m_lastStamp = -std::numeric_limits<double>::infinity();
+    double m_lastSlot = -std::numeric_limits<double>::infinity();
     std::deque<Held> m_leftOut; // pictures an edit leaves out since the last it keeps
     size_t m_leftOutCount = 0;  // of them, counting those past kMaxLeftOut
     bool m_keptAny = false;

@@ -25,6 +25,9 @@ constexpr double kMostJoin = 0.25;
 // is measured over.
 constexpr double kPaceAgreement = 0.01;
 constexpr double kLeastPaceSpan = 1.0;
+// How far off the sound they lie among a stream's pictures may lie as a whole where the container
+// lays its streams out by time (a decoder's delay, a muxer's rounding).
+constexpr double kPlacedSlack = 0.01;
 constexpr double kBound = MovieTimes::kMaxDrift;
 
 bool Finite(double t) {
@@ -473,7 +476,7 @@ double PaceAgainstSound(const Layout& l, const std::vector<Bracket>& brackets,
 // Rule 4: where the pictures lie among sound of another time than their stamps say, as a whole:
 // the offset, or 0. In a file whose streams lie by time, a picture's decoding stamp lies between
 // the start of the sound packet before it and the end of that packet.
-double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<double>& key, double frame) {
+double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<double>& key) {
     std::vector<double> late, early;
     for (size_t p = 0; p < brackets.size(); ++p)
         if (brackets[p].judged && Finite(key[p])) {
@@ -484,7 +487,7 @@ double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<doub
         return 0.0;
     const double a = Quantile(late, 0.95), b = Quantile(early, 0.05);
     const double low = std::min(a, b), high = std::max(a, b);
-    if (low - frame <= 0.0 && 0.0 <= high + frame)
+    if (low - kPlacedSlack <= 0.0 && 0.0 <= high + kPlacedSlack)
         return 0.0;
     return 0.5 * (low + high);
 }
@@ -712,7 +715,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     }
     // Rule 4.
     if (survey.streamsPlaced)
-        if (const double offset = StreamOffset(brackets, key, out.frame); offset != 0.0)
+        if (const double offset = StreamOffset(brackets, key); offset != 0.0)
             for (double& k : key)
                 k -= offset;
     // Rules 6 and 5.

@@ -21,6 +21,8 @@ constexpr double kSoundSlack = 0.015;
 constexpr double kLeastRun = 0.1;
 // The sound around a picture judges it only where no gap of more than this lies between.
 constexpr double kMostJoin = 0.25;
+// The most pictures a decoder holds back to reorder them.
+constexpr double kMaxReorder = 16.0;
 // How far two witnesses of a pace may differ and still agree, and the least span of sound a pace
 // is measured over.
 constexpr double kPaceAgreement = 0.01;
@@ -734,12 +736,27 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
 
     // The decoding stamps as judged; each presentation stamp keeps its distance from the decoding
     // stamp it agrees with (a decoder's reordering: the range the file's pictures show), else takes
-    // the distance most of them keep (rule 6).
-    std::vector<double> offsets;
+    // the distance most of the pictures with both stamps of their own keep (rule 6). A presentation
+    // stamp before its decoding stamp, or more pictures after it than a decoder reorders, is damaged.
+    std::vector<double> offsets, ownOffsets;
     for (const size_t i : l.pictures)
-        if (Finite(packets[i].pts) && Finite(packets[i].dts))
+        if (Finite(packets[i].pts) && Finite(packets[i].dts)) {
             offsets.push_back((packets[i].pts - packets[i].dts) / pace);
-    const double usual = Median(offsets);
+            if (packets[i].ownPts && packets[i].ownDts)
+                ownOffsets.push_back(offsets.back());
+        }
+    const double usual = Median(ownOffsets.empty() ? offsets : ownOffsets);
+    const auto reorderable = [&](size_t p, double offset) {
+        // The step to the next picture with a stamp of its own, per picture (the last one's may
+        // be held up to the bound).
+        double most = kBound;
+        for (size_t q = p + 1; q < l.key.size(); ++q)
+            if (Finite(l.key[q])) {
+                most = kMaxReorder * std::max(out.frame, (l.key[q] - l.key[p]) / static_cast<double>(q - p));
+                break;
+            }
+        return offset > -kMinFrame && offset <= most;
+    };
     const double low = Quantile(offsets, 0.05) - out.frame, high = Quantile(offsets, 0.95) + out.frame;
     const auto usualOffset = [&](double offset) { return offset >= low && offset <= high; };
     int64_t witness = -1; // the last picture with a stamp of its own
@@ -787,7 +804,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         else if (key[p] != dts && usualOffset(scaled))
             out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
         else
-            out.pts[i] = std::abs(pts - key[p]) <= kBound ? pts : key[p] + usual;
+            out.pts[i] = reorderable(p, pts - dts) ? pts : key[p] + usual;
     }
     // The end the judged times bear out.
     double end = -std::numeric_limits<double>::infinity();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -18,10 +19,9 @@ constexpr size_t kMaxPackets = size_t{1} << 20;
 // Sound packets kept from the start to try other rates on, and the sound they span at most.
 constexpr size_t kTrialPackets = 512;
 constexpr double kTrialSeconds = 4.0;
-// Packets an edit leaves out, lying among packets of the other stream it keeps, beyond which the
-// edit is not one that trims: a trim leaves out the pictures before its cut, whose last few a
-// decoder's reordering may lay among the first sound kept.
-constexpr int kMostLeftOutAmongKept = 8;
+// Sound packets an edit leaves out at one cut, lying among pictures it keeps, beyond which the edit
+// is not one that trims: a cut leaves out the sound decoder's priming and the packet it falls in.
+constexpr int kMostSoundLeftOutAmongKept = 2;
 // How far a trial rate's samples may lie off the stamps, as a fraction.
 constexpr double kRateAgreement = 0.01;
 // Packets read for the codec's own picture period at most.
@@ -182,9 +182,11 @@ bool Read(const std::string& path, bool unedited, const AVFormatContext* played,
 }
 
 // Whether an edit leaves out packets of one stream whose neighbours of the other stream in the file
-// (the nearest before and after) the edits keep: more than a trim's reordering lays there. Edits
-// that cut both streams alike leave their neighbours out with them.
-bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::vector<MoviePacket>& unedited) {
+// (the nearest before and after) the edits keep: more, at one cut, than a trim lays there (the
+// pictures a decoder holds back to reorder them, `reordered`; the sound's priming). Edits that cut
+// both streams alike leave their neighbours out with them.
+bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::vector<MoviePacket>& unedited,
+                            int reordered) {
     std::map<std::pair<bool, int64_t>, bool> kept; // (sound, pos) -> kept
     for (const MoviePacket& p : edited)
         if (p.pos >= 0)
@@ -196,18 +198,25 @@ bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::v
             const auto found = kept.find({p.sound, p.pos});
             streams[p.sound ? 1 : 0][p.pos] = found != kept.end() && found->second;
         }
-    int among = 0;
-    for (int s = 0; s < 2; ++s)
+    // Counted at each cut: over each run of a stream's packets left out.
+    for (int s = 0; s < 2; ++s) {
+        const int most = s == 0 ? reordered : kMostSoundLeftOutAmongKept;
+        int among = 0;
         for (const auto& [pos, isKept] : streams[s]) {
-            if (isKept)
+            if (isKept) {
+                among = 0;
                 continue;
+            }
             const std::map<int64_t, bool>& other = streams[1 - s];
             const auto after = other.upper_bound(pos);
             if (after == other.end() || after == other.begin())
                 continue;
             among += after->second && std::prev(after)->second;
+            if (among > most)
+                return true;
         }
-    return among > kMostLeftOutAmongKept;
+    }
+    return false;
 }
 
 // A decoder that sets the rate of its samples itself, whatever the header says (-1 from TrialRate).
@@ -335,6 +344,57 @@ bool StampsKeepToPeriod(const MovieSurvey& survey, double period) {
     return std::abs(steps[steps.size() / 2] / period - 1.0) <= 0.01;
 }
 
+// The span of the pictures' stamps, first to last (NaN: fewer than two).
+double PictureSpan(const std::vector<MoviePacket>& packets) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    int stamped = 0;
+    for (const MoviePacket& p : packets)
+        if (const double t = std::isfinite(p.dts) ? p.dts : p.pts; !p.sound && std::isfinite(t)) {
+            low = std::min(low, t);
+            high = std::max(high, t);
+            ++stamped;
+        }
+    return stamped >= 2 ? high - low : MoviePacket::kNone;
+}
+
+// Whether the edits of a movie of pictures alone disagree with the rest of the file: the pictures
+// they keep last another length than the movie's header gives, by their span and by their number
+// alike (by more than half a picture; the stamps of a stretch an edit keeps may lie a picture
+// off, and a variable rate's pictures have no one period), or they keep one picture of many; or
+// the pictures' own stamps, read without the edits, run at another pace than the file's other
+// witnesses agree on (the edits then count on the damaged clock).
+bool SilentEditsDamaged(const MovieSurvey& survey, const std::vector<MoviePacket>& unedited) {
+    std::vector<double> kept;
+    for (const MoviePacket& p : survey.packets)
+        if (!p.sound && !p.discard && std::isfinite(p.pts))
+            kept.push_back(p.pts);
+    std::sort(kept.begin(), kept.end());
+    std::vector<double> steps;
+    for (size_t i = 1; i < kept.size(); ++i)
+        if (kept[i] > kept[i - 1])
+            steps.push_back(kept[i] - kept[i - 1]);
+    if (steps.empty())
+        return kept.size() <
+               static_cast<size_t>(std::count_if(
+                   unedited.begin(), unedited.end(), [](const MoviePacket& p) { return !p.sound; }));
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                     steps.end());
+    const double frame = steps[steps.size() / 2];
+    const double length = survey.headerLength;
+    const auto off = [&](double lasts) { return std::abs(lasts - length) > 0.5 * frame; };
+    if (std::isfinite(length) && off(kept.back() - kept.front() + frame) &&
+        off(static_cast<double>(kept.size()) * frame))
+        return true;
+    PicturePace::Setup setup = survey.pace;
+    setup.pictureSpan = PictureSpan(unedited);
+    PicturePace pace(setup);
+    for (const MoviePacket& p : unedited)
+        if (!p.sound)
+            pace.NotePictureStamp(std::isfinite(p.dts) ? p.dts : p.pts);
+    pace.NoteCodecFrame(survey.codecFrame);
+    return pace.Decide().scale != 1.0;
+}
+
 } // namespace
 
 std::unique_ptr<MovieInput> MovieInput::Open(const std::string& path, bool unedited, bool ownStamps,
@@ -392,11 +452,12 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     if (!Read(path, played.Unedited(), format, streams, 0, stopped, reading.get()))
         return false;
     plan->unedited = played.Unedited();
+    Reading unedited; // without edits, where the file has them
     if (played.Edited() && !played.Unedited()) {
-        Reading unedited;
         if (!Read(path, true, format, streams, -1, stopped, &unedited))
             return false;
-        if (EditsLeaveOutAmongKept(reading->packets, unedited.packets)) {
+        if (EditsLeaveOutAmongKept(reading->packets, unedited.packets,
+                                   format->streams[streams.video]->codecpar->video_delay)) {
             plan->unedited = true;
             reading = std::make_unique<Reading>();
             if (!Read(path, true, format, streams, 0, stopped, reading.get()))
@@ -475,6 +536,15 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     }
     if (!sound)
         survey.codecFrame = CodecFrame(path, plan->unedited, streams.video);
+    if (!sound && !plan->unedited && !unedited.packets.empty() &&
+        SilentEditsDamaged(survey, unedited.packets)) {
+        plan->unedited = true;
+        Reading again;
+        if (!Read(path, true, format, streams, 0, stopped, &again))
+            return false;
+        survey.packets = std::move(again.packets);
+        survey.pace.pictureSpan = PictureSpan(survey.packets);
+    }
     plan->timeline = JudgeTimes(survey);
     if (plan->partial)
         plan->timeline.end = std::numeric_limits<double>::infinity();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace yf::codec {
 
@@ -148,7 +148,8 @@ Layout Lay(const MovieSurvey& survey) {
         if (!Finite(l.key[k]))
             continue;
         if (stamped < k)
-            if (const double step = (l.key[k] - l.key[stamped]) / static_cast<double>(k - stamped); step > kMinFrame)
+            if (const double step = (l.key[k] - l.key[stamped]) / static_cast<double>(k - stamped);
+                step > kMinFrame)
                 steps.push_back(step);
         stamped = k;
     }
@@ -203,7 +204,6 @@ double StampPaceOrNone(const MovieSurvey& survey, const Layout& l) {
 bool Breaks(double step, double frame) {
     return !Finite(step) || step < kMinFrame || step > 1.5 * frame + kMinFrame;
 }
-
 
 // A run of the sound's own stamps that keep to one place against its samples.
 struct Run {
@@ -268,7 +268,8 @@ bool PicturesStepAlike(const Layout& l, const Run& earlier, const Run& later, do
             continue;
         if (before >= 0 && sound >= static_cast<int64_t>(earlier.last)) {
             const double step = l.key[p] - l.key[static_cast<size_t>(before)];
-            if (Breaks(step, l.frame) && std::abs(step - l.frame - by) <= std::max(l.frame, 0.25 * std::abs(by)))
+            if (Breaks(step, l.frame) &&
+                std::abs(step - l.frame - by) <= std::max(l.frame, 0.25 * std::abs(by)))
                 return true;
         }
         if (sound >= static_cast<int64_t>(later.first))
@@ -374,8 +375,12 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
     }
     if (std::getenv("YF_JUDGE_DEBUG"))
         for (size_t r = 0; r < runs.size(); ++r)
-            std::fprintf(stderr, "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s among %.4f ref %.4f spread %.4f\n", r, runs[r].first,
-                         runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands, r == base ? " base" : "", PicturesAgainst(l, runs[r], runs[r].level), reference, spread);
+            std::fprintf(stderr,
+                         "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s among %.4f ref %.4f "
+                         "spread %.4f\n",
+                         r, runs[r].first, runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands,
+                         r == base ? " base" : "", PicturesAgainst(l, runs[r], runs[r].level), reference,
+                         spread);
     // Each sound packet on its run's level where it stands, else back to back with the sound
     // before (after, before the first that stands).
     std::vector<int64_t> runOf(l.sounds.size(), -1);
@@ -496,7 +501,8 @@ double StreamOffset(const std::vector<Bracket>& brackets, const std::vector<doub
 
 // Rule 6: the pictures' own run. `covered`: the latest time the rest of the file bears out
 // (the sound's end, the header's length), which bears out a leap up to it.
-void FollowOwnRun(const std::vector<bool>& afterEdit, double frame, double covered, std::vector<double>* keys) {
+void FollowOwnRun(const std::vector<bool>& afterEdit, double frame, double covered,
+                  std::vector<double>* keys) {
     std::vector<double>& key = *keys;
     const size_t n = key.size();
     size_t start = 0; // the first picture with a stamp
@@ -771,7 +777,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
                 continue;
             const size_t w = l.pictures[static_cast<size_t>(witness)];
             double best = std::numeric_limits<double>::infinity();
-            for (const auto& [raw, judged] : {std::pair{packets[w].dts, out.dts[w]}, std::pair{packets[w].pts, out.pts[w]}}) {
+            for (const auto& [raw, judged] :
+                 {std::pair{packets[w].dts, out.dts[w]}, std::pair{packets[w].pts, out.pts[w]}}) {
                 if (!Finite(raw) || !Finite(judged))
                     continue;
                 const auto moved = [&](double v) { return judged + (v - raw) / pace; };
@@ -818,7 +825,6 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
 }
 
 // --- Placing on the clock ---
-
 
 MovieTimes::MovieTimes(const Setup& setup) : m_setup(setup) {
     m_setup.rate = std::max(m_setup.rate, 1);

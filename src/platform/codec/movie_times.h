@@ -56,7 +56,7 @@ struct MoviePacket {
     bool ownPts = true;
     bool ownDts = true;
     bool Own() const { return ownPts || ownDts; }
-    double pts = kNone;   // file seconds; NaN: none
+    double pts = kNone; // file seconds; NaN: none
     double dts = kNone;
     int64_t pos = -1;     // byte position in the file; -1: not known (it follows the packet before)
     double seconds = 0.0; // sound: the length of the samples its decoding gave
@@ -173,7 +173,7 @@ private:
     std::deque<Held> m_leftOut; // pictures an edit leaves out since the last it keeps
     size_t m_leftOutCount = 0;  // of them, counting those past kMaxLeftOut
     bool m_keptAny = false;
-    double m_lastKept = 0.0;    // the time of the last picture the edit keeps
+    double m_lastKept = 0.0; // the time of the last picture the edit keeps
     bool m_placedAny = false;
     double m_lastPlaced = 0.0; // file seconds
     bool m_picturesEnded = false;

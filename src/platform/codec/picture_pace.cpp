@@ -116,6 +116,17 @@ double PicturePace::StampStep() const {
     return step;
 }
 
+bool PicturePace::OneStep(double step) const {
+    std::vector<double> sorted = m_stamps;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.size() < kLeastStamps || !(step > 0.0))
+        return false;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (std::abs(sorted[i] - sorted[i - 1] - step) > 0.25 * step)
+            return false;
+    return true;
+}
+
 double PicturePace::SoundPace() const {
     // From the first own stamp to the last of the stretch, where the one between lies on that line
     // (a damaged one among them tells nothing).
@@ -180,6 +191,11 @@ PicturePace::Pace PicturePace::Decide() const {
                                        : std::isfinite(b.period) ? b.period
                                                                  : step / a.k};
         }
+    // A container's declared period alone, where nothing else times the pictures and their
+    // stamps keep one step throughout: the stamps' scale is then the one field in doubt.
+    if (witnesses.size() == 1 && witnesses[0].kind == Kind::Period && witnesses[0].source == Source::Container &&
+        std::abs(witnesses[0].k - 1.0) > kAgreement && OneStep(step))
+        return Pace{1.0 / witnesses[0].k, witnesses[0].period};
     return Pace{1.0, kNone};
 }
 

@@ -52,6 +52,8 @@ public:
 
 private:
     double SoundPace() const;
+    // Every step between the sorted stamps lies within a quarter of `step`.
+    bool OneStep(double step) const;
 
     struct SoundStamp {
         double stamp;

@@ -120,6 +120,10 @@ struct MovieDecoder::Impl {
 
     bool CanRead() const { return !endOfFile && backlogBytes < kMaxBacklogBytes; }
     bool Silent() const { return plan.silentSound; }
+    // The file has a soundtrack: decoded, or played as silence where no rate decodes it (then
+    // `refusal` says why).
+    bool soundtrack = false;
+    std::string refusal;
 
     // Gives the packet the stamps the plan judged for it (in microseconds).
     void Restamp(AVPacket* p) {
@@ -193,19 +197,17 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     if (audioStream >= 0) {
         // A rate the stream's first packets did not tell (a sound that starts late in the file) is
         // judged frame by frame as it decodes.
+        // A header rate the decoder refuses may be the damage: the plan tries the rates the
+        // stamps tell, and the soundtrack plays silent where none decodes.
         const int rate = format->streams[audioStream]->codecpar->sample_rate;
-        if (rate != 0 && !SampleRateTaken(rate)) {
-            std::fprintf(stderr, "movie %s plays without its soundtrack: %s\n", path.c_str(),
-                         SampleRateRefusal(rate).c_str());
-        } else if (!(m.audio = OpenDecoder(format, audioStream, audioCodec))) {
-            std::fprintf(stderr, "movie %s plays without its soundtrack: its decoder cannot be opened\n",
-                         path.c_str());
-        }
-        if (m.audio) {
-            m.streams.audio = audioStream;
-            m.streams.audioCodec = audioCodec;
-            m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
-        }
+        if (rate != 0 && !SampleRateTaken(rate))
+            m.refusal = SampleRateRefusal(rate);
+        else if (!(m.audio = OpenDecoder(format, audioStream, audioCodec)))
+            m.refusal = "its decoder cannot be opened";
+        m.soundtrack = true;
+        m.streams.audio = audioStream;
+        m.streams.audioCodec = audioCodec;
+        m.resampler = std::make_unique<PcmResampler>(kOutputRate, kOutputChannels, 16);
     }
 
     m.packet = av_packet_alloc();
@@ -215,7 +217,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, MovieO
     m.converter = std::make_unique<PictureConverter>(vp->width, vp->height);
     decoder->m_width = vp->width;
     decoder->m_height = vp->height;
-    decoder->m_hasAudio = m.audio != nullptr;
+    decoder->m_hasAudio = m.soundtrack;
     decoder->m_audioFormat = WaveFormat::Pcm(kOutputChannels, kOutputRate, 16);
     if (error)
         *error = MovieOpenError::None;
@@ -259,7 +261,7 @@ bool MovieDecoder::Plan() {
     if (m.plan.unedited && !m.input->Unedited())
         if (std::unique_ptr<MovieInput> unedited = MovieInput::Open(m.path, true))
             m.input = std::move(unedited);
-    if (m.audio && m.plan.soundRate > 0) {
+    if (m.soundtrack && m.plan.soundRate > 0) {
         AVCodecContext* again =
             OpenDecoder(m.input->Format(), m.streams.audio, m.streams.audioCodec, m.plan.soundRate);
         if (again) {
@@ -267,8 +269,14 @@ bool MovieDecoder::Plan() {
             m.audio = again;
         } else {
             m.plan.silentSound = true;
+            m.refusal = "its decoder cannot be opened at " + std::to_string(m.plan.soundRate) + " Hz";
         }
     }
+    if (m.soundtrack && !m.audio && !m.plan.silentSound)
+        m.plan.silentSound = true;
+    if (m.soundtrack && !m.audio)
+        std::fprintf(stderr, "movie %s plays without its soundtrack: %s\n", m.path.c_str(),
+                     m.refusal.c_str());
     MovieTimes::Setup setup;
     setup.hasSound = m_hasAudio;
     setup.rate = kOutputRate;
@@ -376,7 +384,7 @@ void MovieDecoder::Read() {
     if (av_read_frame(m.input->Format(), m.packet) < 0) {
         // The end of the file, or a read failure, which ends the movie the same way.
         m.endOfFile = true;
-        if (m.audio) {
+        if (m.soundtrack) {
             if (!m.Silent())
                 avcodec_send_packet(m.audio, nullptr);
             DrainSound(true);
@@ -393,7 +401,7 @@ void MovieDecoder::Read() {
             m.backlogBytes += static_cast<size_t>(std::max(kept->size, 0));
             m.backlog.push_back(kept);
         }
-    } else if (m.audio && p->stream_index == m.streams.audio) {
+    } else if (m.soundtrack && p->stream_index == m.streams.audio) {
         m.Restamp(p);
         if (std::isfinite(m.soundTime))
             m.soundReadTo = std::max(m.soundReadTo, m.soundTime);

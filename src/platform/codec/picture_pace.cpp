@@ -193,8 +193,9 @@ PicturePace::Pace PicturePace::Decide() const {
         }
     // A container's declared period alone, where nothing else times the pictures and their
     // stamps keep one step throughout: the stamps' scale is then the one field in doubt.
-    if (witnesses.size() == 1 && witnesses[0].kind == Kind::Period && witnesses[0].source == Source::Container &&
-        std::abs(witnesses[0].k - 1.0) > kAgreement && OneStep(step))
+    if (witnesses.size() == 1 && witnesses[0].kind == Kind::Period &&
+        witnesses[0].source == Source::Container && std::abs(witnesses[0].k - 1.0) > kAgreement &&
+        OneStep(step))
         return Pace{1.0 / witnesses[0].k, witnesses[0].period};
     return Pace{1.0, kNone};
 }

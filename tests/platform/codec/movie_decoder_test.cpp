@@ -298,7 +298,8 @@ TEST(MusicSampleRate, TheSharedResamplerRefusesAFrameOfARateOutsideTheRange) {
     av_frame_free(&frame);
 }
 
-// A soundtrack that cannot be decoded leaves the movie's pictures to play silent.
+// A soundtrack that cannot be decoded at any rate its stamps tell plays as silence beside the
+// pictures, and says why.
 TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangePlaysTheMovieSilent) {
     const std::string path = Path("fast_audio.mkv");
     ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.3", "-f",
@@ -307,17 +308,28 @@ TEST_F(MovieDecoderTest, SoundtrackOfARateOutsideTheRangePlaysTheMovieSilent) {
     MovieOpenError error = MovieOpenError::Source;
     testing::internal::CaptureStderr();
     auto decoder = MovieDecoder::Open(path, &error);
-    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(error, MovieOpenError::None);
-    EXPECT_FALSE(decoder->HasAudio());
+    EXPECT_TRUE(decoder->HasAudio());
+    ASSERT_TRUE(decoder->Start());
+    MovieFrame frame;
+    std::vector<uint8_t> pcm(4096);
+    size_t soundBytes = 0;
+    bool quiet = true;
+    ASSERT_TRUE(yf::test::WaitUntil([&] {
+        const size_t got = decoder->ReadAudio(pcm.data(), pcm.size());
+        soundBytes += got;
+        quiet = quiet && std::all_of(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(got),
+                                     [](uint8_t b) { return b == 0; });
+        decoder->TakeFrame(100.0, &frame);
+        return decoder->VideoFinished() && decoder->AudioFinished();
+    }));
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "movie " + path +
                         " plays without its soundtrack: the sample rate 300000 Hz lies outside "
                         "1000..200000 Hz\n");
-    ASSERT_TRUE(decoder->Start());
-    MovieFrame frame;
-    size_t soundBytes = 0;
-    ASSERT_TRUE(yf::test::ReadMovieToItsEnd(*decoder, &frame, &soundBytes));
     EXPECT_EQ(decoder->DecodedFrames(), 8);
-    EXPECT_EQ(soundBytes, 0u);
+    EXPECT_TRUE(quiet);
+    // The silence lasts as long as the pictures (0.3 s at 44.1 kHz, 16-bit stereo).
+    EXPECT_NEAR(static_cast<double>(soundBytes) / (44100.0 * 4.0), 0.3, 0.05);
 }

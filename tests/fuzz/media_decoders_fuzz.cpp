@@ -1,11 +1,10 @@
 // A music or movie file: opened and decoded to its end by the music decoder, as the streamed
 // music reads it, and by the movie decoder, pictures and soundtrack, as the movie player does, on
 // a clock stepped from each picture's time to the next one's, so that every picture is seen at
-// its time however far apart they lie. Damage is bounded by what the file itself bears out, read
-// here with FFmpeg apart from the movie decoder: the longest of the lengths its header gives, the
-// span of the stamps that a neighbouring packet of their stream confirms, and its sound's samples.
-// A movie that shows a picture more than 10 s (and a second) past the later of the picture before
-// it and that length, or whose sound runs more than twice that past it, fails, as a crash does.
+// its time however far apart they lie.
+// A movie that plays on, or shows a picture after holding the one before, more than 10 s (and a
+// second) past the end its judge (FileEnd, apart from the decoder) finds in the file's byte
+// order fails, as a crash does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,34 +52,41 @@ double Seconds(int64_t ts, AVRational base) {
                                 : static_cast<double>(ts) * av_q2d(base);
 }
 
-// What the file bears out its movie runs to, in seconds, read with FFmpeg alone: the longest of
-// the lengths its header gives, the span of the own stamps each confirmed by a neighbouring
-// packet's of its stream, and the length of every sound stream's decoded samples.
-double FileLength(const std::string& path) {
+// The end the file's own order bears out, read with FFmpeg alone, apart from the movie decoder.
+// Muxers lay the streams out by time, so the sound decoded from the packets before a picture's
+// tells where it lies, and the pictures counted at their usual step tell where the sound lies:
+// each stream ends where it starts (the other stream's time before its first packet) plus its
+// own length (the sound's samples; the pictures' count times the median step of their stamps).
+// A stream alone, or a silent movie, also has the span of its own stamps each confirmed by a
+// neighbouring packet's, read without the edit lists (which place, not time, the samples).
+// No header length counts: a header is what damage changes.
+double FileEnd(const std::string& path) {
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
         return 0.0;
     format->flags |= AVFMT_FLAG_NOFILLIN;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "ignore_editlist", "1", 0);
+    const int opened = avformat_open_input(&format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
         return 0.0;
-    double length = 0.0;
+    double end = 0.0;
     if (avformat_find_stream_info(format, nullptr) >= 0) {
-        if (format->duration > 0)
-            length = static_cast<double>(format->duration) / AV_TIME_BASE;
-        std::vector<AVCodecContext*> sound(format->nb_streams, nullptr);
-        std::vector<std::vector<double>> stamps(format->nb_streams);
-        std::vector<double> samples(format->nb_streams, 0.0);
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            const AVStream* st = format->streams[i];
-            if (st->duration > 0)
-                length = std::max(length, Seconds(st->duration, st->time_base));
+        const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
+        AVCodecContext* sound = nullptr;
+        if (audio >= 0) {
+            const AVStream* st = format->streams[audio];
             const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && codec &&
-                (sound[i] = avcodec_alloc_context3(codec)) &&
-                (avcodec_parameters_to_context(sound[i], st->codecpar) < 0 ||
-                 avcodec_open2(sound[i], codec, nullptr) < 0))
-                avcodec_free_context(&sound[i]);
+            if (codec && (sound = avcodec_alloc_context3(codec)) &&
+                (avcodec_parameters_to_context(sound, st->codecpar) < 0 ||
+                 avcodec_open2(sound, codec, nullptr) < 0))
+                avcodec_free_context(&sound);
         }
+        std::vector<std::vector<double>> stamps(format->nb_streams);
+        double soundSeconds = 0.0, soundStart = -1.0, picturesStart = -1.0;
+        size_t pictures = 0;
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         for (int n = 0; packet && frame && n < kMaxPackets && av_read_frame(format, packet) >= 0; ++n) {
@@ -88,20 +94,49 @@ double FileLength(const std::string& path) {
             const AVStream* st = format->streams[i];
             stamps[i].push_back(
                 Seconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, st->time_base));
-            if (sound[i] && avcodec_send_packet(sound[i], packet) == 0)
-                while (avcodec_receive_frame(sound[i], frame) == 0) {
-                    if (frame->sample_rate > 0 && frame->nb_samples > 0)
-                        samples[i] += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+            if (packet->stream_index == video) {
+                if (picturesStart < 0.0)
+                    picturesStart = soundSeconds;
+                ++pictures;
+            } else if (packet->stream_index == audio && sound && avcodec_send_packet(sound, packet) == 0) {
+                while (avcodec_receive_frame(sound, frame) == 0) {
+                    if (frame->sample_rate > 0 && frame->nb_samples > 0) {
+                        if (soundStart < 0.0)
+                            soundStart = static_cast<double>(pictures);
+                        soundSeconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+                    }
                     av_frame_unref(frame);
                 }
+            }
             av_packet_unref(packet);
         }
         av_frame_free(&frame);
         av_packet_free(&packet);
-        double first = std::numeric_limits<double>::infinity(), last = -first;
-        for (size_t i = 0; i < stamps.size(); ++i) {
-            length = std::max(length, samples[i]);
-            const std::vector<double>& s = stamps[i];
+        avcodec_free_context(&sound);
+        // The pictures' usual step: the median step of their sorted stamps.
+        double step = 0.0;
+        if (video >= 0) {
+            std::vector<double> sorted;
+            for (const double t : stamps[static_cast<size_t>(video)])
+                if (std::isfinite(t))
+                    sorted.push_back(t);
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<double> steps;
+            for (size_t k = 1; k < sorted.size(); ++k)
+                if (sorted[k] > sorted[k - 1])
+                    steps.push_back(sorted[k] - sorted[k - 1]);
+            if (!steps.empty()) {
+                std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                                 steps.end());
+                step = std::clamp(steps[steps.size() / 2], 1.0 / 240.0, 1.0);
+            }
+        }
+        if (soundStart >= 0.0)
+            end = std::max(end, soundStart * step + soundSeconds);
+        if (picturesStart >= 0.0)
+            end = std::max(end, picturesStart + static_cast<double>(pictures) * step);
+        for (const std::vector<double>& s : stamps) {
+            double first = std::numeric_limits<double>::infinity(), last = -first;
             for (size_t k = 0; k < s.size(); ++k) {
                 bool confirmed = false;
                 for (size_t j = k > 2 ? k - 2 : 0; j < std::min(s.size(), k + 3); ++j)
@@ -111,13 +146,12 @@ double FileLength(const std::string& path) {
                     last = std::max(last, s[k]);
                 }
             }
-            avcodec_free_context(&sound[i]);
+            if (last >= first)
+                end = std::max(end, last - first);
         }
-        if (last >= first)
-            length = std::max(length, last - first);
     }
     avformat_close_input(&format);
-    return length;
+    return end;
 }
 
 void DecodeMovie(const std::string& path) {
@@ -146,23 +180,24 @@ void DecodeMovie(const std::string& path) {
     decoder->Stop();
     if (!ended)
         return;
+    // A picture's step (and a second) beyond the bound: the clock moves in pictures.
     const double bound = yf::codec::MovieTimes::kMaxDrift + 1.0;
-    const double length = FileLength(path);
-    if (decoder->DecodedAudioSeconds() > length + 2.0 * bound) {
-        std::fprintf(
-            stderr,
-            "media_decoders: %.3f s of sound, more than %.0f s past the length the file bears out (%.3f s)\n",
-            decoder->DecodedAudioSeconds(), 2.0 * bound, length);
+    const double end = FileEnd(path);
+    const double played = std::max(clock, decoder->DecodedAudioSeconds());
+    if (played > end + bound) {
+        std::fprintf(stderr,
+                     "media_decoders: plays on to %.3f s (%.3f s of sound), more than %.0f s past the end "
+                     "the file's order bears out (%.3f s)\n",
+                     clock, decoder->DecodedAudioSeconds(), bound, end);
         std::abort();
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         const double before = i > 0 ? shown[i - 1] : 0.0;
-        if (shown[i] > std::max(before, length) + bound) {
-            std::fprintf(
-                stderr,
-                "media_decoders: picture %zu of %zu shown at %.3f s, more than %.0f s past the picture "
-                "before (%.3f s) and the length the file bears out (%.3f s)\n",
-                i, shown.size(), shown[i], bound, before, length);
+        if (shown[i] > std::max(before, end) + bound) {
+            std::fprintf(stderr,
+                         "media_decoders: picture %zu of %zu shown at %.3f s, held more than %.0f s past the "
+                         "picture before (%.3f s) and the end the file's order bears out (%.3f s)\n",
+                         i, shown.size(), shown[i], bound, before, end);
             std::abort();
         }
     }

@@ -820,6 +820,28 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             end = std::max(end, out.pts[l.pictures[p]] + out.frame);
     if (!line.empty())
         end = std::max(end, line.back() + l.length.back());
+    // The guard above the rules: where both streams lie in the file, its order bears out no end
+    // later than each stream's start (the other's time before its first packet: the sound decoded,
+    // the pictures counted at their step) plus its own length; no picture is held, and no silence
+    // plays, more than kMaxDrift past that.
+    if (!l.sounds.empty() && !l.pictures.empty()) {
+        double start = std::numeric_limits<double>::infinity();
+        for (const size_t i : l.pictures)
+            if (Finite(out.pts[i]))
+                start = std::min(start, out.pts[i]);
+        if (!line.empty())
+            start = std::min(start, line.front());
+        const double heard = l.cum.back() + l.length.back();
+        size_t picturesBefore = 0; // before the first sound packet
+        while (picturesBefore < l.pictures.size() && l.pictures[picturesBefore] < l.sounds.front())
+            ++picturesBefore;
+        const int64_t after = l.soundAfter.front(); // the first sound packet after the first picture
+        const double heardBefore = after < 0 ? heard : l.cum[static_cast<size_t>(after)];
+        const double orderEnd = std::max(static_cast<double>(picturesBefore) * out.frame + heard,
+                                         heardBefore + static_cast<double>(l.pictures.size()) * out.frame);
+        if (Finite(start) && Finite(end))
+            end = std::min(end, start + orderEnd);
+    }
     out.end = Finite(end) ? end : 0.0;
     return out;
 }

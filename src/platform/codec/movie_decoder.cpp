@@ -131,11 +131,8 @@ struct MovieDecoder::Impl {
         const size_t index = read++;
         const std::vector<MoviePacket>& planned = plan.survey.packets;
         const bool sound = p->stream_index == streams.audio;
-        const bool before = followsPlan;
         followsPlan = followsPlan && index < planned.size() && planned[index].sound == sound &&
                       planned[index].pos == p->pos;
-        if (before && !followsPlan && std::getenv("YF_PLAN_DEBUG"))
-            std::fprintf(stderr, "plan left at packet %zu of %zu\n", index, planned.size());
         soundTime = MovieTimes::kNone;
         if (sound) {
             // The sound keeps its stamps; the first sample decoded with it plays where judged.

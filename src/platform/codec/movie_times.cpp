@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace yf::codec {
@@ -373,14 +371,6 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         if (runs[r].stands)
             standing = r;
     }
-    if (std::getenv("YF_JUDGE_DEBUG"))
-        for (size_t r = 0; r < runs.size(); ++r)
-            std::fprintf(stderr,
-                         "run %zu: sounds %zu..%zu level %.4f seconds %.3f stands %d%s among %.4f ref %.4f "
-                         "spread %.4f\n",
-                         r, runs[r].first, runs[r].last, runs[r].level, runs[r].seconds, runs[r].stands,
-                         r == base ? " base" : "", PicturesAgainst(l, runs[r], runs[r].level), reference,
-                         spread);
     // Each sound packet on its run's level where it stands, else back to back with the sound
     // before (after, before the first that stands).
     std::vector<int64_t> runOf(l.sounds.size(), -1);

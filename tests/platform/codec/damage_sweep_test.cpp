@@ -483,8 +483,42 @@ struct Leftover {
     double end;    // seconds early or late
     double hold;   // seconds a picture is held past its clean hold
 };
-// None today: each field of the sweep is judged in full.
-const std::vector<Leftover> kLeftovers = {};
+const std::vector<Leftover> kLeftovers = {
+    // The movie header's time scale times the movie's length, each track's and each edit's alike,
+    // and nothing else: the edits all shorten together, and FFmpeg's demuxer leaves out the
+    // packets past them before the decoder reads one. A trim's edit may end before its media.
+    {"", "mvhd time scale", "scales the movie's length and every edit alike", 565, kNoBound, 18.9, 0.0},
+    // Less than a picture of media time: the first picture falls before the edit, as it does
+    // before a trim's start, and FFmpeg leaves it out.
+    {"", "video elst media time", "moves the edit by less than a picture", 1, 0.05, 0.0, 0.0},
+    // One tick slower (0.2 %) lies within what the pace's witnesses agree on; the last picture
+    // falls past the edit's end, and FFmpeg leaves it out.
+    {"", "video first stts entry's delta", "one tick is within the pace's agreement", 1, 0.05, 0.0, 0.0},
+    // A composition offset moves a picture within the span a decoder reorders (two or three
+    // pictures), where the pictures of every B-frame movie lie too; past a damaged count FFmpeg
+    // reads the bytes after the table as offsets.
+    {"", "ctts entry count", "offsets within a decoder's reordering", 1, 0.11, 0.11, 0.11},
+    {"", "first ctts entry's count", "offsets within a decoder's reordering", 1, 0.11, 0.11, 0.11},
+    {"", "second ctts entry's count", "offsets within a decoder's reordering", 1, 0.11, 0.11, 0.11},
+    {"", "middle ctts entry's count", "offsets within a decoder's reordering", 1, 0.11, 0.11, 0.11},
+    {"", "first ctts entry's offset", "offsets within a decoder's reordering", 1, 0.05, 0.05, 0.05},
+    // Several pictures to a PES: FFmpeg counts the pictures after a stamped one on from its
+    // stamp, and a stamp moved by less than MPEG-PS's own spread of picture against sound in the
+    // file (+0.05 to +0.71 s) and by no more than a decoder reorders is in step by both witnesses.
+    {"flash-sweep-64x48.mpg", "first picture's PTS", "within the byte order's spread", 0, 0.2, 0.2, 0.05},
+    {"flash-sweep-64x48.mpg", "second picture's PTS", "within the byte order's spread", 0, 0.1, 0.1, 0.1},
+    {"flash-sweep-320x240.mpg", "first picture's PTS", "within the byte order's spread", 0, 0.2, 0.2, 0.05},
+    {"flash-sweep-320x240.mpg", "second picture's PTS", "within the byte order's spread", 0, 0.4, 0.4, 0.4},
+    {"flash-sweep-320x240.mpg", "second picture's DTS", "within the byte order's spread", 0, 0.9, 0.9, 0.5},
+    // WMA's decoder sizes its frames by the sample rate's class and its tables by the byte rate:
+    // at 22050 and 44100 Hz the packets decode to the same times, so neither the stamps nor the
+    // pictures tell the two apart, and at a damaged byte rate it refuses most packets at every
+    // rate; no other field of the file gives either.
+    {"flash-sweep.asf", "audio stream properties' nSamplesPerSec", "a WMA rate's class is not told by times",
+     0, 4.8, 0.1, 0.0},
+    {"flash-sweep.asf", "audio stream properties' nAvgBytesPerSec", "WMA decodes nothing at it", 217,
+     kNoBound, 7.5, 0.0},
+};
 
 const Leftover* FindLeftover(const std::vector<Leftover>& leftovers, const std::string& movie,
                              const std::string& field) {

@@ -767,8 +767,9 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
                 continue;
             const size_t w = l.pictures[static_cast<size_t>(witness)];
             double best = std::numeric_limits<double>::infinity();
-            for (const auto& [raw, judged] :
+            for (const std::pair<double, double>& stamp :
                  {std::pair{packets[w].dts, out.dts[w]}, std::pair{packets[w].pts, out.pts[w]}}) {
+                const double raw = stamp.first, judged = stamp.second;
                 if (!Finite(raw) || !Finite(judged))
                     continue;
                 const auto moved = [&](double v) { return judged + (v - raw) / pace; };

@@ -11,9 +11,10 @@
 
 namespace yf::codec {
 
-// The time rules of a movie. The whole file is read once before it plays (MovieSurvey); its packets
-// and the sound's samples are judged here, and the movie then plays as FFmpeg decodes it with the
-// stamps judged.
+// The time rules of a movie. The whole file is read once before it plays (PlanMovie, in
+// movie_survey.cpp); its packets and the sound's samples are judged here (JudgeTimes, MovieTimes),
+// and the movie then plays as FFmpeg decodes it with the stamps judged. Rules 1 and 4 are partly
+// the survey's (the rates it tries, the edits it judges) and rule 3 partly PicturePace's.
 //
 // A legitimate file plays as FFmpeg reads it: its edits and discard flags applied, its pictures at
 // their best-effort times, its sound's samples back to back from its first stamp, gaps in the
@@ -35,7 +36,10 @@ namespace yf::codec {
 //    without sound, than two other parts of the file agree on (PicturePace), they are rescaled.
 // 4. A whole stream's place, in a container that moves whole streams by a header field (an AVI
 //    stream's start, an MP4 edit): where the pictures lie among the sound of another time than
-//    their stamps say, beyond the spread, they are moved to the sound's.
+//    their stamps say, beyond the spread, they are moved to the sound's. An MP4 or MOV edit list
+//    that leaves out, at one cut, more packets among the kept ones than a trim does (a decoder's
+//    reordering of pictures, a priming packet of sound), or, silent, whose kept pictures disagree
+//    with the header's length, is damaged: the file is read without its edits (the survey).
 // 5. A stretch of pictures whose stamps lie off the sound they lie among by more than the spread is
 //    moved to it.
 // 6. The pictures' own run: a stretch whose stamps leap ahead and come back within the bound is
@@ -44,7 +48,19 @@ namespace yf::codec {
 // 7. A picture whose time does not lie between those of the pictures shown before and after it
 //    follows the one before (MovieTimes).
 // 8. The bound, above the rules: nothing plays, no picture is held and no silence runs more than
-//    kMaxDrift past the end the judged times bear out.
+//    kMaxDrift past the end the judged times bear out, nor, with both streams, past the end the
+//    byte order bears out (each stream's start, the other's time before its first packet, plus
+//    its length: the sound's samples, the pictures counted at their step).
+// Without sound, a container's declared picture period alone rescales stamps that keep one step
+// throughout against it (PicturePace). A sound header rate the decoder refuses is tried against
+// the rates its stamps tell before the soundtrack plays as silence.
+//
+// What no witness tells (the damage sweep's leftovers, tests/platform/codec/damage_sweep_test.cpp):
+// an MP4 or MOV movie header's time scale (it scales the length and every edit alike, and FFmpeg
+// leaves out what lies past them); a composition offset or a picture stamp moved within a
+// decoder's reordering or MPEG-PS's own spread of picture against sound (up to 0.9 s); a WMA
+// sample rate moved to another class (22050 and 44100 Hz decode to the same times) or a damaged
+// WMA byte rate (the decoder refuses the packets).
 
 // A packet of a movie, in the order the file is read.
 struct MoviePacket {

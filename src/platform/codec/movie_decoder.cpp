@@ -57,7 +57,8 @@ int SoundStream(AVFormatContext* format, int videoStream, const AVCodec** codec)
 
 // A decoder for the stream, given stamps in microseconds; `rate`: the sample rate to decode sound
 // at (0: the stream's).
-AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* codec, int rate = 0) {
+AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* codec, int rate = 0,
+                            int64_t bitRate = 0) {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (!context)
         return nullptr;
@@ -68,6 +69,8 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* 
     context->pkt_timebase = kMicroseconds;
     if (rate > 0)
         context->sample_rate = rate;
+    if (bitRate > 0)
+        context->bit_rate = bitRate;
     if (avcodec_open2(context, codec, nullptr) < 0)
         avcodec_free_context(&context);
     return context;
@@ -258,15 +261,15 @@ bool MovieDecoder::Plan() {
     if (m.plan.unedited && !m.input->Unedited())
         if (std::unique_ptr<MovieInput> unedited = MovieInput::Open(m.path, true))
             m.input = std::move(unedited);
-    if (m.soundtrack && m.plan.soundRate > 0) {
-        AVCodecContext* again =
-            OpenDecoder(m.input->Format(), m.streams.audio, m.streams.audioCodec, m.plan.soundRate);
+    if (m.soundtrack && m.plan.sound.rate > 0) {
+        AVCodecContext* again = OpenDecoder(m.input->Format(), m.streams.audio, m.streams.audioCodec,
+                                            m.plan.sound.rate, m.plan.sound.bitRate);
         if (again) {
             avcodec_free_context(&m.audio);
             m.audio = again;
         } else {
             m.plan.silentSound = true;
-            m.refusal = "its decoder cannot be opened at " + std::to_string(m.plan.soundRate) + " Hz";
+            m.refusal = "its decoder cannot be opened at " + std::to_string(m.plan.sound.rate) + " Hz";
         }
     }
     if (m.soundtrack && !m.audio && !m.plan.silentSound)
@@ -534,6 +537,9 @@ void MovieDecoder::Publish() {
         m_audio.insert(m_audio.end(), m.pcm.begin(), m.pcm.end());
         m_decodedAudioSeconds = m.times->SoundSeconds() - static_cast<double>(m.times->SoundWaiting()) /
                                                               (kOutputRate * kOutputFrameBytes);
+        m_plannedEnd = m.times->End();
+        // Every picture has been put out: the pictures end whatever the sound still waits for.
+        m_picturesDone = m.picturesFlushed && m.times->PicturesEnded();
         // The sound has all been put out once the file's end was read (it waits for nothing after).
         m_soundDone = m.times->SoundEnded() && m.times->OriginKnown() && m.times->SoundWaiting() == 0;
     }
@@ -599,12 +605,17 @@ size_t MovieDecoder::ReadAudio(uint8_t* out, size_t bytes) {
 
 bool MovieDecoder::VideoFinished() {
     std::lock_guard lock(m_mutex);
-    return m_ended && m_frames.empty();
+    return (m_ended || m_picturesDone) && m_frames.empty();
 }
 
 bool MovieDecoder::AudioFinished() {
     std::lock_guard lock(m_mutex);
     return (m_ended || m_soundDone) && m_audio.empty();
+}
+
+double MovieDecoder::PlannedEnd() {
+    std::lock_guard lock(m_mutex);
+    return m_plannedEnd;
 }
 
 double MovieDecoder::DecodedAudioSeconds() {

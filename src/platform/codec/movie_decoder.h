@@ -76,13 +76,17 @@ public:
     // Copies up to `bytes` bytes of decoded PCM; fewer (maybe none) when the decoder is behind.
     size_t ReadAudio(uint8_t* out, size_t bytes);
 
-    // The worker has ended and every frame has been taken or dropped.
+    // Every picture has been put out (the worker may still wait to put out sound) and every frame
+    // has been taken or dropped.
     bool VideoFinished();
     // The soundtrack has been decoded to its end and every PCM byte has been read (at once without
     // a soundtrack, once the worker has ended).
     bool AudioFinished();
     // Seconds of soundtrack decoded so far on the movie's clock, its silences included.
     double DecodedAudioSeconds();
+    // Where the movie ends on its clock, as its whole file was judged before it played: the later
+    // of its last picture's end and its sound's (NaN: not known yet, or not judged).
+    double PlannedEnd();
     // Pictures decoded and given their times so far (tests and benchmarks).
     int64_t DecodedFrames();
 
@@ -127,6 +131,8 @@ private:
     bool m_waitingForOwner = false;
     int64_t m_decodedFrames = 0;
     double m_decodedAudioSeconds = 0.0;
+    double m_plannedEnd = std::numeric_limits<double>::quiet_NaN();
+    bool m_picturesDone = false;
 };
 
 } // namespace yf::codec

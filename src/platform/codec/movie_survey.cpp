@@ -24,6 +24,8 @@ constexpr double kTrialSeconds = 4.0;
 constexpr int kMostSoundLeftOutAmongKept = 2;
 // How far a trial rate's samples may lie off the stamps, as a fraction.
 constexpr double kRateAgreement = 0.01;
+// The least span of stamps a byte rate is measured over.
+constexpr double kLeastRateSpan = 1.0;
 // Packets read for the codec's own picture period at most.
 constexpr int kCodecFramePackets = 64;
 
@@ -31,7 +33,8 @@ double Seconds(int64_t ts, AVRational base) {
     return ts == AV_NOPTS_VALUE ? MoviePacket::kNone : static_cast<double>(ts) * av_q2d(base);
 }
 
-AVCodecContext* OpenSoundDecoder(const AVFormatContext* format, int stream, const AVCodec* codec, int rate) {
+AVCodecContext* OpenSoundDecoder(const AVFormatContext* format, int stream, const AVCodec* codec, int rate,
+                                 int64_t bitRate = 0) {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (!context)
         return nullptr;
@@ -42,6 +45,8 @@ AVCodecContext* OpenSoundDecoder(const AVFormatContext* format, int stream, cons
     context->pkt_timebase = format->streams[stream]->time_base;
     if (rate > 0)
         context->sample_rate = rate;
+    if (bitRate > 0)
+        context->bit_rate = bitRate;
     if (avcodec_open2(context, codec, nullptr) < 0)
         avcodec_free_context(&context);
     return context;
@@ -117,14 +122,14 @@ struct Reading {
 // and then the streams need no probing) with the parameters `played` found, to count its samples.
 // False where stopped.
 bool Read(const std::string& path, bool unedited, const AVFormatContext* played, const MovieStreams& streams,
-          int rate, const std::function<bool()>& stopped, Reading* out) {
+          int rate, const std::function<bool()>& stopped, Reading* out, int64_t bitRate = 0) {
     std::unique_ptr<MovieInput> input = MovieInput::Open(path, unedited, false, rate >= 0);
     if (!input)
         return false;
     AVFormatContext* format = input->Format();
     AVCodecContext* decoder = nullptr;
     if (streams.audio >= 0 && rate >= 0 && streams.audioCodec)
-        decoder = OpenSoundDecoder(played, streams.audio, streams.audioCodec, rate);
+        decoder = OpenSoundDecoder(played, streams.audio, streams.audioCodec, rate, bitRate);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = packet && frame;
@@ -219,19 +224,42 @@ bool EditsLeaveOutAmongKept(const std::vector<MoviePacket>& edited, const std::v
     return false;
 }
 
-// A decoder that sets the rate of its samples itself, whatever the header says (-1 from TrialRate).
+// A decoder that sets the rate of its samples itself, whatever the header says (from TrialRates).
 constexpr int kOwnRate = -1;
 
-// The rate the sound decodes at where its header's is damaged (rule 1). The candidates: the pace
-// its stamps give and that pace halved and doubled (a decoder whose frames follow the rate's class
-// gives as many samples a second at each), and the common rates. Each is tried on the first
+// The rates the sound may decode at where its header's is damaged (rule 1). The candidates: the
+// pace its stamps give and that pace halved and doubled (a decoder whose frames follow the rate's
+// class gives as many samples a second at each), and the common rates. Each is tried on the first
 // packets: the samples of each packet decoded, at that rate, against the step to the next own
-// stamp. Of those whose samples keep to the stamps, the one the decoder refuses the fewest packets
-// at, then the nearest the header's rate. 0: none; kOwnRate: the decoder's samples do not follow
-// the rate it is given.
-int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::vector<AVPacket*>& trial,
-              double pace) {
+// stamp. Those whose samples keep to the stamps, the ones the decoder refuses the fewest packets
+// at first, then the nearest the header's rate; a rate at which it refuses most of them decodes
+// nothing sensibly. Where the byte rate the packets' sizes and stamps give differs from the
+// header's, each rate is tried at that byte rate too (a decoder whose tables follow the byte
+// rate). None: no rate; {kOwnRate}: the decoder's samples do not follow the rate it is given.
+std::vector<SoundSetting> TrialRates(AVFormatContext* format, const MovieStreams& streams,
+                                     const std::vector<AVPacket*>& trial, double pace) {
     const int header = format->streams[streams.audio]->codecpar->sample_rate;
+    const int64_t headerBitRate = format->streams[streams.audio]->codecpar->bit_rate;
+    std::vector<int64_t> bitRates = {0};
+    {
+        double bytes = 0.0, first = MoviePacket::kNone, last = MoviePacket::kNone;
+        for (const AVPacket* packet : trial) {
+            const double t = Seconds(packet->pts, format->streams[streams.audio]->time_base);
+            if (!std::isfinite(t))
+                continue;
+            if (std::isfinite(last))
+                bytes += packet->size;
+            first = std::isfinite(first) ? first : t;
+            last = t;
+        }
+        // The bytes of the packets after the first over the span of their stamps.
+        if (std::isfinite(first) && last - first >= kLeastRateSpan) {
+            const auto measured = static_cast<int64_t>(std::llround(8.0 * bytes / (last - first)));
+            if (headerBitRate > 0 && std::abs(static_cast<double>(measured - headerBitRate)) >
+                                         kRateAgreement * static_cast<double>(measured))
+                bitRates.push_back(measured);
+        }
+    }
     const AVRational base = format->streams[streams.audio]->time_base;
     std::vector<int> candidates = {8000,  11025, 12000, 16000, 22050, 24000,
                                    32000, 44100, 48000, 88200, 96000};
@@ -240,58 +268,64 @@ int TrialRate(AVFormatContext* format, const MovieStreams& streams, const std::v
             candidates.push_back(static_cast<int>(std::lround(pace * k)));
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    int best = 0, bestRejected = 0;
+    std::vector<std::pair<int, SoundSetting>> fitting; // (packets refused, setting)
     AVFrame* frame = av_frame_alloc();
     if (!frame)
-        return 0;
-    for (const int rate : candidates) {
-        if (!SampleRateTaken(rate))
-            continue;
-        AVCodecContext* decoder = OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate);
-        if (!decoder)
-            continue;
-        int rejected = 0, decodedRate = 0;
-        std::vector<std::pair<double, double>> decoded; // (its stamp, seconds decoded with it)
-        for (const AVPacket* packet : trial)
-            decoded.emplace_back(Seconds(packet->pts, base),
-                                 DecodeSeconds(decoder, packet, frame, &rejected, nullptr, &decodedRate));
-        avcodec_free_context(&decoder);
-        if (decodedRate != 0 && decodedRate != rate) {
-            av_frame_free(&frame);
-            return kOwnRate;
-        }
-        // Each packet's sound against the step to the next stamped one, over the packets between.
-        std::vector<double> ratios;
-        double heard = 0.0;
-        size_t from = 0;
-        for (size_t i = 0; i < decoded.size(); ++i) {
-            if (i > from && std::isfinite(decoded[i].first) && std::isfinite(decoded[from].first)) {
-                const double step = decoded[i].first - decoded[from].first;
-                if (step > 0.0 && heard > 0.0)
-                    ratios.push_back(heard / step);
-                heard = 0.0;
-                from = i;
+        return {};
+    for (const int rate : candidates)
+        for (const int64_t bitRate : bitRates) {
+            if (!SampleRateTaken(rate))
+                continue;
+            AVCodecContext* decoder =
+                OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate, bitRate);
+            if (!decoder)
+                continue;
+            int rejected = 0, decodedRate = 0;
+            std::vector<std::pair<double, double>> decoded; // (its stamp, seconds decoded with it)
+            for (const AVPacket* packet : trial)
+                decoded.emplace_back(Seconds(packet->pts, base),
+                                     DecodeSeconds(decoder, packet, frame, &rejected, nullptr, &decodedRate));
+            avcodec_free_context(&decoder);
+            if (decodedRate != 0 && decodedRate != rate) {
+                av_frame_free(&frame);
+                return {SoundSetting{kOwnRate, 0}};
             }
-            if (std::isfinite(decoded[i].first) && i == from)
-                heard = 0.0;
-            heard += decoded[i].second;
-            if (!std::isfinite(decoded[from].first))
-                from = i + 1, heard = 0.0;
+            // Each packet's sound against the step to the next stamped one, over the packets between.
+            std::vector<double> ratios;
+            double heard = 0.0;
+            size_t from = 0;
+            for (size_t i = 0; i < decoded.size(); ++i) {
+                if (i > from && std::isfinite(decoded[i].first) && std::isfinite(decoded[from].first)) {
+                    const double step = decoded[i].first - decoded[from].first;
+                    if (step > 0.0 && heard > 0.0)
+                        ratios.push_back(heard / step);
+                    heard = 0.0;
+                    from = i;
+                }
+                if (std::isfinite(decoded[i].first) && i == from)
+                    heard = 0.0;
+                heard += decoded[i].second;
+                if (!std::isfinite(decoded[from].first))
+                    from = i + 1, heard = 0.0;
+            }
+            if (ratios.size() < 4)
+                continue;
+            std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                             ratios.end());
+            if (std::abs(ratios[ratios.size() / 2] - 1.0) > kRateAgreement ||
+                2 * rejected > static_cast<int>(trial.size()))
+                continue;
+            fitting.emplace_back(rejected, SoundSetting{rate, bitRate});
         }
-        if (ratios.size() < 4)
-            continue;
-        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                         ratios.end());
-        if (std::abs(ratios[ratios.size() / 2] - 1.0) > kRateAgreement)
-            continue;
-        if (best == 0 || rejected < bestRejected ||
-            (rejected == bestRejected && std::abs(rate - header) < std::abs(best - header))) {
-            best = rate;
-            bestRejected = rejected;
-        }
-    }
     av_frame_free(&frame);
-    return best;
+    std::stable_sort(fitting.begin(), fitting.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : std::abs(a.second.rate - header) < std::abs(b.second.rate - header);
+    });
+    std::vector<SoundSetting> settings;
+    for (const auto& f : fitting)
+        settings.push_back(f.second);
+    return settings;
 }
 
 // The picture period the video codec gives once it has decoded a picture (an MPEG-4 stream's
@@ -478,20 +512,28 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     const std::optional<double> soundPace = sound ? SoundPace(survey) : std::nullopt;
     if (soundPace && (std::strncmp(name, "matroska", 8) != 0 ||
                       StampsKeepToPeriod(survey, CodecFrame(path, plan->unedited, streams.video)))) {
-        // The header's rate is damaged: the sound decodes at another, or not at all.
-        const int rate = TrialRate(format, streams, reading->trial, *soundPace);
-        if (rate != kOwnRate) {
-            if (rate == 0) {
-                plan->silentSound = true;
-                survey.hasSound = false;
-            } else {
-                Reading again;
-                if (!Read(path, plan->unedited, format, streams, rate, stopped, &again))
-                    return false;
-                survey.packets = std::move(again.packets);
-                survey.soundRate = rate;
-                plan->soundRate = rate;
+        // The header's rate is damaged: the sound decodes at another, the first whose samples
+        // keep to the stamps over the whole sound (a decoder whose frames follow the rate's class
+        // may keep to them over the first packets alone at two), or not at all.
+        const std::vector<SoundSetting> rates = TrialRates(format, streams, reading->trial, *soundPace);
+        if (rates.empty()) {
+            plan->silentSound = true;
+            survey.hasSound = false;
+        }
+        for (size_t r = 0; r < rates.size() && rates[r].rate != kOwnRate; ++r) {
+            Reading again;
+            if (!Read(path, plan->unedited, format, streams, rates[r].rate, stopped, &again,
+                      rates[r].bitRate))
+                return false;
+            MovieSurvey tried = survey;
+            tried.packets = std::move(again.packets);
+            tried.soundRate = rates[r].rate;
+            if (r == 0 || !SoundPace(tried)) {
+                survey = std::move(tried);
+                plan->sound = rates[r];
             }
+            if (!SoundPace(survey))
+                break;
         }
     }
     // The pictures' pace witnesses apart from the sound.

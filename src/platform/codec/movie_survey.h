@@ -48,12 +48,18 @@ struct MovieStreams {
     const AVCodec* audioCodec = nullptr;
 };
 
+// The rate a movie's sound decodes at, and the byte rate its decoder is told (0: the header's).
+struct SoundSetting {
+    int rate = 0;
+    int64_t bitRate = 0; // bits a second
+};
+
 // How a movie plays, decided from a reading of its whole file before it plays.
 struct MoviePlan {
     MovieSurvey survey;
     MovieTimeline timeline;
     bool unedited = false;    // its edits leave out what the other stream's packets around it keep
-    int soundRate = 0;        // the rate its sound is decoded at (0: the header's)
+    SoundSetting sound;       // what its sound is decoded at (0: the header's)
     bool silentSound = false; // no rate decodes its sound: it plays as silence
     // The reading stopped short of the file's end (too many packets): later ones keep their stamps.
     bool partial = false;

@@ -958,6 +958,12 @@ void MovieTimes::TrySettle() {
     }
 }
 
+double MovieTimes::End() const {
+    if (!m_originKnown || !Finite(m_setup.end))
+        return kNone;
+    return std::clamp(m_setup.end - m_origin, 0.0, Latest());
+}
+
 double MovieTimes::Latest() const {
     // Rule 8.
     return std::max(m_setup.end - m_origin, 0.0) + kMaxDrift;

@@ -160,6 +160,8 @@ public:
     uint64_t SoundWaiting() const { return m_soundWaiting; }
 
     bool OriginKnown() const { return m_originKnown; }
+    // The judged end on the clock (NaN: the origin not known yet, or no end judged).
+    double End() const;
     // Decoded pictures placed and not yet ready (waiting for the clock's 0); beside them, the last
     // two decoded wait for the pictures after them (rule 7).
     size_t PicturesHeldBack() const { return m_pending.size(); }

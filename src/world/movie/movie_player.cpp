@@ -226,9 +226,11 @@ bool YFMoviePlayer::HasEnded(double clock, bool stepped) {
     }
     // On a stepped clock, without a sound device to play it, and once the device has stopped
     // playing (the clock then runs on without it, so a cursor standing still cannot keep the
-    // movie from ending), the soundtrack lasts its decoded length (none without a soundtrack): a
-    // last picture held over it is shown to the movie's end.
-    return clock >= m_pDecoder->DecodedAudioSeconds();
+    // movie from ending), the movie lasts to its judged end, the later of its pictures' and its
+    // sound's (a last picture held over its sound is shown to the end), whatever the device has
+    // taken so far. Where no end was judged, the soundtrack lasts its decoded length.
+    const double planned = m_pDecoder->PlannedEnd();
+    return clock >= (std::isfinite(planned) ? planned : m_pDecoder->DecodedAudioSeconds());
 }
 
 void YFMoviePlayer::Draw() {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -52,6 +53,70 @@ double Seconds(int64_t ts, AVRational base) {
                                 : static_cast<double>(ts) * av_q2d(base);
 }
 
+// The sound's seconds: each packet's decoded length, a refused one's the median of the others'.
+double SoundSeconds(const std::vector<double>& packets) {
+    std::vector<double> decoded;
+    for (const double s : packets)
+        if (s > 0.0)
+            decoded.push_back(s);
+    double median = 0.0;
+    if (!decoded.empty()) {
+        std::nth_element(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(decoded.size() / 2),
+                         decoded.end());
+        median = decoded[decoded.size() / 2];
+    }
+    double seconds = 0.0;
+    for (const double s : packets)
+        seconds += s > 0.0 ? s : median;
+    return seconds;
+}
+
+// An AVI's chunks in the order they lie in its movie data, counted by kind (sound: "wb";
+// pictures: "dc" and "db"), where FFmpeg may stop short of them (a damaged header or index).
+struct AviChunks {
+    size_t sound = 0, pictures = 0;
+};
+AviChunks CountAviChunks(const std::string& path) {
+    AviChunks counts;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return counts;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() < (size_t{256} << 20);)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "AVI ", 4) != 0)
+        return counts;
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    // The movie data's list, then its chunks one after another (a "rec " list's inside them).
+    for (size_t at = 12; at + 12 <= bytes.size();) {
+        const uint32_t size = u32(at + 4);
+        if (std::memcmp(&bytes[at], "LIST", 4) == 0 && std::memcmp(&bytes[at + 8], "movi", 4) == 0) {
+            const size_t end = std::min(bytes.size(), at + 8 + static_cast<size_t>(size));
+            for (size_t c = at + 12; c + 8 <= end;) {
+                const uint32_t chunk = u32(c + 4);
+                if (std::memcmp(&bytes[c], "LIST", 4) == 0) {
+                    c += 12;
+                    continue;
+                }
+                if (bytes[c + 2] == 'w' && bytes[c + 3] == 'b')
+                    ++counts.sound;
+                else if (bytes[c + 2] == 'd' && (bytes[c + 3] == 'c' || bytes[c + 3] == 'b'))
+                    ++counts.pictures;
+                c += 8 + static_cast<size_t>(chunk) + (chunk & 1u);
+            }
+            break;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1u);
+    }
+    return counts;
+}
+
 // The end the file's own order bears out, read with FFmpeg alone, apart from the movie decoder.
 // Muxers lay the streams out by time, so the sound decoded from the packets before a picture's
 // tells where it lies, and the pictures counted at their usual step tell where the sound lies:
@@ -85,7 +150,8 @@ double FileEnd(const std::string& path) {
                 avcodec_free_context(&sound);
         }
         std::vector<std::vector<double>> stamps(format->nb_streams);
-        double soundSeconds = 0.0, soundStart = -1.0, picturesStart = -1.0;
+        double soundStart = -1.0, picturesStart = -1.0;
+        std::vector<double> soundPackets; // the seconds each sound packet decodes to
         size_t pictures = 0;
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
@@ -96,17 +162,21 @@ double FileEnd(const std::string& path) {
                 Seconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, st->time_base));
             if (packet->stream_index == video) {
                 if (picturesStart < 0.0)
-                    picturesStart = soundSeconds;
+                    picturesStart = SoundSeconds(soundPackets);
                 ++pictures;
-            } else if (packet->stream_index == audio && sound && avcodec_send_packet(sound, packet) == 0) {
-                while (avcodec_receive_frame(sound, frame) == 0) {
-                    if (frame->sample_rate > 0 && frame->nb_samples > 0) {
-                        if (soundStart < 0.0)
-                            soundStart = static_cast<double>(pictures);
-                        soundSeconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+            } else if (packet->stream_index == audio && sound) {
+                // A packet the decoder refuses keeps its place: it counts as long as the packets
+                // that decode do (the median), as the player keeps its time in silence.
+                double seconds = 0.0;
+                if (avcodec_send_packet(sound, packet) == 0)
+                    while (avcodec_receive_frame(sound, frame) == 0) {
+                        if (frame->sample_rate > 0 && frame->nb_samples > 0)
+                            seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+                        av_frame_unref(frame);
                     }
-                    av_frame_unref(frame);
-                }
+                if (soundStart < 0.0)
+                    soundStart = static_cast<double>(pictures);
+                soundPackets.push_back(seconds);
             }
             av_packet_unref(packet);
         }
@@ -132,7 +202,15 @@ double FileEnd(const std::string& path) {
             }
         }
         if (soundStart >= 0.0)
-            end = std::max(end, soundStart * step + soundSeconds);
+            end = std::max(end, soundStart * step + SoundSeconds(soundPackets));
+        // An AVI's chunks as they lie, each as long as the packets FFmpeg reads of its kind.
+        if (std::strcmp(format->iformat->name, "avi") == 0) {
+            const AviChunks chunks = CountAviChunks(path);
+            if (!soundPackets.empty())
+                end = std::max(end, SoundSeconds(soundPackets) / static_cast<double>(soundPackets.size()) *
+                                        static_cast<double>(chunks.sound));
+            end = std::max(end, static_cast<double>(chunks.pictures) * step);
+        }
         if (picturesStart >= 0.0)
             end = std::max(end, picturesStart + static_cast<double>(pictures) * step);
         for (const std::vector<double>& s : stamps) {

@@ -828,8 +828,11 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             ++picturesBefore;
         const int64_t after = l.soundAfter.front(); // the first sound packet after the first picture
         const double heardBefore = after < 0 ? heard : l.cum[static_cast<size_t>(after)];
-        const double orderEnd = std::max(static_cast<double>(picturesBefore) * out.frame + heard,
-                                         heardBefore + static_cast<double>(l.pictures.size()) * out.frame);
+        // The pictures at the shorter of their stamps' own step and the judged one: a rescaling
+        // the sound around them called for counts for no more than the stamps bear out.
+        const double step = std::min(l.frame, out.frame);
+        const double orderEnd = std::max(static_cast<double>(picturesBefore) * step + heard,
+                                         heardBefore + static_cast<double>(l.pictures.size()) * step);
         if (Finite(start) && Finite(end))
             end = std::min(end, start + orderEnd);
     }

@@ -296,15 +296,9 @@ std::vector<double> SoundLine(const MovieSurvey& survey, const Layout& l) {
         return line;
     }
     if (runs.empty()) {
-        // No stamp at all: the sound starts with the pictures.
-        double start = 0.0;
-        for (const double k : l.key)
-            if (Finite(k)) {
-                start = k;
-                break;
-            }
+        // No stamp at all: the samples from the file's 0.
         for (size_t k = 0; k < line.size(); ++k)
-            line[k] = start + l.cum[k];
+            line[k] = l.cum[k];
         return line;
     }
     // The run with the most sound anchors the line; the pictures among it give the offset at which
@@ -537,14 +531,12 @@ void FollowOwnRun(const std::vector<bool>& afterEdit, double frame, double cover
             since = p;
             continue;
         }
-        // Ahead: it stands unless the stamps come back within the bound, or it is a last leap (too
-        // few pictures after it bear it out) past what the rest of the file covers (past the
-        // bound, where nothing else gives a time).
-        const size_t until = comesBack(p, by);
-        const bool unborne =
-            until == n && n - p < 3 && (Finite(covered) ? key[p] > covered + frame : by > kBound);
-        if (until < n || unborne)
-            for (size_t q = p; q < until; ++q)
+        // Ahead: it stands unless it is a last leap (too few pictures after it bear it out) past
+        // what the rest of the file covers (past the bound, where nothing else gives a time). A
+        // leap the stamps come back from is left to the pictures' order (rule 7) and the sound
+        // around them (rule 5).
+        if (n - p < 3 && comesBack(p, by) == n && (Finite(covered) ? key[p] > covered + frame : by > kBound))
+            for (size_t q = p; q < n; ++q)
                 key[q] -= by;
         since = p;
     }

@@ -42,9 +42,9 @@ namespace yf::codec {
 //    with the header's length, is damaged: the file is read without its edits (the survey).
 // 5. A stretch of pictures whose stamps lie off the sound they lie among by more than the spread is
 //    moved to it.
-// 6. The pictures' own run: a stretch whose stamps leap ahead and come back within the bound is
-//    moved back; stamps going back (or standing still) move the pictures after them on, until
-//    they come back (a first stretch followed by stamps going back is moved to meet them).
+// 6. The pictures' own run: stamps going back (or standing still) move the pictures after them
+//    on, until they come back (a first stretch followed by stamps going back is moved to meet
+//    them); a last leap ahead past what the rest of the file covers is moved back.
 // 7. A picture whose time does not lie between those of the pictures shown before and after it
 //    follows the one before (MovieTimes).
 // 8. The bound, above the rules: nothing plays, no picture is held and no silence runs more than

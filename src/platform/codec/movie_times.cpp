@@ -788,7 +788,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             continue;
         const double scaled = (pts - dts) / pace;
         if (pace != 1.0)
-            out.pts[i] = key[p] + (usualOffset(scaled) ? scaled : usual); // both at the judged pace
+            out.pts[i] = key[p] + scaled; // both at the judged pace
         else if (key[p] != dts && usualOffset(pts - key[p]))
             out.pts[i] = pts; // its decoding stamp alone was off
         else if (key[p] != dts && usualOffset(scaled))

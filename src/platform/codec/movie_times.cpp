@@ -789,8 +789,6 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         const double scaled = (pts - dts) / pace;
         if (pace != 1.0)
             out.pts[i] = key[p] + scaled; // both at the judged pace
-        else if (key[p] != dts && usualOffset(pts - key[p]))
-            out.pts[i] = pts; // its decoding stamp alone was off
         else if (key[p] != dts && usualOffset(scaled))
             out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
         else

@@ -360,24 +360,6 @@ double CodecFrame(const std::string& path, bool unedited, int stream) {
     return period;
 }
 
-// Whether the pictures' stamps step by the period given (within a hundredth).
-bool StampsKeepToPeriod(const MovieSurvey& survey, double period) {
-    std::vector<double> steps;
-    double last = MoviePacket::kNone;
-    for (const MoviePacket& p : survey.packets)
-        if (!p.sound) {
-            const double t = std::isfinite(p.dts) ? p.dts : p.pts;
-            if (std::isfinite(t) && std::isfinite(last) && t > last)
-                steps.push_back(t - last);
-            last = t;
-        }
-    if (steps.empty() || !(period > 0.0))
-        return false;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
-                     steps.end());
-    return std::abs(steps[steps.size() / 2] / period - 1.0) <= 0.01;
-}
-
 // The span of the pictures' stamps, first to last (NaN: fewer than two).
 double PictureSpan(const std::vector<MoviePacket>& packets) {
     double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -506,12 +488,9 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
     survey.picturesReordered = format->streams[streams.video]->codecpar->video_delay > 0;
     survey.packets = std::move(reading->packets);
     plan->partial = reading->partial;
-    // Rule 1: the sound's rate. Where one scale times both streams' stamps (Matroska), they agree
-    // with each other whichever is damaged, the rate or the scale: the pictures' own period, as
-    // their codec gives it, tells which.
+    // Rule 1: the sound's rate.
     const std::optional<double> soundPace = sound ? SoundPace(survey) : std::nullopt;
-    if (soundPace && (std::strncmp(name, "matroska", 8) != 0 ||
-                      StampsKeepToPeriod(survey, CodecFrame(path, plan->unedited, streams.video)))) {
+    if (soundPace) {
         // The header's rate is damaged: the sound decodes at another, the first whose samples
         // keep to the stamps over the whole sound (a decoder whose frames follow the rate's class
         // may keep to them over the first packets alone at two), or not at all.

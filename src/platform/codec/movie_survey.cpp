@@ -507,11 +507,12 @@ bool PlanMovie(const std::string& path, const MovieInput& played, const MovieStr
             MovieSurvey tried = survey;
             tried.packets = std::move(again.packets);
             tried.soundRate = rates[r].rate;
-            if (r == 0 || !SoundPace(tried)) {
+            const bool keeps = !SoundPace(tried);
+            if (r == 0 || keeps) {
                 survey = std::move(tried);
                 plan->sound = rates[r];
             }
-            if (!SoundPace(survey))
+            if (keeps)
                 break;
         }
     }

@@ -46,7 +46,12 @@ void YFMovieClock::Start(YFMovieSoundtrack* soundtrack) {
 void YFMovieClock::Begin(double first, double seenAt) {
     m_bBegun = true;
     if (m_pSoundtrack) {
-        m_pSoundtrack->Begin();
+        // The device's silence counts from now; the sound is placed so that the first picture's
+        // time is heard when it is seen (the sound's start as soon as the device can, where that
+        // comes later).
+        const double now = Now();
+        m_dHeardRunningAt = m_dDeviceMovedAt = m_dAnchorAt = now;
+        m_pSoundtrack->Begin(std::max(0.0, seenAt - first - now));
         return;
     }
     m_dBase = first;
@@ -78,10 +83,12 @@ double YFMovieClock::Read(bool stepped) {
         m_dLast = now - m_dStart;
         return m_dLast;
     }
+    // It stands until the movie begins.
+    if (!m_bBegun)
+        return m_dLast;
     if (!m_pSoundtrack) {
         m_source = Source::Game;
-        if (m_bBegun)
-            m_dLast = std::max(m_dLast, m_dBase + (now - m_dBaseAt));
+        m_dLast = std::max(m_dLast, m_dBase + (now - m_dBaseAt));
         return m_dLast;
     }
     if (m_source == Source::Sound || m_source == Source::Stalled) {

@@ -7,9 +7,10 @@
 // its sound plays (the decoder's PCM byte 0 and a picture of time 0 are both at 0). It stands until
 // the movie begins, once its first picture can be shown (Begin), so that its 0 comes with the first
 // picture, with or without sound. With a soundtrack on a sound device it is the sound as heard: the
-// decoder's PCM the device has played, less the device's latency; the sound begins with the movie.
-// Before the first of it is heard it stands below 0 by the device's own silence still to play, so
-// the first picture waits for its sound; while the device plays silence of its own (the decoder
+// decoder's PCM the device has played, less the device's latency; the sound begins with the movie,
+// placed so that the first picture's time is heard when the frame with that picture is seen (or its
+// start as soon as the device can, where that comes later). Before the first of it is heard it stands below 0 by the silence still to play, so the
+// first picture waits for its sound; while the device plays silence of its own (the decoder
 // behind) it stands. Between the device's readings it runs on with the program's clock from the
 // last one, never more than kMaxLead past it, so pictures move smoothly. Where the device has
 // played nothing, or nothing of the decoder's PCM, for kStallSeconds, it goes on with the program's
@@ -36,13 +37,13 @@ public:
     // forgotten first.
     void Start(YFMovieSoundtrack* soundtrack);
     // The movie begins: its first picture, of time `first` on the clock, can be shown, in the frame
-    // seen at `seenAt` (the program's clock). With a soundtrack the sound begins now, and the clock
-    // follows it from where the device will play it; without one the clock runs from `first` at
-    // `seenAt`.
+    // seen at `seenAt` (the program's clock). With a soundtrack the sound begins now, its time
+    // `first` heard at `seenAt` where the device can, and the clock follows it from where the
+    // device will play it; without one the clock runs from `first` at `seenAt`.
     void Begin(double first, double seenAt);
     bool HasBegun() const { return m_bBegun; }
     void ForgetSoundtrack() { m_pSoundtrack = nullptr; }
-    // The clock now (-infinity before a movie without a soundtrack has begun). `stepped`: the
+    // The clock now (-infinity before the movie has begun). `stepped`: the
     // program runs on a stepped clock.
     double Read(bool stepped);
     Source GetSource() const { return m_source; }

@@ -36,8 +36,12 @@ constexpr std::chrono::milliseconds kSteppedWait(2000);
 // A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
 // ahead over.
 constexpr double kMaxShowDelay = 0.25;
-// The longest a movie waits to begin for its first picture to be decoded.
+// The longest a movie waits to begin for its first picture (and sound) to be decoded.
 constexpr double kMaxFirstPictureWait = 1.0;
+// Frames drawn before a movie begins: the first draws its textures opaque, and a renderer's one
+// slow draw of such new content (a software one takes tens of milliseconds) falls in the next,
+// before the first picture is due.
+constexpr int64_t kFramesBeforeBegin = 2;
 
 // A run on the fixed-step clock replays exactly: the movie follows that clock alone, its pictures
 // waited for and its end not left to the sound device's own time.
@@ -95,6 +99,7 @@ int32_t YFMoviePlayer::Play(const std::string& fileName, float x, float y, float
     }
     m_strFile = fileName;
     m_nFramesShown = 0;
+    m_nFramesDrawn = 0;
     m_clock.Start(m_pSoundtrack.get());
     m_dClock = 0.0;
     m_bPlaying = true;
@@ -241,14 +246,19 @@ void YFMoviePlayer::Draw() {
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
     const double showDelay = stepped ? 0.0 : std::min(m_dShowDelay, kMaxShowDelay);
-    // The movie begins once its first picture can be shown: the first Draw that finds it decoded
-    // (or the pictures' end), or a second after Play at the latest; on a stepped clock at once, as
-    // the first Draw waits for it. No picture is taken before: its clock stands until then.
+    // The movie begins once its first picture can be shown: the first Draw after the frames
+    // before a movie that finds it decoded (or the pictures' end), and the first of its sound (or
+    // the sound's end), or a second after Play at the latest; on a stepped clock at once, as the
+    // first Draw waits for it. No picture is taken before: its clock stands until then.
     if (!m_clock.HasBegun()) {
         const std::optional<double> first = m_pDecoder->NextFrameTime();
-        if (stepped || first || m_pDecoder->VideoFinished() || m_clock.Elapsed() > kMaxFirstPictureWait)
+        const bool sound =
+            !m_pSoundtrack || m_pDecoder->DecodedAudioSeconds() > 0.0 || m_pDecoder->AudioFinished();
+        if (stepped || m_clock.Elapsed() > kMaxFirstPictureWait ||
+            (m_nFramesDrawn >= kFramesBeforeBegin && (first || m_pDecoder->VideoFinished()) && sound))
             m_clock.Begin(first.value_or(0.0), m_dDrawnAt + showDelay);
     }
+    ++m_nFramesDrawn;
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
     // The picture due when this frame is seen, after its pacing sleep. The movie's first picture
@@ -287,14 +297,21 @@ void YFMoviePlayer::Draw() {
     d.SetTextureStageState(0, gfx::TextureStageState::ColorArg1, gfx::kTaTexture);
     d.SetTextureStageState(0, gfx::TextureStageState::ColorArg2, gfx::kTaDiffuse);
     d.SetTextureStageState(0, gfx::TextureStageState::AlphaOp, gfx::kTopDisable);
-    for (int32_t i = 0; i < 2; ++i) {
-        gfx::Texture* texture = m_pRenderer->GetTexture(i);
-        if (!m_quads[i] || !texture)
-            continue;
-        d.SetTexture(0, texture);
-        d.SetStreamSource(0, m_quads[i].get(), sizeof(QuadVertex));
-        d.SetVertexFormat(gfx::kFvfScreenVertex);
-        d.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
+    // Before the first picture the textures hold black; on the movie's first frame (on the
+    // program's clock) they are drawn once more holding it opaque, as a picture is.
+    const bool warm = !stepped && m_nFramesDrawn == 1 && m_nFramesShown == 0;
+    for (int pass = 0; pass < (warm ? 2 : 1); ++pass) {
+        if (pass == 1)
+            m_pRenderer->DoRenderSample(BlackPicture());
+        for (int32_t i = 0; i < 2; ++i) {
+            gfx::Texture* texture = m_pRenderer->GetTexture(i);
+            if (!m_quads[i] || !texture)
+                continue;
+            d.SetTexture(0, texture);
+            d.SetStreamSource(0, m_quads[i].get(), sizeof(QuadVertex));
+            d.SetVertexFormat(gfx::kFvfScreenVertex);
+            d.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
+        }
     }
     d.SetTexture(0, nullptr);
     if (HasEnded(clock, stepped)) {
@@ -303,6 +320,15 @@ void YFMoviePlayer::Draw() {
         std::snprintf(at, sizeof at, " clock %.4f", clock);
         yf::WriteRunLog("movie end " + ForLog(m_strFile) + " frames " + std::to_string(m_nFramesShown) + at);
     }
+}
+
+yf::codec::MovieFrame YFMoviePlayer::BlackPicture() const {
+    yf::codec::MovieFrame black;
+    black.width = m_pDecoder->Width();
+    black.height = m_pDecoder->Height();
+    black.pitch = yf::codec::MovieFrame::PitchFor(black.width);
+    black.pixels.assign(static_cast<size_t>(black.pitch) * static_cast<size_t>(black.height), 0);
+    return black;
 }
 
 void YFMoviePlayer::OnFramePresented() {

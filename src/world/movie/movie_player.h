@@ -91,6 +91,8 @@ private:
     // Every picture taken and the soundtrack heard to its end (on a stepped clock, without a
     // sound device, or once the device has stopped playing: the clock at its decoded length).
     bool HasEnded(double clock, bool stepped);
+    // An all-black picture of the movie's size.
+    yf::codec::MovieFrame BlackPicture() const;
 
     yf::gfx::Device* m_pDevice = nullptr; // not owned
     bool m_bPlaying = false;
@@ -111,4 +113,5 @@ private:
     double m_dShowDelay = 0.0;   // seconds from Draw to the frame being seen: their median
     double m_dDrawnAt = -1.0;    // the program's clock at the last Draw not yet presented
     int64_t m_nFramesShown = 0;
+    int64_t m_nFramesDrawn = 0; // frames drawn since Play
 };

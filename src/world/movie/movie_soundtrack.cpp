@@ -50,7 +50,9 @@ int32_t YFMovieSoundtrack::Start(yf::sound::Device* device, yf::codec::MovieDeco
         m_nNextAt = 0;
     }
     FeedOnce();
-    hr = m_buffer->Play(yf::sound::DSBPLAY_LOOPING);
+    // Not yet begun, the buffer waits to play until Begin: silence queued on the device before
+    // the first PCM would only put that PCM later.
+    hr = begun ? m_buffer->Play(yf::sound::DSBPLAY_LOOPING) : 0;
     if (hr < 0) {
         m_buffer.reset();
         return hr;
@@ -84,12 +86,33 @@ bool YFMovieSoundtrack::IsFinished() {
     return m_bFinished;
 }
 
-void YFMovieSoundtrack::Begin() {
+void YFMovieSoundtrack::Begin(double after) {
+    if (m_buffer && after > 0.0) {
+        // The first byte goes where the device will put it out `after` from now, its latency
+        // counted (or where it has not yet taken, if later); the buffer's silence plays until
+        // then. Placed before the feeder may write, under its lock.
+        uint64_t played = 0, taken = 0;
+        double latency = 0.0;
+        if (m_buffer->GetPlayedPosition(&played, &latency, &taken) >= 0) {
+            std::lock_guard feed(m_feedMutex);
+            const double wait = std::min(after, kMaxLatency) - std::clamp(latency, 0.0, kMaxLatency);
+            if (wait > 0.0) {
+                uint64_t at = played + static_cast<uint64_t>(wait * m_nBytesPerSecond);
+                at -= at % m_nAlign;
+                m_nWritten = std::max(m_nWritten, at);
+            }
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
         m_bBegun = true;
     }
     FeedOnce();
+    // A buffer that already plays goes on; one that fails to start is heard as a device that has
+    // stopped (the clock then leaves it).
+    uint32_t status = 0;
+    if (m_buffer && m_buffer->GetStatus(&status) >= 0 && (status & yf::sound::DSBSTATUS_PLAYING) == 0)
+        m_buffer->Play(yf::sound::DSBPLAY_LOOPING);
 }
 
 void YFMovieSoundtrack::HoldFeeder(bool held) {
@@ -127,6 +150,10 @@ YFMovieSoundtrack::Heard YFMovieSoundtrack::GetHeard() {
         return m_lastHeard;
     }
     const uint64_t heard = HeardBytes(played, latency);
+    // A device that has played less than its latency has put nothing out yet: what it heard last
+    // lies that many bytes before its first.
+    const auto late = static_cast<uint64_t>(std::clamp(latency, 0.0, kMaxLatency) * m_nBytesPerSecond);
+    const uint64_t early = played < late ? late - played : 0;
     // Spans heard to their end a second before are forgotten: the latency may move the byte heard
     // back a little, never that far.
     while (m_spans.size() > 1 && m_spans[1].at + m_nBytesPerSecond <= heard)
@@ -136,10 +163,11 @@ YFMovieSoundtrack::Heard YFMovieSoundtrack::GetHeard() {
     if (m_spans.empty()) {
         // No PCM yet: the first byte goes where the device has not yet taken.
         const uint64_t next = std::max(m_nNextAt, taken);
-        result.seconds = -static_cast<double>(next > heard ? next - heard : 0) * perByte;
-    } else if (heard < m_spans.front().at) {
+        result.seconds = -static_cast<double>((next > heard ? next - heard : 0) + early) * perByte;
+    } else if (heard < m_spans.front().at || early > 0) {
         const Span& first = m_spans.front();
-        result.seconds = (static_cast<double>(first.pcm) - static_cast<double>(first.at - heard)) * perByte;
+        result.seconds =
+            (static_cast<double>(first.pcm) - static_cast<double>(first.at - heard + early)) * perByte;
     } else {
         uint64_t pcm = 0;
         for (const Span& span : m_spans) {

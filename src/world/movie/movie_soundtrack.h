@@ -50,12 +50,13 @@ public:
 
     // Makes the buffer on the device at the volume (hundredths of a decibel), starts the feeder
     // and plays: 0, or the sound layer's failure (nothing is left running then). `begun`: the
-    // decoder's PCM is written from the start; otherwise the device plays the buffer's silence
-    // until Begin.
+    // decoder's PCM is written from the start; otherwise the buffer waits to play until Begin.
     int32_t Start(yf::sound::Device* device, yf::codec::MovieDecoder* decoder, int32_t volume,
                   bool begun = true);
-    // The decoder's PCM goes to the device from now on (the owner is ready to show pictures).
-    void Begin();
+    // The decoder's PCM goes to the device from now on (the owner is ready to show pictures), its
+    // first byte heard `after` seconds from now (at most kMaxLatency), or as soon after as the
+    // device can.
+    void Begin(double after = 0.0);
     // Stops the feeder (waiting for it) and destroys the buffer. The decoder must outlive Start
     // until Stop.
     void Stop();

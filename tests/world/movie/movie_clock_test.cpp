@@ -52,14 +52,16 @@ TEST(MovieClock, IsTheSoundAsHeardLessTheLatencyAndStandsBelowZeroBeforeIt) {
     ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->AudioFinished(); }));
     const double length = decoder->DecodedAudioSeconds();
     ASSERT_GT(length, 0.34);
-    // What the device took before the first of the sound: the silence still to play before it.
-    const double silence = -soundtrack.GetHeard().seconds;
+    // What the device took before the first of the sound: the silence still to play before it,
+    // read with the latency the device has yet to put out.
+    const double silence = -soundtrack.GetHeard().seconds - kLatency;
     ASSERT_GT(silence, 0.0);
     ASSERT_LT(silence, 0.2);
 
     YFMovieClock clock;
     clock.Start(&soundtrack);
-    EXPECT_NEAR(clock.Read(false), -silence, 1e-9);
+    clock.Begin(0.0, YFMovieClock::Now());
+    EXPECT_NEAR(clock.Read(false), -silence - kLatency, 1e-9);
     EXPECT_EQ(clock.GetSource(), YFMovieClock::Source::Sound);
     // The sound heard by the device's time (ms): below 0 by the silence and the latency before it.
     auto heardAt = [&](int ms) { return std::min(ms / 1000.0 - kLatency - silence, length); };
@@ -72,7 +74,7 @@ TEST(MovieClock, IsTheSoundAsHeardLessTheLatencyAndStandsBelowZeroBeforeIt) {
             machine.Advance(10000);
             deviceMs += 10;
             const YFMovieSoundtrack::Heard heard = soundtrack.GetHeard();
-            ASSERT_NEAR(heard.seconds, std::max(heardAt(deviceMs), -silence), 1.0 / 44100) << deviceMs;
+            ASSERT_NEAR(heard.seconds, heardAt(deviceMs), 1.0 / 44100) << deviceMs;
             EXPECT_EQ(heard.latency, kLatency);
             const double now = clock.Read(false);
             ASSERT_GE(now, last) << deviceMs;
@@ -123,6 +125,43 @@ TEST(MovieClock, IsTheSoundAsHeardLessTheLatencyAndStandsBelowZeroBeforeIt) {
     decoder.reset();
 }
 
+// A soundtrack not yet begun keeps the device still; begun for a frame seen 0.1 s later, its first
+// sample is heard then, the device's latency counted, and the clock reads 0 at that moment.
+TEST(MovieClock, TheSoundBegunForAFrameSeenLaterIsFirstHeardWhenThatFrameIsSeen) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "the movie clock over a soundtrack begun late");
+    yf::test::TempDir dir;
+    yf::test::MovedClock machine;
+    const yf::test::ScopedClock scoped(&machine, nullptr);
+    auto sound = yf::sound::OpenNullDevice(true, kLatency);
+    auto decoder = ToneMovie(dir, 0.35);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(decoder->Start());
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return decoder->DecodedAudioSeconds() > 0.3; }));
+    YFMovieSoundtrack soundtrack;
+    ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), 0, false), 0);
+    YFMovieClock clock;
+    clock.Start(&soundtrack);
+    sound->Advance(200);
+    machine.Advance(200000);
+    EXPECT_EQ(soundtrack.GetHeard().deviceBytes, 0u) << "the device took silence before the movie began";
+    EXPECT_EQ(clock.Read(false), -std::numeric_limits<double>::infinity());
+
+    clock.Begin(0.0, YFMovieClock::Now() + 0.1);
+    int firstHeardMs = -1;
+    for (int ms = 0; ms <= 300 && firstHeardMs < 0; ms += 5) {
+        if (soundtrack.GetHeard().running)
+            firstHeardMs = ms;
+        else
+            EXPECT_LE(clock.Read(false), 0.0) << ms;
+        sound->Advance(5);
+        machine.Advance(5000);
+    }
+    EXPECT_NEAR(firstHeardMs, 100, 5);
+    EXPECT_NEAR(clock.Read(false), 0.0, 0.006);
+    soundtrack.Stop();
+    decoder.reset();
+}
+
 // A device that plays only the buffer's own silence, the decoder giving no sound (here it is never
 // started), holds the clock below 0 for kStallSeconds; then it goes on with the program's clock
 // from where it stood.
@@ -138,6 +177,7 @@ TEST(MovieClock, GoesOnWithTheProgramsClockWhenTheDecoderGivesNoSound) {
     ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), 0), 0);
     YFMovieClock clock;
     clock.Start(&soundtrack);
+    clock.Begin(0.0, YFMovieClock::Now());
     int ms = 0;
     double stood = 0.0;
     for (; ms < 1000 * YFMovieClock::kStallSeconds; ms += 10) {
@@ -177,6 +217,7 @@ TEST(MovieClock, IsBackOnTheHeardSoundAsSoonAsAStalledDevicePlaysOn) {
     ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), 0), 0);
     YFMovieClock clock;
     clock.Start(&soundtrack);
+    clock.Begin(0.0, YFMovieClock::Now());
     // Steps of 10 ms of both clocks, each after the feeder has filled the buffer's lead.
     auto step = [&](bool devicePlays) {
         ASSERT_TRUE(yf::test::WaitUntil([&] {
@@ -249,6 +290,7 @@ TEST(MovieClock, AFeederPassLateBy1500MsLosesNoSampleAndKeepsTheClockOnTheSound)
     ASSERT_EQ(soundtrack.Start(device.get(), decoder.get(), 0), 0);
     YFMovieClock clock;
     clock.Start(&soundtrack);
+    clock.Begin(0.0, YFMovieClock::Now());
     std::vector<int16_t> heard; // what the device put out, first channel and second interleaved
     std::vector<float> out(441 * 2);
     // Renders `frames` of the device's output into what was heard.
@@ -367,6 +409,7 @@ TEST(MovieClock, IsTheProgramsClockFromTheFirstPictureSeenWithoutASoundtrack) {
     YFMovieSoundtrack soundtrack;
     ASSERT_EQ(soundtrack.Start(sound.get(), decoder.get(), 0), 0);
     clock.Start(&soundtrack);
+    clock.Begin(0.0, YFMovieClock::Now());
     machine.Advance(120000); // the device stands still
     EXPECT_NEAR(clock.Read(true), 0.12, 1e-9);
     EXPECT_EQ(clock.GetSource(), YFMovieClock::Source::Game);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "audio/sound_manager.h"
@@ -323,8 +324,8 @@ TEST_F(MoviePlayerTest, TheMovieEndsWhenBothItsStreamsHaveEnded) {
         // holds a second of sound), so that a busy machine cannot make one late.
         const int ahead = std::min(c.frames, static_cast<int>(yf::codec::MovieDecoder::kQueuedFrames));
         ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->DecodedFrames() >= ahead; }));
-        // Below 0 until the first of the sound is heard.
-        double last = -1.0, atFreeze = -1.0;
+        // Standing until the movie begins, then below 0 until the first of the sound is heard.
+        double last = -std::numeric_limits<double>::infinity(), atFreeze = -1.0;
         for (int ms = 10; ms <= 5000 && Player().IsPlaying(); ms += 10) {
             clock.Advance(10000);
             if (c.freezeMs < 0 || ms <= c.freezeMs)

@@ -29,6 +29,8 @@ constexpr double kLeastPaceSpan = 1.0;
 // lays its streams out by time (a decoder's delay, a muxer's rounding).
 constexpr double kPlacedSlack = 0.01;
 constexpr double kBound = MovieTimes::kMaxDrift;
+// Two stamps of neighbouring pictures this close confirm each other.
+constexpr double kConfirming = 1.0;
 
 bool Finite(double t) {
     return std::isfinite(t);
@@ -823,6 +825,36 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         const double step = std::min(l.frame, out.frame);
         const double orderEnd = std::max(static_cast<double>(picturesBefore) * step + heard,
                                          heardBefore + static_cast<double>(l.pictures.size()) * step);
+        if (Finite(start) && Finite(end))
+            end = std::min(end, start + orderEnd);
+    }
+    // A silent movie has no other stream to bear out its end. Where its stamps, as read, go back
+    // by more than a decoder reorders (a file whose stamps never do so agrees with itself), its
+    // pictures' own order does: the pictures counted at their step, or the span of their own
+    // stamps that neighbouring pictures confirm (a stamp within a second of one of the two read
+    // before or after it), the longer.
+    bool goesBack = false;
+    for (size_t k = 1; k < l.read.size(); ++k)
+        goesBack = goesBack || l.read[k] < l.read[k - 1] - kConfirming;
+    if (l.sounds.empty() && !l.pictures.empty() && goesBack) {
+        double start = std::numeric_limits<double>::infinity();
+        for (const size_t i : l.pictures)
+            if (Finite(out.pts[i]))
+                start = std::min(start, out.pts[i]);
+        const size_t n = l.read.size();
+        double first = std::numeric_limits<double>::infinity(), last = -first;
+        for (size_t k = 0; k < n; ++k) {
+            bool confirmed = false;
+            for (size_t j = k > 2 ? k - 2 : 0; j < std::min(n, k + 3) && !confirmed; ++j)
+                confirmed = j != k && Finite(l.read[j]) && std::abs(l.read[j] - l.read[k]) <= kConfirming;
+            if (confirmed && Finite(l.read[k])) {
+                first = std::min(first, l.read[k]);
+                last = std::max(last, l.read[k]);
+            }
+        }
+        const double step = std::min(l.frame, out.frame);
+        const double orderEnd =
+            std::max(static_cast<double>(n) * step, last >= first ? last - first + out.frame : 0.0);
         if (Finite(start) && Finite(end))
             end = std::min(end, start + orderEnd);
     }

@@ -391,4 +391,21 @@ TEST(MovieTimesClock, SoundPlaysWhereItsTimesPutIt) {
     EXPECT_EQ(times.SoundWaiting(), (3600u * 1000u + 100u) * 2u - 4000u);
 }
 
+
+// A silent slideshow whose last picture comes after a still of 57 s, its stamps never going back,
+// keeps its end: what bounds a silent movie whose stamps go back and forth (the media fuzz seeds
+// regress-silent-webm-stamps-back-and-forth-*) leaves a file that agrees with itself alone.
+TEST(JudgeTimes, ASilentSlideshowWithALongStillKeepsItsEnd) {
+    Made slides = Make(Layout{3.0, 0.0, 3.0, false});
+    MoviePacket last = slides.survey.packets.back();
+    last.pts = last.dts = 60.0;
+    last.pos += 100;
+    slides.pictures.push_back(slides.survey.packets.size());
+    slides.survey.packets.push_back(last);
+    slides.survey.headerLength = 60.0 + kPicture;
+    const MovieTimeline kept = JudgeTimes(slides.survey);
+    EXPECT_NEAR(kept.pts[slides.pictures.back()], 60.0, 1e-9);
+    EXPECT_NEAR(kept.end, 60.0 + kept.frame, 1e-9);
+}
+
 } // namespace movie_times

@@ -275,7 +275,7 @@ std::vector<SoundSetting> TrialRates(AVFormatContext* format, const MovieStreams
     for (const int rate : candidates)
         for (const int64_t bitRate : bitRates) {
             if (!SampleRateTaken(rate))
-                continue;
+                break;
             AVCodecContext* decoder =
                 OpenSoundDecoder(format, streams.audio, streams.audioCodec, rate, bitRate);
             if (!decoder)

@@ -807,22 +807,21 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     // later than each stream's start (the other's time before its first packet: the sound decoded,
     // the pictures counted at their step) plus its own length; no picture is held, and no silence
     // plays, more than kMaxDrift past that.
+    double picturesStart = std::numeric_limits<double>::infinity();
+    for (const size_t i : l.pictures)
+        if (Finite(out.pts[i]))
+            picturesStart = std::min(picturesStart, out.pts[i]);
+    // The pictures at the shorter of their stamps' own step and the judged one: a rescaling the
+    // sound around them called for counts for no more than the stamps bear out.
+    const double step = std::min(l.frame, out.frame);
     if (!l.sounds.empty() && !l.pictures.empty()) {
-        double start = std::numeric_limits<double>::infinity();
-        for (const size_t i : l.pictures)
-            if (Finite(out.pts[i]))
-                start = std::min(start, out.pts[i]);
-        if (!line.empty())
-            start = std::min(start, line.front());
+        const double start = line.empty() ? picturesStart : std::min(picturesStart, line.front());
         const double heard = l.cum.back() + l.length.back();
         size_t picturesBefore = 0; // before the first sound packet
         while (picturesBefore < l.pictures.size() && l.pictures[picturesBefore] < l.sounds.front())
             ++picturesBefore;
         const int64_t after = l.soundAfter.front(); // the first sound packet after the first picture
         const double heardBefore = after < 0 ? heard : l.cum[static_cast<size_t>(after)];
-        // The pictures at the shorter of their stamps' own step and the judged one: a rescaling
-        // the sound around them called for counts for no more than the stamps bear out.
-        const double step = std::min(l.frame, out.frame);
         const double orderEnd = std::max(static_cast<double>(picturesBefore) * step + heard,
                                          heardBefore + static_cast<double>(l.pictures.size()) * step);
         if (Finite(start) && Finite(end))
@@ -834,13 +833,9 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     // stamps that neighbouring pictures confirm (a stamp within a second of one of the two read
     // before or after it), the longer.
     bool goesBack = false;
-    for (size_t k = 1; k < l.read.size(); ++k)
+    for (size_t k = 1; l.sounds.empty() && k < l.read.size(); ++k)
         goesBack = goesBack || l.read[k] < l.read[k - 1] - kConfirming;
-    if (l.sounds.empty() && !l.pictures.empty() && goesBack) {
-        double start = std::numeric_limits<double>::infinity();
-        for (const size_t i : l.pictures)
-            if (Finite(out.pts[i]))
-                start = std::min(start, out.pts[i]);
+    if (goesBack) {
         const size_t n = l.read.size();
         double first = std::numeric_limits<double>::infinity(), last = -first;
         for (size_t k = 0; k < n; ++k) {
@@ -852,11 +847,10 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
                 last = std::max(last, l.read[k]);
             }
         }
-        const double step = std::min(l.frame, out.frame);
         const double orderEnd =
             std::max(static_cast<double>(n) * step, last >= first ? last - first + out.frame : 0.0);
-        if (Finite(start) && Finite(end))
-            end = std::min(end, start + orderEnd);
+        if (Finite(picturesStart) && Finite(end))
+            end = std::min(end, picturesStart + orderEnd);
     }
     out.end = Finite(end) ? end : 0.0;
     return out;

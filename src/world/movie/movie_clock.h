@@ -9,16 +9,15 @@
 // picture, with or without sound. With a soundtrack on a sound device it is the sound as heard: the
 // decoder's PCM the device has played, less the device's latency; the sound begins with the movie,
 // placed so that the first picture's time is heard when the frame with that picture is seen (or its
-// start as soon as the device can, where that comes later). Before the first of it is heard it stands below 0 by the silence still to play, so the
-// first picture waits for its sound; while the device plays silence of its own (the decoder
-// behind) it stands. Between the device's readings it runs on with the program's clock from the
-// last one, never more than kMaxLead past it, so pictures move smoothly. Where the device has
-// played nothing, or nothing of the decoder's PCM, for kStallSeconds, it goes on with the program's
-// clock from where it stands, and comes back to the heard sound (forward or back) as soon as the
-// decoder's PCM is heard moving again. Once the sound has been heard to its end it goes on with the
-// program's clock. Without a soundtrack it is the program's clock from the first picture's time
-// when that picture is seen. On a stepped clock (runs that replay exactly) it is the program's
-// clock since Start. Main thread only.
+// start as soon as the device can, where that comes later). Before the first of it is heard it stands below 0
+// by the silence still to play, so the first picture waits for its sound; while the device plays silence of
+// its own (the decoder behind) it stands. Between the device's readings it runs on with the program's clock
+// from the last one, never more than kMaxLead past it, so pictures move smoothly. Where the device has played
+// nothing, or nothing of the decoder's PCM, for kStallSeconds, it goes on with the program's clock from where
+// it stands, and comes back to the heard sound (forward or back) as soon as the decoder's PCM is heard moving
+// again. Once the sound has been heard to its end it goes on with the program's clock. Without a soundtrack
+// it is the program's clock from the first picture's time when that picture is seen. On a stepped clock (runs
+// that replay exactly) it is the program's clock since Start. Main thread only.
 class YFMovieClock {
 public:
     enum class Source {

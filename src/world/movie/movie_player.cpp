@@ -297,12 +297,7 @@ void YFMoviePlayer::Draw() {
     d.SetTextureStageState(0, gfx::TextureStageState::ColorArg1, gfx::kTaTexture);
     d.SetTextureStageState(0, gfx::TextureStageState::ColorArg2, gfx::kTaDiffuse);
     d.SetTextureStageState(0, gfx::TextureStageState::AlphaOp, gfx::kTopDisable);
-    // Before the first picture the textures hold black; on the movie's first frame (on the
-    // program's clock) they are drawn once more holding it opaque, as a picture is.
-    const bool warm = !stepped && m_nFramesDrawn == 1 && m_nFramesShown == 0;
-    for (int pass = 0; pass < (warm ? 2 : 1); ++pass) {
-        if (pass == 1)
-            m_pRenderer->DoRenderSample(BlackPicture());
+    const auto drawQuads = [&] {
         for (int32_t i = 0; i < 2; ++i) {
             gfx::Texture* texture = m_pRenderer->GetTexture(i);
             if (!m_quads[i] || !texture)
@@ -312,6 +307,13 @@ void YFMoviePlayer::Draw() {
             d.SetVertexFormat(gfx::kFvfScreenVertex);
             d.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
         }
+    };
+    drawQuads();
+    // Before the first picture the textures hold black; on the movie's first frame (on the
+    // program's clock) they are drawn once more holding it opaque, as a picture is.
+    if (!stepped && m_nFramesDrawn == 1 && m_nFramesShown == 0) {
+        m_pRenderer->DoRenderSample(BlackPicture());
+        drawQuads();
     }
     d.SetTexture(0, nullptr);
     if (HasEnded(clock, stepped)) {

@@ -103,15 +103,16 @@ void YFMovieSoundtrack::Begin(double after) {
             }
         }
     }
+    bool begun = false;
     {
         std::lock_guard lock(m_mutex);
+        begun = m_bBegun;
         m_bBegun = true;
     }
     FeedOnce();
-    // A buffer that already plays goes on; one that fails to start is heard as a device that has
-    // stopped (the clock then leaves it).
-    uint32_t status = 0;
-    if (m_buffer && m_buffer->GetStatus(&status) >= 0 && (status & yf::sound::DSBSTATUS_PLAYING) == 0)
+    // Started not begun, the buffer plays from now; one that fails to start is heard as a device
+    // that has stopped (the clock then leaves it).
+    if (m_buffer && !begun)
         m_buffer->Play(yf::sound::DSBPLAY_LOOPING);
 }
 
@@ -132,8 +133,12 @@ void YFMovieSoundtrack::FeedOnce(const std::function<void()>& beforeWrite) {
         m_bFinished = true;
 }
 
+uint64_t YFMovieSoundtrack::LatencyBytes(double latency) const {
+    return static_cast<uint64_t>(std::clamp(latency, 0.0, kMaxLatency) * m_nBytesPerSecond);
+}
+
 uint64_t YFMovieSoundtrack::HeardBytes(uint64_t played, double latency) const {
-    const auto late = static_cast<uint64_t>(std::clamp(latency, 0.0, kMaxLatency) * m_nBytesPerSecond);
+    const uint64_t late = LatencyBytes(latency);
     const uint64_t heard = played > late ? played - late : 0;
     return heard - heard % m_nAlign;
 }
@@ -152,7 +157,7 @@ YFMovieSoundtrack::Heard YFMovieSoundtrack::GetHeard() {
     const uint64_t heard = HeardBytes(played, latency);
     // A device that has played less than its latency has put nothing out yet: what it heard last
     // lies that many bytes before its first.
-    const auto late = static_cast<uint64_t>(std::clamp(latency, 0.0, kMaxLatency) * m_nBytesPerSecond);
+    const uint64_t late = LatencyBytes(latency);
     const uint64_t early = played < late ? late - played : 0;
     // Spans heard to their end a second before are forgotten: the latency may move the byte heard
     // back a little, never that far.

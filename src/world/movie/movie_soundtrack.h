@@ -75,6 +75,8 @@ private:
     void FeederMain();
     // One pass: counts what played, writes up to the lead; false once the end has played.
     bool Feed(const std::function<void()>& beforeWrite);
+    // The bytes the device's latency spans (at most kMaxLatency).
+    uint64_t LatencyBytes(double latency) const;
     // Bytes of what the buffer plays that have been heard, of those the device has played.
     uint64_t HeardBytes(uint64_t played, double latency) const;
     // Notes that the decoder's next PCM bytes go to the buffer's byte `at` on.

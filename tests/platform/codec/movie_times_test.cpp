@@ -391,7 +391,6 @@ TEST(MovieTimesClock, SoundPlaysWhereItsTimesPutIt) {
     EXPECT_EQ(times.SoundWaiting(), (3600u * 1000u + 100u) * 2u - 4000u);
 }
 
-
 // A silent slideshow whose last picture comes after a still of 57 s, its stamps never going back,
 // keeps its end: what bounds a silent movie whose stamps go back and forth (the media fuzz seeds
 // regress-silent-webm-stamps-back-and-forth-*) leaves a file that agrees with itself alone.

@@ -117,6 +117,49 @@ AviChunks CountAviChunks(const std::string& path) {
     return counts;
 }
 
+// The median step between a stream's sorted stamps, within the periods a picture may have; 0
+// where they give none.
+double UsualStep(const std::vector<double>& stamps) {
+    std::vector<double> sorted;
+    for (const double t : stamps)
+        if (std::isfinite(t))
+            sorted.push_back(t);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> steps;
+    for (size_t k = 1; k < sorted.size(); ++k)
+        if (sorted[k] > sorted[k - 1])
+            steps.push_back(sorted[k] - sorted[k - 1]);
+    if (steps.empty())
+        return 0.0;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    return std::clamp(steps[steps.size() / 2], 1.0 / 240.0, 1.0);
+}
+
+// The pictures' stamps as FFmpeg fills them in, read without the edit lists.
+std::vector<double> PictureStampsFilledIn(const std::string& path) {
+    std::vector<double> stamps;
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "ignore_editlist", "1", 0);
+    const int opened = avformat_open_input(&format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return stamps;
+    const int video = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    AVPacket* packet = av_packet_alloc();
+    for (int n = 0; video >= 0 && packet && n < kMaxPackets && av_read_frame(format, packet) >= 0; ++n) {
+        if (packet->stream_index == video)
+            stamps.push_back(Seconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts,
+                                     format->streams[video]->time_base));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return stamps;
+}
+
 // The end the file's own order bears out, read with FFmpeg alone, apart from the movie decoder.
 // Muxers lay the streams out by time, so the sound decoded from the packets before a picture's
 // tells where it lies, and the pictures counted at their usual step tell where the sound lies:
@@ -183,23 +226,13 @@ double FileEnd(const std::string& path) {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&sound);
-        // The pictures' usual step: the median step of their sorted stamps.
+        // The pictures' usual step: the median step of their sorted stamps; where the container
+        // gives them all one time, the one FFmpeg counts them on at is the only pace there is.
         double step = 0.0;
         if (video >= 0) {
-            std::vector<double> sorted;
-            for (const double t : stamps[static_cast<size_t>(video)])
-                if (std::isfinite(t))
-                    sorted.push_back(t);
-            std::sort(sorted.begin(), sorted.end());
-            std::vector<double> steps;
-            for (size_t k = 1; k < sorted.size(); ++k)
-                if (sorted[k] > sorted[k - 1])
-                    steps.push_back(sorted[k] - sorted[k - 1]);
-            if (!steps.empty()) {
-                std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
-                                 steps.end());
-                step = std::clamp(steps[steps.size() / 2], 1.0 / 240.0, 1.0);
-            }
+            step = UsualStep(stamps[static_cast<size_t>(video)]);
+            if (step == 0.0)
+                step = UsualStep(PictureStampsFilledIn(path));
         }
         if (soundStart >= 0.0)
             end = std::max(end, soundStart * step + SoundSeconds(soundPackets));

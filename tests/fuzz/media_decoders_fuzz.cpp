@@ -131,7 +131,8 @@ double UsualStep(const std::vector<double>& stamps) {
             steps.push_back(sorted[k] - sorted[k - 1]);
     if (steps.empty())
         return 0.0;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                     steps.end());
     return std::clamp(steps[steps.size() / 2], 1.0 / 240.0, 1.0);
 }
 

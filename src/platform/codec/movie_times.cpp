@@ -588,9 +588,9 @@ void MoveOffSound(const std::vector<Bracket>& brackets, double frame, std::vecto
 
 // Rule 8 in the judged times: where neither stream plays for more than the bound (no picture
 // shows, no sound plays) and the header's length does not reach over the gap, it closes to a frame:
-// the side with fewer packets moves to meet the other. `lengthEnd`: where the header's length ends
-// (-infinity: none).
-void CloseUncoveredGaps(const Layout& l, double lengthEnd, double frame, std::vector<double>* line,
+// the side with fewer packets moves to meet the other. `length`: the header's length, counted
+// from the first of either stream as judged (NaN: none).
+void CloseUncoveredGaps(const Layout& l, double length, double frame, std::vector<double>* line,
                         std::vector<double>* key) {
     struct Event {
         double time, end;
@@ -605,6 +605,9 @@ void CloseUncoveredGaps(const Layout& l, double lengthEnd, double frame, std::ve
         if (Finite((*line)[k]))
             events.push_back({(*line)[k], (*line)[k] + l.length[k], true, k});
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    const double lengthEnd = Finite(length) && length > 0.0 && !events.empty()
+                                 ? events.front().time + length
+                                 : -std::numeric_limits<double>::infinity();
     // Each gap: where it lies among the events, and how far the events after it move back
     // (negative: those before it move on).
     std::vector<double> shift(events.size(), 0.0);
@@ -714,11 +717,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     FollowOwnRun(l.afterEdit, out.frame, StampsCovered(l, line, survey), &key);
     MoveOffSound(brackets, out.frame, &key);
     // Rule 8.
-    double lengthEnd = -std::numeric_limits<double>::infinity();
-    if (const double length = survey.headerLength;
-        Finite(length) && length > 0.0 && !l.key.empty() && Finite(l.key.front()))
-        lengthEnd = l.key.front() + length;
-    CloseUncoveredGaps(l, lengthEnd, out.frame, &line, &key);
+    CloseUncoveredGaps(l, survey.headerLength, out.frame, &line, &key);
     for (size_t k = 0; k < l.sounds.size(); ++k)
         out.pts[l.sounds[k]] = out.dts[l.sounds[k]] = line[k];
     if (!line.empty())

@@ -238,6 +238,13 @@ TEST(JudgeTimes, AGapNothingCoversCloses) {
     const MovieTimeline closed = JudgeTimes(far.survey);
     // One side moves to meet the other: the pictures come a frame after the sound.
     EXPECT_NEAR(closed.pts[far.pictures.front()] - closed.pts[far.sounds.back()], 0.1 + kPicture, 1e-6);
+    // The header's length counts from the first of either stream, not from the pictures' first
+    // stamp: 40 s of it do not reach over the hour between the sound and the pictures.
+    Made measured = far;
+    measured.survey.headerLength = 40.0;
+    const MovieTimeline measuredClosed = JudgeTimes(measured.survey);
+    EXPECT_NEAR(measuredClosed.pts[far.pictures.front()] - measuredClosed.pts[far.sounds.back()], 0.1 + kPicture,
+                1e-6);
 
     Made covered = Make(Layout{20.0, 0.0, 20.0, false});
     Move(&covered, false, 300, 600, 15.0);

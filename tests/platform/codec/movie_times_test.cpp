@@ -243,8 +243,8 @@ TEST(JudgeTimes, AGapNothingCoversCloses) {
     Made measured = far;
     measured.survey.headerLength = 40.0;
     const MovieTimeline measuredClosed = JudgeTimes(measured.survey);
-    EXPECT_NEAR(measuredClosed.pts[far.pictures.front()] - measuredClosed.pts[far.sounds.back()], 0.1 + kPicture,
-                1e-6);
+    EXPECT_NEAR(measuredClosed.pts[far.pictures.front()] - measuredClosed.pts[far.sounds.back()],
+                0.1 + kPicture, 1e-6);
 
     Made covered = Make(Layout{20.0, 0.0, 20.0, false});
     Move(&covered, false, 300, 600, 15.0);

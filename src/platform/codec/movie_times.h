@@ -50,9 +50,12 @@ namespace yf::codec {
 // 8. The bound, above the rules: nothing plays, no picture is held and no silence runs more than
 //    kMaxDrift past the end the judged times bear out, nor, with both streams, past the end the
 //    byte order bears out (each stream's start, the other's time before its first packet, plus
-//    its length: the sound's samples, the pictures counted at their step), nor, silent with
-//    stamps going back by more than a decoder reorders, past the pictures counted at their step
-//    or the span of their stamps that neighbouring pictures confirm.
+//    its length: the sound's samples, the pictures counted at their step, the shortest their own
+//    run, the judged pace and the usual spacing of their stamps give), nor, silent with stamps
+//    going back by more than a decoder reorders, past the pictures counted at their step or the
+//    span of their stamps that neighbouring pictures confirm. A gap in both streams longer than
+//    the bound that the header's length, counted from the first of either, does not reach over
+//    closes to a frame.
 // Without sound, a container's declared picture period alone rescales stamps that keep one step
 // throughout against it (PicturePace). A sound header rate the decoder refuses is tried against
 // the rates its stamps tell before the soundtrack plays as silence.

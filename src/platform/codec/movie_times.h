@@ -57,7 +57,7 @@ namespace yf::codec {
 //    the bound that the header's length, counted from the first of either, does not reach over
 //    closes to a frame.
 // Without sound, a container's declared picture period alone rescales stamps that keep one step
-// throughout against it (PicturePace). A sound header rate the decoder refuses is tried against
+// (but for a few) against it (PicturePace). A sound header rate the decoder refuses is tried against
 // the rates its stamps tell before the soundtrack plays as silence.
 //
 // What no witness tells (the damage sweep's leftovers, tests/platform/codec/damage_sweep_test.cpp):

@@ -13,6 +13,8 @@ constexpr size_t kStamps = 64;
 constexpr size_t kLeastStamps = 32;
 constexpr size_t kFewestStamps = 3;
 constexpr double kSoundSpan = 1.0;
+// Of the steps between the stamps, one in this many may be off the stamps' one step.
+constexpr size_t kFewOffStep = 16;
 // Periods outside these are no picture period.
 constexpr double kShortestFrame = 1.0 / 240.0;
 constexpr double kLongestFrame = 10.0;
@@ -121,10 +123,11 @@ bool PicturePace::OneStep(double step) const {
     std::sort(sorted.begin(), sorted.end());
     if (sorted.size() < kLeastStamps || !(step > 0.0))
         return false;
+    // A damaged stamp off the grid breaks the step on either side of it: a few such are let be.
+    size_t off = 0;
     for (size_t i = 1; i < sorted.size(); ++i)
-        if (std::abs(sorted[i] - sorted[i - 1] - step) > 0.25 * step)
-            return false;
-    return true;
+        off += std::abs(sorted[i] - sorted[i - 1] - step) > 0.25 * step;
+    return off * kFewOffStep <= sorted.size();
 }
 
 double PicturePace::SoundPace() const {
@@ -192,7 +195,7 @@ PicturePace::Pace PicturePace::Decide() const {
                                                                  : step / a.k};
         }
     // A container's declared period alone, where nothing else times the pictures and their
-    // stamps keep one step throughout: the stamps' scale is then the one field in doubt.
+    // stamps keep one step but for a few: the stamps' scale is then the one field in doubt.
     if (witnesses.size() == 1 && witnesses[0].kind == Kind::Period &&
         witnesses[0].source == Source::Container && std::abs(witnesses[0].k - 1.0) > kAgreement &&
         OneStep(step))

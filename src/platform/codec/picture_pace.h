@@ -52,7 +52,7 @@ public:
 
 private:
     double SoundPace() const;
-    // Every step between the sorted stamps lies within a quarter of `step`.
+    // The steps between the sorted stamps lie within a quarter of `step`, but for a few.
     bool OneStep(double step) const;
 
     struct SoundStamp {

@@ -398,6 +398,22 @@ TEST(MovieTimesClock, SoundPlaysWhereItsTimesPutIt) {
     EXPECT_EQ(times.SoundWaiting(), (3600u * 1000u + 100u) * 2u - 4000u);
 }
 
+// Without sound, the container's declared picture period alone rescales stamps that keep one step
+// nine times its length (a damaged time scale), though a few stamps leap off that step: from
+// picture 40 on 16 s ahead, the last picture 95 s further.
+TEST(JudgeTimes, ASilentMovieOfOneStepPlaysAtTheDeclaredPeriodThoughAFewStampsLeap) {
+    Made slow = Make(Layout{10.0, 0.0, 0.0, false});
+    slow.survey.pace.containerFrame = kPicture;
+    for (size_t k = 0; k < slow.pictures.size(); ++k) {
+        MoviePacket& p = slow.survey.packets[slow.pictures[k]];
+        p.pts = p.dts = p.pts * 9.0 + (k >= 40 ? 16.0 : 0.0) + (k + 1 == slow.pictures.size() ? 95.0 : 0.0);
+    }
+    const MovieTimeline judged = JudgeTimes(slow.survey);
+    EXPECT_NEAR(judged.frame, kPicture, 1e-6);
+    EXPECT_NEAR(judged.pts[slow.pictures[1]] - judged.pts[slow.pictures[0]], kPicture, 1e-6);
+    EXPECT_LT(judged.end, 10.0 + (16.0 + 95.0) / 9.0 + 1.0);
+}
+
 // A silent slideshow whose last picture comes after a still of 57 s, its stamps never going back,
 // keeps its end: what bounds a silent movie whose stamps go back and forth (the media fuzz seeds
 // regress-silent-webm-stamps-back-and-forth-*) leaves a file that agrees with itself alone.

@@ -285,10 +285,11 @@ bool MovieDecoder::Plan() {
     setup.soundStart = m.plan.timeline.soundStart;
     setup.end = m.plan.timeline.end;
     if (m.Silent()) {
-        // The sound plays as silence from where the pictures start.
+        // The sound plays as silence from where the pictures start (its packets' own times, not
+        // judged, tell nothing).
         setup.soundStart = MovieTimes::kNone;
         for (size_t i = 0; i < m.plan.timeline.pts.size(); ++i)
-            if (std::isfinite(m.plan.timeline.pts[i])) {
+            if (!m.plan.survey.packets[i].sound && std::isfinite(m.plan.timeline.pts[i])) {
                 setup.soundStart = m.plan.timeline.pts[i];
                 break;
             }

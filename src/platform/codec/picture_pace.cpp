@@ -13,7 +13,7 @@ constexpr size_t kStamps = 64;
 constexpr size_t kLeastStamps = 32;
 constexpr size_t kFewestStamps = 3;
 constexpr double kSoundSpan = 1.0;
-// Of the steps between the stamps, one in this many may be off the stamps' one step.
+// Of the steps between distinct stamps, one in this many may be off the stamps' one step.
 constexpr size_t kFewOffStep = 16;
 // Periods outside these are no picture period.
 constexpr double kShortestFrame = 1.0 / 240.0;
@@ -126,7 +126,7 @@ bool PicturePace::OneStep(double step) const {
     // A damaged stamp off the grid breaks the step on either side of it: a few such are let be.
     size_t off = 0;
     for (size_t i = 1; i < sorted.size(); ++i)
-        off += std::abs(sorted[i] - sorted[i - 1] - step) > 0.25 * step;
+        off += sorted[i] > sorted[i - 1] && std::abs(sorted[i] - sorted[i - 1] - step) > 0.25 * step;
     return off * kFewOffStep <= sorted.size();
 }
 

@@ -838,15 +838,19 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         if (Finite(start) && Finite(end))
             end = std::min(end, start + orderEnd);
     }
-    // A silent movie has no other stream to bear out its end. Where its stamps, as read, go back
-    // by more than a decoder reorders (a file whose stamps never do so agrees with itself), its
-    // pictures' own order does: the pictures counted at their step, or the span of their own
-    // stamps that neighbouring pictures confirm (a stamp within a second of one of the two read
-    // before or after it), the longer.
-    bool goesBack = false;
-    for (size_t k = 1; l.sounds.empty() && k < l.read.size(); ++k)
-        goesBack = goesBack || l.read[k] < l.read[k - 1] - kConfirming;
-    if (goesBack) {
+    // A silent movie has no other stream to bear out its end. Where it disagrees with itself, its
+    // stamps as read going back by more than a decoder reorders, or, not rescaled, stepping at no
+    // whole number of its declared picture period nor its inverse (a time scale damaged with the
+    // header's length alike), its pictures' own order does: the pictures counted at their step,
+    // or the span of their own stamps that neighbouring pictures confirm (a stamp within a second
+    // of one of the two read before or after it), the longer.
+    const double periods = l.frame / survey.declaredFrame;
+    const double whole = periods >= 1.0 ? periods : 1.0 / periods;
+    bool disagrees =
+        pace == 1.0 && Finite(periods) && std::abs(whole - std::round(whole)) > kPaceAgreement * whole;
+    for (size_t k = 1; k < l.read.size(); ++k)
+        disagrees = disagrees || l.read[k] < l.read[k - 1] - kConfirming;
+    if (l.sounds.empty() && disagrees) {
         const size_t n = l.read.size();
         double first = std::numeric_limits<double>::infinity(), last = -first;
         for (size_t k = 0; k < n; ++k) {

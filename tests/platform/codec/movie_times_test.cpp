@@ -414,6 +414,26 @@ TEST(JudgeTimes, ASilentMovieOfOneStepPlaysAtTheDeclaredPeriodThoughAFewStampsLe
     EXPECT_LT(judged.end, 10.0 + (16.0 + 95.0) / 9.0 + 1.0);
 }
 
+// A silent movie whose stamps step 9.4 times its declared picture period (no whole number of it,
+// as a variable rate steps), too few to tell that one step, and whose last picture leaps 100 s
+// ahead within a header's length scaled alike: it disagrees with itself, so its end is what its
+// own stamps confirm. At nine times the period it agrees, and the leap stands.
+TEST(JudgeTimes, ASilentMovieSteppingAtNoWholeNumberOfItsPeriodEndsWhereItsStampsConfirm) {
+    for (const double slower : {9.4, 9.0}) {
+        Made slow = Make(Layout{0.4, 0.0, 0.0, false});
+        for (size_t k = 0; k < slow.pictures.size(); ++k) {
+            MoviePacket& p = slow.survey.packets[slow.pictures[k]];
+            p.pts = p.dts = p.pts * slower + (k + 1 == slow.pictures.size() ? 100.0 : 0.0);
+        }
+        slow.survey.headerLength = 110.0;
+        const MovieTimeline judged = JudgeTimes(slow.survey);
+        if (slower == 9.0)
+            EXPECT_GT(judged.end, 100.0);
+        else
+            EXPECT_LT(judged.end, 11.0 * slower * kPicture + 1.0);
+    }
+}
+
 // A silent slideshow whose last picture comes after a still of 57 s, its stamps never going back,
 // keeps its end: what bounds a silent movie whose stamps go back and forth (the media fuzz seeds
 // regress-silent-webm-stamps-back-and-forth-*) leaves a file that agrees with itself alone.

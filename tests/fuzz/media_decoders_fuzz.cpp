@@ -161,6 +161,40 @@ std::vector<double> PictureStampsFilledIn(const std::string& path) {
     return stamps;
 }
 
+// The picture period the pictures' codec gives in its own stream (MPEG-4's time increments,
+// MPEG-1's picture rate), apart from the container's stamps; 0 where it gives none.
+double CodecPeriod(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return 0.0;
+    double period = 0.0;
+    const int video = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    const AVCodec* codec =
+        video >= 0 ? avcodec_find_decoder(format->streams[video]->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (decoder && packet && frame &&
+        avcodec_parameters_to_context(decoder, format->streams[video]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        bool got = false;
+        for (int n = 0; !got && n < 64 && av_read_frame(format, packet) >= 0; ++n) {
+            if (packet->stream_index == video && avcodec_send_packet(decoder, packet) >= 0)
+                got = avcodec_receive_frame(decoder, frame) >= 0;
+            av_packet_unref(packet);
+        }
+        if (got && decoder->framerate.num > 0 && decoder->framerate.den > 0)
+            period = std::clamp(av_q2d(av_inv_q(decoder->framerate)), 1.0 / 240.0, 1.0);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return period;
+}
+
 // The end the file's own order bears out, read with FFmpeg alone, apart from the movie decoder.
 // Muxers lay the streams out by time, so the sound decoded from the packets before a picture's
 // tells where it lies, and the pictures counted at their usual step tell where the sound lies:
@@ -229,11 +263,14 @@ double FileEnd(const std::string& path) {
         avcodec_free_context(&sound);
         // The pictures' usual step: the median step of their sorted stamps; where the container
         // gives them all one time, the one FFmpeg counts them on at is the only pace there is.
+        // A damaged container scale moves every stamp alike but not the codec's own period: the
+        // longer of the two counts.
         double step = 0.0;
         if (video >= 0) {
             step = UsualStep(stamps[static_cast<size_t>(video)]);
             if (step == 0.0)
                 step = UsualStep(PictureStampsFilledIn(path));
+            step = std::max(step, CodecPeriod(path));
         }
         if (soundStart >= 0.0)
             end = std::max(end, soundStart * step + SoundSeconds(soundPackets));

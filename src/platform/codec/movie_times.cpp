@@ -692,15 +692,17 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         judge.NoteCodecFrame(survey.codecFrame);
         pace = 1.0 / judge.Decide().scale;
     }
+    double first = kNone;
+    for (const double k : key)
+        if (Finite(k)) {
+            first = k;
+            break;
+        }
+    // A stamp of the file at the judged pace.
+    const auto atPace = [&](double t) { return pace == 1.0 ? t : first + (t - first) / pace; };
     if (pace != 1.0) {
-        double first = kNone;
-        for (const double k : key)
-            if (Finite(k)) {
-                first = k;
-                break;
-            }
         for (double& k : key)
-            k = first + (k - first) / pace;
+            k = atPace(k);
         std::vector<double> steps;
         for (size_t p = 1; p < key.size(); ++p)
             if (const double step = key[p] - key[p - 1]; Finite(step) && step > kMinFrame)
@@ -788,12 +790,10 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         if (!Finite(pts))
             continue;
         const double scaled = (pts - dts) / pace;
-        if (pace != 1.0)
-            out.pts[i] = key[p] + scaled; // both at the judged pace
-        else if (key[p] != dts && usualOffset(scaled))
+        if (key[p] != atPace(dts) && usualOffset(scaled))
             out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
         else
-            out.pts[i] = reorderable(p, pts - dts) ? pts : key[p] + usual;
+            out.pts[i] = reorderable(p, pts - dts) ? atPace(pts) : key[p] + usual;
     }
     // The end the judged times bear out.
     double end = -std::numeric_limits<double>::infinity();

@@ -434,6 +434,20 @@ TEST(JudgeTimes, ASilentMovieSteppingAtNoWholeNumberOfItsPeriodEndsWhereItsStamp
     }
 }
 
+// A silent movie rescaled to its declared period (stamps of 30 a second, 25 declared) whose one
+// picture's decoding stamp is damaged back to the start, its presentation stamp whole: that
+// presentation stamp keeps its place at the judged pace, not 23 s past the end.
+TEST(JudgeTimes, ARescaledPictureWithADamagedDecodingStampKeepsItsPresentationStamp) {
+    Made slides = Make(Layout{20.0, 0.0, 0.0, false});
+    slides.survey.pace.containerFrame = 1.0 / 25.0;
+    const size_t damaged = slides.pictures[590];
+    slides.survey.packets[damaged].dts = 0.04;
+    const MovieTimeline judged = JudgeTimes(slides.survey);
+    EXPECT_NEAR(judged.frame, 1.0 / 25.0, 1e-6);
+    EXPECT_NEAR(judged.pts[damaged], 590.0 / 25.0, 1.0 / 25.0);
+    EXPECT_LT(judged.end, 600.0 / 25.0 + 1.0);
+}
+
 // A silent slideshow whose last picture comes after a still of 57 s, its stamps never going back,
 // keeps its end: what bounds a silent movie whose stamps go back and forth (the media fuzz seeds
 // regress-silent-webm-stamps-back-and-forth-*) leaves a file that agrees with itself alone.

@@ -692,14 +692,14 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         judge.NoteCodecFrame(survey.codecFrame);
         pace = 1.0 / judge.Decide().scale;
     }
-    double first = kNone;
+    double firstKey = kNone;
     for (const double k : key)
         if (Finite(k)) {
-            first = k;
+            firstKey = k;
             break;
         }
     // A stamp of the file at the judged pace.
-    const auto atPace = [&](double t) { return pace == 1.0 ? t : first + (t - first) / pace; };
+    const auto atPace = [&](double t) { return pace == 1.0 ? t : firstKey + (t - firstKey) / pace; };
     if (pace != 1.0) {
         for (double& k : key)
             k = atPace(k);

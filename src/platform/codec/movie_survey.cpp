@@ -385,17 +385,11 @@ bool SilentEditsDamaged(const MovieSurvey& survey, const std::vector<MoviePacket
         if (!p.sound && !p.discard && std::isfinite(p.pts))
             kept.push_back(p.pts);
     std::sort(kept.begin(), kept.end());
-    std::vector<double> steps;
-    for (size_t i = 1; i < kept.size(); ++i)
-        if (kept[i] > kept[i - 1])
-            steps.push_back(kept[i] - kept[i - 1]);
-    if (steps.empty())
+    const double frame = MedianSpacing(kept);
+    if (!std::isfinite(frame))
         return kept.size() <
                static_cast<size_t>(std::count_if(
                    unedited.begin(), unedited.end(), [](const MoviePacket& p) { return !p.sound; }));
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
-                     steps.end());
-    const double frame = steps[steps.size() / 2];
     const double length = survey.headerLength;
     const auto off = [&](double lasts) { return std::abs(lasts - length) > 0.5 * frame; };
     if (std::isfinite(length) && off(kept.back() - kept.front() + frame) &&

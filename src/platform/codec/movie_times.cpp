@@ -814,16 +814,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     // of their stamps as read (the median between neighbours once sorted, which no order of
     // reading changes): a rescaling the sound around them called for counts for no more than the
     // stamps bear out.
-    std::vector<double> sorted, spacing;
-    for (const double t : l.read)
-        if (Finite(t))
-            sorted.push_back(t);
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t k = 1; k < sorted.size(); ++k)
-        if (sorted[k] > sorted[k - 1])
-            spacing.push_back(sorted[k] - sorted[k - 1]);
     double step = std::min(l.frame, out.frame);
-    if (const double usual = Median(spacing); Finite(usual))
+    if (const double usual = MedianSpacing(l.read); Finite(usual))
         step = std::min(step, std::max(usual, kMinFrame));
     if (!l.sounds.empty() && !l.pictures.empty()) {
         const double start = line.empty() ? picturesStart : std::min(picturesStart, line.front());

@@ -31,6 +31,23 @@ bool NearWhole(double k) {
 
 } // namespace
 
+double MedianSpacing(const std::vector<double>& stamps) {
+    std::vector<double> sorted;
+    for (const double t : stamps)
+        if (std::isfinite(t))
+            sorted.push_back(t);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> steps;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] > sorted[i - 1])
+            steps.push_back(sorted[i] - sorted[i - 1]);
+    if (steps.empty())
+        return PicturePace::kNone;
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    return *middle;
+}
+
 void PicturePace::NotePictureStamp(double stamp) {
     if (std::isfinite(stamp) && m_stamps.size() < kStamps)
         m_stamps.push_back(stamp);
@@ -74,17 +91,11 @@ double PicturePace::StampStep() const {
     // stamp on the grid), the span between the outermost over the steps between them, which the rounding of
     // each stamp moves far less; first over a few steps either side (where the median's rounding
     // cannot miscount them), then over all. A damaged stamp off the grid takes no part.
+    double step = MedianSpacing(m_stamps);
+    if (!std::isfinite(step))
+        return kNone;
     std::vector<double> sorted = m_stamps;
     std::sort(sorted.begin(), sorted.end());
-    std::vector<double> steps;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i] > sorted[i - 1])
-            steps.push_back(sorted[i] - sorted[i - 1]);
-    if (steps.empty())
-        return kNone;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
-                     steps.end());
-    double step = steps[steps.size() / 2];
     // The grid's anchor: the stamp nearest the middle that lies a step from both its neighbours.
     double middle = sorted[sorted.size() / 2];
     const auto onGrid = [&](size_t i) {

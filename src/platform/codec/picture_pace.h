@@ -5,6 +5,10 @@
 
 namespace yf::codec {
 
+// The median step between the distinct finite stamps once sorted (NaN: fewer than two); no order
+// of reading changes it.
+double MedianSpacing(const std::vector<double>& stamps);
+
 // Whether a movie's pictures run on the time scale their stamps give: one field (an AVI stream's
 // rate or scale, an MP4 track's time scale or sample delta, Matroska's TimecodeScale) may scale
 // every stamp alike. The stamps stand unless two other parts of the file agree that they run k

@@ -738,12 +738,12 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         }
     const double usual = Median(ownOffsets.empty() ? offsets : ownOffsets);
     const auto reorderable = [&](size_t p, double offset) {
-        // The step to the next picture with a stamp of its own, per picture (the last one's may
-        // be held up to the bound).
+        // The judged step to the next picture with a stamp of its own, per picture (the last
+        // one's may be held up to the bound): a damaged decoding stamp widens no reordering.
         double most = kBound;
-        for (size_t q = p + 1; q < l.key.size(); ++q)
-            if (Finite(l.key[q])) {
-                most = kMaxReorder * std::max(out.frame, (l.key[q] - l.key[p]) / static_cast<double>(q - p));
+        for (size_t q = p + 1; q < key.size(); ++q)
+            if (Finite(l.key[q]) && Finite(key[q])) {
+                most = kMaxReorder * std::max(out.frame, (key[q] - key[p]) / static_cast<double>(q - p));
                 break;
             }
         return offset > -kMinFrame && offset <= most;
@@ -793,7 +793,7 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         if (key[p] != atPace(dts) && usualOffset(scaled))
             out.pts[i] = key[p] + scaled; // it moves with its decoding stamp
         else
-            out.pts[i] = reorderable(p, pts - dts) ? atPace(pts) : key[p] + usual;
+            out.pts[i] = reorderable(p, scaled) ? atPace(pts) : key[p] + usual;
     }
     // The end the judged times bear out.
     double end = -std::numeric_limits<double>::infinity();

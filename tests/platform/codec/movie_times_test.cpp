@@ -222,8 +222,15 @@ TEST(JudgeTimes, APresentationStampFarOffItsDecodingStampTakesTheUsualDistance) 
         made.survey.packets[i].pts += kPicture;
     const size_t damaged = made.pictures[300];
     made.survey.packets[damaged].pts += 3600.0;
+    // Both stamps of another picture damaged, its decoding stamp an hour back: the step from it
+    // to the next picture's stamp is the damage's, not the pictures', and grants no reordering.
+    const size_t bothDamaged = made.pictures[400];
+    const double clean = made.survey.packets[bothDamaged].dts;
+    made.survey.packets[bothDamaged].dts -= 3600.0;
+    made.survey.packets[bothDamaged].pts += 3600.0;
     const MovieTimeline judged = JudgeTimes(made.survey);
     EXPECT_NEAR(judged.pts[damaged], made.survey.packets[damaged].dts + kPicture, 1e-9);
+    EXPECT_NEAR(judged.pts[bothDamaged], clean + kPicture, 1e-6);
     EXPECT_NEAR(judged.end, 20.0 + kPicture, 1e-9);
 }
 

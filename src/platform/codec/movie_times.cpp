@@ -749,7 +749,11 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         return offset > -kMinFrame && offset <= most;
     };
     const double low = Quantile(offsets, 0.05) - out.frame, high = Quantile(offsets, 0.95) + out.frame;
-    const auto usualOffset = [&](double offset) { return offset >= low && offset <= high; };
+    // A presentation stamp before its decoding stamp is never a usual distance, however few the
+    // pictures whose distances tell what is usual.
+    const auto usualOffset = [&](double offset) {
+        return offset > -kMinFrame && offset >= low && offset <= high;
+    };
     int64_t witness = -1; // the last picture with a stamp of its own
     for (size_t p = 0; p < l.pictures.size(); ++p) {
         const size_t i = l.pictures[p];
@@ -795,11 +799,13 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
         else
             out.pts[i] = reorderable(p, scaled) ? atPace(pts) : key[p] + usual;
     }
-    // The end the judged times bear out.
+    // The end the judged times bear out. A picture is shown at its presentation stamp, else at its
+    // decoding stamp.
+    const auto shown = [&](size_t i) { return Finite(out.pts[i]) ? out.pts[i] : out.dts[i]; };
     double end = -std::numeric_limits<double>::infinity();
-    for (size_t p = 0; p < l.pictures.size(); ++p)
-        if (Finite(out.pts[l.pictures[p]]))
-            end = std::max(end, out.pts[l.pictures[p]] + out.frame);
+    for (const size_t i : l.pictures)
+        if (Finite(shown(i)))
+            end = std::max(end, shown(i) + out.frame);
     if (!line.empty())
         end = std::max(end, line.back() + l.length.back());
     // The guard above the rules: where both streams lie in the file, its order bears out no end
@@ -808,8 +814,8 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
     // plays, more than kMaxDrift past that.
     double picturesStart = std::numeric_limits<double>::infinity();
     for (const size_t i : l.pictures)
-        if (Finite(out.pts[i]))
-            picturesStart = std::min(picturesStart, out.pts[i]);
+        if (Finite(shown(i)))
+            picturesStart = std::min(picturesStart, shown(i));
     // The pictures at the shortest of their stamps' own step, the judged one and the usual spacing
     // of their stamps as read (the median between neighbours once sorted, which no order of
     // reading changes): a rescaling the sound around them called for counts for no more than the
@@ -831,17 +837,25 @@ MovieTimeline JudgeTimes(const MovieSurvey& survey) {
             end = std::min(end, start + orderEnd);
     }
     // A silent movie has no other stream to bear out its end. Where it disagrees with itself, its
-    // stamps as read going back by more than a decoder reorders, or, not rescaled, stepping at no
-    // whole number of its declared picture period nor its inverse (a time scale damaged with the
-    // header's length alike), its pictures' own order does: the pictures counted at their step,
-    // or the span of their own stamps that neighbouring pictures confirm (a stamp within a second
-    // of one of the two read before or after it), the longer.
+    // stamps as read going back by more than a decoder reorders, spanning more than its header's
+    // length and the bound, or, not rescaled, stepping at no whole number of its declared picture
+    // period nor its inverse (a time scale damaged with the header's length alike), its pictures'
+    // own order does: the pictures counted at their step, or the span of their own stamps that
+    // neighbouring pictures confirm (a stamp within a second of one of the two read before or
+    // after it), the longer, from the first picture shown.
     const double periods = l.frame / survey.declaredFrame;
     const double whole = periods >= 1.0 ? periods : 1.0 / periods;
     bool disagrees =
         pace == 1.0 && Finite(periods) && std::abs(whole - std::round(whole)) > kPaceAgreement * whole;
-    for (size_t k = 1; k < l.read.size(); ++k)
-        disagrees = disagrees || l.read[k] < l.read[k - 1] - kConfirming;
+    double readFirst = std::numeric_limits<double>::infinity(), readLast = -readFirst;
+    for (size_t k = 0; k < l.read.size(); ++k) {
+        disagrees = disagrees || (k > 0 && l.read[k] < l.read[k - 1] - kConfirming);
+        if (Finite(l.read[k])) {
+            readFirst = std::min(readFirst, l.read[k]);
+            readLast = std::max(readLast, l.read[k]);
+        }
+    }
+    disagrees = disagrees || readLast - readFirst > survey.headerLength + kBound;
     if (l.sounds.empty() && disagrees) {
         const size_t n = l.read.size();
         double first = std::numeric_limits<double>::infinity(), last = -first;

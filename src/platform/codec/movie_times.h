@@ -52,11 +52,11 @@ namespace yf::codec {
 //    byte order bears out (each stream's start, the other's time before its first packet, plus
 //    its length: the sound's samples, the pictures counted at their step, the shortest their own
 //    run, the judged pace and the usual spacing of their stamps give), nor, silent with stamps
-//    going back by more than a decoder reorders or, not rescaled, stepping at no whole number of
-//    the declared picture period, past the pictures counted at their step or the span of their
-//    stamps that neighbouring pictures confirm. A gap in both streams longer than
-//    the bound that the header's length, counted from the first of either, does not reach over
-//    closes to a frame.
+//    going back by more than a decoder reorders, spanning more than the header's length and the
+//    bound or, not rescaled, stepping at no whole number of the declared picture period, past the
+//    pictures counted at their step or the span of their stamps that neighbouring pictures
+//    confirm, from the first picture shown. A gap in both streams longer than the bound that the
+//    header's length, counted from the first of either, does not reach over closes to a frame.
 // Without sound, a container's declared picture period alone rescales stamps that keep one step
 // (but for a few) against it (PicturePace). A sound header rate the decoder refuses is tried against
 // the rates its stamps tell before the soundtrack plays as silence.

@@ -232,6 +232,17 @@ TEST(JudgeTimes, APresentationStampFarOffItsDecodingStampTakesTheUsualDistance) 
     EXPECT_NEAR(judged.pts[damaged], made.survey.packets[damaged].dts + kPicture, 1e-9);
     EXPECT_NEAR(judged.pts[bothDamaged], clean + kPicture, 1e-6);
     EXPECT_NEAR(judged.end, 20.0 + kPicture, 1e-9);
+
+    // Among a dozen pictures, one whose decoding stamp is damaged 100 s back (its run brings it
+    // back) and whose presentation stamp lies 46 s before that: the one distance unlike the others
+    // is not the usual one however few tell it.
+    Made few = Make(Layout{0.4, 0.0, 0.0, false});
+    const size_t back = few.pictures[6];
+    few.survey.packets[back].dts -= 100.0;
+    few.survey.packets[back].pts -= 146.0;
+    const MovieTimeline fewJudged = JudgeTimes(few.survey);
+    EXPECT_NEAR(fewJudged.pts[back], 6.0 * kPicture, 1e-6);
+    EXPECT_NEAR(fewJudged.end, 12.0 * kPicture, 1e-6);
 }
 
 // Rule 8: pictures an hour after a sound of 0.2 s, with nothing else to cover the hour, come a
@@ -469,6 +480,26 @@ TEST(JudgeTimes, ASilentSlideshowWithALongStillKeepsItsEnd) {
     const MovieTimeline kept = JudgeTimes(slides.survey);
     EXPECT_NEAR(kept.pts[slides.pictures.back()], 60.0, 1e-9);
     EXPECT_NEAR(kept.end, 60.0 + kept.frame, 1e-9);
+}
+
+// A silent movie of six pictures whose decoding stamps (the first two have no other) read 5, 20,
+// 20.03, 25, 30 and 35 s where its header's length gives 15 s disagrees with itself: it ends where
+// its pictures' order bears out, counted at their step, from the first picture shown. With a
+// header's length that covers its stamps it keeps them.
+TEST(JudgeTimes, ASilentMovieWhoseStampsOutrunItsHeaderLengthEndsWhereItsOrderBearsOut) {
+    Made slides = Make(Layout{0.2, 0.0, 0.0, false});
+    const double stamps[] = {5.0, 20.0, 20.0 + kPicture, 25.0, 30.0, 35.0};
+    for (size_t k = 0; k < slides.pictures.size(); ++k) {
+        MoviePacket& p = slides.survey.packets[slides.pictures[k]];
+        p.dts = stamps[k];
+        p.pts = k < 2 ? kNone : stamps[k];
+        p.ownPts = k >= 2;
+    }
+    slides.survey.headerLength = 15.0;
+    const MovieTimeline outrun = JudgeTimes(slides.survey);
+    EXPECT_LE(outrun.end, 5.0 + 6.0 * outrun.frame + 1e-9);
+    slides.survey.headerLength = 35.0;
+    EXPECT_GT(JudgeTimes(slides.survey).end, 35.0);
 }
 
 } // namespace movie_times

@@ -29,6 +29,8 @@
 # - late-sound.mp4, .mkv, .ts: 5 s of pictures, the sound starting at 2.5 s.
 # - title-card.mp4, title-card.mkv: silent, picture 0 held 1 s as a title card, then pictures 30 to
 #   89.
+# - sound-pause.mp4, .mkv, .ts: 2 s of pictures and 6 s of sound whose stamps pause 1.5 s at 3.8 s,
+#   after the pictures have ended.
 # Usage: make_legit_movies.sh FFMPEG PYTHON OUTDIR
 set -eu
 ffmpeg=$1
@@ -215,4 +217,10 @@ made late-sound 5 2.5 2.5 1 "mp4 mkv ts" $h264 $aac
 made vfr 5 0 5 "not(between(n\,31\,89))*not(mod(floor(n/30)\,2)*between(mod(n\,30)\,23\,29))" "mp4 mkv" $h264 $aac
 # shellcheck disable=SC2086
 made title-card 3 0 0 "not(between(n\,1\,29))" "mp4 mkv" $h264 -an
+paused=""
+for container in mp4 mkv ts; do
+  paused="$paused $each $h264 $aac $out/sound-pause.$container"
+done
+# shellcheck disable=SC2086
+run -f lavfi -i "$(pictures 2)" -f lavfi -i "$(sound 6 0),asetpts='PTS+gte(T\,3.8)*1.5/TB'" $paused
 rm -r "$work"

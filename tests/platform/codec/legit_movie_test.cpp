@@ -102,6 +102,7 @@ std::vector<LegitMovie> Movies() {
         {"outlast", {"mp4", "mkv", "ts"}, "6 s of pictures over 2 s of sound"},
         {"late-sound", {"mp4", "mkv", "ts"}, "the sound starting 2.5 s after the pictures"},
         {"title-card", {"mp4", "mkv"}, "a title card held 1 s, silent", false},
+        {"sound-pause", {"mp4", "mkv", "ts"}, "a pause of 1.5 s in the sound after the pictures have ended"},
     };
     for (const Kind& kind : kinds)
         for (const char* container : kind.containers)

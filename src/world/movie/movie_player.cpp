@@ -36,6 +36,11 @@ constexpr std::chrono::milliseconds kSteppedWait(2000);
 // A time from Draw to the frame being seen longer than this (a stalled machine) is not looked
 // ahead over.
 constexpr double kMaxShowDelay = 0.25;
+// A picture stays on screen until the next frame is seen: each is taken for the middle of the
+// frames around it, up to half a frame early, so that on a slow machine it is seen within half a
+// frame of its time rather than up to a whole frame late. No earlier than this: a picture seen
+// before its sound is noticed later than one seen after it, but is noticed.
+constexpr double kMaxLead = 0.045;
 // The longest a movie waits to begin for its first picture (and sound) to be decoded.
 constexpr double kMaxFirstPictureWait = 1.0;
 // Frames drawn before a movie begins: the first draws its textures opaque, and a renderer's one
@@ -261,12 +266,16 @@ void YFMoviePlayer::Draw() {
     ++m_nFramesDrawn;
     const double clock = m_clock.Read(stepped);
     m_dClock = clock;
-    // The picture due when this frame is seen, after its pacing sleep. The movie's first picture
-    // is shown whatever lies after it: a frame slow to be seen does not pass over it.
+    // The picture due when this frame is seen, after its pacing sleep, up to half a frame ahead.
+    // The movie's first picture is shown whatever lies after it, at its time: a frame slow to be
+    // seen does not pass over it.
     double seen = clock + showDelay;
-    if (m_nFramesShown == 0)
+    if (m_nFramesShown == 0) {
         if (const std::optional<double> first = m_pDecoder->NextFrameTime(); first && *first <= seen)
             seen = *first;
+    } else if (!stepped) {
+        seen += std::min(0.5 * m_dFrameInterval, kMaxLead);
+    }
     if (m_clock.HasBegun() &&
         m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
         m_pRenderer->DoRenderSample(m_frame);
@@ -333,19 +342,33 @@ yf::codec::MovieFrame YFMoviePlayer::BlackPicture() const {
     return black;
 }
 
+namespace {
+
+// Notes a measure among the last few and gives their median: one frame slower or quicker than the
+// others (the one that opens a movie, or its first picture's, which makes its textures) does not
+// move it.
+template <size_t N> double NoteMeasure(std::array<double, N>* last, size_t* taken, double measure) {
+    (*last)[*taken % N] = measure;
+    ++*taken;
+    std::vector<double> sorted(last->begin(),
+                               last->begin() + static_cast<std::ptrdiff_t>(std::min(*taken, N)));
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[(sorted.size() - 1) / 2];
+}
+
+} // namespace
+
 void YFMoviePlayer::OnFramePresented() {
     if (m_dDrawnAt < 0.0)
         return;
-    const double delay = std::clamp(YFMovieClock::Now() - m_dDrawnAt, 0.0, kMaxShowDelay);
+    const double now = YFMovieClock::Now();
+    m_dShowDelay =
+        NoteMeasure(&m_showDelays, &m_nShowDelayNext, std::clamp(now - m_dDrawnAt, 0.0, kMaxShowDelay));
     m_dDrawnAt = -1.0;
-    // The median of the last few measures: one frame slower or quicker than the others (the one
-    // that opens a movie, or its first picture's, which makes its textures) does not move it.
-    m_showDelays[m_nShowDelayNext % m_showDelays.size()] = delay;
-    ++m_nShowDelayNext;
-    std::vector<double> sorted(m_showDelays.begin(),
-                               m_showDelays.begin() + std::min(m_nShowDelayNext, m_showDelays.size()));
-    std::sort(sorted.begin(), sorted.end());
-    m_dShowDelay = sorted[(sorted.size() - 1) / 2];
+    if (m_dLastSeenAt >= 0.0)
+        m_dFrameInterval = NoteMeasure(&m_frameIntervals, &m_nFrameIntervalNext,
+                                       std::clamp(now - m_dLastSeenAt, 0.0, kMaxShowDelay));
+    m_dLastSeenAt = now;
 }
 
 void YFMoviePlayer::SetScreenSize(int32_t width, int32_t height) {

@@ -65,8 +65,9 @@ public:
     yf::gfx::VertexBuffer* GetQuad(int32_t i) const;
     // The movie's decoder while one is open (tests).
     yf::codec::MovieDecoder* GetDecoder() const { return m_pDecoder.get(); }
-    // Pictures copied into the textures since Play.
+    // Pictures copied into the textures since Play, and the time of the last.
     int64_t GetFramesShown() const { return m_nFramesShown; }
+    double GetPictureTime() const { return m_frame.time; }
     // The movie's clock (seconds) as the last Draw read it, and where it came from.
     double GetClock() const { return m_dClock; }
     YFMovieClock::Source GetClockSource() const { return m_clock.GetSource(); }
@@ -112,6 +113,10 @@ private:
     size_t m_nShowDelayNext = 0; // measures taken
     double m_dShowDelay = 0.0;   // seconds from Draw to the frame being seen: their median
     double m_dDrawnAt = -1.0;    // the program's clock at the last Draw not yet presented
+    std::array<double, kShowDelays> m_frameIntervals{}; // the last times between frames seen
+    size_t m_nFrameIntervalNext = 0;                    // measures taken
+    double m_dFrameInterval = 0.0;                      // their median
+    double m_dLastSeenAt = -1.0;                        // the program's clock when the last frame was seen
     int64_t m_nFramesShown = 0;
     int64_t m_nFramesDrawn = 0; // frames drawn since Play
 };

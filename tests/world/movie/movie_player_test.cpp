@@ -413,6 +413,48 @@ TEST_F(MoviePlayerTest, TheFirstPictureIsSeenWithItsSoundAfterASlowFrame) {
     EXPECT_LE(takenAt + 0.016 - first, 0.021);
 }
 
+// On a slow machine (a frame seen every 90 ms, 10 ms after its Draw), each picture of a movie of
+// 5 a second is seen within half a frame of its time, early or late, rather than up to a whole
+// frame late: a picture is taken for the middle of the frames around it.
+TEST_F(MoviePlayerTest, OnSlowFramesEachPictureIsSeenWithinHalfAFrameOfItsTime) {
+    yf::test::HangGuard guard(std::chrono::seconds(60), "pictures on slow frames");
+    ASSERT_TRUE(yf::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:d=4", "-f", "lavfi",
+                                     "-i", "sine=f=440:d=4", "-c:v", "mpeg4", "-c:a", "mp2",
+                                     m_dir.File("data/movie/slides.avi")}));
+    yf::test::MovedClock clock;
+    const yf::test::ScopedClock scoped(&clock, &m_clock);
+    ManualSound sound(Player(), 0.0);
+    auto frame = [&] {
+        Frame(0);
+        clock.Advance(10 * 1000);
+        sound.Advance(10);
+        Player().OnFramePresented();
+        clock.Advance(80 * 1000);
+        sound.Advance(80);
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    ASSERT_EQ(Player().Play("data\\movie\\slides.avi", 0, 0, 800, 600), 1);
+    ASSERT_TRUE(yf::test::WaitUntil([&] { return Player().GetDecoder()->NextFrameTime().has_value(); }));
+    int64_t shown = 0;
+    int judged = 0;
+    for (int i = 0; i < 100 && Player().IsPlaying(); ++i) {
+        // The decoder keeps ahead of the clock: each picture due is there to be taken.
+        ASSERT_TRUE(yf::test::WaitUntil([&] {
+            return Player().GetDecoder()->VideoFinished() ||
+                   Player().GetDecoder()->NextFrameTime().has_value();
+        }));
+        frame();
+        if (Player().GetFramesShown() > shown && shown > 0) {
+            const double seen = Player().GetClock() + 0.010;
+            EXPECT_NEAR(seen, Player().GetPictureTime(), 0.046) << "picture " << shown;
+            ++judged;
+        }
+        shown = Player().GetFramesShown();
+    }
+    EXPECT_GE(judged, 15);
+}
+
 TEST_F(MoviePlayerTest, ScriptFunctionsAndTheirBadCalls) {
     yf::test::HangGuard guard(std::chrono::seconds(60), "the movie script functions");
     struct Case {

@@ -250,7 +250,7 @@ void YFMoviePlayer::Draw() {
     m_dDrawnAt = stepped ? -1.0 : YFMovieClock::Now();
     if (!m_bPlaying || !m_pRenderer || !m_pDevice || !m_pDecoder)
         return;
-    const double showDelay = stepped ? 0.0 : std::min(m_dShowDelay, kMaxShowDelay);
+    const double showDelay = stepped ? 0.0 : std::min(m_showDelay.Get(), kMaxShowDelay);
     // The movie begins once its first picture can be shown: the first Draw after the frames
     // before a movie that finds it decoded (or the pictures' end), and the first of its sound (or
     // the sound's end), or a second after Play at the latest; on a stepped clock at once, as the
@@ -274,7 +274,7 @@ void YFMoviePlayer::Draw() {
         if (const std::optional<double> first = m_pDecoder->NextFrameTime(); first && *first <= seen)
             seen = *first;
     } else if (!stepped) {
-        seen += std::min(0.5 * m_dFrameInterval, kMaxLead);
+        seen += std::min(0.5 * m_frameInterval.Get(), kMaxLead);
     }
     if (m_clock.HasBegun() &&
         m_pDecoder->TakeFrameAt(seen, &m_frame, stepped ? kSteppedWait : std::chrono::milliseconds(0))) {
@@ -342,32 +342,23 @@ yf::codec::MovieFrame YFMoviePlayer::BlackPicture() const {
     return black;
 }
 
-namespace {
-
-// Notes a measure among the last few and gives their median: one frame slower or quicker than the
-// others (the one that opens a movie, or its first picture's, which makes its textures) does not
-// move it.
-template <size_t N> double NoteMeasure(std::array<double, N>* last, size_t* taken, double measure) {
-    (*last)[*taken % N] = measure;
-    ++*taken;
-    std::vector<double> sorted(last->begin(),
-                               last->begin() + static_cast<std::ptrdiff_t>(std::min(*taken, N)));
+void YFMoviePlayer::RecentMedian::Note(double measure) {
+    m_last[m_taken % kMeasures] = measure;
+    ++m_taken;
+    std::vector<double> sorted(m_last.begin(),
+                               m_last.begin() + static_cast<std::ptrdiff_t>(std::min(m_taken, kMeasures)));
     std::sort(sorted.begin(), sorted.end());
-    return sorted[(sorted.size() - 1) / 2];
+    m_median = sorted[(sorted.size() - 1) / 2];
 }
-
-} // namespace
 
 void YFMoviePlayer::OnFramePresented() {
     if (m_dDrawnAt < 0.0)
         return;
     const double now = YFMovieClock::Now();
-    m_dShowDelay =
-        NoteMeasure(&m_showDelays, &m_nShowDelayNext, std::clamp(now - m_dDrawnAt, 0.0, kMaxShowDelay));
+    m_showDelay.Note(std::clamp(now - m_dDrawnAt, 0.0, kMaxShowDelay));
     m_dDrawnAt = -1.0;
     if (m_dLastSeenAt >= 0.0)
-        m_dFrameInterval = NoteMeasure(&m_frameIntervals, &m_nFrameIntervalNext,
-                                       std::clamp(now - m_dLastSeenAt, 0.0, kMaxShowDelay));
+        m_frameInterval.Note(std::clamp(now - m_dLastSeenAt, 0.0, kMaxShowDelay));
     m_dLastSeenAt = now;
 }
 

@@ -107,16 +107,24 @@ private:
     std::string m_strFile;
     YFMovieClock m_clock;
     double m_dClock = 0.0;
-    static constexpr size_t kShowDelays = 5;
-    std::array<double, kShowDelays>
-        m_showDelays{};          // the last measures of the time from Draw to the frame seen
-    size_t m_nShowDelayNext = 0; // measures taken
-    double m_dShowDelay = 0.0;   // seconds from Draw to the frame being seen: their median
-    double m_dDrawnAt = -1.0;    // the program's clock at the last Draw not yet presented
-    std::array<double, kShowDelays> m_frameIntervals{}; // the last times between frames seen
-    size_t m_nFrameIntervalNext = 0;                    // measures taken
-    double m_dFrameInterval = 0.0;                      // their median
-    double m_dLastSeenAt = -1.0;                        // the program's clock when the last frame was seen
+    // The median of the last few measures of a frame's timing: one frame slower or quicker than the
+    // others (the one that opens a movie, or its first picture's, which makes its textures) does
+    // not move it.
+    class RecentMedian {
+    public:
+        void Note(double measure);
+        double Get() const { return m_median; }
+
+    private:
+        static constexpr size_t kMeasures = 5;
+        std::array<double, kMeasures> m_last{};
+        size_t m_taken = 0;
+        double m_median = 0.0;
+    };
+    RecentMedian m_showDelay;     // seconds from Draw to the frame being seen
+    RecentMedian m_frameInterval; // seconds between frames seen
+    double m_dDrawnAt = -1.0;     // the program's clock at the last Draw not yet presented
+    double m_dLastSeenAt = -1.0;  // the program's clock when the last frame was seen
     int64_t m_nFramesShown = 0;
     int64_t m_nFramesDrawn = 0; // frames drawn since Play
 };
